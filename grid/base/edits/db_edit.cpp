@@ -456,11 +456,11 @@ bool TCustomDBEditX::IsValidChar(QChar ch) {
 
 void TCustomDBEditX::DataChanged() {
   Field* field = IsUnbound() ? nullptr : GetField();
+  // Wrapped text is laid out by the body itself: a new field aligned otherwise, or none, re-aligns it.
+  if (!storedAlignment_ && TCustomMaskEditX::Alignment() != NativeAlignment())
+    TCustomMaskEditX::SetAlignment(NativeAlignment());
   if (field) {
     if (field->Alignment() != alignmentValue_) Body()->update();
-    // Wrapped text is laid out by the body itself: a field aligned otherwise re-aligns it.
-    if (!storedAlignment_ && TCustomMaskEditX::Alignment() != NativeAlignment())
-      TCustomMaskEditX::SetAlignment(NativeAlignment());
     if (!storedEditMask_) TCustomMaskEditX::SetEditMask(field->EditMask());
     const FieldType type = field->DataType();
     if ((type == ftString || type == ftWideString) && MaxLength() == 0) SetMaxLength(field->Size());

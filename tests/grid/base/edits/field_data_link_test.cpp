@@ -208,6 +208,52 @@ TEST_F(LinkOnItems, ARightToLeftWrappingEditTakesTheAlignmentOfItsNewField) {
   EXPECT_EQ(alignment(), Qt::AlignLeft);
 }
 
+// A wrapping edit that loses its field, however it loses it, lays its text out as an edit without
+// a field does (to the left), not by the alignment of the field it no longer has.
+TEST_F(LinkOnItems, AWrappingEditWithoutItsFieldGoesBackToTheLeft) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> lose;
+  } cases[] = {
+      {"field name cleared", [](TCustomDBEditX* e) { e->SetDataField(QString()); }},
+      {"unbound", [](TCustomDBEditX* e) {
+         e->SetDataSource(nullptr);
+         e->SetDataField(QString());
+       }},
+      {"re-read without the column", [this](TCustomDBEditX*) {
+         ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name FROM items"), {});
+         try {
+           ds_.Requery();
+         } catch (const DataSetError&) {
+           // the edit's field is gone
+         }
+       }},
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (direction == Qt::RightToLeft ? " right to left" : ""));
+      ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"), {});
+      ds_.Requery();
+      QDialog dialog;
+      dialog.setLayoutDirection(direction);
+      TCustomDBEditX* edit = BoundEdit(QStringLiteral("Rank"), &dialog);
+      edit->SetWordWrap(true);
+      edit->setGeometry(10, 10, 160, 48);
+      dialog.resize(200, 80);
+      dialog.show();
+      ASSERT_NE(edit->WrapBody(), nullptr);
+      auto alignment = [edit] {
+        return edit->WrapBody()->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+      };
+      ASSERT_EQ(alignment(), Qt::AlignRight);
+      c.lose(edit);
+      EXPECT_EQ(edit->GetField(), nullptr);
+      EXPECT_EQ(edit->Alignment(), taLeftJustify);
+      EXPECT_EQ(alignment(), Qt::AlignLeft);
+    }
+  }
+}
+
 // The dataset asks for the control of a field: a hidden edit cannot take the request, so the
 // next edit of the same field takes it and gets the focus.
 TEST_F(LinkOnItems, AFocusRequestGoesToTheFirstEditThatCanTakeIt) {
