@@ -198,8 +198,19 @@ void DataSet::DisableControls() {
 void DataSet::EnableControls() {
   if (disableCount_ == 0) return;
   if (--disableCount_ > 0) return;
-  if (disableState_ != state_) DataEvent(deUpdateState, 0);
-  if (disableState_ != dsInactive && state_ != dsInactive) DataEvent(enableEvent_, wrMinimal);
+  // A control failing on the state must not keep the others from the change held back meanwhile
+  // (new records, new columns); the first error comes after.
+  std::exception_ptr error;
+  auto tell = [this, &error](DataEventKind event, qintptr info) {
+    try {
+      DataEvent(event, info);
+    } catch (...) {
+      if (!error) error = std::current_exception();
+    }
+  };
+  if (disableState_ != state_) tell(deUpdateState, 0);
+  if (disableState_ != dsInactive && state_ != dsInactive) tell(enableEvent_, wrMinimal);
+  if (error) std::rethrow_exception(error);
 }
 
 ScopedDisableControls::~ScopedDisableControls() {

@@ -254,6 +254,58 @@ TEST_F(LinkOnItems, AWrappingEditWithoutItsFieldGoesBackToTheLeft) {
   }
 }
 
+// A control failing on the state notification that enabling the controls sends does not keep the
+// others from hearing of what changed meanwhile: a list of records (as a grid holds) is still told
+// of the new records or the new columns, and the error comes after.
+TEST_F(LinkOnItems, EnablingTellsTheDeferredChangeEvenWhenTheStateNotificationRaises) {
+  struct Rows : DataLink {
+    int changed = 0;
+    int relaid = 0;
+    void DataSetChanged() override { ++changed; }
+    void LayoutChanged() override { ++relaid; }
+  };
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('beta', 4)"));
+  const struct {
+    const char* what;
+    const char* sql;
+    bool layout;
+  } cases[] = {
+      {"same columns", "SELECT ID, Name, Rank, Note FROM items", false},
+      {"other columns", "SELECT ID, Rank FROM items", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"), {});
+    ds_.Requery();
+    ds_.First();
+    DataSource rowsSource(&ds_);
+    Rows rows;
+    rows.SetBufferCount(5);
+    rows.SetDataSource(&rowsSource);
+    bool refuse = true;
+    const Subscription refusing = rowsSource.OnStateChange.Subscribe([&refuse](DataSource& s) {
+      if (refuse && s.State() == dsEdit) throw DataSetError(QStringLiteral("refused"));
+    });
+    QWidget window;
+    TCustomDBEditX* rank = BoundEdit(QStringLiteral("Rank"), &window);
+
+    ds_.DisableControls();
+    ds_.SetSqlForRequery(QString::fromLatin1(c.sql), {});
+    ds_.Requery();
+    ds_.Next();
+    ds_.Edit();
+    rows.changed = rows.relaid = 0;
+    EXPECT_THROW(ds_.EnableControls(), DataSetError);
+    EXPECT_FALSE(ds_.ControlsDisabled());
+    EXPECT_EQ(rows.relaid, c.layout ? 1 : 0);
+    EXPECT_EQ(rows.changed, c.layout ? 0 : 1);
+    EXPECT_EQ(rank->GetField(), ds_.FindField(QStringLiteral("Rank")));
+    EXPECT_EQ(rank->Text(), QStringLiteral("4"));
+    refuse = false;
+    ds_.Cancel();
+  }
+}
+
 // The dataset asks for the control of a field: a hidden edit cannot take the request, so the
 // next edit of the same field takes it and gets the focus.
 TEST_F(LinkOnItems, AFocusRequestGoesToTheFirstEditThatCanTakeIt) {
