@@ -45,7 +45,7 @@ TEST(KeyboardContextMenu, ShiftF10AndTheMenuKeyOpenTheFocusedWidgetsMenuOnce) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   focused->setFocus();
-  QTRY_VERIFY(focused->hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(focused->hasFocus()); })) << "focused->hasFocus()";
 
   QTest::keyClick(focused, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(focused->requests, 1);
@@ -72,7 +72,7 @@ TEST(KeyboardContextMenu, AWidgetWithACustomMenuHearsTheRequest) {
   edit.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&edit));
   edit.setFocus();
-  QTRY_VERIFY(edit.hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(edit.hasFocus()); })) << "edit.hasFocus()";
   QTest::keyClick(&edit, Qt::Key_F10, Qt::ShiftModifier);
   EXPECT_EQ(requests, 1);
 }

@@ -521,9 +521,9 @@ TEST_F(DownloadItemsTest, RestoringTheMinimisedFormatDialogKeepsTheFormatChosen)
   QTest::mouseClick(format.VersionRG[2], Qt::LeftButton, {}, QPoint(8, format.VersionRG[2]->height() / 2));
   ASSERT_TRUE(format.VersionRG[2]->isChecked());
   format.showMinimized();
-  QTRY_VERIFY(format.isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(format.isMinimized()); })) << "format.isMinimized()";
   format.showNormal();
-  QTRY_VERIFY(!format.isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!format.isMinimized()); })) << "!format.isMinimized()";
   EXPECT_TRUE(format.VersionRG[2]->isChecked());
   format.hide();
 }

@@ -245,7 +245,7 @@ TEST_F(RangeDialogTest, NumberEditsFallBackCutAtTheMaximumAndIgnoreYuanAndSepara
   ASSERT_TRUE(dialog_->BNum->Text().isEmpty());
   prompts_.ExpectMessage(kTitle, PromptIcon::Information, kSaved, PromptAnswer::Ok);
   QTest::keyClick(dialog_.get(), Qt::Key_S, Qt::AltModifier);
-  QTRY_VERIFY(!dialog_->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!dialog_->isVisible()); })) << "!dialog_->isVisible()";
   EXPECT_EQ(prompts_.Pending(), 0);
   EXPECT_EQ(Stored("DownLoadImageRange", "DLImageBNum"), QStringLiteral("1"));
 }

@@ -145,9 +145,9 @@ TEST_F(EditDescFormTest, RestoringTheMinimisedEditorKeepsWhatWasTyped) {
   QTest::mouseClick(editor_.findChild<QCheckBox*>(QStringLiteral("chkJSTZHH")), Qt::LeftButton);
   ClickTab(5);
   editor_.showMinimized();
-  QTRY_VERIFY(editor_.isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(editor_.isMinimized()); })) << "editor_.isMinimized()";
   editor_.showNormal();
-  QTRY_VERIFY(!editor_.isMinimized());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!editor_.isMinimized()); })) << "!editor_.isMinimized()";
   EXPECT_EQ(Memo("mmoTZTH")->toPlainText(), QStringLiteral("<p>typed"));
   EXPECT_TRUE(editor_.findChild<QCheckBox*>(QStringLiteral("chkJSTZHH"))->isChecked());
   EXPECT_EQ(editor_.pgcEdit->currentIndex(), 5);

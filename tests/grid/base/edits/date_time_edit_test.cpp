@@ -577,7 +577,7 @@ TEST_F(DateEditBound, AnUnmaskedTextThatIsNoDateIsRefusedAndKeepsTheFocus) {
   QTest::keyClicks(edit_->Body(), QStringLiteral("2026-13-45"));
   other_->setFocus();
   EXPECT_EQ(errors_, QStringList{QStringLiteral("'2026-13-45' is not a valid date and time")});
-  QTRY_VERIFY(edit_->Body()->hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(edit_->Body()->hasFocus()); })) << "edit_->Body()->hasFocus()";
   EXPECT_EQ(edit_->Text(), QStringLiteral("2026-13-45"));
   EXPECT_EQ(ds_.FieldByName(QStringLiteral("Added"))->Text(), QStringLiteral("2026-03-04 13:05:09"));
   errors_.clear();
@@ -677,7 +677,7 @@ TEST_F(DateEditBound, APastedTextThatIsNoDateInItsFormatIsRefusedWhole) {
       else edit_->SetKind(dtkDateX);
       const QString shown = edit_->Text();
       edit_->Body()->setFocus();
-      QTRY_VERIFY(edit_->Body()->hasFocus());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return bool(edit_->Body()->hasFocus()); })) << "edit_->Body()->hasFocus()";
       SelectAllAndCopy(text);
       way.paste();
       EXPECT_EQ(errors_, QStringList{QStringLiteral("Invalid datetime: \"") + text + u'"'});
@@ -689,7 +689,7 @@ TEST_F(DateEditBound, APastedTextThatIsNoDateInItsFormatIsRefusedWhole) {
     RestoreAdded();
     edit_->SetKind(dtkDateX);
     edit_->Body()->setFocus();
-    QTRY_VERIFY(edit_->Body()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(edit_->Body()->hasFocus()); })) << "edit_->Body()->hasFocus()";
     SelectAllAndCopy(QStringLiteral("2026-03-21 08:30:00"));
     way.paste();
     EXPECT_EQ(LeaveAndPost(), QStringLiteral("2026-03-21 13:05:09"));
@@ -710,7 +710,7 @@ TEST_F(DateEditBound, AYearOfTwoDigitsInAFourDigitYearFallsInTheWindow) {
     SCOPED_TRACE(c.year);
     RestoreAdded();
     edit_->Body()->setFocus();
-    QTRY_VERIFY(edit_->Body()->hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(edit_->Body()->hasFocus()); })) << "edit_->Body()->hasFocus()";
     edit_->SetSelection(0, 4);
     QTest::keyClick(edit_->Body(), Qt::Key_Delete);
     edit_->SetCursorPosition(0);

@@ -132,7 +132,7 @@ TEST(EditButtonsPainting, TheButtonUnderTheMouseIsDrawnHotUntilTheMouseLeavesIt)
     QTest::mouseClick(view, Qt::LeftButton, {}, main.center());
     auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->InplaceEditor());
     ASSERT_NE(editor, nullptr);
-    QTRY_VERIFY(editor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(editor->isVisible()); })) << "editor->isVisible()";
     const QWidget* panel = editor->ButtonsPanel();
     EXPECT_TRUE(QRect(panel->mapTo(view, QPoint(0, 0)), panel->size()).contains(main.center()));
   }
@@ -162,7 +162,7 @@ TEST(EditButtonsPainting, AWindowOpenedUnderTheStillPointerLeavesNoButtonHot) {
   const auto screen = [&] {
     return window.screen()->grabWindow(window.winId(), origin.x(), origin.y(), view->width(), view->height()).toImage();
   };
-  QTRY_VERIFY(Changed(before, screen(), main) > 4);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(Changed(before, screen(), main) > 4); })) << "Changed(before, screen(), main) > 4";
   // Qt still takes the pointer to be on the text, where it was when the window hid, and drops a
   // move to that very point: the pointer passes a neighbouring point first, as a hand moves it.
   MovePointer(view, onText + QPoint(1, 1));

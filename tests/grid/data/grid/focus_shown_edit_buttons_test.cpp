@@ -29,14 +29,14 @@ TEST(FocusShownEditButtons, AppearAndVanishWithTheGridsFocus) {
     return DistanceFrom(grid->viewport()->grab().toImage(), QRect(cell.right() + 1 - w, cell.top() + 2, w - 2, cell.height() - 4), base);
   };
   other->setFocus();
-  QTRY_VERIFY(other->hasFocus());
-  QTRY_VERIFY2(buttonStrip() < 0.1, "no button while the focus is elsewhere");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(other->hasFocus()); })) << "other->hasFocus()";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(buttonStrip() < 0.1); })) << "no button while the focus is elsewhere";
   grid->setFocus();
-  QTRY_VERIFY(grid->hasFocus());
-  QTRY_VERIFY2(buttonStrip() > 0.5, "the button shows once the grid has the focus");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(grid->hasFocus()); })) << "grid->hasFocus()";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(buttonStrip() > 0.5); })) << "the button shows once the grid has the focus";
   QTest::keyClick(&window, Qt::Key_Tab);
-  QTRY_VERIFY(other->hasFocus());
-  QTRY_VERIFY2(buttonStrip() < 0.1, "the button goes with the focus");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(other->hasFocus()); })) << "other->hasFocus()";
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(buttonStrip() < 0.1); })) << "the button goes with the focus";
 }
 
 }  // namespace

@@ -105,7 +105,7 @@ TEST_F(InputTest, PendingCtrlSortRunsWhenTheFocusLeavesTheCellEditor) {
   QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(3));
   QTest::mouseClick(View(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(1));
   ASSERT_TRUE(grid.MultiSortPending());
-  QTRY_VERIFY(grid.InplaceEditor() && grid.InplaceEditor()->hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(grid.InplaceEditor() && grid.InplaceEditor()->hasFocus()); })) << "grid.InplaceEditor() && grid.InplaceEditor()->hasFocus()";
   EXPECT_EQ(d.items.Sort(), "");
   other.setFocus();
   QApplication::processEvents();

@@ -43,7 +43,7 @@ TEST(SelectedFooterDarkLook, WhiteTextOnTheDarkFooterFocusedOrNot) {
       elsewhere.show();
       QApplication::setActiveWindow(&elsewhere);
       elsewhere.setFocus();
-      QTRY_VERIFY(!grid.hasFocus());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!grid.hasFocus()); })) << "!grid.hasFocus()";
     }
     grid.InvalidateGrid();
     QApplication::processEvents();

@@ -94,7 +94,7 @@ TEST_F(TitleClickSorting, CtrlClicksSortOnceWhenTheFocusGoesElsewhere) {
   EXPECT_EQ(sorts, 0);
   QTest::mouseClick(other, Qt::LeftButton);
   other->setFocus();
-  QTRY_VERIFY(other->hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(other->hasFocus()); })) << "other->hasFocus()";
   QApplication::processEvents();
   EXPECT_EQ(sorts, 1);
   EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC");

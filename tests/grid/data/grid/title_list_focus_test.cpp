@@ -20,15 +20,15 @@ TEST(TitleListFocus, ClosesWhenTheFocusGoesToAnotherControl) {
   grid->STFilter().SetLocation(stflInTitleFilterX);
   ASSERT_TRUE(ShowActive(&window));
   grid->setFocus();
-  QTRY_VERIFY(grid->hasFocus());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(grid->hasFocus()); })) << "grid->hasFocus()";
   grid->SetSelectedIndex(1);
   QTest::keyClick(grid, Qt::Key_T, Qt::ControlModifier);
   ASSERT_TRUE(grid->STFilter().TitleFilterListOpen());
   TPopupListboxX* list = grid->STFilter().TitleList();
-  QTRY_VERIFY(list && list->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(list && list->isVisible()); })) << "list && list->isVisible()";
   other->setFocus(Qt::OtherFocusReason);
   QApplication::processEvents();
-  QTRY_VERIFY(!grid->STFilter().TitleFilterListOpen());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!grid->STFilter().TitleFilterListOpen()); })) << "!grid->STFilter().TitleFilterListOpen()";
   EXPECT_FALSE(list->isVisible());
 }
 

@@ -26,7 +26,7 @@ class TitleListTyping : public ::testing::Test {
     QApplication::setActiveWindow(&grid_);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&grid_));
     grid_.setFocus();
-    QTRY_VERIFY(grid_.hasFocus());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bool(grid_.hasFocus()); })) << "grid_.hasFocus()";
   }
   void TearDown() override { SetErrorReporter(previous_); }
 
@@ -68,7 +68,7 @@ TEST_F(TitleListTyping, LettersSearchTheListAndEscWritesNothing) {
   EXPECT_EQ(d_.items.State(), dsBrowse);
   EXPECT_FALSE(grid_.EditorMode());
   QTest::keyClick(grid_.windowHandle(), Qt::Key_Escape);
-  QTRY_VERIFY(!list->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!list->isVisible()); })) << "!list->isVisible()";
   EXPECT_FALSE(grid_.STFilter().TitleFilterListOpen());
   // The next row move has nothing to save.
   QTest::keyClick(&grid_, Qt::Key_Down);
@@ -99,7 +99,7 @@ TEST_F(TitleListTyping, TheSearchStartsAnewAfterAPauseForTypedAndCommittedText) 
   EXPECT_EQ(d_.items.State(), dsBrowse);
   EXPECT_FALSE(grid_.EditorMode());
   QTest::keyClick(grid_.windowHandle(), Qt::Key_Escape);
-  QTRY_VERIFY(!list->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!list->isVisible()); })) << "!list->isVisible()";
   EXPECT_EQ(d_.db.Text(QStringLiteral("SELECT Price FROM items WHERE ID = 1")), QStringLiteral("1.5"));
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }

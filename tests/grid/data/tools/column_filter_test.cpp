@@ -17,6 +17,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/value_helpers.h"
+#include "tests/support/active_window.h"
 #include "tests/support/pointer.h"
 
 #include <QComboBox>
@@ -552,7 +553,7 @@ TEST_F(FilterRowTest, ADeferredLayoutLeavesTheEditedFilterAsItIs) {
   ASSERT_TRUE(edit->ListDropped());
   grid.Loaded();
   ASSERT_TRUE(grid.DeferredLayoutWaiting());
-  QTRY_VERIFY(!grid.DeferredLayoutWaiting());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!grid.DeferredLayoutWaiting()); })) << "!grid.DeferredLayoutWaiting()";
   EXPECT_FALSE(Col("Name")->STFilter().ItemActionRunning);
   EXPECT_TRUE(edit->isVisible());
   EXPECT_TRUE(edit->ListDropped());
@@ -1287,7 +1288,8 @@ TEST_F(FilterRowTest, SpecialRowsRunTheirActions) {
   answerCustom("is less than", "19");
   EXPECT_EQ(grid.STFilter().FilterEdit()->Text(), QStringLiteral("<19"));
   EXPECT_EQ(d.items.RecordCount(), 2);
-  QTRY_COMPARE(QApplication::activeWindow(), &grid);
+  // The window manager gives the grid's window the focus back once the dialog has gone.
+  ASSERT_TRUE(ShowActive(&grid));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
                     grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 1).center());
   EXPECT_FALSE(grid.STFilter().FilterEditActive());
