@@ -208,8 +208,12 @@ void DataSet::EnableControls() {
       if (!error) error = std::current_exception();
     }
   };
-  if (disableState_ != state_) tell(deUpdateState, 0);
-  if (disableState_ != dsInactive && state_ != dsInactive) tell(enableEvent_, wrMinimal);
+  // A control told of the state may disable and enable the controls in turn: what was held back
+  // here is taken before it can be overwritten.
+  const DataSetState disabledIn = disableState_;
+  const DataEventKind heldBack = enableEvent_;
+  if (disabledIn != state_) tell(deUpdateState, 0);
+  if (disabledIn != dsInactive && state_ != dsInactive) tell(heldBack, wrMinimal);
   if (error) std::rethrow_exception(error);
 }
 

@@ -181,8 +181,10 @@ void TCustomDBNumberEditX::PutValueToDataLink() { DataLink().SetValue(value_); }
 void TCustomDBNumberEditX::DataChanged() {
   focusedFormat_ = number_text::FocusedFormat(DisplayFormat(), Currency());
   Field* field = IsUnbound() ? nullptr : GetField();
+  // Without a field the text goes back to the right, not where the field it had put it.
+  if (!AlignmentIsStored() && TCustomMaskEditX::Alignment() != NativeAlignment())
+    TCustomMaskEditX::SetAlignment(NativeAlignment());
   if (field) {
-    if (!AlignmentIsStored()) TCustomMaskEditX::SetAlignment(NativeAlignment());
     InternalSetValue(field->Value());
   } else if (IsUnbound()) {
     InternalSetValue(DataLink().UnboundValue());

@@ -3,6 +3,7 @@
 // dataset sends to the control of a field, and the way back to the unbound value.
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/field_data_link.h"
+#include "grid/base/edits/number_edit.h"
 
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
@@ -304,6 +305,145 @@ TEST_F(LinkOnItems, EnablingTellsTheDeferredChangeEvenWhenTheStateNotificationRa
     refuse = false;
     ds_.Cancel();
   }
+}
+
+// A number edit lays its text out by its field, or to the right without one: losing a field that
+// was aligned otherwise, however it is lost, brings the text back to the right.
+TEST_F(LinkOnItems, ANumberEditWithoutItsFieldGoesBackToTheRight) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> lose;
+  } cases[] = {
+      {"field name cleared", [](TCustomDBEditX* e) { e->SetDataField(QString()); }},
+      {"unbound", [](TCustomDBEditX* e) {
+         e->SetDataSource(nullptr);
+         e->SetDataField(QString());
+       }},
+      {"re-read without the column", [this](TCustomDBEditX*) {
+         ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name FROM items"), {});
+         try {
+           ds_.Requery();
+         } catch (const DataSetError&) {
+           // the edit's field is gone
+         }
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"), {});
+    ds_.Requery();
+    ds_.FindField(QStringLiteral("Rank"))->SetAlignment(taLeftJustify);
+    QDialog dialog;
+    auto* edit = new TDBNumberEditX(&dialog);
+    edit->SetDataSource(&source_);
+    edit->SetDataField(QStringLiteral("Rank"));
+    dialog.show();
+    ASSERT_NE(edit->LineBody(), nullptr);
+    ASSERT_EQ(edit->LineBody()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
+    c.lose(edit);
+    EXPECT_EQ(edit->GetField(), nullptr);
+    EXPECT_EQ(edit->Alignment(), taRightJustify);
+    EXPECT_EQ(edit->LineBody()->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+  }
+}
+
+// A handler of the state that enabling the controls tells may walk the dataset with its controls
+// disabled in turn: the change held back before (new columns of a re-read) still reaches the
+// lists as what it was, and the count comes back to zero.
+TEST_F(LinkOnItems, AWalkOnTheStateNotificationKeepsTheHeldBackChange) {
+  struct Rows : DataLink {
+    int changed = 0;
+    int relaid = 0;
+    void DataSetChanged() override { ++changed; }
+    void LayoutChanged() override { ++relaid; }
+  };
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('beta', 4)"));
+  DataSource rowsSource(&ds_);
+  Rows rows;
+  rows.SetBufferCount(5);
+  rows.SetDataSource(&rowsSource);
+  int walks = 0;
+  const Subscription walking = rowsSource.OnStateChange.Subscribe([&walks](DataSource& s) {
+    if (s.State() != dsEdit || !s.GetDataSet()) return;
+    ++walks;
+    ScopedDisableControls quiet(*s.GetDataSet());
+  });
+  QWidget window;
+  TCustomDBEditX* rank = BoundEdit(QStringLiteral("Rank"), &window);
+
+  ds_.DisableControls();
+  ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Rank FROM items"), {});
+  ds_.Requery();
+  ds_.Next();
+  ds_.Edit();
+  rows.changed = rows.relaid = 0;
+  ds_.EnableControls();
+  EXPECT_EQ(walks, 1);
+  EXPECT_FALSE(ds_.ControlsDisabled());
+  EXPECT_EQ(rows.relaid, 1);
+  EXPECT_EQ(rows.changed, 1);  // the walk's own scope
+  EXPECT_EQ(rank->GetField(), ds_.FindField(QStringLiteral("Rank")));
+  EXPECT_EQ(rank->Text(), QStringLiteral("4"));
+  ds_.Cancel();
+}
+
+// A raise inside nested disabled scopes, or from the notifications of the outermost enable,
+// leaves the controls enabled; the next disabled scope then holds back and tells as usual.
+TEST_F(LinkOnItems, ARaiseInsideNestedDisabledScopesLeavesTheCountBalanced) {
+  struct Rows : DataLink {
+    int changed = 0;
+    void DataSetChanged() override { ++changed; }
+  };
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('beta', 4)"));
+  ds_.Requery();
+  DataSource rowsSource(&ds_);
+  Rows rows;
+  rows.SetBufferCount(5);
+  rows.SetDataSource(&rowsSource);
+  bool refuse = true;
+  const Subscription refusing = rowsSource.OnStateChange.Subscribe([&refuse](DataSource& s) {
+    if (refuse && s.State() == dsEdit) throw DataSetError(QStringLiteral("refused"));
+  });
+  QWidget window;
+  TCustomDBEditX* rank = BoundEdit(QStringLiteral("Rank"), &window);
+
+  try {
+    ScopedDisableControls outer(ds_);
+    ScopedDisableControls inner(ds_);
+    ds_.Next();
+    throw DataSetError(QStringLiteral("stopped"));
+  } catch (const DataSetError&) {
+  }
+  EXPECT_FALSE(ds_.ControlsDisabled());
+  EXPECT_EQ(rank->Text(), QStringLiteral("4"));
+
+  ds_.First();
+  rows.changed = 0;
+  ds_.DisableControls();
+  ds_.DisableControls();
+  ds_.Next();
+  ds_.Edit();
+  ds_.EnableControls();
+  EXPECT_TRUE(ds_.ControlsDisabled());
+  EXPECT_EQ(rows.changed, 0);
+  EXPECT_THROW(ds_.EnableControls(), DataSetError);
+  EXPECT_FALSE(ds_.ControlsDisabled());
+  EXPECT_EQ(rows.changed, 1);
+  EXPECT_EQ(rank->Text(), QStringLiteral("4"));
+  EXPECT_NO_THROW(ds_.EnableControls());  // one enable too many is no enable
+  EXPECT_FALSE(ds_.ControlsDisabled());
+
+  refuse = false;
+  ds_.Cancel();
+  ds_.First();
+  rows.changed = 0;
+  ds_.DisableControls();
+  ds_.Next();
+  EXPECT_EQ(rows.changed, 0);
+  EXPECT_EQ(rank->Text(), QStringLiteral("3"));
+  ds_.EnableControls();
+  EXPECT_EQ(rows.changed, 1);
+  EXPECT_EQ(rank->Text(), QStringLiteral("4"));
 }
 
 // The dataset asks for the control of a field: a hidden edit cannot take the request, so the
