@@ -151,6 +151,12 @@ void TCustomDBGridX::InternalLayout() {
     MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
   }
   if (stFilter_->FilterEditActive() && !movingColumn_) stFilter_->UpdateFilterEdit(false);
+  // A list opened by a title's button closes when the button is gone (the grouping panel's
+  // buttons stay with their boxes).
+  if (stFilter_->TitleFilterListOpen() && panelFilterLevel_ < 0) {
+    TColumnX* listed = stFilter_->TitleListColumn();
+    if (!listed || !(options_ & dgTitles) || !listed->Visible()) stFilter_->CloseTitleFilterList(false);
+  }
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
   // The bars held still during the layout; the columns may now overflow the client or fit it.

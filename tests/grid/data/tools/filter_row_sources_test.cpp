@@ -441,8 +441,9 @@ TEST_F(FilterRowSources, TypedTitlesFilterALookupColumnByItsKeys) {
 namespace velmora::grid {
 namespace {
 
-// The title list is open when its button goes away (the filters move under the titles, or the
-// column's filter is hidden): the list closes choosing nothing.
+// The title list is open when its button goes away (the filters move under the titles, the
+// column's filter or the column is hidden, the titles are turned off): the list closes choosing
+// nothing.
 TEST_F(FilterRowSources, TheTitleListClosesWhenItsButtonGoes) {
   const struct {
     const char* what;
@@ -452,6 +453,9 @@ TEST_F(FilterRowSources, TheTitleListClosesWhenItsButtonGoes) {
       {"filters under the titles", [this] { grid.STFilter().SetLocation(stflUnderTitleFilterX); }, [] {}},
       {"the column's filter hidden", [this] { Col("Name")->STFilter().SetVisible(false); },
        [this] { Col("Name")->STFilter().SetVisible(true); }},
+      {"the column hidden", [this] { Col("Name")->SetVisible(false); }, [this] { Col("Name")->SetVisible(true); }},
+      {"the titles turned off", [this] { grid.SetOptions(grid.Options() & ~dgTitles); },
+       [this] { grid.SetOptions(grid.Options() | dgTitles); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
