@@ -410,17 +410,21 @@ void TSTDBGridXFilter::SetLocal(bool value) { local_ = value; }
 void TSTDBGridXFilter::LookChanged(bool relayout) {
   TCustomDBGridX* grid = Grid();
   if (!grid || grid->IsDestroyingGrid()) return;
-  if (filterEdit_) {
-    // The editor writes as the row draws: its font, in its colour (blue while it follows the grid).
-    const TFontX font = Font();
-    filterEdit_->setFont(font.Font);
-    QPalette palette = filterEdit_->palette();
-    palette.setColor(QPalette::Base, FilterRowColor());
-    palette.setColor(QPalette::Text, grid->Resolve(font.Color));
-    filterEdit_->setPalette(palette);
-  }
+  DressFilterEdit();
   if (relayout) grid->LayoutChanged();
   grid->InvalidateGrid();
+}
+
+void TSTDBGridXFilter::DressFilterEdit() {
+  if (!filterEdit_) return;
+  // The editor writes as the row draws: its font, in its colour (blue while it follows the grid),
+  // on its background (which follows the grid's fixed colour).
+  const TFontX font = Font();
+  filterEdit_->setFont(font.Font);
+  QPalette palette = filterEdit_->palette();
+  palette.setColor(QPalette::Base, FilterRowColor());
+  palette.setColor(QPalette::Text, Grid()->Resolve(font.Color));
+  filterEdit_->setPalette(palette);
 }
 
 void TSTDBGridXFilter::SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeX value) {
@@ -942,6 +946,8 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
   // Moving to the column may have ended filter editing (a handler of the column change).
   if (!filterEditColumn_) return;
   TSTColumnFilterX& filter = filterEditColumn_->STFilter();
+  // The grid's colours may have changed since the editor last showed.
+  DressFilterEdit();
   // Asked again for the column it serves, the editor keeps what the user typed there.
   if (!typingHere) filterEdit_->SetText(filter.ExpressionText());
   filterEdit_->SetItems({});

@@ -171,6 +171,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   void SetHotColumn(int index);
   void LookChanged(bool relayout);
+  // The editor takes the row's font, text colour and background.
+  void DressFilterEdit();
 
   bool visible_ = false;
   bool local_ = false;

@@ -200,8 +200,8 @@ TEST_F(FilterRowSources, ApplyingFromAButtonGivesTheEditorTheFocusBack) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
 }
 
-// The filter row goes, moves into the titles or is cleared from the program while the editor's
-// list is open: the list goes with the editor.
+// The filter row goes, moves into the titles or is cleared, or the edited column or its filter is
+// hidden, from the program while the editor's list is open: the list goes with the editor.
 TEST_F(FilterRowSources, TheEditorsOpenListGoesWithTheEditor) {
   const struct {
     const char* what;
@@ -210,11 +210,15 @@ TEST_F(FilterRowSources, TheEditorsOpenListGoesWithTheEditor) {
       {"row turned off", [this] { grid.STFilter().SetVisible(false); }},
       {"filters into the titles", [this] { grid.STFilter().SetLocation(stflInTitleFilterX); }},
       {"cleared", [this] { grid.STFilter().ClearFilter(); }},
+      {"the column's filter hidden", [this] { Col("Name")->STFilter().SetVisible(false); }},
+      {"the column hidden", [this] { Col("Name")->SetVisible(false); }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
     grid.STFilter().SetVisible(true);
     grid.STFilter().SetLocation(stflUnderTitleFilterX);
+    Col("Name")->STFilter().SetVisible(true);
+    Col("Name")->SetVisible(true);
     QApplication::processEvents();
     OpenFilterCell("Name");
     ASSERT_TRUE(Edit() && Edit()->isVisible());
@@ -470,6 +474,28 @@ TEST_F(FilterRowSources, TheTitleListClosesWhenItsButtonGoes) {
     EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QString());
     way.undo();
     grid.STFilter().CloseTitleFilterList(false);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The row's default background leans toward the grid's fixed colour: the editor opened after the
+// fixed colour changed is filled as the row is painted.
+TEST_F(FilterRowSources, TheEditorTakesTheRowsBackgroundAfterTheFixedColourChanged) {
+  OpenFilterCell("Name");
+  ASSERT_TRUE(Edit() && Edit()->isVisible());
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).center());
+  for (const TColor fixed : {TColor::Rgb(0, 0, 0), TColor::Rgb(0x20, 0xC0, 0x40)}) {
+    grid.SetFixedColor(fixed);
+    QApplication::processEvents();
+    OpenFilterCell("Price");
+    ASSERT_TRUE(Edit()->isVisible());
+    EXPECT_EQ(EditBody()->palette().color(QPalette::Base), grid.STFilter().FilterRowColor());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).center());
   }
 }
 
