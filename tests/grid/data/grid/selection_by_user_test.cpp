@@ -319,6 +319,35 @@ TEST_F(InMemoryTableGrid, WindowEdgesOfAScrolledTable) {
   EXPECT_EQ(grid_.TopRow(), top);
 }
 
+// Forty records of an in-memory table above one or two footer rows: Ctrl+Down from the top
+// reaches the last record row shown whole above the footers, without scrolling, and so does
+// Ctrl+PgDn; the next Down scrolls.
+TEST_F(InMemoryTableGrid, WindowEdgesStopAboveTheFooters) {
+  memtable_test::AddFields(data_, {{"ID", mfcNumeric, ftInteger}});
+  for (int id = 1; id <= 40; ++id) memtable_test::AddRow(data_, {id});
+  OpenTable();
+  ShowGrid(grid_, source_, 300, 200);
+  grid_.setFocus();
+  for (const int footers : {1, 2}) {
+    SCOPED_TRACE(footers);
+    grid_.SetFooterRowCount(footers);
+    QApplication::processEvents();
+    KeyToFocus(grid_, Qt::Key_Home, Qt::ControlModifier);
+    const int top = grid_.TopRow();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_PageDown}) {
+      KeyToFocus(grid_, Qt::Key_Home, Qt::ControlModifier);
+      KeyToFocus(grid_, key, Qt::ControlModifier);
+      EXPECT_EQ(grid_.TopRow(), top);
+      // The last row shown whole: one more row down scrolls.
+      const int last = dataSet_.CurrentIndex();
+      EXPECT_GT(last, 3);
+      KeyToFocus(grid_, Qt::Key_Down);
+      EXPECT_EQ(dataSet_.CurrentIndex(), last + 1);
+      EXPECT_GT(grid_.TopRow(), top);
+    }
+  }
+}
+
 // A query's record window: Ctrl+Down reaches its last record, Ctrl+Up its first, and
 // Ctrl+Shift+Down selects the records between.
 TEST(WindowEdgesByKey, QueryGridReachesItsWindowsEdges) {
@@ -338,6 +367,93 @@ TEST(WindowEdgesByKey, QueryGridReachesItsWindowsEdges) {
   QTest::keyClick(&grid, Qt::Key_Down, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(d.F("ID")->AsLargeInt(), last);
   EXPECT_EQ(grid.SelectedRows().Count(), last);
+}
+
+// The item list's way: rows selected over a query, with a footer. The window and end keys walk
+// the query's records with and without Shift: a page is the rows the window holds, Ctrl+PgUp and
+// Ctrl+PgDn stay in the window, Ctrl+Home and Ctrl+End reach the ends, and a Shift range walked
+// back leaves the rows it passes again.
+TEST(WindowEdgesByKey, QueryRowListKeysWithAndWithoutShift) {
+  constexpr int kRecords = 60;
+  GridDb d{kRecords};
+  d.items.Open();
+  RecordingGrid grid;
+  grid.SetReadOnly(true);
+  grid.SetOptions((grid.Options() & ~(dgEditing | dgConfirmDelete)) | dgRowSelect | dgMultiSelect |
+                  dgAlwaysShowSelection);
+  grid.SetFooterRowCount(1);
+  ShowGrid(grid, d.source, 400, 240);
+  grid.setFocus();
+  auto id = [&] { return d.F("ID")->AsLargeInt(); };
+  auto key = [&](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+    QTest::keyClick(&grid, k, m);
+    QApplication::processEvents();
+  };
+  auto selectedIds = [&] {
+    std::vector<qint64> ids;
+    for (int i = 0; i < grid.SelectedRows().Count(); ++i) ids.push_back(grid.SelectedRows().GetItem(i).Key());
+    std::sort(ids.begin(), ids.end());
+    return ids;
+  };
+  auto range = [](qint64 from, qint64 to) {
+    std::vector<qint64> ids;
+    for (qint64 i = from; i <= to; ++i) ids.push_back(i);
+    return ids;
+  };
+  // From the first record, fresh: Ctrl+Down gives the window's size.
+  key(Qt::Key_Home, Qt::ControlModifier);
+  key(Qt::Key_Down, Qt::ControlModifier);
+  const qint64 window = id();
+  ASSERT_GT(window, 3);
+  ASSERT_LT(window, kRecords / 2);
+  const int top = grid.TopRow();
+
+  struct Case {
+    const char* name;
+    int startId;
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+    qint64 endId;
+    std::vector<qint64> selected;
+  } cases[] = {
+      {"PgDn", 1, {{Qt::Key_PageDown, Qt::NoModifier}}, 1 + window, {}},
+      {"PgDn, PgUp", 1, {{Qt::Key_PageDown, Qt::NoModifier}, {Qt::Key_PageUp, Qt::NoModifier}}, 1, {}},
+      {"Shift+PgDn", 1, {{Qt::Key_PageDown, Qt::ShiftModifier}}, 1 + window, range(1, 1 + window)},
+      {"Shift+PgDn, Shift+PgUp", 1,
+       {{Qt::Key_PageDown, Qt::ShiftModifier}, {Qt::Key_PageUp, Qt::ShiftModifier}}, 1, {1}},
+      {"Shift+PgUp from the end", kRecords, {{Qt::Key_PageUp, Qt::ShiftModifier}}, kRecords - window,
+       range(kRecords - window, kRecords)},
+      {"Ctrl+PgDn", 1, {{Qt::Key_PageDown, Qt::ControlModifier}}, window, {}},
+      {"Ctrl+Shift+PgDn", 2, {{Qt::Key_PageDown, Qt::ControlModifier | Qt::ShiftModifier}}, window,
+       range(2, window)},
+      {"Ctrl+Up from the window's foot", 1,
+       {{Qt::Key_Down, Qt::ControlModifier}, {Qt::Key_Up, Qt::ControlModifier}}, 1, {}},
+      {"Ctrl+End", 3, {{Qt::Key_End, Qt::ControlModifier}}, kRecords, {}},
+      {"Ctrl+Home", kRecords, {{Qt::Key_Home, Qt::ControlModifier}}, 1, {}},
+      {"Ctrl+Shift+End", 3, {{Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier}}, kRecords, range(3, kRecords)},
+      {"Ctrl+Shift+End, Ctrl+Shift+Home", 3,
+       {{Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier}, {Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier}},
+       1, range(1, 3)},
+      {"Shift+End", 3, {{Qt::Key_End, Qt::ShiftModifier}}, kRecords, range(3, kRecords)},
+      {"Shift+End, Home", 3, {{Qt::Key_End, Qt::ShiftModifier}, {Qt::Key_Home, Qt::NoModifier}}, 1, {}},
+      {"Ctrl+Shift+Home", kRecords, {{Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier}}, 1, range(1, kRecords)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    key(Qt::Key_Escape);
+    key(c.startId > kRecords / 2 ? Qt::Key_End : Qt::Key_Home, Qt::ControlModifier);
+    while (id() < c.startId) key(Qt::Key_Down);
+    ASSERT_EQ(id(), c.startId);
+    ASSERT_TRUE(selectedIds().empty());
+    for (const auto& [k, m] : c.keys) key(k, m);
+    EXPECT_EQ(id(), c.endId);
+    EXPECT_EQ(selectedIds(), c.selected);
+  }
+  // The window keys do not scroll: from the top the window stays where it was.
+  key(Qt::Key_Home, Qt::ControlModifier);
+  key(Qt::Key_PageDown, Qt::ControlModifier);
+  key(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(grid.TopRow(), top);
+  EXPECT_EQ(id(), 1);
 }
 
 // A grid that takes another's selection tells its listeners, kind by kind.
