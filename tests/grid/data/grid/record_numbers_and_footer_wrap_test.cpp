@@ -145,13 +145,15 @@ TEST(FooterWrap, WrapsExactlyWhenTheRowsHoldMoreThanOneLine) {
 }
 
 // The rows whose indicator shows the current-record arrow on the screen: ink of the glyph's dark
-// colour in the glyph strip at the cell's right.
+// colour in the middle of the glyph strip at the cell's right, where the arrow stands. A record
+// number as wide as its room may touch the strip's edge in some fonts, never its middle.
 std::vector<int> RowsWithTheArrow(TDBGridX& grid, const QImage& image) {
   std::vector<int> rows;
   for (int row = grid.TitleOffset(); row < grid.TitleOffset() + grid.VisibleDataRowCount(); ++row) {
     const QRect cell = grid.CellRect(0, row);
-    const QRect glyph(cell.right() - kIndicatorWidth + 1, cell.top() + 2, kIndicatorWidth - 2, cell.height() - 4);
-    if (InkToward(image, glyph, GroundOf(image, glyph), Qt::black) > 4) rows.push_back(row);
+    const QRect strip(cell.right() - kIndicatorWidth + 1, cell.top() + 2, kIndicatorWidth - 2, cell.height() - 4);
+    const QRect arrow(strip.center().x() - 2, strip.top(), 5, strip.height());
+    if (InkToward(image, arrow, GroundOf(image, strip), Qt::black) > 4) rows.push_back(row);
   }
   return rows;
 }
