@@ -77,8 +77,9 @@ void DataSource::NotifyDataLinks(DataEventKind event, qintptr info) {
   for (int pass = 0; pass < 2; ++pass) {
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
       DataLink* link = *it;
-      if ((link->BufferCount() == 1) != (pass == 0)) continue;
+      // A link an earlier one ended (with what held it) is not read at all.
       if (!HasLink(link)) continue;
+      if ((link->BufferCount() == 1) != (pass == 0)) continue;
       if (!tellEvery) {
         link->DataEvent(event, info);
         continue;
