@@ -651,3 +651,42 @@ TEST_F(LinkOnItems, ABoundEditRebuiltOrHiddenWhileTypingWritesTheTypedTextOnLeav
 }  // namespace rebuilt
 
 }  // namespace
+
+// A link whose change frees an edit on the same source (a filter dropping its value list) ends
+// that edit's part in the walk: the edit is not told, and the links after it still are.
+TEST_F(LinkOnItems, AnEditFreedByAnEarlierLinksChangeIsNotToldOfIt) {
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('beta', 4)"));
+  ds_.Close();
+  ds_.Open();
+  struct Rows : DataLink {
+    int changed = 0;
+    void DataSetChanged() override { ++changed; }
+    void DataSetScrolled(int) override { ++changed; }
+  };
+  struct Dropper : DataLink {
+    QWidget* victim = nullptr;
+    void DataSetScrolled(int) override {
+      delete victim;
+      victim = nullptr;
+    }
+  };
+  {
+    Rows rows;
+    rows.SetBufferCount(5);
+    rows.SetDataSource(&source_);
+    auto* window = new QWidget;
+    TCustomDBEditX* edit = BoundEdit(QStringLiteral("Name"), window);
+    ASSERT_EQ(edit->Text(), QStringLiteral("alpha"));
+    Dropper dropper;  // attached last: walked before the edit
+    dropper.victim = window;
+    dropper.SetDataSource(&source_);
+    ds_.First();
+    rows.changed = 0;
+    ds_.Next();
+    EXPECT_EQ(dropper.victim, nullptr);
+    EXPECT_EQ(rows.changed, 1);
+    EXPECT_EQ(ds_.FindField(QStringLiteral("Name"))->AsString(), QStringLiteral("beta"));
+    dropper.SetDataSource(nullptr);
+    rows.SetDataSource(nullptr);
+  }
+}
