@@ -351,7 +351,7 @@ void TCustomGridX::SetColor(TColor value) {
 void TCustomGridX::SetFixedColor(TColor value) {
   if (value == fixedColor_) return;
   fixedColor_ = value;
-  InvalidateGrid();
+  FixedColorChanged();
 }
 
 void TCustomGridX::SetFlat(bool value) {

@@ -290,6 +290,8 @@ class TCustomGridX : public QAbstractScrollArea {
   virtual void ColumnMoved(int from, int to) { Q_UNUSED(from); Q_UNUSED(to); }
   virtual void RowMoved(int from, int to) { Q_UNUSED(from); Q_UNUSED(to); }
   virtual void FlatChanged() {}
+  // Descendants with widgets painted in the fixed colour re-dress them.
+  virtual void FixedColorChanged() { InvalidateGrid(); }
   virtual void FlatLayoutChanged() {}
 
   // Mouse, keyboard, hot tracking and the in-place editor: the mouse, keyboard and editor units

@@ -714,6 +714,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void SetStyle(TDBGridXStyle* style);
   void UseDefaultStyle();
   void DrawStyleChanged() override;
+  void FixedColorChanged() override;
   TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
   void SetEvenRowColor(TColor value);
   TColor OddRowColor() const { return oddRowColor_ == clDefault ? Color() : oddRowColor_; }

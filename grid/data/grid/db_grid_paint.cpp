@@ -69,6 +69,12 @@ void TCustomDBGridX::UseDefaultStyle() {
 
 void TCustomDBGridX::DrawStyleChanged() { LayoutChanged(); }
 
+void TCustomDBGridX::FixedColorChanged() {
+  // The filter row's background leans toward the fixed colour: an open editor follows it.
+  if (stFilter_) stFilter_->DressFilterEdit();
+  InvalidateGrid();
+}
+
 void TCustomDBGridX::SetEvenRowColor(TColor value) {
   if (evenRowColor_ == value) return;
   evenRowColor_ = value;

@@ -120,6 +120,8 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual void CloseTitleFilterList(bool accept) = 0;
   virtual bool TitleFilterListOpen() const = 0;
   virtual TColumnX* TitleListColumn() const = 0;
+  // The editor takes the row's font, text colour and background.
+  virtual void DressFilterEdit() {}
   // The grid left its mouse mode: the editor's list closes, and the title list unless this is
   // its own opening or the mouse is on its title button.
   virtual void CancelMode() {}

@@ -159,6 +159,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   const TFilterListItemsX& EditItems() const { return editItems_; }
   // The editor's open list takes the rows with their item objects and the checks.
   void FillEditList(TPopupListboxX* list);
+  void DressFilterEdit() override;
   // Ctrl+Space in the editor's open list: the value row toggles, later ones keep the others.
   void ToggleEditListRow(int row);
 
@@ -171,8 +172,6 @@ class TSTDBGridXFilter : public TFilterRowPartX {
 
   void SetHotColumn(int index);
   void LookChanged(bool relayout);
-  // The editor takes the row's font, text colour and background.
-  void DressFilterEdit();
 
   bool visible_ = false;
   bool local_ = false;

@@ -501,3 +501,28 @@ TEST_F(FilterRowSources, TheEditorTakesTheRowsBackgroundAfterTheFixedColourChang
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The grid's fixed colour or font changes while the user types in the filter row: the open
+// editor keeps to the row's background and font.
+TEST_F(FilterRowSources, TheOpenEditorFollowsTheGridsColoursAndFont) {
+  OpenFilterCell("Name");
+  ASSERT_TRUE(Edit() && Edit()->isVisible());
+  QTest::keyClicks(EditBody(), QStringLiteral("ab"));
+  grid.SetFixedColor(TColor::Rgb(0x20, 0xC0, 0x40));
+  QApplication::processEvents();
+  ASSERT_TRUE(Edit()->isVisible());
+  EXPECT_EQ(EditBody()->palette().color(QPalette::Base), grid.STFilter().FilterRowColor());
+  QFont bigger = grid.font();
+  bigger.setPointSizeF(bigger.pointSizeF() * 1.5);
+  grid.setFont(bigger);
+  QApplication::processEvents();
+  ASSERT_TRUE(Edit()->isVisible());
+  EXPECT_EQ(EditBody()->font().pointSizeF(), bigger.pointSizeF());
+  EXPECT_EQ(Edit()->Text(), QStringLiteral("ab"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
