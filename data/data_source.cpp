@@ -5,8 +5,9 @@
 #include "data/data_link.h"
 #include "data/dataset.h"
 
+#include "data/first_error.h"
+
 #include <algorithm>
-#include <exception>
 
 namespace velmora {
 
@@ -73,25 +74,18 @@ void DataSource::NotifyDataLinks(DataEventKind event, qintptr info) {
   // After the fields changed every link must hear of it, or it would keep fields that are gone:
   // one that raises does not keep the others from being told, and its error comes after.
   const bool tellEvery = FieldsMayHaveChanged(event);
-  std::exception_ptr error;
+  FirstError error;
   for (int pass = 0; pass < 2; ++pass) {
     for (auto it = links.rbegin(); it != links.rend(); ++it) {
       DataLink* link = *it;
       // A link an earlier one ended (with what held it) is not read at all.
       if (!HasLink(link)) continue;
       if ((link->BufferCount() == 1) != (pass == 0)) continue;
-      if (!tellEvery) {
-        link->DataEvent(event, info);
-        continue;
-      }
-      try {
-        link->DataEvent(event, info);
-      } catch (...) {
-        if (!error) error = std::current_exception();
-      }
+      if (tellEvery) error.Run([&] { link->DataEvent(event, info); });
+      else link->DataEvent(event, info);
     }
   }
-  if (error) std::rethrow_exception(error);
+  error.RethrowIfAny();
 }
 
 void DataSource::UpdateState() {

@@ -5,9 +5,9 @@
 
 #include "data/data_source.h"
 #include "data/filter_expression.h"
+#include "data/first_error.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace velmora {
 
@@ -164,20 +164,13 @@ void DataSet::DataEvent(DataEventKind event, qintptr info) {
   // As within one source: a control that raises on a change of the fields does not keep the
   // controls of the other sources on the old fields.
   const bool tellEvery = FieldsMayHaveChanged(event);
-  std::exception_ptr error;
+  FirstError error;
   for (DataSource* source : sources) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) continue;
-    if (!tellEvery) {
-      source->DataEvent(event, info);
-      continue;
-    }
-    try {
-      source->DataEvent(event, info);
-    } catch (...) {
-      if (!error) error = std::current_exception();
-    }
+    if (tellEvery) error.Run([&] { source->DataEvent(event, info); });
+    else source->DataEvent(event, info);
   }
-  if (error) std::rethrow_exception(error);
+  error.RethrowIfAny();
 }
 
 void DataSet::SetState(DataSetState state) {
@@ -200,21 +193,14 @@ void DataSet::EnableControls() {
   if (--disableCount_ > 0) return;
   // A control failing on the state must not keep the others from the change held back meanwhile
   // (new records, new columns); the first error comes after.
-  std::exception_ptr error;
-  auto tell = [this, &error](DataEventKind event, qintptr info) {
-    try {
-      DataEvent(event, info);
-    } catch (...) {
-      if (!error) error = std::current_exception();
-    }
-  };
+  FirstError error;
   // A control told of the state may disable and enable the controls in turn: what was held back
   // here is taken before it can be overwritten.
   const DataSetState disabledIn = disableState_;
   const DataEventKind heldBack = enableEvent_;
-  if (disabledIn != state_) tell(deUpdateState, 0);
-  if (disabledIn != dsInactive && state_ != dsInactive) tell(heldBack, wrMinimal);
-  if (error) std::rethrow_exception(error);
+  if (disabledIn != state_) error.Run([&] { DataEvent(deUpdateState, 0); });
+  if (disabledIn != dsInactive && state_ != dsInactive) error.Run([&] { DataEvent(heldBack, wrMinimal); });
+  error.RethrowIfAny();
 }
 
 ScopedDisableControls::~ScopedDisableControls() {

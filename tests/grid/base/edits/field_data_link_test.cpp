@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -39,6 +40,29 @@ class LinkOnItems : public ::testing::Test {
     edit->SetDataSource(&source_);
     edit->SetDataField(field);
     return edit;
+  }
+
+  // The ways an edit loses its field: its name cleared, unbound, its column gone in a re-read.
+  struct FieldLoss {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> lose;
+  };
+  std::vector<FieldLoss> WaysToLoseTheField() {
+    return {
+        {"field name cleared", [](TCustomDBEditX* e) { e->SetDataField(QString()); }},
+        {"unbound", [](TCustomDBEditX* e) {
+           e->SetDataSource(nullptr);
+           e->SetDataField(QString());
+         }},
+        {"re-read without the column", [this](TCustomDBEditX*) {
+           ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name FROM items"), {});
+           try {
+             ds_.Requery();
+           } catch (const DataSetError&) {
+             // the edit's field is gone
+           }
+         }},
+    };
   }
 
   SqliteTestDb db_;
@@ -212,26 +236,9 @@ TEST_F(LinkOnItems, ARightToLeftWrappingEditTakesTheAlignmentOfItsNewField) {
 // A wrapping edit that loses its field, however it loses it, lays its text out as an edit without
 // a field does (to the left), not by the alignment of the field it no longer has.
 TEST_F(LinkOnItems, AWrappingEditWithoutItsFieldGoesBackToTheLeft) {
-  struct Case {
-    const char* what;
-    std::function<void(TCustomDBEditX*)> lose;
-  } cases[] = {
-      {"field name cleared", [](TCustomDBEditX* e) { e->SetDataField(QString()); }},
-      {"unbound", [](TCustomDBEditX* e) {
-         e->SetDataSource(nullptr);
-         e->SetDataField(QString());
-       }},
-      {"re-read without the column", [this](TCustomDBEditX*) {
-         ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name FROM items"), {});
-         try {
-           ds_.Requery();
-         } catch (const DataSetError&) {
-           // the edit's field is gone
-         }
-       }},
-  };
+  const std::vector<FieldLoss> cases = WaysToLoseTheField();
   for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-    for (const Case& c : cases) {
+    for (const FieldLoss& c : cases) {
       SCOPED_TRACE(std::string(c.what) + (direction == Qt::RightToLeft ? " right to left" : ""));
       ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"), {});
       ds_.Requery();
@@ -310,25 +317,8 @@ TEST_F(LinkOnItems, EnablingTellsTheDeferredChangeEvenWhenTheStateNotificationRa
 // A number edit lays its text out by its field, or to the right without one: losing a field that
 // was aligned otherwise, however it is lost, brings the text back to the right.
 TEST_F(LinkOnItems, ANumberEditWithoutItsFieldGoesBackToTheRight) {
-  struct Case {
-    const char* what;
-    std::function<void(TCustomDBEditX*)> lose;
-  } cases[] = {
-      {"field name cleared", [](TCustomDBEditX* e) { e->SetDataField(QString()); }},
-      {"unbound", [](TCustomDBEditX* e) {
-         e->SetDataSource(nullptr);
-         e->SetDataField(QString());
-       }},
-      {"re-read without the column", [this](TCustomDBEditX*) {
-         ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name FROM items"), {});
-         try {
-           ds_.Requery();
-         } catch (const DataSetError&) {
-           // the edit's field is gone
-         }
-       }},
-  };
-  for (const Case& c : cases) {
+  const std::vector<FieldLoss> cases = WaysToLoseTheField();
+  for (const FieldLoss& c : cases) {
     SCOPED_TRACE(c.what);
     ds_.SetSqlForRequery(QStringLiteral("SELECT ID, Name, Rank, Note FROM items"), {});
     ds_.Requery();

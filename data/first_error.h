@@ -1,0 +1,27 @@
+// Calls that must all run even when one raises: the first error is kept and raised after them.
+#pragma once
+
+#include <exception>
+#include <utility>
+
+namespace velmora {
+
+class FirstError {
+ public:
+  template <typename Call>
+  void Run(Call&& call) {
+    try {
+      std::forward<Call>(call)();
+    } catch (...) {
+      if (!error_) error_ = std::current_exception();
+    }
+  }
+  void RethrowIfAny() const {
+    if (error_) std::rethrow_exception(error_);
+  }
+
+ private:
+  std::exception_ptr error_;
+};
+
+}  // namespace velmora
