@@ -381,6 +381,10 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     db = std::make_unique<SqlConnection>(databasePath);
     // The commit leaves the copy of the moved pages to the end below, when no one waits for it.
     db->Exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    // Room for every page the move changes: with the default cache the update writes changed
+    // pages out to the log before its commit and reads some of them back. The connection and
+    // its cache go when the move ends.
+    db->Exec(QStringLiteral("PRAGMA cache_size=-65536"));
     // The claims are looked at under the same write lock as the update that resets them.
     SqlTransaction transaction(*db);
     if (RowsToRelabel(*db, baseName_, true)) {
