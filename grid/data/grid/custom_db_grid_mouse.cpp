@@ -582,16 +582,20 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     return;
   }
   if (gesture_.LiveSizing) {
+    const TGridDrawInfoX info = CalcDrawInfo();
     const QRect cellRect = CellRect(gesture_.LiveSizingCol, 0);
-    const int width = std::max(1, x + gesture_.LiveSizingOfs - cellRect.left());
+    // The offset was taken on the axis that runs from the grid's leading edge: a mirrored grid
+    // measures from its right side.
+    const int at = info.RightToLeft ? info.Horz.ClientSize - x : x;
+    const int leading = info.RightToLeft ? info.Horz.ClientSize - cellRect.right() - 1 : cellRect.left();
+    const int width = std::max(1, at + gesture_.LiveSizingOfs - leading);
     if (autoFitColWidths_ && !Designing()) {
       // The columns after the sized one must keep room inside the visible extent.
       int after = 0;
       for (int raw = gesture_.LiveSizingCol + 1; raw < GetFullColCount(); ++raw)
         if (raw - indicatorOffset_ < DBColumns().Count() && GetColumn(raw - indicatorOffset_)->Visible()) ++after;
-      const TGridDrawInfoX info = CalcDrawInfo();
       const int lineWidth = (options_ & dgColLines) ? GridLineWidth() : 0;
-      if (!LiveSizingLineAllowedX(cellRect.left() + width, info.Horz.ClientSize, after, lineWidth)) return;
+      if (!LiveSizingLineAllowedX(leading + width, info.Horz.ClientSize, after, lineWidth)) return;
     }
     SetColWidths(gesture_.LiveSizingCol, width);
     return;

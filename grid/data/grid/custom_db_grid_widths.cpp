@@ -127,7 +127,11 @@ void TCustomDBGridX::ColWidthsChanged() {
     TColumnX* column = GetColumn(i);
     const int raw = i + indicatorOffset_;
     if (raw >= GetFullColCount() || !column->Visible()) continue;
-    const int cell = GetColWidths(raw) - indent;
+    // The column's limits hold for a dragged cell too: the weights below follow the width the
+    // column may take, not the one the pointer asked for.
+    const int asked = GetColWidths(raw) - indent;
+    const int cell = column->ClampWidth(asked);
+    if (cell != asked) ShowColumnWidth(raw, cell + indent);
     indent = 0;
     const int old = column->GetWidth();
     if (!autoFitColWidths_ || Designing()) {

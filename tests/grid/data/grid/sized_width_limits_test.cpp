@@ -1,0 +1,160 @@
+// A border dragged past a column's minimum or maximum: the width the column may take is what the
+// weights and the shown cell follow, under fitting and without it, left to right and mirrored.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/tools/graphics.h"
+#include "grid/data/grid/column.h"
+
+#include <QTest>
+
+namespace velmora::grid {
+namespace {
+
+class SizedWidthLimits : public ::testing::Test {
+ protected:
+  SizedWidthLimits() {
+    d.items.Open();
+    ShowGrid(grid, d.source, 520, 200);
+  }
+  void Mirror(bool rtl) {
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+  }
+  int Raw(int dataCol) const { return dataCol + grid.IndicatorOffset(); }
+  // The title border of a data column as the user grabs it: its right edge, its left one mirrored.
+  QPoint Border(int dataCol) {
+    const QRect title = grid.CellRect(Raw(dataCol), 0);
+    return grid.isRightToLeft() ? QPoint(title.left() - 1, title.center().y())
+                                : QPoint(title.right() + 1, title.center().y());
+  }
+  // Drags the border by dx pixels outwards (wider) with the mouse.
+  void Drag(int dataCol, int dx) {
+    const QPoint from = Border(dataCol);
+    const QPoint to = from + QPoint(grid.isRightToLeft() ? -dx : dx, 0);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid.viewport(), from + (to - from) / 2);
+    QTest::mouseMove(grid.viewport(), to);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+  }
+  int Sum() {
+    int total = grid.IndicatorOffset() ? grid.GetColWidths(0) : 0;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) total += grid.GetColWidths(Raw(i));
+    return total;
+  }
+
+  GridDb d{10};
+  RecordingGrid grid;
+};
+
+// Under fitting, a border dragged past the column's limit changes the weights by the width the
+// column may take, not by where the pointer went: the next column gives exactly that much.
+TEST_F(SizedWidthLimits, UnderFittingTheWeightsFollowTheLimitedWidth) {
+  struct Case {
+    const char* what;
+    bool rtl, trace;
+    int minWidth, maxWidth;
+    int dx;  // outwards
+  } const cases[] = {
+      {"below the minimum", false, false, 90, 0, -80},
+      {"above the maximum", false, false, 0, 140, 90},
+      {"below the minimum, mirrored", true, false, 90, 0, -80},
+      {"above the maximum, mirrored", true, false, 0, 140, 90},
+      {"live, below the minimum", false, true, 90, 0, -80},
+      {"live, above the maximum, mirrored", true, true, 0, 140, 90},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetAutoFitColWidths(false);
+    grid.SetOptionsX(c.trace ? grid.OptionsX() | dghTraceColSizing : grid.OptionsX() & ~dghTraceColSizing);
+    for (int i = 0; i < 4; ++i) {
+      grid.GetColumn(i)->SetMinWidth(0);
+      grid.GetColumn(i)->SetMaxWidth(0);
+      grid.GetColumn(i)->SetWidth(100);
+    }
+    Mirror(c.rtl);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    TColumnX* sized = grid.GetColumn(1);
+    sized->SetMinWidth(c.minWidth);
+    sized->SetMaxWidth(c.maxWidth);
+    ASSERT_EQ(sized->PropWidth(), 100);
+    ASSERT_EQ(grid.GetColumn(2)->PropWidth(), 100);
+    const int old = sized->GetWidth();
+    const int limit = c.minWidth > 0 ? c.minWidth : c.maxWidth;
+    ASSERT_TRUE(c.minWidth > 0 ? old > limit && old + c.dx < limit : old < limit && old + c.dx > limit) << old;
+    Drag(1, c.dx);
+    const int base = MulDivX(100, limit, old);
+    EXPECT_EQ(sized->PropWidth(), base);
+    EXPECT_EQ(grid.GetColumn(2)->PropWidth(), 100 - (base - 100));
+    EXPECT_EQ(grid.GetColumn(0)->PropWidth(), 100);
+    EXPECT_EQ(grid.GetColumn(3)->PropWidth(), 100);
+    EXPECT_EQ(Sum(), grid.viewport()->width());
+  }
+}
+
+// Without fitting, a border dragged past the limit leaves the column at its limit, and the cell
+// shows that width, not the one the pointer asked for.
+TEST_F(SizedWidthLimits, WithoutFittingTheCellShowsTheLimitedWidth) {
+  struct Case {
+    const char* what;
+    bool rtl, trace;
+    int minWidth, maxWidth, dx;
+  } const cases[] = {
+      {"below the minimum", false, false, 80, 0, -60},
+      {"above the maximum", false, false, 0, 130, 80},
+      {"below the minimum, mirrored", true, false, 80, 0, -60},
+      {"above the maximum, mirrored", true, false, 0, 130, 80},
+      {"live, above the maximum", false, true, 0, 130, 80},
+      {"live, below the minimum, mirrored", true, true, 80, 0, -60},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetOptionsX(c.trace ? grid.OptionsX() | dghTraceColSizing : grid.OptionsX() & ~dghTraceColSizing);
+    TColumnX* sized = grid.GetColumn(1);
+    sized->SetMinWidth(0);
+    sized->SetMaxWidth(0);
+    sized->SetWidth(100);
+    Mirror(c.rtl);
+    sized->SetMinWidth(c.minWidth);
+    sized->SetMaxWidth(c.maxWidth);
+    Drag(1, c.dx);
+    const int limit = c.minWidth > 0 ? c.minWidth : c.maxWidth;
+    EXPECT_EQ(sized->GetWidth(), limit);
+    EXPECT_EQ(grid.GetColWidths(Raw(1)), limit);
+  }
+}
+
+// Live sizing follows the pointer on the mirrored grid as on the usual one: the border goes out,
+// the column grows; under fitting it stops where the later columns would lose their room.
+TEST_F(SizedWidthLimits, LiveSizingFollowsThePointerMirroredToo) {
+  grid.SetOptionsX(grid.OptionsX() | dghTraceColSizing);
+  for (const bool fit : {false, true}) {
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (fit ? "fitted" : "free") << (rtl ? ", mirrored" : ""));
+      grid.SetAutoFitColWidths(false);
+      for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(100);
+      Mirror(rtl);
+      grid.SetAutoFitColWidths(fit);
+      QApplication::processEvents();
+      const int old = grid.GetColWidths(Raw(1));
+      const QPoint from = Border(1);
+      const int out = rtl ? -1 : 1;
+      QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+      QTest::mouseMove(grid.viewport(), from + QPoint(out * 15, 0));
+      QTest::mouseMove(grid.viewport(), from + QPoint(out * 30, 0));
+      EXPECT_EQ(grid.GetColWidths(Raw(1)), old + 30);
+      if (fit) {
+        // Near the far edge the two later columns would have no room: the width stays.
+        const QPoint edge(rtl ? 2 : grid.viewport()->width() - 3, from.y());
+        QTest::mouseMove(grid.viewport(), edge);
+        EXPECT_EQ(grid.GetColWidths(Raw(1)), old + 30);
+      }
+      QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(out * 30, 0));
+      QApplication::processEvents();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
