@@ -12,11 +12,12 @@ namespace velmora::grid {
 
 void TMemoryStreamX::Realloc(qint64 capacity) {
   const qint64 step = 2 * halfStep_;
-  if (capacity > 0 && capacity != size_) capacity = (capacity + step - 1) / step * step;
-  if (capacity == buffer_.size()) return;
+  // Checked before rounding up: near the type's limit the rounding itself would overflow.
   if (capacity > std::numeric_limits<qsizetype>::max() / 2) {
     throw GridLibraryError(QStringLiteral("Out of memory while expanding memory stream"));
   }
+  if (capacity > 0 && capacity != size_) capacity = (capacity + step - 1) / step * step;
+  if (capacity == buffer_.size()) return;
   try {
     QByteArray grown(qsizetype(capacity), '\0');
     std::memcpy(grown.data(), buffer_.constData(), size_t(std::min(size_, capacity)));
@@ -35,6 +36,10 @@ void TMemoryStreamX::SetSize(qint64 size) {
 
 qint64 TMemoryStreamX::Write(const char* data, qint64 count) {
   if (position_ < 0 || count <= 0) return 0;
+  // An end past what the type holds is no buffer that could ever be allocated.
+  if (count > std::numeric_limits<qint64>::max() - position_) {
+    throw GridLibraryError(QStringLiteral("Out of memory while expanding memory stream"));
+  }
   const qint64 end = position_ + count;
   if (end > size_) {
     if (end > buffer_.size()) Realloc(end);

@@ -2,6 +2,7 @@
 // of decimal, whole and large fields, field lists checked without a list, and names that clash
 // or are empty.
 #include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/memory_stream.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 using namespace velmora;
@@ -122,3 +124,47 @@ TEST(NamedValueEdges, EmptyNamesClashAndAPlaceholderNeverTakesATakenName) {
 }
 
 }  // namespace
+
+namespace velmora::grid {
+namespace {
+
+// Sizes the buffer can never take, up to the largest the type holds, are refused with the
+// stream's own error; what the stream held stays readable.
+TEST(MemoryStreamEdges, SizesBeyondMemoryAreRefusedAndTheOldBufferStays) {
+  constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+  const struct {
+    const char* what;
+    qint64 size;     // -1: a write instead
+    qint64 position;
+    qint64 count;
+  } cases[] = {
+      {"the largest size", kMax, 0, 0},
+      {"a size just under it", kMax - 100, 0, 0},
+      {"half of it", kMax / 2 + 1, 0, 0},
+      {"a write ending at the largest", -1, kMax - 4, 4},
+      {"a write past the largest", -1, kMax - 2, 4},
+      {"a write far out", -1, kMax / 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemoryStreamX stream;
+    ASSERT_EQ(stream.Write("0123456789", 10), 10);
+    try {
+      if (c.size >= 0) {
+        stream.SetSize(c.size);
+      } else {
+        stream.SetPosition(c.position);
+        stream.Write("abcd", c.count);
+      }
+      ADD_FAILURE() << "no error";
+    } catch (const GridLibraryError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Out of memory while expanding memory stream"));
+    }
+    EXPECT_EQ(stream.Size(), 10);
+    EXPECT_EQ(stream.Capacity(), 8192);
+    EXPECT_EQ(stream.Bytes(), QByteArray("0123456789"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
