@@ -1,6 +1,6 @@
 // A border dragged past a column's minimum or maximum: the width the column may take is what the
 // weights and the shown cell follow, under fitting and without it, left to right and mirrored.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/tools/graphics.h"
 #include "grid/data/grid/column.h"
@@ -125,6 +125,30 @@ TEST_F(SizedWidthLimits, WithoutFittingTheCellShowsTheLimitedWidth) {
   }
 }
 
+// Hiding a fitted column lets the others fill the client; shown again it takes its share back,
+// the weights as they were.
+TEST_F(SizedWidthLimits, AFittedColumnHiddenAndShownKeepsTheWeights) {
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(60 + 20 * i);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  std::vector<int> widths, bases;
+  for (int i = 0; i < 4; ++i) {
+    widths.push_back(grid.GetColumn(i)->GetWidth());
+    bases.push_back(grid.GetColumn(i)->PropWidth());
+  }
+  grid.GetColumn(1)->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(), grid.viewport()->width());
+  EXPECT_GT(grid.GetColumn(2)->GetWidth(), widths[2]);
+  grid.GetColumn(1)->SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(Sum(), grid.viewport()->width());
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(grid.GetColumn(i)->PropWidth(), bases[size_t(i)]) << i;
+    EXPECT_EQ(grid.GetColumn(i)->GetWidth(), widths[size_t(i)]) << i;
+  }
+}
+
 // Live sizing follows the pointer on the mirrored grid as on the usual one: the border goes out,
 // the column grows; under fitting it stops where the later columns would lose their room.
 TEST_F(SizedWidthLimits, LiveSizingFollowsThePointerMirroredToo) {
@@ -153,6 +177,77 @@ TEST_F(SizedWidthLimits, LiveSizingFollowsThePointerMirroredToo) {
       QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(out * 30, 0));
       QApplication::processEvents();
     }
+  }
+}
+
+// A double click on a border fits the column whose border it is, on the mirrored grid too (its
+// border is at the column's left there), with the mouse as with the column's own call.
+TEST_F(SizedWidthLimits, ADoubleClickedBorderFitsItsOwnColumnMirroredToo) {
+  grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+  TColumnX* name = grid.GetColumn(1);
+  name->OptimizeWidth();
+  const int fitted = name->GetWidth();
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "mirrored" : "left to right");
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(150);
+    Mirror(rtl);
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Border(1));
+    EXPECT_EQ(name->GetWidth(), fitted);
+    for (const int other : {0, 2, 3}) EXPECT_EQ(grid.GetColumn(other)->GetWidth(), 150) << other;
+  }
+}
+
+// Grouped rows: the first column's cell carries the group indent beside the column's width. A
+// border dragged there changes the weights by the column's own width, its limit included, and the
+// cell keeps the indent beside that width.
+class GroupedSizedWidths : public CatSubTableGrid {
+ protected:
+  GroupedSizedWidths() {
+    ShowGrid(grid_, source_, 520, 240);
+    Group(2);
+  }
+  int Raw(int dataCol) const { return dataCol + grid_.IndicatorOffset(); }
+};
+
+TEST_F(GroupedSizedWidths, TheFirstColumnsDraggedBorderCountsWithoutTheIndent) {
+  ASSERT_GT(grid_.GroupIndent(), 0);
+  const int indent = grid_.GroupIndent();
+  const struct {
+    const char* what;
+    int minWidth;
+    int dx;
+    bool fit;
+  } cases[] = {
+      {"wider, fitted", 0, 40, true},
+      {"below the minimum, fitted", 90, -70, true},
+      {"below the minimum", 90, -70, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TColumnX* first = grid_.GetColumn(0);
+    grid_.SetAutoFitColWidths(false);
+    first->SetMinWidth(0);
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(120);
+    grid_.SetAutoFitColWidths(c.fit);
+    QApplication::processEvents();
+    first->SetMinWidth(c.minWidth);
+    const int old = first->GetWidth();
+    ASSERT_EQ(grid_.GetColWidths(Raw(0)), old + indent);
+    const QRect title = grid_.CellRect(Raw(0), 0);
+    const QPoint from(title.right() + 1, title.center().y());
+    QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid_.viewport(), from + QPoint(c.dx / 2, 0));
+    QTest::mouseMove(grid_.viewport(), from + QPoint(c.dx, 0));
+    QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(c.dx, 0));
+    QApplication::processEvents();
+    const int taken = std::max(old + c.dx, c.minWidth);
+    if (c.fit) {
+      EXPECT_EQ(first->PropWidth(), MulDivX(120, taken, old));
+      EXPECT_EQ(grid_.GetColumn(1)->PropWidth(), 240 - MulDivX(120, taken, old));
+    } else {
+      EXPECT_EQ(first->GetWidth(), taken);
+    }
+    EXPECT_EQ(grid_.GetColWidths(Raw(0)), first->GetWidth() + indent);
   }
 }
 
