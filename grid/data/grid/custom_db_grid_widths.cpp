@@ -190,6 +190,17 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
   if (ds) {
     ScopedDisableControls quiet(*ds);
     SaveCurrentPosition();
+    // A hook that fails while the records are walked must not leave the grid on another record:
+    // the position comes back on every way out, while the controls are still held.
+    struct RestorePosition {
+      TCustomDBGridX* grid;
+      ~RestorePosition() {
+        try {
+          grid->RestoreCurrentPosition();
+        } catch (...) {
+        }
+      }
+    } restore{this};
     ds->First();
     const int records = ds->RecordCount();
     const qint64 start = timeLimitMs > 0 ? ClockNowMs() : 0;
@@ -208,7 +219,6 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
       if (timeLimitMs > 0 && ClockNowMs() - start >= timeLimitMs) break;
       ds->Next();
     }
-    RestoreCurrentPosition();
   }
   ScopedGridLayout layout(autoFitColWidths_ ? nullptr : this);
   for (size_t i = 0; i < columns.size(); ++i) columns[i]->SetWidth(std::max(widths[i], FooterWidthOf(columns[i])));

@@ -2,6 +2,7 @@
 // weights and the shown cell follow, under fitting and without it, left to right and mirrored.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/data/grid/column.h"
 
@@ -147,6 +148,31 @@ TEST_F(SizedWidthLimits, AFittedColumnHiddenAndShownKeepsTheWeights) {
     EXPECT_EQ(grid.GetColumn(i)->PropWidth(), bases[size_t(i)]) << i;
     EXPECT_EQ(grid.GetColumn(i)->GetWidth(), widths[size_t(i)]) << i;
   }
+}
+
+// A cell-parameter hook that fails halfway through the measuring walk: the grid stays on the
+// record it was on, the dataset's controls come back and no width is half set.
+TEST_F(SizedWidthLimits, AHookFailingHalfwayThroughMeasuringLeavesTheRecordAndWidths) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+  TColumnX* name = grid.GetColumn(1);
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(150);
+  d.items.MoveBy(6);
+  ASSERT_EQ(d.F("ID")->AsLargeInt(), 7);
+  grid.OnGetCellParams = [&](TCustomDBGridX*, TColumnX*, TFontX&, TColor&, TGridDrawState) {
+    if (d.F("ID")->AsLargeInt() == 9) throw DataSetError(QStringLiteral("no parameters here"));
+  };
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Border(1));
+  grid.OnGetCellParams = nullptr;
+  SetErrorReporter(previous);
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 7);
+  EXPECT_FALSE(d.items.ControlsDisabled());
+  EXPECT_EQ(name->GetWidth(), 150);
+  // The grid still follows the dataset: a move shows at once.
+  d.items.Next();
+  EXPECT_EQ(grid.Row() - grid.TitleOffset(), grid.DataLinkX().ActiveRecord());
 }
 
 // Live sizing follows the pointer on the mirrored grid as on the usual one: the border goes out,
