@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 
 #include <chrono>
+#include <exception>
 
 namespace velmora::grid {
 
@@ -191,10 +192,13 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
     ScopedDisableControls quiet(*ds);
     SaveCurrentPosition();
     // A hook that fails while the records are walked must not leave the grid on another record:
-    // the position comes back on every way out, while the controls are still held.
-    struct RestorePosition {
+    // the position comes back on that way out too, while the controls are still held, and the
+    // hook's error is the one the caller hears.
+    struct RestoreOnFailure {
       TCustomDBGridX* grid;
-      ~RestorePosition() {
+      int failures = std::uncaught_exceptions();
+      ~RestoreOnFailure() {
+        if (std::uncaught_exceptions() == failures) return;
         try {
           grid->RestoreCurrentPosition();
         } catch (...) {
@@ -219,6 +223,7 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
       if (timeLimitMs > 0 && ClockNowMs() - start >= timeLimitMs) break;
       ds->Next();
     }
+    RestoreCurrentPosition();
   }
   ScopedGridLayout layout(autoFitColWidths_ ? nullptr : this);
   for (size_t i = 0; i < columns.size(); ++i) columns[i]->SetWidth(std::max(widths[i], FooterWidthOf(columns[i])));
