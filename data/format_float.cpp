@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace velmora {
 
@@ -133,13 +134,50 @@ QString FormatBySign(const QString& format, int sign, const std::function<QStrin
   return FormatSection(sections[0], fixed, sign < 0);
 }
 
+// The magnitude with the given decimals, rounded half away from zero from its 15 significant
+// digits: a typed 2.675 is held as 2.67499999..., and rounding that binary value would show
+// 2.67 where the user reads 2.68.
+QString FixedFromSignificant(double magnitude, int decimals) {
+  if (magnitude == 0) return QString::number(0.0, 'f', decimals);
+  // "d.dddddddddddddde+XX": fifteen digits and where the point goes.
+  const QString scientific = QString::number(magnitude, 'e', 14);
+  const qsizetype e = scientific.indexOf(u'e');
+  std::vector<int> digits;
+  for (qsizetype i = 0; i < e; ++i)
+    if (scientific[i].isDigit()) digits.push_back(scientific[i].digitValue());
+  int intDigits = scientific.mid(e + 1).toInt() + 1;  // digits before the point; may be 0 or less
+  const int keep = intDigits + decimals;               // digits that stay
+  if (keep < 0) return QString::number(0.0, 'f', decimals);
+  if (keep < int(digits.size())) {
+    const bool up = digits[size_t(keep)] >= 5;
+    digits.resize(size_t(keep));
+    if (up) {
+      int at = keep - 1;
+      for (; at >= 0 && digits[size_t(at)] == 9; --at) digits[size_t(at)] = 0;
+      if (at >= 0) {
+        ++digits[size_t(at)];
+      } else {
+        digits.insert(digits.begin(), 1);
+        ++intDigits;
+      }
+    }
+  }
+  const auto digitAt = [&](int i) { return QChar(u'0' + (i >= 0 && i < int(digits.size()) ? digits[size_t(i)] : 0)); };
+  QString text;
+  if (intDigits <= 0) text += u'0';
+  for (int i = 0; i < intDigits; ++i) text += digitAt(i);
+  if (decimals > 0) text += u'.';
+  for (int j = 0; j < decimals; ++j) text += digitAt(intDigits + j);
+  return text;
+}
+
 }  // namespace
 
 QString FormatFloat(const QString& format, double value) {
   if (format.isEmpty() || std::isnan(value) || std::isinf(value)) return Variant(value).ToString();
   const double magnitude = std::fabs(value);
   return FormatBySign(format, value < 0 ? -1 : value == 0 ? 0 : 1,
-                      [magnitude](int decimals) { return QString::number(magnitude, 'f', decimals); });
+                      [magnitude](int decimals) { return FixedFromSignificant(magnitude, decimals); });
 }
 
 QString FormatCurr(const QString& format, Currency value) {

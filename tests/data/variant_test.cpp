@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <QDate>
 
 namespace velmora {
@@ -129,9 +131,25 @@ TEST(FormatFloatTest, Sections) {
       {"0.0;(0.0);零", 0, "零"},
       {"0 件", 3, "3 件"},
       {"", 2.5, "2.5"},
+      // Rounded from the value's 15 significant digits, as typed: the binary value of 2.675 lies
+      // just below it.
+      {"0.0", 1.15, "1.2"},
+      {"0.00", 2.675, "2.68"},
+      {"0.00", -2.675, "-2.68"},
+      {"0.00", 1.005, "1.01"},
+      {"0.00", 0.125, "0.13"},
+      {"0", 2.5, "3"},
+      {"0", 0.5, "1"},
+      {"0.00", 0.005, "0.01"},
+      {"0.00", 0.0049, "0.00"},
+      {"0.00", 0.0004, "0.00"},
+      {"0.00", 9.995, "10.00"},
+      {"#,##0", 999999.5, "1,000,000"},
+      {"0", 1e20, "100000000000000000000"},
+      {"0.000", 123456789.0125, "123456789.013"},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.format);
+    SCOPED_TRACE(std::string(c.format) + " " + std::to_string(c.value));
     EXPECT_EQ(FormatFloat(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.text));
   }
 }
