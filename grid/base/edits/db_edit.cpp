@@ -571,26 +571,34 @@ QRect TCustomDBEditX::ClientRect() const {
   return body->geometry().adjusted(frame, frame, -frame, -frame);
 }
 
+// The buttons sit at the trailing edge and the picture at the leading one: right to left they
+// change sides.
 QRect TCustomDBEditX::GetEditRect() const {
+  if (isRightToLeft()) return ClientRect().adjusted(buttonWidth_, 0, -imageIndent_, 0);
   return ClientRect().adjusted(imageIndent_, 0, -buttonWidth_, 0);
 }
 
 QRect TCustomDBEditX::GetTextRect() const {
+  if (isRightToLeft()) return ClientRect().adjusted(buttonWidth_ + 1, 0, -imageIndent_, 0);
   return ClientRect().adjusted(imageIndent_, 0, -(buttonWidth_ + 1), 0);
 }
 
 QRect TCustomDBEditX::ButtonsRect() const {
   const QRect client = ClientRect();
-  return QRect(RightOf(client) - buttonWidth_, client.y(), buttonWidth_, client.height());
+  const int x = isRightToLeft() ? client.x() : RightOf(client) - buttonWidth_;
+  return QRect(x, client.y(), buttonWidth_, client.height());
 }
 
 QRect TCustomDBEditX::ImageRect() const {
   const QRect client = ClientRect();
-  return QRect(client.x(), client.y(), imageIndent_, client.height());
+  const int x = isRightToLeft() ? RightOf(client) - imageIndent_ : client.x();
+  return QRect(x, client.y(), imageIndent_, client.height());
 }
 
 void TCustomDBEditX::ApplyTextArea() {
-  SetTextMargins(imageIndent_, buttonWidth_);
+  // The body's margins are physical sides.
+  if (isRightToLeft()) SetTextMargins(buttonWidth_, imageIndent_);
+  else SetTextMargins(imageIndent_, buttonWidth_);
   imageArea_->setGeometry(ImageRect());
   imageArea_->setVisible(imageIndent_ > 0);
   imageArea_->raise();
@@ -728,6 +736,10 @@ void TCustomDBEditX::changeEvent(QEvent* event) {
         UpdateButtonsState();
         break;
       case QEvent::StyleChange: LayoutButtons(); break;
+      case QEvent::LayoutDirectionChange:
+        LayoutButtons();
+        ApplyTextArea();
+        break;
       default: break;
     }
   });

@@ -57,17 +57,31 @@ void TCustomDBEditX::LayoutButtons() {
     UpdateButtonControl(int(i), button, buttonControls_[i], available, common);
   }
   if (common == INT_MAX) common = available;
-  int x = 0;
-  for (const ButtonEntry& entry : buttonControls_) {
-    const int w = entry.control->isVisibleTo(buttonsPanel_) ? entry.control->width() : 0;
-    entry.control->setGeometry(x, 0, w, common);
-    x += w;
-    const int sw = entry.separator->isVisibleTo(buttonsPanel_) ? 1 : 0;
-    entry.separator->setGeometry(x, 0, sw, common);
-    x += sw;
-  }
-  buttonWidth_ = x;
+  const auto widthOf = [this](const QWidget* w, int visibleWidth) {
+    return w->isVisibleTo(buttonsPanel_) ? visibleWidth : 0;
+  };
+  int sum = 0;
+  for (const ButtonEntry& entry : buttonControls_)
+    sum += widthOf(entry.control, entry.control->width()) + widthOf(entry.separator, 1);
+  buttonWidth_ = sum;
   if (flat_ && buttonWidth_ > 0 && !StyleServicesEnabledX()) buttonWidth_ -= 1;
+  // Right to left the row is the mirror image: the main button still nearest the text, and the
+  // last separator the one the narrowed panel cuts off.
+  const bool rtl = isRightToLeft();
+  int x = rtl ? buttonWidth_ : 0;
+  for (const ButtonEntry& entry : buttonControls_) {
+    const int w = widthOf(entry.control, entry.control->width());
+    const int sw = widthOf(entry.separator, 1);
+    if (rtl) {
+      entry.control->setGeometry(x - w, 0, w, common);
+      entry.separator->setGeometry(x - w - sw, 0, sw, common);
+      x -= w + sw;
+    } else {
+      entry.control->setGeometry(x, 0, w, common);
+      entry.separator->setGeometry(x + w, 0, sw, common);
+      x += w + sw;
+    }
+  }
   buttonHeight_ = common;
   if (buttonWidth_ >= 1) {
     buttonsPanel_->setGeometry(ButtonsRect());
