@@ -141,7 +141,17 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
     intf->SetReadOnly(false);
     if (opening.readOnly) intf->SetReadOnly(true);
   }
-  if (openEvent) openEvent(form, *vars);
+  if (openEvent) {
+    QWidget* const offered = form;
+    openEvent(form, *vars);
+    // A form the handler gives in place of the one made here is the handler's: it is not freed
+    // on close, and the made one, shown to no one, goes now.
+    if (form != offered && madeForOpening) {
+      delete offered;
+      madeForOpening = false;
+      sysParams->FreeFormOnClose = false;
+    }
+  }
   auto* intf = dynamic_cast<IDropDownFormX*>(form);
   if (!intf) {
     if (madeForOpening) delete form;

@@ -397,4 +397,34 @@ TEST_F(EditForm, FormsByClassNameAreMadeForTheOpeningAndFreed) {
   EXPECT_TRUE(made.isNull());
 }
 
+// The open handler hands its own form in place of the one made from the class name: that form
+// belongs to the handler and opens again; the one made for the opening goes.
+TEST_F(EditForm, AFormTheOpenHandlerGivesIsNotFreedWithTheOneMadeForTheOpening) {
+  QPointer<QWidget> made;
+  RegisterDropDownFormClassX(QStringLiteral("ReplacedForm"),
+                             DropDownFormClassX{[&made](QWidget* owner) -> QWidget* {
+                                                  made = new TCustomDropDownFormX(owner);
+                                                  return made;
+                                                },
+                                                nullptr});
+  button_->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("ReplacedForm"));
+  button_->DropDownFormParams().PassParams = pspFieldValueX;
+  QPointer<TCustomDropDownFormX> own(form_);
+  edit_->OnOpenDropDownForm = [&own](TCustomDBEditX*, TEditButtonX*, QWidget*& form, TDynVarsX*) { form = own; };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Press();
+    ASSERT_TRUE(own);
+    ASSERT_TRUE(own->isVisible());
+    own->SetModalResult(mrOkX);
+    EXPECT_FALSE(own->isVisible());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(own) << "the handler's form was freed";
+    EXPECT_TRUE(made.isNull()) << "the form made for the opening was kept";
+  }
+  EXPECT_EQ(edit_->Text(), QStringLiteral("picked 0"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 }  // namespace
