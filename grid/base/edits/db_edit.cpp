@@ -123,9 +123,21 @@ void TEditImageX::SetImageIndex(int index) {
   if (edit_->Body()) edit_->Body()->update();
 }
 
+// The edit is told of a list freed under it, not while the edit itself goes.
+TEditImageX::~TEditImageX() { QObject::disconnect(imagesGone_); }
+
+void TEditImageX::WatchImages() {
+  QObject::disconnect(imagesGone_);
+  if (!images_) return;
+  // The list is gone by then: the indent and text area give its room back.
+  imagesGone_ = QObject::connect(images_.data(), &QObject::destroyed, edit_,
+                                 [this] { GuardedCall([this] { Changed(); }); });
+}
+
 void TEditImageX::SetImages(TImageListX* images) {
   if (images == images_) return;
   images_ = images;
+  WatchImages();
   Changed();
 }
 
@@ -149,6 +161,7 @@ void TEditImageX::SetWidth(int value) {
 
 void TEditImageX::Assign(const TEditImageX& source) {
   images_ = source.images_;
+  WatchImages();
   imageIndex_ = source.imageIndex_;
   visible_ = source.visible_;
   width_ = source.width_;

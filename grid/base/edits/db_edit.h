@@ -46,6 +46,9 @@ class TMRUListboxX;
 class TEditImageX {
  public:
   explicit TEditImageX(TCustomDBEditX* edit) : edit_(edit) {}
+  ~TEditImageX();
+  TEditImageX(const TEditImageX&) = delete;
+  TEditImageX& operator=(const TEditImageX&) = delete;
   int ImageIndex() const { return imageIndex_; }
   void SetImageIndex(int index);
   TImageListX* Images() const { return images_; }
@@ -61,9 +64,11 @@ class TEditImageX {
 
  private:
   void Changed();
+  void WatchImages();
   TCustomDBEditX* edit_;
   int imageIndex_ = -1;
   QPointer<TImageListX> images_;
+  QMetaObject::Connection imagesGone_;
   bool useImageHeight_ = true;
   bool visible_ = false;
   int width_ = 0;

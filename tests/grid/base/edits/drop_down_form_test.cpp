@@ -427,4 +427,23 @@ TEST_F(EditForm, AFormTheOpenHandlerGivesIsNotFreedWithTheOneMadeForTheOpening) 
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The record refuses what the form returns: the refusal is reported once, the form stays closed
+// and the stored value is the old one; the edit's button is up for the next opening.
+TEST_F(EditForm, AReturnTheRecordRefusesIsReportedAndTheFormStaysClosed) {
+  button_->DropDownFormParams().SetDropDownForm(form_);
+  button_->DropDownFormParams().PassParams = pspFieldValueX;
+  Subscription refusal = ds_.BeforePost.Subscribe([](DataSet&) { throw DataSetError("not now"); });
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  form_->SetModalResult(mrOkX);
+  QApplication::processEvents();
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("not now")});
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items")), QStringLiteral("alpha"));
+  EXPECT_FALSE(edit_->ButtonControl(1)->AlwaysDown());
+  Press();
+  EXPECT_TRUE(form_->isVisible()) << "the next press opens the form again";
+  form_->close();
+}
+
 }  // namespace

@@ -1,6 +1,6 @@
-// Which side of the edit its buttons and its picture take: the buttons at the trailing edge and
-// the picture at the leading one, in either reading direction, also when the direction changes
-// on a window already shown.
+// The areas of the edit's buttons and picture: the buttons at the trailing edge and the picture
+// at the leading one, in either reading direction, also when the direction changes on a window
+// already shown; a picture list freed under the edit gives its room back to the text.
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/graphics.h"
@@ -17,7 +17,7 @@ using namespace velmora::grid;
 
 namespace {
 
-TEST(EditButtonsSides, ButtonsAtTheTrailingEdgeAndThePictureAtTheLeadingOne) {
+TEST(EditAreas, ButtonsAtTheTrailingEdgeAndThePictureAtTheLeadingOne) {
   for (const bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
     QWidget window;
@@ -65,6 +65,30 @@ TEST(EditButtonsSides, ButtonsAtTheTrailingEdgeAndThePictureAtTheLeadingOne) {
     const QPoint nearEdge(rtl ? client.x() + 2 : RightOf(client) - 3, client.center().y());
     EXPECT_EQ(edit->childAt(nearEdge), extra);
   }
+}
+
+TEST(EditAreas, APictureListFreedUnderTheEditGivesItsRoomBackToTheText) {
+  QWidget window;
+  window.resize(300, 80);
+  auto* edit = new TCustomDBEditX(&window);
+  edit->setGeometry(10, 10, 240, 30);
+  auto* images = new TImageListX(16, 16);
+  QPixmap red(16, 16);
+  red.fill(Qt::red);
+  images->Add(red);
+  edit->SetImages(images);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  ASSERT_EQ(edit->ImageIndent(), 16 + 4);
+  delete images;
+  EXPECT_EQ(edit->ImageIndent(), 0);
+  EXPECT_EQ(edit->TextMargins().left(), 0);
+  EXPECT_EQ(edit->GetEditRect(), edit->ClientRect());
+  // A press there reaches the text again.
+  EXPECT_EQ(edit->childAt(edit->ClientRect().topLeft() + QPoint(2, 2)), edit->Body());
+  // An edit going away with its list as a child hears nothing of it.
+  auto* owned = new TImageListX(16, 16, edit);
+  edit->SetImages(owned);
 }
 
 }  // namespace
