@@ -913,6 +913,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  // The wheel over a vertical bar that shows records turns as over the cells.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

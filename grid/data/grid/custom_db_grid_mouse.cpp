@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTimerEvent>
 #include <QWheelEvent>
 
@@ -783,6 +784,20 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
     const int shift = ShiftStateOfX(event->modifiers());
     WheelNotches().Turn(event->angleDelta().y(), [&](bool up) { WheelStep(!up, shift); });
   });
+}
+
+// A vertical bar the grid watches (its own, an outside one, the panel's) shows record numbers
+// or top/middle/bottom, not rows: Qt's own wheel step there would move the record by the
+// desktop's line count, or not at all on the three-position thumb.
+bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Wheel) {
+    const auto* bar = qobject_cast<QScrollBar*>(watched);
+    if (bar && bar->orientation() == Qt::Vertical && !MemTableMode() && !IsSmoothVertScroll()) {
+      wheelEvent(static_cast<QWheelEvent*>(event));
+      return true;
+    }
+  }
+  return TCustomDBAxisGridX::eventFilter(watched, event);
 }
 
 }  // namespace velmora::grid

@@ -76,6 +76,7 @@ bool TDBGridXScrollBar::NeedsScrolling(const TVertScrollParamsX& p) const {
 void TDBGridXScrollBar::DetachExtScrollBar() {
   if (!extBar_) return;
   QObject::disconnect(extBar_, nullptr, Grid(), nullptr);
+  if (Grid()) extBar_->removeEventFilter(Grid());
   extBar_->setProperty(kExtScrollBarOwnerProperty, QVariant());
   extBar_ = nullptr;
 }
@@ -93,6 +94,8 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
   extBar_ = bar;
   if (bar) {
     bar->setProperty(kExtScrollBarOwnerProperty, QVariant::fromValue<QObject*>(grid));
+    // The grid takes the wheel over a vertical bar of records.
+    if (kind_ == SB_VERT && grid) bar->installEventFilter(grid);
     const int kind = kind_;
     QScrollBar* b = bar;
     // The grid writes its horizontal position mirrored right to left, as to its own bar, so it
