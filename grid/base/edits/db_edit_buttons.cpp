@@ -104,7 +104,9 @@ void TCustomDBEditX::UpdateButtonControl(int, TEditButtonX& button, ButtonEntry&
   int width = 0;
   if (button.Visible()) {
     width = button.Width() > 0 ? button.Width() : flat_ ? DefaultEditButtonWidthX() : VerticalScrollBarWidthX();
-    const int height = availableHeight <= int(std::lround(1.5 * width)) ? availableHeight : FlatButtonWidthX(width, flat_);
+    // Half again the width rounds half to even, as the library's other sizes do.
+    const int tallest = int(std::nearbyint(1.5 * width));
+    const int height = availableHeight <= tallest ? availableHeight : FlatButtonWidthX(width, flat_);
     commonHeight = std::min(commonHeight, height);
   }
   control->resize(width, control->height());

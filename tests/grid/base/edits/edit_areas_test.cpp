@@ -1,6 +1,7 @@
 // The areas of the edit's buttons and picture: the buttons at the trailing edge and the picture
 // at the leading one, in either reading direction, also when the direction changes on a window
-// already shown; a picture list freed under the edit gives its room back to the text.
+// already shown; a button as tall as the area up to half again its width, about square past
+// that; a picture list freed under the edit gives its room back to the text.
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/graphics.h"
@@ -64,6 +65,31 @@ TEST(EditAreas, ButtonsAtTheTrailingEdgeAndThePictureAtTheLeadingOne) {
     // What the user points at there is the button, not the text.
     const QPoint nearEdge(rtl ? client.x() + 2 : RightOf(client) - 3, client.center().y());
     EXPECT_EQ(edit->childAt(nearEdge), extra);
+  }
+}
+
+// Half again the width is rounded half to even: 22.5 is 22, 25.5 is 26.
+TEST(EditAreas, AButtonFillsTheHeightUpToHalfAgainItsWidthAndIsSquarePastIt) {
+  QWidget window;
+  window.resize(300, 120);
+  auto* edit = new TCustomDBEditX(&window);
+  edit->SetAutoSize(false);
+  edit->setGeometry(10, 10, 240, 30);
+  edit->EditButton().SetVisible(true);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  const struct {
+    int width, available, height;
+  } cases[] = {
+      {15, 22, 22}, {15, 23, 15}, {16, 24, 24}, {16, 25, 16}, {17, 26, 26}, {17, 27, 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "width " << c.width << ", height " << c.available);
+    edit->EditButton().SetWidth(c.width);
+    edit->resize(edit->width(), edit->height() + c.available - edit->ClientRect().height());
+    ASSERT_EQ(edit->ClientRect().height(), c.available);
+    EXPECT_EQ(edit->ButtonControl(0)->height(), c.height);
+    EXPECT_EQ(edit->ButtonControl(0)->y(), 0);
   }
 }
 
