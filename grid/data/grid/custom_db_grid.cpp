@@ -425,8 +425,14 @@ void TCustomDBGridX::changeEvent(QEvent* event) {
       UpdateScrollBarPanels();
       // The open detail panel keeps its indent from the row's leading edge, which changed sides.
       rowDetailPanel_->UpdateRowDetailPanel();
+      // So does the open filter row editor, on its column's mirrored cell.
+      if (stFilter_->FilterEditActive()) stFilter_->UpdateFilterEdit(false);
     });
   }
+  // The filter row's editor has its own font and palette: it follows the grid's by hand (its
+  // background leans from the window colour, its font is the grid's while the row follows it).
+  if ((event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange) && stFilter_ && !destroyingGrid_)
+    GuardedCall([this] { stFilter_->DressFilterEdit(); });
   if (event->type() != QEvent::FontChange) return;
   GuardedCall([this] {
     ScopedGridLayout layout(this);

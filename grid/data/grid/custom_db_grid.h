@@ -715,6 +715,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void UseDefaultStyle();
   void DrawStyleChanged() override;
   void FixedColorChanged() override;
+  void FlatChanged() override;
   TColor EvenRowColor() const { return evenRowColor_ == clDefault ? Color() : evenRowColor_; }
   void SetEvenRowColor(TColor value);
   TColor OddRowColor() const { return oddRowColor_ == clDefault ? Color() : oddRowColor_; }

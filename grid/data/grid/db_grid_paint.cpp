@@ -75,6 +75,11 @@ void TCustomDBGridX::FixedColorChanged() {
   InvalidateGrid();
 }
 
+// The filter row's editor wears the grid's flat style.
+void TCustomDBGridX::FlatChanged() {
+  if (stFilter_) stFilter_->DressFilterEdit();
+}
+
 void TCustomDBGridX::SetEvenRowColor(TColor value) {
   if (evenRowColor_ == value) return;
   evenRowColor_ = value;

@@ -418,7 +418,8 @@ void TSTDBGridXFilter::LookChanged(bool relayout) {
 void TSTDBGridXFilter::DressFilterEdit() {
   if (!filterEdit_) return;
   // The editor writes as the row draws: its font, in its colour (blue while it follows the grid),
-  // on its background (which follows the grid's fixed colour).
+  // on its background (which follows the grid's fixed colour), flat where the grid is.
+  filterEdit_->SetFlat(Grid()->Flat());
   const TFontX font = Font();
   filterEdit_->setFont(font.Font);
   QPalette palette = filterEdit_->palette();
