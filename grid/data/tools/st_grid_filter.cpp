@@ -263,7 +263,11 @@ class TInplaceFilterEditX : public TDBComboBoxX {
         return;
       }
     }
+    // An arrow that moves the open list's selection selects the whole text: typing on replaces it.
+    const bool arrowInList = ListDropped() && (key == Qt::Key_Up || key == Qt::Key_Down);
+    const int before = arrowInList ? PopupListbox()->ItemIndex() : -1;
     TDBComboBoxX::KeyDown(key, shift);
+    if (arrowInList && ListDropped() && PopupListbox()->ItemIndex() != before) SelectAll();
   }
   void KeyPress(QChar& key) override {
     // Tab characters never reach the text.

@@ -1,7 +1,8 @@
 // The filter row's editor worked from the keyboard: Home, End, Left and Right go to another
 // column only from the edge of the text or with Ctrl, right to left swaps the arrows, Up is
-// swallowed, F2 puts the caret at the end; a text its column refuses, left by key or press, is
-// reported and gives the cell editor back where the grid always shows one.
+// swallowed, F2 puts the caret at the end, an arrow moving the open list selects the text; a text
+// its column refuses, left by key or press, is reported and gives the cell editor back where the
+// grid always shows one.
 #include "tests/grid/data/tools/filter_row_fixture.h"
 
 #include "grid/data/grid/column.h"
@@ -10,6 +11,7 @@
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_listbox.h"
 
 #include <QLineEdit>
 
@@ -215,4 +217,44 @@ TEST_F(FilterEditorKeys, DeletingTheFilterEditorsColumnGivesTheAlwaysShownCellEd
   }
 }
 
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// An arrow that moves the selection of the editor's open list selects the whole text, so the
+// next typing replaces it; an arrow that moves nothing leaves the caret where it was.
+TEST_F(FilterEditorKeys, AnArrowMovingTheOpenListsSelectionSelectsTheWholeText) {
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, FilterCell("Name").center());
+  QApplication::processEvents();
+  ASSERT_EQ(EditColumn(), QStringLiteral("Name"));
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  Line()->selectAll();
+  QTest::keyClicks(EditBody(), QStringLiteral("item"));
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  TPopupListboxX* list = edit->PopupListbox();
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+    SCOPED_TRACE(key == Qt::Key_Down ? "down" : "up");
+    Line()->deselect();
+    Line()->end(false);
+    const int before = list->ItemIndex();
+    QTest::keyClick(EditBody(), key);
+    ASSERT_NE(list->ItemIndex(), before);
+    EXPECT_EQ(Line()->selectedText(), QStringLiteral("item"));
+  }
+  // At the top of the list Up moves nothing.
+  list->SetItemIndex(0);
+  Line()->deselect();
+  Line()->end(false);
+  QTest::keyClick(EditBody(), Qt::Key_Up);
+  ASSERT_EQ(list->ItemIndex(), 0);
+  EXPECT_FALSE(Line()->hasSelectedText());
+  QTest::keyClick(EditBody(), Qt::Key_Escape);
+  ASSERT_FALSE(edit->ListDropped());
+  QTest::keyClicks(EditBody(), QStringLiteral("s"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("items"));
+}
+
+}  // namespace
 }  // namespace velmora::grid
