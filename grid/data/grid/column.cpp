@@ -188,8 +188,10 @@ int TColumnX::GetDisplayWidth() const {
 }
 
 int TColumnX::ClampWidth(int width) const {
-  if (minWidth_ > 0 && width < minWidth_) return minWidth_;
-  if (maxWidth_ > 0 && maxWidth_ < width) return maxWidth_;
+  // As SetWidth does: the maximum first, then raised to the minimum, which wins when the two
+  // contradict each other.
+  if (maxWidth_ > 0 && maxWidth_ < width) width = maxWidth_;
+  if (minWidth_ > 0 && width < minWidth_) width = minWidth_;
   return width;
 }
 

@@ -6,6 +6,7 @@
 
 #include "grid/data/grid/column.h"
 
+#include <QFontMetrics>
 #include <QTest>
 
 namespace velmora::grid {
@@ -37,34 +38,44 @@ class SizedAndMeasured : public ::testing::Test {
 };
 
 // A minimum above the maximum: the column's width is the maximum raised to the minimum, and a
-// dragged border ends there too, whichever way it went, in the cell as in the column.
+// dragged border ends there too, whichever way it went, in the cell as in the column; under
+// fitting such a column cannot change, so neither do the weights.
 TEST_F(SizedAndMeasured, ADraggedBorderEndsWhereTheColumnsOwnLimitsPutIt) {
   const struct {
     const char* what;
     int dx;
-    bool trace;
+    bool trace, fit;
   } cases[] = {
-      {"wider", 60, false},
-      {"narrower", -40, false},
-      {"wider, live", 60, true},
-      {"narrower, live", -40, true},
+      {"wider", 60, false, false},
+      {"narrower", -40, false, false},
+      {"wider, live", 60, true, false},
+      {"narrower, live", -40, true, false},
+      {"wider, fitted", 60, false, true},
+      {"narrower, fitted", -40, false, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    grid.SetAutoFitColWidths(false);
     grid.SetOptionsX(c.trace ? grid.OptionsX() | dghTraceColSizing : grid.OptionsX() & ~dghTraceColSizing);
     TColumnX* sized = grid.GetColumn(1);
     sized->SetMinWidth(0);
     sized->SetMaxWidth(0);
-    sized->SetWidth(100);
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(100);
+    grid.SetAutoFitColWidths(c.fit);
     sized->SetMinWidth(120);
     sized->SetMaxWidth(80);
     sized->SetWidth(100);
+    QApplication::processEvents();
     const int own = sized->GetWidth();
     ASSERT_EQ(own, 120);
-    QApplication::processEvents();
+    const int base = sized->PropWidth(), nextBase = grid.GetColumn(2)->PropWidth();
     Drag(1, c.dx);
     EXPECT_EQ(sized->GetWidth(), own);
     EXPECT_EQ(grid.GetColWidths(Raw(1)), own);
+    if (c.fit) {
+      EXPECT_EQ(sized->PropWidth(), base);
+      EXPECT_EQ(grid.GetColumn(2)->PropWidth(), nextBase);
+    }
   }
 }
 
@@ -178,6 +189,39 @@ TEST_F(GroupedMeasured, ADoubleClickedBorderKeepsTheCurrentRow) {
     EXPECT_EQ(CurrentFlat(), flat);
     EXPECT_EQ(CurrentId(), id);
   }
+}
+
+// Columns of the grid's own over a closed dataset: a dragged border still writes the width into
+// the column, and a double click fits the column to its title alone.
+TEST(OwnColumnsClosed, ADraggedOrDoubleClickedBorderSetsTheColumn) {
+  GridDb d(5);
+  RecordingGrid grid;
+  for (const char* name : {"ID", "Name", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  ShowGrid(grid, d.source, 500, 200);
+  ASSERT_FALSE(grid.DataLinkX().Active());
+  grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+  TColumnX* name = grid.GetColumn(1);
+  name->SetWidth(100);
+  QApplication::processEvents();
+  const int raw = 1 + grid.IndicatorOffset();
+  ASSERT_EQ(grid.GetColWidths(raw), 100);
+  auto border = [&] {
+    const QRect title = grid.CellRect(raw, 0);
+    return QPoint(title.right() + 1, title.center().y());
+  };
+  const QPoint from = border();
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid.viewport(), from + QPoint(20, 0));
+  QTest::mouseMove(grid.viewport(), from + QPoint(40, 0));
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(name->GetWidth(), 140);
+  EXPECT_EQ(grid.GetColWidths(raw), 140);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border());
+  QApplication::processEvents();
+  const int title = 5 + QFontMetrics(name->Title().Font().Font).horizontalAdvance(name->Title().Caption());
+  EXPECT_EQ(name->GetWidth(), title);
+  EXPECT_EQ(grid.GetColWidths(raw), title);
 }
 
 }  // namespace
