@@ -161,6 +161,38 @@ TEST_F(SizedAndMeasured, AHiddenFirstColumnPassesTheFrozenPlaceOn) {
   }
 }
 
+// A frozen column's border, double-clicked while the grid is scrolled, fits the frozen column,
+// not the scrolled one that now stands beside it; on the mirrored grid too.
+TEST_F(SizedAndMeasured, AFrozenBorderDoubleClickedWhileScrolledFitsTheFrozenColumn) {
+  grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+  grid.resize(250, 200);
+  TColumnX* name = grid.GetColumn(1);
+  name->OptimizeWidth();
+  const int fitted = name->GetWidth();
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "mirrored" : "left to right");
+    grid.SetFrozenCols(0);
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(130);
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.GetColumn(0)->SetVisible(false);
+    grid.SetFrozenCols(1);
+    QApplication::processEvents();
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetSelectedIndex(), 3);
+    ASSERT_GT(grid.LeftCol(), grid.FixedCols());
+    const QRect title = grid.CellRect(Raw(1), 0);
+    const QPoint border = rtl ? QPoint(title.left() - 1, title.center().y()) : QPoint(title.right() + 1, title.center().y());
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QApplication::processEvents();
+    EXPECT_EQ(name->GetWidth(), fitted);
+    for (const int other : {2, 3}) EXPECT_EQ(grid.GetColumn(other)->GetWidth(), 130) << other;
+    grid.GetColumn(0)->SetVisible(true);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 // Grouped rows: measuring walks the records under the groups; the row the user was on, a group
 // row, a record or a group's footer, stays current, and the tree keeps its open groups.
 class GroupedMeasured : public CatSubTableGrid {
