@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/base/tools/graphics.h"
 
 #include <QFontMetrics>
 #include <QTest>
@@ -191,6 +192,47 @@ TEST_F(SizedAndMeasured, AFrozenBorderDoubleClickedWhileScrolledFitsTheFrozenCol
     grid.GetColumn(0)->SetVisible(true);
   }
   grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// The grid tells of a dragged border once the widths are written back: the handler reads the
+// column's new width, or under fitting its new weight.
+TEST_F(SizedAndMeasured, TheWidthsChangedHandlerSeesTheWrittenWidths) {
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fitted" : "free");
+    grid.SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(100);
+    grid.SetAutoFitColWidths(fit);
+    QApplication::processEvents();
+    TColumnX* sized = grid.GetColumn(1);
+    const int base = sized->PropWidth();
+    const int old = sized->GetWidth();
+    std::vector<std::pair<int, int>> seen;  // width and weight at each call
+    grid.OnColWidthsChanged = [&](TCustomDBGridX*) { seen.emplace_back(sized->GetWidth(), sized->PropWidth()); };
+    Drag(1, 30);
+    grid.OnColWidthsChanged = nullptr;
+    ASSERT_FALSE(seen.empty());
+    if (fit) {
+      EXPECT_EQ(seen.back().second, MulDivX(base, old + 30, old));
+    } else {
+      EXPECT_EQ(seen.back().first, old + 30);
+    }
+  }
+}
+
+// Scaled while fitted, the columns still fill the client, in the proportions they had.
+TEST_F(SizedAndMeasured, ScaledWhileFittedTheColumnsStillFillTheClient) {
+  const int widths[] = {60, 90, 120, 70};
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(widths[i]);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  std::vector<int> before;
+  for (int i = 0; i < 4; ++i) before.push_back(grid.GetColumn(i)->GetWidth());
+  grid.ChangeScale(3, 2);
+  QApplication::processEvents();
+  int total = grid.IndicatorOffset() ? grid.GetColWidths(0) : 0;
+  for (int i = 0; i < 4; ++i) total += grid.GetColWidths(Raw(i));
+  EXPECT_EQ(total, grid.viewport()->width());
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(grid.GetColumn(i)->GetWidth(), before[size_t(i)], 2) << i;
 }
 
 // Grouped rows: measuring walks the records under the groups; the row the user was on, a group
