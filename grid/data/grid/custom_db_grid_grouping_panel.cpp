@@ -324,6 +324,10 @@ void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
       MoveLevelBefore(grouping, existing, anchor);
     }
   } else {
+    // The levels may have changed under the drag (the dataset reopened): a box whose level no
+    // longer stands at its place with its column drops nothing.
+    if (draggedLevel >= grouping.ActiveGroupLevelsCount() || !column || grouping.GridLevel(draggedLevel)->GridColumn() != column)
+      return;
     if (index == draggedLevel || index == draggedLevel + 1) return;
     rowDetailPanel_->SetVisible(false);
     MoveLevelBefore(grouping, grouping.ActiveGroupLevels(draggedLevel), anchor);

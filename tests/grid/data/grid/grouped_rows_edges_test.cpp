@@ -1,0 +1,145 @@
+// Grouped rows and the grouping panel at their edges: a group row across the fixed columns at
+// the right end, and a level box whose click handler changes the levels under it.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/graphics.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+const TColor kLevel = TColor::Rgb(200, 40, 40);
+
+class GroupedRowsAtTheRightEnd : public CatSubTableGrid {};
+
+// The fixed columns at the right end take a group row's level colour, as its other cells do;
+// record rows there keep the grid's own look.
+TEST_F(GroupedRowsAtTheRightEnd, TheFixedColumnsAtTheRightEndTakeTheGroupRowsColour) {
+  ShowGrid(grid_, source_, 600, 260);
+  grid_.SetContraColCountSetting(1);
+  Group(1);
+  Grouping().GridLevel(0)->SetColor(kLevel);
+  QApplication::processEvents();
+  ASSERT_GT(grid_.ContraColCount(), 0);
+  const QImage image = grid_.viewport()->grab().toImage();
+  const int contra = grid_.ColCount();  // the first contra column comes after the scrolling ones
+  const QRect cell = grid_.CellRect(contra, grid_.TitleOffset());
+  ASSERT_FALSE(cell.isEmpty());
+  ASSERT_EQ(Flat(0)->NodeType, gntGroup);
+  EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + 2), ToQColor(kLevel, &grid_.palette()));
+  // The row's own text area shows the same colour.
+  const QRect first = grid_.CellRect(grid_.ColCount() - 1, grid_.TitleOffset());
+  EXPECT_EQ(image.pixelColor(first.center().x(), first.top() + 2), ToQColor(kLevel, &grid_.palette()));
+}
+
+// Dragging the first column's border while grouped: the column keeps the width the user sees
+// less the group indent, and the indent stays beside it.
+TEST_F(GroupedRowsAtTheRightEnd, TheFirstColumnSizedByTheMouseKeepsTheIndentApart) {
+  ShowGrid(grid_, source_, 600, 260);
+  Group(2);
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  TColumnX* first = grid_.VisibleColumnsList().GetColumn(0);
+  const int raw = first->Index() + grid_.IndicatorOffset();
+  const int before = first->GetWidth();
+  const QRect title = grid_.CellRect(raw, 0);
+  const QPoint border(title.right() + 1, title.center().y());
+  QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+  ASSERT_EQ(grid_.GridState(), TGridStateX::ColSizing);
+  QTest::mouseMove(grid_.viewport(), border + QPoint(20, 0));
+  QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(20, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(first->GetWidth(), before + 20);
+  EXPECT_EQ(grid_.GetColWidths(raw), before + 20 + 36);
+}
+
+// Grouped with the panel before the grid is first shown: once shown, the boxes take the title
+// height and the panel its full height.
+TEST_F(GroupedRowsAtTheRightEnd, APanelMadeBeforeTheWindowIsLaidOutWhenShown) {
+  grid_.resize(600, 260);
+  grid_.SetDataSource(&source_);
+  Grouping().SetGroupPanelVisible(true);
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
+  Grouping().SetActive(true);
+  ShowGrid(grid_, source_, 600, 260);
+  QApplication::processEvents();
+  ASSERT_EQ(Grouping().ActiveGroupLevelsCount(), 2);
+  const int h = std::min(grid_.TitleRowHeight(), grid_.GetFontLinesHeight(grid_.GetTitleFont().Font, 1, 7));
+  const QRect last = Grouping().ActiveGroupLevels(1)->PanelBox;
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->PanelBox.height(), h + 2);
+  EXPECT_EQ(last.height(), h + 2);
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), last.top() + last.height() + 5);
+  EXPECT_EQ(grid_.CellRect(1, 0).top(), grid_.OutBoundaryData().TopIndent());
+  // Hidden and shown again, nothing moves.
+  grid_.hide();
+  grid_.show();
+  QApplication::processEvents();
+  EXPECT_EQ(Grouping().ActiveGroupLevels(1)->PanelBox, last);
+  EXPECT_EQ(grid_.CellRect(1, 0).top(), grid_.OutBoundaryData().TopIndent());
+}
+
+class LevelBoxClicks : public GroupingPanelGrid {};
+
+// The application's title-button handler may ungroup or regroup: the click then leaves the
+// levels as the handler made them and touches none that went.
+TEST_F(LevelBoxClicks, AHandlerThatChangesTheLevelsLeavesThemAsItMadeThem) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  const struct {
+    const char* what;
+    std::function<void()> handler;
+    QStringList levels;
+  } cases[] = {
+      {"all levels gone", [this] { while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0); }, {}},
+      {"the clicked level gone", [this] { Grouping().DeleteGroupLevel(0); }, {"Sub"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Group("Cat");
+    Group("Sub");
+    grid_.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { c.handler(); };
+    const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, box);
+    QApplication::processEvents();
+    grid_.OnTitleBtnClick = nullptr;
+    EXPECT_EQ(LevelNames(), c.levels);
+    for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i)
+      EXPECT_EQ(Grouping().ActiveGroupLevels(i)->SortOrder(), soAscX) << i;
+    EXPECT_TRUE(errors_.isEmpty());
+  }
+}
+
+// The dataset reopens while a level box is dragged and the grid makes its columns anew: the drop
+// moves no level that is no longer there.
+TEST_F(LevelBoxClicks, ABoxWhoseLevelWentDuringTheDragIsNotDropped) {
+  Group("Cat");
+  Group("Sub");
+  Column("Cat")->SetVisible(false);
+  QApplication::processEvents();
+  // The second box, dragged in front of the first.
+  const QPoint sub = grid_.GroupingPanelBoxRect(1).center();
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, sub);
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  const QPoint after(2, sub.y());
+  QTest::mouseMove(View(), after);
+  dataSet_.Close();
+  dataSet_.Open();
+  QApplication::processEvents();
+  const QStringList levels = LevelNames();
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, after);
+  QApplication::processEvents();
+  EXPECT_EQ(LevelNames(), levels);
+  EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+  EXPECT_FALSE(GridMoveLineX()->GetVisible());
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
