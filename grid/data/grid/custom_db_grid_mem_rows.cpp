@@ -116,7 +116,12 @@ int TCustomDBGridX::ReadRecordIndex() const {
     if (read->Instant) return read->Index;
   }
   const IMemTableX* table = MemTableMode();
-  return table ? table->CurrentIndex() : -1;
+  if (!table) return -1;
+  // Another reader of the table (the group tree filing a record, a footer pass) may have the
+  // fields show a record other than the current one: the record the fields show counts.
+  const DataSet* ds = DataLinkX().GetDataSet();
+  const int shown = ds ? ds->RecNo() : 0;
+  return shown > 0 ? shown - 1 : table->CurrentIndex();
 }
 
 void TCustomDBGridX::RefreshColumnLookupValues(TColumnX* column) {

@@ -141,5 +141,40 @@ TEST_F(LevelBoxClicks, ABoxWhoseLevelWentDuringTheDragIsNotDropped) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
+// Grouped by a column that shows a looked-up title: each group shows the title of its own
+// records' key, as the cells of its records do, whichever record is current.
+TEST(GroupedLookupColumn, EachGroupShowsTheTitleItsRecordsShow) {
+  TMemTableDataX kindsData;
+  memtable_test::AddFields(kindsData, {{"Code", mfcNumeric, ftInteger}, {"Title", mfcString, ftWideString, 20}});
+  memtable_test::AddRow(kindsData, {1, "uno"});
+  memtable_test::AddRow(kindsData, {2, "duo"});
+  memtable_test::AddRow(kindsData, {3, "trio"});
+  MemTableDataSet kinds(&kindsData);
+  kinds.Open();
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Qty", mfcNumeric, ftInteger}});
+  const int qty[] = {2, 1, 3, 2};
+  for (int i = 0; i < 4; ++i) memtable_test::AddRow(data, {i + 1, qty[i]});
+  MemTableDataSet items(&data);
+  items.Open();
+  DataSource source;
+  source.SetDataSet(&items);
+  RecordingGrid grid;
+  TColumnX* kind = AddIdAndKindColumns(grid, kinds);
+  ShowGrid(grid, source, 500, 260);
+  ASSERT_TRUE(kind->LookupParams().GetLookupActive());
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(kind));
+  grouping.SetActive(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  const TGroupDataTreeNodeX* root = grouping.GroupDataTree().GroupRoot();
+  ASSERT_EQ(root->DataCount(), 3);
+  QStringList texts;
+  for (int i = 0; i < root->DataCount(); ++i) texts << root->GetDataItem(i)->Text();
+  EXPECT_EQ(texts, (QStringList{"uno", "duo", "trio"}));
+}
+
 }  // namespace
 }  // namespace velmora::grid
