@@ -53,6 +53,8 @@ void TCustomDBGridX::UpdateHotTrack(int x, int y) {
   const bool oldButton = titleButtonHot_;
   const bool oldTitleHot = titleRowHot_;
   TCustomDBAxisGridX::UpdateHotTrack(x, y);
+  // The pointer left the grid: no level box of the grouping panel stays hot.
+  if (!viewport()->rect().contains(x, y)) TrackGroupingPanelHotLevel(x, y);
   const TGridCoord hot = HotCell();
   // The title's filter button under the mouse changes that title's look.
   titleButtonHot_ = false;

@@ -176,5 +176,44 @@ TEST(GroupedLookupColumn, EachGroupShowsTheTitleItsRecordsShow) {
   EXPECT_EQ(texts, (QStringList{"uno", "duo", "trio"}));
 }
 
+// A click on a level box reverses its groups; the row the user stood on stays current, wherever
+// it moved, and the dataset stays on its record.
+TEST_F(LevelBoxClicks, TheCurrentRowStaysOnItsRecordWhenABoxReversesItsGroups) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  Grouping().SetDefaultStateExpanded(true);
+  Group("Cat");
+  grid_.setFocus();
+  // a #1 #2 b #3 c #4: stand on record 3.
+  grid_.SetCurrentNode(Flat(4), true);
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentId(), 3);
+  const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, box);
+  QApplication::processEvents();
+  ASSERT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+  ASSERT_EQ(Rows(), "c #4 b #3 a #1 #2");
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(Current()->NodeType, gntRecord);
+  EXPECT_EQ(CurrentFlat(), 3);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 3);
+  EXPECT_EQ(CurrentId(), 3);
+}
+
+// A box is hot while the pointer is over it; the pointer leaving the grid from the box leaves no
+// box hot.
+TEST_F(LevelBoxClicks, NoBoxStaysHotOnceThePointerLeavesTheGrid) {
+  Group("Cat");
+  const QRect box = grid_.GroupingPanelBoxRect(0);
+  QTest::mouseMove(View(), QPoint(box.right() + 40, box.bottom() + 2));
+  QTest::mouseMove(View(), box.center());
+  QApplication::processEvents();
+  ASSERT_EQ(Grouping().HotLevelIndex, 0);
+  QCursor::setPos(View()->mapToGlobal(QPoint(-300, -300)));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(View(), &leave);
+  QApplication::processEvents();
+  EXPECT_EQ(Grouping().HotLevelIndex, -1);
+}
+
 }  // namespace
 }  // namespace velmora::grid
