@@ -20,6 +20,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <memory>
 
 namespace velmora::grid {
 
@@ -422,8 +423,11 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   InvalidateGroupingPanel();
   if (!over || box < 0 || box >= dataGrouping_->ActiveGroupLevelsCount()) return;
   TDBGridXDataGroupLevelX* level = dataGrouping_->GridLevel(box);
+  // The application's click handler may regroup: a level it took away is not flipped.
+  const std::shared_ptr<TGridDataGroupLevelX> kept = level->shared_from_this();
   TColumnX* column = level->GridColumn();
   if (column) TitleBtnClick(column->Index(), column);
+  if (dataGrouping_->ActiveIndexOf(level) < 0) return;
   level->SetSortOrder(level->SortOrder() == soAscX ? soDescX : soAscX);
   TGroupingCursorX& cursor = dataGrouping_->Cursor();
   cursor.SelectShownNode(cursor.CurrentDataNode(), true);

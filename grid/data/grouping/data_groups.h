@@ -29,7 +29,8 @@ class TGridDataGroupsX;
 class TGridGroupDataTreeX;
 class TGroupDataTreeNodeX;
 
-class TGridDataGroupLevelX {
+// Made shared by the settings, so that a caller whose handler may delete the level can keep it.
+class TGridDataGroupLevelX : public std::enable_shared_from_this<TGridDataGroupLevelX> {
  public:
   explicit TGridDataGroupLevelX(TGridDataGroupsX& settings);
   virtual ~TGridDataGroupLevelX() = default;
