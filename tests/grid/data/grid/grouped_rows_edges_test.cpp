@@ -215,5 +215,33 @@ TEST_F(LevelBoxClicks, NoBoxStaysHotOnceThePointerLeavesTheGrid) {
   EXPECT_EQ(Grouping().HotLevelIndex, -1);
 }
 
+// A record being edited whose post is refused, then a click on a level box: the grid and the
+// dataset stay on that record, its stored values as they were.
+TEST_F(LevelBoxClicks, ARefusedPostLeavesTheGridOnTheEditedRecord) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  Grouping().SetDefaultStateExpanded(true);
+  Group("Cat");
+  grid_.setFocus();
+  grid_.SetCurrentNode(Flat(4), true);  // a #1 #2 b #3 c #4
+  grid_.SetSelectedIndex(Column("Sub")->Index());
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentId(), 3);
+  KeyToFocus(grid_, Qt::Key_Z);
+  ASSERT_EQ(dataSet_.State(), dsEdit);
+  Subscription refuse = dataSet_.BeforePost.Subscribe([](DataSet&) { throw DataSetAbort(); });
+  const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, box);
+  QApplication::processEvents();
+  ASSERT_NE(Current(), nullptr);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(Current()->RecIndex, dataSet_.RecNo() - 1);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  refuse = Subscription();
+  EXPECT_EQ(dataSet_.State(), dsEdit);
+  dataSet_.Cancel();
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
+}
+
 }  // namespace
 }  // namespace velmora::grid
