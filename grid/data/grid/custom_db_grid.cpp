@@ -526,6 +526,8 @@ void TCustomDBGridX::Loaded() {
   }
   TCustomDBAxisGridX::Loaded();
   dataGrouping_->ResolveColumnNames();
+  // The grouped rows were not laid out while the grid loaded.
+  if (GroupRowsShown()) GroupDataTreeChanged();
   if (GetDataSource()) sumList_->Loaded();
 }
 

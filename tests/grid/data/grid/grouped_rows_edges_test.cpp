@@ -1,11 +1,13 @@
-// Grouped rows and the grouping panel at their edges: a group row across the fixed columns at
-// the right end, and a level box whose click handler changes the levels under it.
+// Grouped rows and the grouping panel at their edges: the fixed columns at the right end, the
+// first column sized by the mouse, grouping set up before the window or while loading, a lookup
+// column's group texts, and level boxes whose levels change under a click, a drag or a refusal.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
 
 #include <functional>
@@ -15,11 +17,11 @@ namespace {
 
 const TColor kLevel = TColor::Rgb(200, 40, 40);
 
-class GroupedRowsAtTheRightEnd : public CatSubTableGrid {};
+class GroupedRowEdges : public CatSubTableGrid {};
 
 // The fixed columns at the right end take a group row's level colour, as its other cells do;
 // record rows there keep the grid's own look.
-TEST_F(GroupedRowsAtTheRightEnd, TheFixedColumnsAtTheRightEndTakeTheGroupRowsColour) {
+TEST_F(GroupedRowEdges, TheFixedColumnsAtTheRightEndTakeTheGroupRowsColour) {
   ShowGrid(grid_, source_, 600, 260);
   grid_.SetContraColCountSetting(1);
   Group(1);
@@ -39,7 +41,7 @@ TEST_F(GroupedRowsAtTheRightEnd, TheFixedColumnsAtTheRightEndTakeTheGroupRowsCol
 
 // Dragging the first column's border while grouped: the column keeps the width the user sees
 // less the group indent, and the indent stays beside it.
-TEST_F(GroupedRowsAtTheRightEnd, TheFirstColumnSizedByTheMouseKeepsTheIndentApart) {
+TEST_F(GroupedRowEdges, TheFirstColumnSizedByTheMouseKeepsTheIndentApart) {
   ShowGrid(grid_, source_, 600, 260);
   Group(2);
   ASSERT_EQ(grid_.GroupIndent(), 36);
@@ -59,7 +61,7 @@ TEST_F(GroupedRowsAtTheRightEnd, TheFirstColumnSizedByTheMouseKeepsTheIndentApar
 
 // Grouped with the panel before the grid is first shown: once shown, the boxes take the title
 // height and the panel its full height.
-TEST_F(GroupedRowsAtTheRightEnd, APanelMadeBeforeTheWindowIsLaidOutWhenShown) {
+TEST_F(GroupedRowEdges, APanelMadeBeforeTheWindowIsLaidOutWhenShown) {
   grid_.resize(600, 260);
   grid_.SetDataSource(&source_);
   Grouping().SetGroupPanelVisible(true);
@@ -81,6 +83,40 @@ TEST_F(GroupedRowsAtTheRightEnd, APanelMadeBeforeTheWindowIsLaidOutWhenShown) {
   QApplication::processEvents();
   EXPECT_EQ(Grouping().ActiveGroupLevels(1)->PanelBox, last);
   EXPECT_EQ(grid_.CellRect(1, 0).top(), grid_.OutBoundaryData().TopIndent());
+}
+
+// Grouping set up while the grid loads its settings (by a level's column name or its column):
+// once loaded, the grid shows one row per shown node with the group indent.
+TEST_F(GroupedRowEdges, GroupingSetWhileLoadingShowsOnceLoaded) {
+  for (const bool byName : {true, false}) {
+    SCOPED_TRACE(byName ? "by the column's name" : "by the column");
+    RecordingGrid grid;
+    ShowGrid(grid, source_, 600, 260);
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grid.SetLoading(true);
+    grouping.SetDefaultStateExpanded(true);
+    if (byName) {
+      static_cast<TDBGridXDataGroupLevelX*>(grouping.AddGroupLevel())->SetColumnName(QStringLiteral("Column_1_Cat"));
+    } else {
+      grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    }
+    grouping.SetActive(true);
+    grouping.SetGroupPanelVisible(true);
+    grid.SetLoading(false);
+    grid.Loaded();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.GroupRowsShown());
+    const TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+    EXPECT_EQ(ShownRows(const_cast<TGridGroupDataTreeX&>(tree)), "a #1 #2 #4 b #3");
+    EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + tree.FlatVisibleCount());
+    EXPECT_EQ(grid.GroupIndent(), 18);
+    const int wg = MeasureGridFontX(grid.font()).WgHeight;
+    EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset()), wg + 3 + grid.RowLineWidth());
+    // The panel holds the level's box above the titles.
+    const QRect box = grouping.ActiveGroupLevels(0)->PanelBox;
+    EXPECT_GT(box.width(), 23);
+    EXPECT_EQ(grid.OutBoundaryData().TopIndent(), box.top() + box.height() + 5);
+  }
 }
 
 class LevelBoxClicks : public GroupingPanelGrid {};
