@@ -10,6 +10,8 @@
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grouping/group_data_tree.h"
 
+#include <QFontMetrics>
+
 #include <functional>
 
 namespace velmora::grid {
@@ -277,6 +279,64 @@ TEST_F(LevelBoxClicks, ARefusedPostLeavesTheGridOnTheEditedRecord) {
   dataSet_.Cancel();
   EXPECT_EQ(CurrentId(), 3);
   EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("x"));
+}
+
+// The boxes take the titles' height up to one line of the title font: a change of the titles'
+// height or font lays the boxes and the panel out again.
+TEST_F(LevelBoxClicks, BoxesFollowTheTitlesHeightAndFont) {
+  Group("Cat");
+  Group("Sub");
+  const auto expectLaidOut = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const int h = std::min(grid_.TitleRowHeight(), grid_.GetFontLinesHeight(grid_.GetTitleFont().Font, 1, 7));
+    const QRect first = Grouping().ActiveGroupLevels(0)->PanelBox;
+    const QRect last = Grouping().ActiveGroupLevels(1)->PanelBox;
+    EXPECT_EQ(first.height(), h + 2);
+    EXPECT_EQ(last.top(), first.top() + first.height() / 2);
+    EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), last.top() + last.height() + 5);
+    EXPECT_EQ(grid_.CellRect(1, 0).top(), grid_.OutBoundaryData().TopIndent());
+  };
+  expectLaidOut("as made");
+  grid_.TitleParams().SetRowHeight(6);
+  QApplication::processEvents();
+  expectLaidOut("a low title row");
+  grid_.TitleParams().SetRowHeight(0);
+  grid_.TitleParams().SetRowLines(3);
+  QApplication::processEvents();
+  expectLaidOut("three title lines");
+  TFontX big = grid_.GetTitleFont();
+  big.Font.setPixelSize(3 * QFontMetrics(grid_.font()).height());
+  grid_.SetTitleFont(big);
+  QApplication::processEvents();
+  expectLaidOut("a big title font");
+}
+
+// Between two boxes a connector in the grid's line colour runs down from under the first box
+// and right to the next one, mirrored right to left.
+TEST_F(LevelBoxClicks, AConnectorJoinsEachBoxToTheNext) {
+  Group("Cat");
+  Group("Sub");
+  const QRect first = Grouping().ActiveGroupLevels(0)->PanelBox;
+  const int o = QFontMetrics(grid_.font()).horizontalAdvance(QLatin1Char('o')), g = o * 2 / 3;
+  ASSERT_GE(g, 2);
+  const QColor line = ToQColor(grid_.GridLineParams().GetActualDarkColor(), &grid_.palette());
+  const QColor panel = ToQColor(Grouping().GroupPanel().EffectiveColor(), &grid_.palette());
+  ASSERT_NE(line, panel);
+  const int right = first.left() + first.width(), bottom = first.top() + first.height();
+  const int cx = right - o, y = bottom + g;
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const int width = grid_.ClientSize().width();
+    const auto X = [&](int x) { return rtl ? width - 1 - x : x; };
+    const QImage image = View()->grab().toImage();
+    EXPECT_EQ(image.pixelColor(X(cx), bottom + 1), line);           // down from under the box
+    EXPECT_EQ(image.pixelColor(X(cx + (right + g - cx) / 2), y), line);  // right to the next one
+    EXPECT_EQ(image.pixelColor(X(cx - 2), bottom + 1), panel);      // nothing beside it
+  }
+  grid_.setLayoutDirection(Qt::LeftToRight);
 }
 
 }  // namespace
