@@ -2,6 +2,7 @@
 // first column sized by the mouse, grouping set up before the window or while loading, a lookup
 // column's group texts, and level boxes whose levels change under a click, a drag or a refusal.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/graphics.h"
@@ -119,6 +120,33 @@ TEST_F(GroupedRowEdges, GroupingSetWhileLoadingShowsOnceLoaded) {
     EXPECT_GT(box.width(), 23);
     EXPECT_EQ(grid.OutBoundaryData().TopIndent(), box.top() + box.height() + 5);
   }
+}
+
+// A group row's text runs on across the cells to its right, also when only one of those cells is
+// painted again.
+TEST_F(GroupedRowEdges, AGroupRowsTextRunsOnAcrossTheCellsItCovers) {
+  ShowGrid(grid_, source_, 600, 260);
+  Group(1);
+  grid_.GetColumn(0)->SetWidth(24);
+  QString text = QStringLiteral("MMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMMM");
+  grid_.OnDataGroupGetRowParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX*, TGroupRowParamsX& params) {
+    params.GroupRowText = text;
+  };
+  grid_.InvalidateGrid();
+  QApplication::processEvents();
+  ASSERT_EQ(Flat(0)->NodeType, gntGroup);
+  const int row = grid_.TitleOffset();
+  const int col = grid_.IndicatorOffset() + 1;
+  const QRect second = grid_.CellRect(col, row).adjusted(0, 0, 0, -2);
+  const QImage before = OnScreen(grid_.viewport()).copy(second);
+  // Another text; only the second cell of the row is painted again.
+  text = QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiiii");
+  grid_.InvalidateCell(col, row);
+  const QImage part = OnScreen(grid_.viewport()).copy(second);
+  grid_.InvalidateGrid();
+  const QImage whole = OnScreen(grid_.viewport()).copy(second);
+  ASSERT_NE(before, whole);
+  EXPECT_EQ(part, whole);
 }
 
 class LevelBoxClicks : public GroupingPanelGrid {};
