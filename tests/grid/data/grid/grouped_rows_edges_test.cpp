@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 
 #include <functional>
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -365,6 +366,35 @@ TEST_F(LevelBoxClicks, AConnectorJoinsEachBoxToTheNext) {
     EXPECT_EQ(image.pixelColor(X(cx - 2), bottom + 1), panel);      // nothing beside it
   }
   grid_.setLayoutDirection(Qt::LeftToRight);
+}
+
+// A title dropped into the panel whose grouping fails halfway (the column's key handler raises):
+// the error is reported and the panel shows the levels there are, each box laid out, the titles
+// below the panel.
+TEST_F(LevelBoxClicks, AGroupingThatFailsHalfwayLeavesThePanelLaidOut) {
+  Group("Cat");
+  Grouping().GroupColumnOf(Column("Qty"))->OnGroupGetKeyValue = [](IGroupColumnX&, Variant&) {
+    throw std::runtime_error("no key");
+  };
+  const QPoint start = grid_.CellRect(Column("Qty")->Index() + grid_.IndicatorOffset(), 0).center();
+  QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+  QTest::mouseMove(View(), start + QPoint(6, 0));
+  ASSERT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+  const QPoint over(590, grid_.GroupingPanelRect().top() + 4);
+  QTest::mouseMove(View(), over);
+  ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+  QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, over);
+  QApplication::processEvents();
+  EXPECT_FALSE(errors_.isEmpty());
+  EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+  EXPECT_FALSE(GridMoveLineX()->GetVisible());
+  const int levels = Grouping().ActiveGroupLevelsCount();
+  ASSERT_GE(levels, 1);
+  for (int i = 0; i < levels; ++i) EXPECT_GT(Grouping().ActiveGroupLevels(i)->PanelBox.width(), 23) << i;
+  const QRect last = Grouping().ActiveGroupLevels(levels - 1)->PanelBox;
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), last.top() + last.height() + 5);
+  EXPECT_EQ(grid_.CellRect(1, 0).top(), grid_.OutBoundaryData().TopIndent());
+  Grouping().GroupColumnOf(Column("Qty"))->OnGroupGetKeyValue = nullptr;
 }
 
 }  // namespace
