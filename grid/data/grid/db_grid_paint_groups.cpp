@@ -269,29 +269,15 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   TTreeViewGlyphStyleX glyphs = treeViewParams_->GlyphStyle();
   if (glyphs == tvgsDefaultX) glyphs = StyleServicesEnabledX() ? tvgsThemedX : tvgsClassicX;
   QRect signBox = signCell;
+  const TFontX levelFont = level->Font();
+
+  // The text area's colours: the level's, the highlight, then the application's event, whose
+  // image also decides where the sign stands. The text area is laid out from the leading edge
+  // and placed (mirrored right to left) where it is drawn.
+  QRect textArea = RectX(x + kLevelBand, rowRect.top(), RightOf(rowRect), bottom);
   TGroupRowParamsX& params = *groupRowParams_;
   params.ImageIndex = 0;
   params.Images = nullptr;
-  const bool sized = level->RowHeightStored() || level->RowLinesStored() || level->RowHeight() != 0 ||
-                     level->RowLines() != 0;
-  const TFontX levelFont = level->Font();
-  if (sized) {
-    // On the last text line.
-    const int line = QFontMetrics(levelFont.Font).height();
-    signBox.setTop(std::max(signCell.top(), bottom - line - 2));
-  }
-  if (panelLines) signBox.setHeight(std::min(signBox.height(), rowPanel_->Layout().LineStep()));
-  DrawTreeElementX(canvas, signBox, node->Expanded() ? 3 : 7, false, 1.0, 1.0, false, true, glyphs, palette());
-  if (lines) {
-    // An expanded group opens into its children: no line under its sign.
-    const bool opens = node->Expanded() && grouping.ShiftFolldataGroupRow();
-    HorzLine(canvas, signCell.left(), RightOf(signCell), lineY, opens ? Resolve(levelColor) : lineColor);
-  }
-  x += kLevelBand;
-
-  // The text area's colours: the level's, the highlight, then the application's event. The text
-  // area is laid out from the leading edge and placed (mirrored right to left) where it is drawn.
-  QRect textArea = RectX(x, rowRect.top(), RightOf(rowRect), bottom);
   TColor background = levelColor;
   TFontX font = levelFont;
   const bool highlighted = GetCellHighlightParams(Col(), areaRow, text, state, background, font);
@@ -303,6 +289,22 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
   background = params.Color;
   font = params.Font;
   text = params.GroupRowText;
+  const bool image = params.Images && params.ImageIndex >= 0;
+
+  const bool sized = level->RowHeightStored() || level->RowLinesStored() || level->RowHeight() != 0 ||
+                     level->RowLines() != 0;
+  if (sized && !image) {
+    // On the last text line.
+    const int line = QFontMetrics(levelFont.Font).height();
+    signBox.setTop(std::max(signCell.top(), bottom - line - 2));
+  }
+  if (panelLines) signBox.setHeight(std::min(signBox.height(), rowPanel_->Layout().LineStep()));
+  DrawTreeElementX(canvas, signBox, node->Expanded() ? 3 : 7, false, 1.0, 1.0, false, true, glyphs, palette());
+  if (lines) {
+    // An expanded group opens into its children: no line under its sign.
+    const bool opens = node->Expanded() && grouping.ShiftFolldataGroupRow();
+    HorzLine(canvas, signCell.left(), RightOf(signCell), lineY, opens ? Resolve(levelColor) : lineColor);
+  }
   canvas.fillRect(leading(textArea), Resolve(background));
   if (highlighted && FocusInsideGrid() && IsThemedSelectionCell(state) && Canvas() == &canvas)
     DrawThemedSelection(Col(), row, state, leading(textArea));
@@ -338,7 +340,7 @@ void TCustomDBGridX::PaintGroupRow(QPainter& canvas, TGroupDataTreeNodeX* node, 
 
   // An image from the parameters, then the text.
   QRect textRect = textArea;
-  if (params.Images && params.ImageIndex >= 0) {
+  if (image) {
     const int width = params.Images->Width();
     const int top = textRect.top() + (textRect.height() - params.Images->Height()) / 2;
     params.Images->Draw(canvas, leading(QRect(textRect.left() + 2, top, width, 1)).left(), top, params.ImageIndex);

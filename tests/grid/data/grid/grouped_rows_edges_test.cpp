@@ -6,6 +6,7 @@
 
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
@@ -148,6 +149,48 @@ TEST_F(GroupedRowEdges, AGroupRowsTextRunsOnAcrossTheCellsItCovers) {
   const QImage whole = OnScreen(grid_.viewport()).copy(second);
   ASSERT_NE(before, whole);
   EXPECT_EQ(part, whole);
+}
+
+// A level of several lines puts its expand sign on the last text line; an image in the row keeps
+// the sign centred.
+TEST_F(GroupedRowEdges, TheSignOfATallGroupRowStandsOnItsLastLineUnlessAnImageIsShown) {
+  ShowGrid(grid_, source_, 600, 300);
+  Group(1);
+  TDBGridXDataGroupLevelX* level = Grouping().GridLevel(0);
+  level->SetColor(kLevel);
+  level->SetRowLines(3);
+  TImageListX images(16, 16);
+  QPixmap picture(16, 16);
+  picture.fill(ToQColor(kLevel, &grid_.palette()));
+  images.Add(picture);
+  const struct {
+    const char* what;
+    bool image;
+  } cases[] = {{"no image", false}, {"an image", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid_.OnDataGroupGetRowParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX*, TGroupRowParamsX& params) {
+      if (c.image) params.Images = &images;
+    };
+    grid_.InvalidateGrid();
+    const QImage image = OnScreen(grid_.viewport());
+    const QRect row = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset());
+    ASSERT_EQ(Flat(0)->NodeType, gntGroup);
+    const QColor ground = ToQColor(kLevel, &grid_.palette());
+    int top = row.bottom(), bottom = row.top();
+    for (int x = row.left() + 2; x < row.left() + 16; ++x)
+      for (int y = row.top(); y < row.bottom() - 2; ++y)
+        if (image.pixelColor(x, y) != ground) {
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_LE(top, bottom);
+    const int middle = (top + bottom) / 2;
+    const int line = QFontMetrics(level->Font().Font).height();
+    if (c.image) EXPECT_NEAR(middle, row.center().y(), 2);
+    else EXPECT_GT(middle, row.center().y() + line / 2);
+  }
+  grid_.OnDataGroupGetRowParams = nullptr;
 }
 
 class LevelBoxClicks : public GroupingPanelGrid {};
