@@ -82,6 +82,11 @@ TEST_F(GroupedRowEdges, APanelMadeBeforeTheWindowIsLaidOutWhenShown) {
   EXPECT_EQ(last.height(), h + 2);
   EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), last.top() + last.height() + 5);
   EXPECT_EQ(grid_.CellRect(1, 0).top(), grid_.OutBoundaryData().TopIndent());
+  // The group rows, measured only once there is a window, have their height.
+  ASSERT_TRUE(grid_.GroupRowsShown());
+  ASSERT_EQ(Flat(0)->NodeType, gntGroup);
+  const int wg = MeasureGridFontX(grid_.font()).WgHeight;
+  EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset()), wg + 3 + grid_.RowLineWidth());
   // Hidden and shown again, nothing moves.
   grid_.hide();
   grid_.show();
