@@ -492,7 +492,8 @@ int TCustomDBGridX::GroupFooterIndent(const TGroupDataTreeNodeX& node) const {
 void TCustomDBGridX::DrawGroupFooterIndent(QPainter& canvas, TGroupDataTreeNodeX* node, const QRect& indent) {
   const ScopedPainterSaveX guard(canvas);
   TDBGridXDataGroupsX& grouping = *dataGrouping_;
-  const QColor lineColor = Resolve(GridLineParams().GetActualDarkColor());
+  // The bands of a footer row are parted in the footer rows' own line colour.
+  const QColor lineColor = Resolve(footerParams_->GetActualVertLineColor());
   const bool lines = (options_ & dgColLines) || (options_ & dgRowLines);
   int depth = node->Level() - (grouping.ShiftFolldataGroupRow() ? 0 : 1);
   const LeadingX leading{indent, UseRightToLeftAlignment()};

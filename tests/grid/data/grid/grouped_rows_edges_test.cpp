@@ -198,6 +198,27 @@ TEST_F(GroupedRowEdges, TheSignOfATallGroupRowStandsOnItsLastLineUnlessAnImageIs
   grid_.OnDataGroupGetRowParams = nullptr;
 }
 
+// A group footer row's first cell shows the enclosing levels' bands, separated by lines in the
+// footer rows' own line colour.
+TEST_F(GroupedRowEdges, AFooterRowsBandsAreSeparatedInTheFootersLineColour) {
+  const TColor footVert = TColor::Rgb(250, 130, 0);
+  ShowGrid(grid_, source_, 600, 300);
+  grid_.FooterParams().SetVertLineColor(footVert);
+  Group(2, true);
+  Grouping().GridLevel(0)->SetColor(kLevel);
+  Grouping().GridLevel(1)->SetColor(TColor::Rgb(40, 160, 40));
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  const QRect cell = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 4);
+  ASSERT_EQ(Flat(4)->NodeType, gntFooter);
+  const QImage image = OnScreen(grid_.viewport());
+  for (const int x : {17, 35}) {
+    const QPoint at(cell.left() + x, cell.center().y());
+    EXPECT_EQ(image.pixelColor(at), ToQColor(footVert, &grid_.palette())) << x;
+  }
+  EXPECT_EQ(image.pixelColor(cell.left() + 8, cell.center().y()), ToQColor(kLevel, &grid_.palette()));
+}
+
 class LevelBoxClicks : public GroupingPanelGrid {};
 
 // The application's title-button handler may ungroup or regroup: the click then leaves the
