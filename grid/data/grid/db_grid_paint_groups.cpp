@@ -200,6 +200,11 @@ void TCustomDBGridX::DrawGroupDataRow(int col, int row, const TCellTypeX& type, 
   if (col >= ColCount()) {
     // The right fixed area: the level's background and the bottom line only.
     canvas.fillRect(rect, Resolve(level ? level->Color() : Color()));
+    const TGridGroupLinePenX& pen = dataGrouping_->BottomLine();
+    if (GridLineParams().GetDataHorzLines() || (options_ & dgRowLines) || pen.Color != clDefault) {
+      const QColor line = Resolve(pen.Color == clDefault ? GridLineParams().GetActualDarkColor() : pen.Color);
+      HorzLine(canvas, rect.left(), RightOf(rect), BottomOf(rect) - 1, line, std::max(1, pen.Width));
+    }
     return;
   }
   if (std::find(paintedGroups_.begin(), paintedGroups_.end(), node) != paintedGroups_.end()) return;

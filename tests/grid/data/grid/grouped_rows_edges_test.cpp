@@ -24,13 +24,15 @@ const TColor kLevel = TColor::Rgb(200, 40, 40);
 
 class GroupedRowEdges : public CatSubTableGrid {};
 
-// The fixed columns at the right end take a group row's level colour, as its other cells do;
-// record rows there keep the grid's own look.
-TEST_F(GroupedRowEdges, TheFixedColumnsAtTheRightEndTakeTheGroupRowsColour) {
+// The fixed columns at the right end take a group row's level colour and its bottom line, as its
+// other cells do.
+TEST_F(GroupedRowEdges, TheFixedColumnsAtTheRightEndTakeTheGroupRowsColourAndLine) {
+  const TColor line = TColor::Rgb(0, 0, 255);
   ShowGrid(grid_, source_, 600, 260);
   grid_.SetContraColCountSetting(1);
   Group(1);
   Grouping().GridLevel(0)->SetColor(kLevel);
+  Grouping().SetBottomLine({line, 1});
   QApplication::processEvents();
   ASSERT_GT(grid_.ContraColCount(), 0);
   const QImage image = grid_.viewport()->grab().toImage();
@@ -42,6 +44,8 @@ TEST_F(GroupedRowEdges, TheFixedColumnsAtTheRightEndTakeTheGroupRowsColour) {
   // The row's own text area shows the same colour.
   const QRect first = grid_.CellRect(grid_.ColCount() - 1, grid_.TitleOffset());
   EXPECT_EQ(image.pixelColor(first.center().x(), first.top() + 2), ToQColor(kLevel, &grid_.palette()));
+  EXPECT_EQ(image.pixelColor(first.center().x(), first.top() + first.height() - 1), ToQColor(line, &grid_.palette()));
+  EXPECT_EQ(image.pixelColor(cell.center().x(), cell.top() + cell.height() - 1), ToQColor(line, &grid_.palette()));
 }
 
 // Dragging the first column's border while grouped: the column keeps the width the user sees
