@@ -223,6 +223,33 @@ TEST_F(GroupedRowEdges, AFooterRowsBandsAreSeparatedInTheFootersLineColour) {
   EXPECT_EQ(image.pixelColor(cell.left() + 8, cell.center().y()), ToQColor(kLevel, &grid_.palette()));
 }
 
+// The group indent widens whichever column shows first: hidden, shown again or moved, the
+// columns keep their own widths.
+TEST_F(GroupedRowEdges, TheIndentFollowsTheFirstVisibleColumn) {
+  ShowGrid(grid_, source_, 600, 260);
+  Group(2);
+  ASSERT_EQ(grid_.GroupIndent(), 36);
+  TColumnX* id = grid_.GetColumn(0);
+  TColumnX* cat = grid_.GetColumn(1);
+  const int idWidth = id->GetWidth(), catWidth = cat->GetWidth();
+  const auto widthOf = [&](TColumnX* column) { return grid_.GetColWidths(grid_.GridColOf(column)); };
+  EXPECT_EQ(widthOf(id), idWidth + 36);
+  id->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(widthOf(cat), catWidth + 36);
+  EXPECT_EQ(cat->GetWidth(), catWidth);
+  id->SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(widthOf(id), idWidth + 36);
+  EXPECT_EQ(widthOf(cat), catWidth);
+  EXPECT_EQ(id->GetWidth(), idWidth);
+  EXPECT_EQ(cat->GetWidth(), catWidth);
+  cat->SetIndex(0);
+  QApplication::processEvents();
+  EXPECT_EQ(widthOf(cat), catWidth + 36);
+  EXPECT_EQ(widthOf(id), idWidth);
+}
+
 class LevelBoxClicks : public GroupingPanelGrid {};
 
 // The application's title-button handler may ungroup or regroup: the click then leaves the
