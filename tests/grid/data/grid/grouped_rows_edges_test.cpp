@@ -250,6 +250,29 @@ TEST_F(GroupedRowEdges, TheIndentFollowsTheFirstVisibleColumn) {
   EXPECT_EQ(widthOf(id), idWidth);
 }
 
+// Records added while the grouped grid has no window yet: once shown, every group row, the new
+// group's too, has its height.
+TEST_F(GroupedRowEdges, GroupsMadeBeforeTheWindowHaveTheirHeightOnceShown) {
+  grid_.resize(600, 300);
+  grid_.SetDataSource(&source_);
+  Grouping().SetDefaultStateExpanded(true);
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+  Grouping().SetActive(true);
+  dataSet_.Append();
+  dataSet_.FieldByName(QStringLiteral("ID"))->SetAsString(QStringLiteral("5"));
+  dataSet_.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c"));
+  dataSet_.Post();
+  ASSERT_TRUE(ShowActive(&grid_));
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3 c #5");
+  const int wg = MeasureGridFontX(grid_.font()).WgHeight;
+  for (const int r : {0, 4, 6}) {
+    ASSERT_EQ(Flat(r)->NodeType, gntGroup) << r;
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + r), wg + 3 + grid_.RowLineWidth()) << r;
+  }
+  EXPECT_EQ(grid_.RowCount(), grid_.TitleOffset() + 8);
+}
+
 class LevelBoxClicks : public GroupingPanelGrid {};
 
 // The application's title-button handler may ungroup or regroup: the click then leaves the
