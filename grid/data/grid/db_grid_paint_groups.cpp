@@ -119,13 +119,16 @@ bool TCustomDBGridX::DrawGroupedDataCell(int col, int row, const TCellTypeX& typ
                                          const QRect& rect) {
   TGroupDataTreeNodeX* node = GroupNodeOfDataRow(type.AreaRow);
   if (!node) return false;
-  if (node->NodeType == gntGroup) {
-    const size_t painted = paintedGroups_.size();
-    DrawGroupDataRow(col, row, type, state, rect);
-    if (paintedGroups_.size() > painted) DrawGroupRowKeptLines(row, rect);
-    return true;
-  }
-  if (node->NodeType == gntFooter) {
+  if (node->NodeType == gntGroup || node->NodeType == gntFooter) {
+    // The row is painted inside its read: a group row's events see its first record, a footer
+    // row's none.
+    ScopedRowReadX read(*this, type.AreaRow);
+    if (node->NodeType == gntGroup) {
+      const size_t painted = paintedGroups_.size();
+      DrawGroupDataRow(col, row, type, state, rect);
+      if (paintedGroups_.size() > painted) DrawGroupRowKeptLines(row, rect);
+      return true;
+    }
     DrawGroupFooterCell(col, row, type, state, rect);
     if (visibleList_.Count() > 0 && visibleList_.GetColumn(0)->Index() == type.AreaCol) {
       DrawFirstCellRowLine(col, row, rect, std::clamp(GroupFooterIndent(*node), 0, rect.width()));

@@ -14,7 +14,10 @@
 
 #include <QFontMetrics>
 
+#include <QSet>
+
 #include <functional>
+#include <map>
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -271,6 +274,27 @@ TEST_F(GroupedRowEdges, GroupsMadeBeforeTheWindowHaveTheirHeightOnceShown) {
     EXPECT_EQ(grid_.GetCellRowHeights(grid_.TitleOffset() + r), wg + 3 + grid_.RowLineWidth()) << r;
   }
   EXPECT_EQ(grid_.RowCount(), grid_.TitleOffset() + 8);
+}
+
+// The row parameter event reads the group's first record through the dataset's fields, when
+// the row is measured and when it is painted, whichever record is current.
+TEST_F(GroupedRowEdges, TheRowParameterEventReadsTheGroupsFirstRecord) {
+  ShowGrid(grid_, source_, 600, 300);
+  Group(1);
+  std::map<QString, QSet<qint64>> seen;
+  grid_.OnDataGroupGetRowParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX* node, TGroupRowParamsX&) {
+    seen[node->Text()].insert(CurrentId());
+  };
+  grid_.SetCurrentNode(Flat(2), true);  // a #1 #2 #4 b #3: record 2 current
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentId(), 2);
+  Grouping().GridLevel(0)->SetRowLines(1);  // measured again
+  grid_.viewport()->grab();                 // and painted
+
+  grid_.OnDataGroupGetRowParams = nullptr;
+  EXPECT_EQ(seen[QStringLiteral("a")], QSet<qint64>{1});
+  EXPECT_EQ(seen[QStringLiteral("b")], QSet<qint64>{3});
+  EXPECT_EQ(CurrentId(), 2);
 }
 
 class LevelBoxClicks : public GroupingPanelGrid {};
