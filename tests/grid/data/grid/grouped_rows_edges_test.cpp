@@ -544,5 +544,37 @@ TEST_F(LevelBoxClicks, AGroupingThatFailsHalfwayLeavesThePanelLaidOut) {
   Grouping().GroupColumnOf(Column("Qty"))->OnGroupGetKeyValue = nullptr;
 }
 
+// A title whose column already groups (it stayed in sight as the only visible column) moves its
+// level to where it is dropped, and adds none.
+TEST_F(LevelBoxClicks, ATitleThatAlreadyGroupsMovesItsLevel) {
+  for (const char* name : {"ID", "Cat", "Qty"}) Column(name)->SetVisible(false);
+  QApplication::processEvents();
+  const auto dragTitleTo = [&](const char* name, int x) {
+    const QRect title = grid_.CellRect(grid_.GridColOf(Column(name)), 0);
+    const QPoint start(title.center().x(), title.top() + 4);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(View(), start + QPoint(6, 0));
+    ASSERT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+    const QPoint over(x, grid_.GroupingPanelRect().top() + 4);
+    QTest::mouseMove(View(), over);
+    ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, over);
+    QApplication::processEvents();
+  };
+  ASSERT_NO_FATAL_FAILURE(dragTitleTo("Sub", 2));
+  ASSERT_TRUE(Column("Sub")->Visible());
+  Column("Cat")->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(dragTitleTo("Cat", 590));
+  ASSERT_EQ(LevelNames(), (QStringList{"Sub", "Cat"}));
+  ASSERT_TRUE(Column("Sub")->Visible());
+  ASSERT_NO_FATAL_FAILURE(dragTitleTo("Sub", 590));
+  EXPECT_EQ(LevelNames(), (QStringList{"Cat", "Sub"}));
+  EXPECT_EQ(Grouping().GroupLevelsCount(), 2);
+  ASSERT_NO_FATAL_FAILURE(dragTitleTo("Sub", 2));
+  EXPECT_EQ(LevelNames(), (QStringList{"Sub", "Cat"}));
+  EXPECT_TRUE(errors_.isEmpty());
+}
+
 }  // namespace
 }  // namespace velmora::grid
