@@ -10,9 +10,13 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/grid/grid_style.h"
 #include "grid/data/grouping/group_data_tree.h"
 
 #include <QFontMetrics>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include <QSet>
 
@@ -295,6 +299,39 @@ TEST_F(GroupedRowEdges, TheRowParameterEventReadsTheGroupsFirstRecord) {
   EXPECT_EQ(seen[QStringLiteral("a")], QSet<qint64>{1});
   EXPECT_EQ(seen[QStringLiteral("b")], QSet<qint64>{3});
   EXPECT_EQ(CurrentId(), 2);
+}
+
+// The current group row is highlighted: in the selection colour while the grid has the focus,
+// in the inactive selection colour once the focus is elsewhere; another group row keeps its
+// level's colour.
+TEST_F(GroupedRowEdges, TheCurrentGroupRowIsHighlightedWithAndWithoutTheFocus) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* other = new QLineEdit(&window);
+  layout->addWidget(&grid_);
+  layout->addWidget(other);
+  // The grid belongs to the fixture: the window gives it back however the test ends.
+  const auto giveBack = qScopeGuard([&] { grid_.setParent(nullptr); });
+  window.resize(600, 360);
+  grid_.SetDataSource(&source_);
+  ASSERT_TRUE(ShowActive(&window));
+  Group(1);
+  Grouping().GridLevel(0)->SetColor(kLevel);
+  grid_.SetCurrentNode(Flat(0), true);  // a #1 #2 #4 b #3
+  grid_.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid_.hasFocus(); }));
+  const TDBGridXStyle* style = grid_.Style() ? grid_.Style() : GetDefaultDBGridXStyle();
+  ASSERT_NE(style, nullptr);
+  const auto textAreaColour = [&](int flat) {
+    const QRect r = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + flat);
+    return OnScreen(grid_.viewport()).pixelColor(r.center().x(), r.top() + 2);
+  };
+  EXPECT_EQ(textAreaColour(0), ToQColor(style->GetSelectionColor(), &grid_.palette()));
+  EXPECT_EQ(textAreaColour(4), ToQColor(kLevel, &grid_.palette()));
+  other->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+  EXPECT_EQ(textAreaColour(0), ToQColor(style->GetSelectionInactiveColor(), &grid_.palette()));
+  EXPECT_EQ(textAreaColour(4), ToQColor(kLevel, &grid_.palette()));
 }
 
 class LevelBoxClicks : public GroupingPanelGrid {};
