@@ -231,10 +231,14 @@ void TCustomDBGridX::OptimizeColsWidth(const std::vector<TColumnX*>& columns, in
 
 void TCustomDBGridX::OptimizeColumnsWidth(TColumnX* column, int timeLimitMs) {
   std::vector<TColumnX*> list;
+  // A hidden column is not fitted: shown again it keeps the width it had.
+  auto take = [&list](TColumnX* candidate) {
+    if (candidate->Visible()) list.push_back(candidate);
+  };
   if (selection_->SelectionType() == gstColumns) {
-    for (int i = 0; i < selection_->Columns().Count(); ++i) list.push_back(selection_->Columns().GetColumn(i));
+    for (int i = 0; i < selection_->Columns().Count(); ++i) take(selection_->Columns().GetColumn(i));
   } else if (selection_->SelectionType() == gstAll) {
-    for (int i = 0; i < DBColumns().Count(); ++i) list.push_back(GetColumn(i));
+    for (int i = 0; i < DBColumns().Count(); ++i) take(GetColumn(i));
   }
   // The selected columns go with it only when it is one of them.
   if (std::find(list.begin(), list.end(), column) == list.end()) list.assign(1, column);

@@ -211,3 +211,49 @@ TEST_F(ItemListTest, SelectAllMarksEveryRowAndLeavesTheQueryAfterItsLast) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+// A title border dragged by the user widens the column without sorting by it, and the width
+// stays through a requery (a worker's refresh), the list built again and the Esc that ends a
+// second drag halfway.
+namespace velmora::ui {
+namespace {
+
+TEST_F(ItemListTest, ADraggedTitleBorderSortsNothingAndKeepsItsWidthThroughRequeries) {
+  const int name = 320, price = 90, link = 360;
+  ASSERT_EQ(list_.NameColumn()->GetWidth(), name);
+  ASSERT_EQ(list_.PriceColumn()->GetWidth(), price);
+  ASSERT_EQ(list_.LinkColumn()->GetWidth(), link);
+  const auto border = [&](int column) {
+    const QRect r = list_.CellRect(column + list_.IndicatorOffset(), 0);
+    return QPoint(r.right() + 1, r.center().y());
+  };
+  const QPoint from = border(1);
+  QTest::mousePress(View(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(View(), from + QPoint(20, 0));
+  QTest::mouseMove(View(), from + QPoint(40, 0));
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, from + QPoint(40, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(list_.PriceColumn()->GetWidth(), price + 40);
+  EXPECT_EQ(list_.PriceColumn()->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(Names().first(), QStringLiteral("甲"));
+
+  list_.Requery(0, false);
+  dm_.Query->BuildGridQuery(0, save_, QString(), false);
+  QApplication::processEvents();
+  EXPECT_EQ(list_.NameColumn()->GetWidth(), name);
+  EXPECT_EQ(list_.PriceColumn()->GetWidth(), price + 40);
+  EXPECT_EQ(list_.LinkColumn()->GetWidth(), link);
+  EXPECT_EQ(list_.GetColWidths(1 + list_.IndicatorOffset()), price + 40);
+
+  const QPoint again = border(1);
+  QTest::mousePress(View(), Qt::LeftButton, {}, again);
+  QTest::mouseMove(View(), again + QPoint(30, 0));
+  QTest::keyClick(&list_, Qt::Key_Escape);
+  QTest::mouseRelease(View(), Qt::LeftButton, {}, again + QPoint(30, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(list_.PriceColumn()->GetWidth(), price + 40);
+  EXPECT_EQ(list_.PriceColumn()->Title().SortMarker(), smNoneX);
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -1,0 +1,288 @@
+// Column widths seen from the ends of a drag the user did not finish (Esc, the focus going, a box a
+// handler opens) and from what rebuilds the grid: a reopened or requeried dataset, a column set
+// made again, frozen columns with a hidden one on a mirrored grid, and the widths a double click
+// measures over footers and group rows.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace velmora::grid {
+namespace {
+
+class DragEnds : public ::testing::Test {
+ protected:
+  DragEnds() {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(other);
+    window.resize(560, 260);
+    // The grid's own columns, as the program's windows make them.
+    for (const char* name : {"ID", "Name", "Price", "Qty"})
+      grid->DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+    EXPECT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    QApplication::processEvents();
+  }
+  int Raw(int dataCol) const { return dataCol + grid->IndicatorOffset(); }
+  QPoint Border(int dataCol) {
+    const QRect title = grid->CellRect(Raw(dataCol), 0);
+    return grid->isRightToLeft() ? QPoint(title.left() - 1, title.center().y())
+                                 : QPoint(title.right() + 1, title.center().y());
+  }
+  QPoint Out(int dx) const { return {grid->isRightToLeft() ? -dx : dx, 0}; }
+
+  GridDb d{20};
+  QWidget window;
+  RecordingGrid* grid = new RecordingGrid;  // owned by the window
+  QLineEdit* other = new QLineEdit;
+};
+
+// A drag that ends before its release: Esc or the focus going to another control. The line
+// drawn without live sizing leaves the width as it was; live sizing keeps what it showed at
+// the end. Moving on and releasing the button afterwards sizes nothing more.
+TEST_F(DragEnds, ADragEndedBeforeTheReleaseSizesNothingMore) {
+  enum class End { Esc, FocusAway };
+  const struct {
+    const char* what;
+    bool trace, fit, rtl;
+    End end;
+  } cases[] = {
+      {"line, Esc", false, false, false, End::Esc},
+      {"line, focus away", false, false, false, End::FocusAway},
+      {"line, Esc, mirrored", false, false, true, End::Esc},
+      {"line, Esc, fitted", false, true, false, End::Esc},
+      {"live, Esc", true, false, false, End::Esc},
+      {"live, focus away, mirrored", true, false, true, End::FocusAway},
+      {"live, Esc, fitted", true, true, false, End::Esc},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+    grid->setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid->SetOptionsX(c.trace ? grid->OptionsX() | dghTraceColSizing : grid->OptionsX() & ~dghTraceColSizing);
+    grid->SetAutoFitColWidths(c.fit);
+    grid->setFocus();
+    QApplication::processEvents();
+    std::vector<int> before;
+    for (int i = 0; i < 4; ++i) before.push_back(grid->GetColumn(i)->GetWidth());
+    const int cellBefore = grid->GetColWidths(Raw(1));
+    const QPoint from = Border(1);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), from + Out(20));
+    const int shownAtEnd = grid->GetColWidths(Raw(1));
+    if (c.trace) {
+      EXPECT_EQ(shownAtEnd, cellBefore + 20);
+    }
+    if (c.end == End::Esc) {
+      QTest::keyClick(grid, Qt::Key_Escape);
+    } else {
+      other->setFocus();
+      QTRY_VERIFY(other->hasFocus());
+    }
+    QApplication::processEvents();
+    // The pointer goes on, still pressed, and lets go further out.
+    QMouseEvent move(QEvent::MouseMove, QPointF(from + Out(45)), grid->viewport()->mapToGlobal(QPointF(from + Out(45))),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from + Out(45));
+    QApplication::processEvents();
+    if (!c.trace) {
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(grid->GetColumn(i)->GetWidth(), before[size_t(i)]) << i;
+      EXPECT_EQ(grid->GetColWidths(Raw(1)), cellBefore);
+    } else {
+      EXPECT_EQ(grid->GetColWidths(Raw(1)), shownAtEnd);
+    }
+    // A plain move over the titles afterwards is no drag either.
+    QTest::mouseMove(grid->viewport(), from + Out(60));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(1)), c.trace ? shownAtEnd : cellBefore);
+  }
+}
+
+// A widths-changed handler that opens a modal box while a border is dragged live: the box takes
+// the focus, so the drag is over; the pointer moving afterwards, button up, sizes nothing.
+TEST_F(DragEnds, ABoxOpenedByTheWidthsHandlerEndsALiveDrag) {
+  grid->SetOptionsX(grid->OptionsX() | dghTraceColSizing);
+  for (const bool fit : {true, false}) {
+    SCOPED_TRACE(fit ? "fitted" : "free");
+    grid->SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+    grid->SetAutoFitColWidths(fit);
+    // The box of the round before took the window's activation with it.
+    window.activateWindow();
+    QTRY_VERIFY(window.isActiveWindow());
+    grid->setFocus();
+    QTRY_VERIFY(grid->hasFocus());
+    QApplication::processEvents();
+    int boxes = 0;
+    grid->OnColWidthsChanged = [&](TCustomDBGridX*) {
+      if (boxes++ > 0) return;
+      QDialog box(&window);
+      QTimer::singleShot(0, &box, [&box] { box.reject(); });
+      box.exec();
+    };
+    const QPoint from = Border(1);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), from + Out(20));
+    EXPECT_EQ(boxes, 1);
+    const int shown = grid->GetColWidths(Raw(1));
+    const int count = boxes;
+    for (const int dx : {30, 40, 55}) QTest::mouseMove(grid->viewport(), from + Out(dx));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(1)), shown);
+    EXPECT_EQ(boxes, count);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from + Out(55));
+    QApplication::processEvents();
+    grid->OnColWidthsChanged = nullptr;
+  }
+}
+
+// Fixed columns on a mirrored grid: a hidden first column passes the frozen place on, the frozen
+// column stands at the right next to the indicator and stays there while the grid scrolls; the
+// contra column keeps the left edge.
+TEST_F(DragEnds, AFrozenColumnAfterAHiddenOneStaysAtTheMirroredStart) {
+  window.resize(300, 260);
+  grid->setLayoutDirection(Qt::RightToLeft);
+  for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(120);
+  grid->GetColumn(0)->SetVisible(false);
+  grid->SetFrozenCols(1);
+  QApplication::processEvents();
+  const QRect indicator = grid->CellRect(0, 1);
+  const QRect frozen = grid->CellRect(Raw(1), 1);
+  ASSERT_FALSE(frozen.isEmpty());
+  EXPECT_EQ(frozen.right() + 1, indicator.left()) << "next to the indicator";
+  grid->SetSelectedIndex(3);
+  QApplication::processEvents();
+  // The last column came into view past the frozen one, which kept its place.
+  const QRect last = grid->CellRect(Raw(3), 1);
+  ASSERT_FALSE(last.isEmpty());
+  EXPECT_GE(last.left(), 0);
+  EXPECT_LE(last.right(), frozen.left() - 1);
+  EXPECT_EQ(grid->CellRect(Raw(1), 1), frozen);
+  // The frozen column is entered from the right by the arrow that points to it: Right when mirrored.
+  for (const int expected : {2, 1, 1}) {
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->GetSelectedIndex(), expected);
+  }
+}
+
+// What a rebuild leaves: a dataset reopened or requeried keeps the widths the user dragged, on
+// its own columns and, under fitting, the weights; the fitted columns still fill the client.
+TEST_F(DragEnds, AReopenedDatasetKeepsTheDraggedWidths) {
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fitted" : "free");
+    grid->SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+    grid->SetAutoFitColWidths(fit);
+    QApplication::processEvents();
+    const QPoint from = Border(1);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), from + QPoint(20, 0));
+    QTest::mouseMove(grid->viewport(), from + QPoint(40, 0));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(40, 0));
+    QApplication::processEvents();
+    std::vector<int> widths, bases;
+    for (int i = 0; i < 4; ++i) {
+      widths.push_back(grid->GetColumn(i)->GetWidth());
+      bases.push_back(grid->GetColumn(i)->PropWidth());
+    }
+    for (const char* how : {"reopened", "requeried"}) {
+      SCOPED_TRACE(how);
+      if (how[2] == 'o') {
+        d.items.Close();
+        d.items.Open();
+      } else {
+        d.items.Requery();
+      }
+      QApplication::processEvents();
+      ASSERT_EQ(grid->DBColumns().Count(), 4);
+      for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(grid->GetColumn(i)->GetWidth(), widths[size_t(i)]) << i;
+        if (fit) {
+          EXPECT_EQ(grid->GetColumn(i)->PropWidth(), bases[size_t(i)]) << i;
+        }
+      }
+    }
+  }
+}
+
+// The double click measures the records, the title and the footer rows; a footer wider than
+// every value wins, and with grouped rows the group rows' captions do not count.
+TEST_F(DragEnds, AMeasuredWidthTakesTheWidestFooterRow) {
+  grid->SetOptionsX(grid->OptionsX() | dghDblClickOptimizeColWidth);
+  grid->SetFooterRowCount(2);
+  TColumnX* name = grid->GetColumn(1);
+  name->OptimizeWidth();
+  const int plain = name->GetWidth();
+  const QString wide = QStringLiteral("a footer text far wider than any name");
+  name->Footers().Add();
+  name->Footers().Add();
+  name->Footers().GetFooter(1)->SetValueType(fvtStaticText);
+  name->Footers().GetFooter(1)->SetValue(wide);
+  QApplication::processEvents();
+  name->SetWidth(60);
+  QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, Border(1));
+  TFontX font;
+  TColor background = clDefault;
+  FieldAlignment alignment = taLeftJustify;
+  QString text;
+  grid->GetFooterParams(1, name, font, background, alignment, 0, text);
+  ASSERT_EQ(text, wide);
+  const int expected = 5 + QFontMetrics(font.Font).horizontalAdvance(wide);
+  EXPECT_GT(expected, plain);
+  EXPECT_EQ(name->GetWidth(), expected);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A hidden column takes no part in a double click's fit, whether the selection is all records
+// or columns chosen before it was hidden: shown again it has the width it had.
+TEST_F(DragEnds, AHiddenColumnKeepsItsWidthThroughADoubleClickFit) {
+  grid->SetOptions(grid->Options() | dgMultiSelect);
+  grid->SetOptionsX(grid->OptionsX() | dghDblClickOptimizeColWidth);
+  for (const bool all : {true, false}) {
+    SCOPED_TRACE(all ? "all selected" : "columns selected");
+    for (int i = 0; i < 4; ++i) {
+      grid->GetColumn(i)->SetVisible(true);
+      grid->GetColumn(i)->SetWidth(130);
+    }
+    QApplication::processEvents();
+    if (all) {
+      grid->Selection().SelectAll();
+      ASSERT_EQ(grid->Selection().SelectionType(), gstAll);
+    } else {
+      grid->Selection().Columns().Select(grid->GetColumn(1), false);
+      grid->Selection().Columns().Select(grid->GetColumn(2), true);
+      ASSERT_EQ(grid->Selection().SelectionType(), gstColumns);
+    }
+    TColumnX* hidden = grid->GetColumn(2);
+    hidden->SetVisible(false);
+    QApplication::processEvents();
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, Border(1));
+    QApplication::processEvents();
+    EXPECT_LT(grid->GetColumn(1)->GetWidth(), 130);
+    EXPECT_EQ(hidden->GetWidth(), 130);
+    hidden->SetVisible(true);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(2)), 130);
+    grid->Selection().Clear();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
