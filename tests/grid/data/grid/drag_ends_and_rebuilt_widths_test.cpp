@@ -286,3 +286,137 @@ TEST_F(DragEnds, AHiddenColumnKeepsItsWidthThroughADoubleClickFit) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Fitted with frozen and contra columns and a hidden one, either way round: the visible columns
+// fill the data area edge to edge, the hidden one keeps no room, and no scroll range is left.
+TEST_F(DragEnds, FittedFixedColumnsWithAHiddenOneFillTheAreaEitherWayRound) {
+  const struct {
+    const char* what;
+    int hidden, frozen, contra;
+    bool rtl;
+  } cases[] = {
+      {"frozen after a hidden first", 0, 1, 0, false},
+      {"frozen after a hidden first, mirrored", 0, 1, 0, true},
+      {"frozen and contra, hidden between", 2, 1, 1, true},
+      {"contra before a hidden last, mirrored", 3, 1, 1, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetAutoFitColWidths(false);
+    grid->SetFrozenCols(0);
+    grid->SetContraColCount(0);
+    for (int i = 0; i < 4; ++i) {
+      grid->GetColumn(i)->SetVisible(true);
+      grid->GetColumn(i)->SetWidth(100);
+    }
+    grid->setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid->GetColumn(c.hidden)->SetVisible(false);
+    grid->SetFrozenCols(c.frozen);
+    grid->SetContraColCount(c.contra);
+    grid->SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    const int client = grid->viewport()->width();
+    int lo = client, hi = -1;
+    for (int i = 0; i < 4; ++i) {
+      const QRect cell = grid->CellRect(Raw(i), 1);
+      if (i == c.hidden) {
+        EXPECT_TRUE(cell.isEmpty() || cell.width() == 0) << "hidden";
+        continue;
+      }
+      ASSERT_FALSE(cell.isEmpty()) << i;
+      lo = std::min(lo, cell.left());
+      hi = std::max(hi, cell.right());
+    }
+    const QRect indicator = grid->CellRect(0, 1);
+    lo = std::min(lo, indicator.left());
+    hi = std::max(hi, indicator.right());
+    EXPECT_EQ(lo, 0);
+    EXPECT_GE(hi, client - 2);
+    EXPECT_LE(hi, client - 1);
+    EXPECT_FALSE(grid->horizontalScrollBar()->isVisible() && grid->horizontalScrollBar()->maximum() > 0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The border between a column and a hidden one after it is the visible column's: a double
+// click fits it and a drag sizes it, live or by the line, either way round; the hidden column
+// stays hidden with its width.
+TEST_F(DragEnds, ABorderBeforeAHiddenColumnBelongsToTheVisibleOne) {
+  grid->SetOptionsX(grid->OptionsX() | dghDblClickOptimizeColWidth);
+  for (const bool rtl : {false, true}) {
+    for (const bool trace : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (rtl ? "mirrored" : "left to right") << (trace ? ", live" : ", line"));
+      for (int i = 0; i < 4; ++i) {
+        grid->GetColumn(i)->SetVisible(true);
+        grid->GetColumn(i)->SetWidth(130);
+      }
+      grid->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      grid->SetOptionsX(trace ? grid->OptionsX() | dghTraceColSizing : grid->OptionsX() & ~dghTraceColSizing);
+      TColumnX* hidden = grid->GetColumn(2);
+      hidden->SetVisible(false);
+      QApplication::processEvents();
+      const QPoint from = Border(1);
+      QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+      QTest::mouseMove(grid->viewport(), from + Out(15));
+      QTest::mouseMove(grid->viewport(), from + Out(30));
+      QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from + Out(30));
+      QApplication::processEvents();
+      EXPECT_EQ(grid->GetColumn(1)->GetWidth(), 160);
+      EXPECT_EQ(hidden->GetWidth(), 130);
+      EXPECT_FALSE(hidden->Visible());
+      QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, Border(1));
+      QApplication::processEvents();
+      EXPECT_LT(grid->GetColumn(1)->GetWidth(), 130);
+      EXPECT_EQ(hidden->GetWidth(), 130);
+      hidden->SetVisible(true);
+      QApplication::processEvents();
+      EXPECT_EQ(grid->GetColWidths(Raw(2)), 130);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The dataset requeried or reopened while a border is being dragged (another part of the
+// program refreshing the rows): the drag goes on and ends where the pointer lets go.
+TEST_F(DragEnds, ADragGoesOnThroughARequeryOrReopen) {
+  for (const bool trace : {false, true}) {
+    for (const bool reopen : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (trace ? "live" : "line") << (reopen ? ", reopened" : ", requeried"));
+      for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+      grid->SetOptionsX(trace ? grid->OptionsX() | dghTraceColSizing : grid->OptionsX() & ~dghTraceColSizing);
+      QApplication::processEvents();
+      const QPoint from = Border(1);
+      QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+      QTest::mouseMove(grid->viewport(), from + Out(15));
+      if (reopen) {
+        d.items.Close();
+        d.items.Open();
+      } else {
+        d.items.Requery();
+      }
+      QApplication::processEvents();
+      QTest::mouseMove(grid->viewport(), from + Out(30));
+      QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from + Out(30));
+      QApplication::processEvents();
+      EXPECT_EQ(grid->GetColumn(1)->GetWidth(), 130);
+      EXPECT_EQ(grid->GetColWidths(Raw(1)), 130);
+      for (const int other : {0, 2, 3}) EXPECT_EQ(grid->GetColumn(other)->GetWidth(), 100) << other;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
