@@ -129,7 +129,14 @@ TEST_F(DragEnds, ABoxOpenedByTheWidthsHandlerEndsALiveDrag) {
     grid->OnColWidthsChanged = [&](TCustomDBGridX*) {
       if (boxes++ > 0) return;
       QDialog box(&window);
-      QTimer::singleShot(0, &box, [&box] { box.reject(); });
+      // Closed once it has taken the activation, as by a user who saw it: on the desktop a box
+      // closed before that never had it.
+      QTimer poll;
+      int ticks = 0;
+      QObject::connect(&poll, &QTimer::timeout, &box, [&] {
+        if (box.isActiveWindow() || ++ticks > 500) box.reject();
+      });
+      poll.start(10);
       box.exec();
     };
     const QPoint from = Border(1);
