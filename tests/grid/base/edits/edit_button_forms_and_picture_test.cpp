@@ -1,0 +1,230 @@
+// More of the edit's buttons, picture and drop-down forms as a user meets them: the picture
+// follows the number the edit holds while scrolling and typing; a button disabled on its own
+// stays disabled when the edit comes back from being disabled; the arrow pointer over buttons
+// and picture; a form opened for a read-only field is read-only; a form keeps the size the user
+// gave it; a write-back into a record the user is already editing leaves the record unposted.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/image_list.h"
+
+#include "data/data_source.h"
+#include "data/field.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <QApplication>
+#include <QPixmap>
+#include <QTest>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+class ButtonsAndPicture : public ::testing::Test {
+ protected:
+  ButtonsAndPicture() : ds_(db_.Main()), source_(&ds_), images_(16, 16) {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20), Rank integer)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('alpha', 1), ('beta', 3)"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank FROM items ORDER BY ID"));
+    ds_.Open();
+    for (const QColor colour : {Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan}) {
+      QPixmap face(16, 16);
+      face.fill(colour);
+      images_.Add(face);
+    }
+    window_.resize(300, 120);
+  }
+  ~ButtonsAndPicture() override { SetErrorReporter(previous_); }
+
+  void Show(TCustomDBEditX* edit) {
+    edit->setGeometry(10, 10, 220, 26);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+  }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+  TImageListX images_;
+  QWidget window_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// The picture is the one numbered by the value: on the record scrolled to, and as the user types.
+TEST_F(ButtonsAndPicture, ThePictureFollowsTheNumberTheEditHolds) {
+  auto* edit = new TCustomDBNumberEditX(&window_);
+  edit->SetDataSource(&source_);
+  edit->SetDataField(QStringLiteral("Rank"));
+  edit->SetImages(&images_);
+  Show(edit);
+  EXPECT_EQ(edit->EditImage().ImageIndex(), 1) << "the first record";
+  ds_.Next();
+  EXPECT_EQ(edit->EditImage().ImageIndex(), 3) << "the record scrolled to";
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  const struct {
+    const char* typed;
+    int index;
+  } cases[] = {{"2", 2}, {"4", 4}, {"0", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    edit->SelectAll();
+    QTest::keyClicks(edit->Body(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->EditImage().ImageIndex(), c.index);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// Disabling the whole edit and enabling it again gives back each button's own state.
+TEST_F(ButtonsAndPicture, AButtonDisabledOnItsOwnStaysDisabledWhenTheEditIsEnabledAgain) {
+  auto* edit = new TCustomDBEditX(&window_);
+  edit->EditButton().SetVisible(true);
+  edit->EditButtons().Add();
+  edit->EditButtons().EditButtons(0)->SetEnabled(false);
+  Show(edit);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_TRUE(edit->ButtonControl(0)->isEnabled());
+    EXPECT_FALSE(edit->ButtonControl(1)->isEnabled());
+    edit->setEnabled(false);
+    EXPECT_FALSE(edit->ButtonControl(0)->isEnabled());
+    EXPECT_FALSE(edit->ButtonControl(1)->isEnabled());
+    edit->setEnabled(true);
+  }
+  // The same when the window around it is disabled and enabled.
+  window_.setEnabled(false);
+  window_.setEnabled(true);
+  EXPECT_TRUE(edit->ButtonControl(0)->isEnabled());
+  EXPECT_FALSE(edit->ButtonControl(1)->isEnabled());
+}
+
+// Over the buttons and the picture the pointer is the arrow.
+TEST_F(ButtonsAndPicture, TheArrowPointerOverTheButtonsAndThePicture) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    auto* edit = new TCustomDBEditX(&window_);
+    edit->EditButton().SetVisible(true);
+    edit->SetImages(&images_);
+    edit->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    Show(edit);
+    const QRect client = edit->ClientRect();
+    const auto shapeAt = [&](QPoint at) {
+      QWidget* under = edit->childAt(at);
+      return under ? under->cursor().shape() : edit->cursor().shape();
+    };
+    const QRect buttons = edit->ButtonsPanel()->geometry();
+    EXPECT_EQ(shapeAt(buttons.center()), Qt::ArrowCursor) << "buttons";
+    EXPECT_EQ(shapeAt(edit->ImageRect().center()), Qt::ArrowCursor) << "picture";
+    EXPECT_TRUE(client.contains(buttons));
+    delete edit;
+  }
+}
+
+class ButtonForm : public ButtonsAndPicture {
+ protected:
+  ButtonForm() {
+    edit_ = new TCustomDBEditX(&window_);
+    edit_->SetDataSource(&source_);
+    edit_->SetDataField(QStringLiteral("Name"));
+    button_ = edit_->EditButtons().Add();
+    form_ = new TCustomDropDownFormX(&window_);
+    form_->resize(200, 120);
+    form_->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+      for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("picked")));
+    };
+    button_->DropDownFormParams().SetDropDownForm(form_);
+    button_->DropDownFormParams().PassParams = pspFieldValueX;
+    Show(edit_);
+    edit_->setFocus();
+  }
+
+  void Press() {
+    TEditButtonControlX* control = edit_->ButtonControl(1);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+  }
+
+  // Closed by the form's result; the close's message is let through before the next press.
+  void Accept() {
+    form_->SetModalResult(mrOkX);
+    QApplication::processEvents();
+  }
+
+  TCustomDBEditX* edit_;
+  TEditButtonX* button_;
+  TCustomDropDownFormX* form_;
+};
+
+TEST_F(ButtonForm, AFormForAReadOnlyFieldIsReadOnlyAndTheNextOneIsNot) {
+  for (const bool readOnly : {true, false, true}) {
+    SCOPED_TRACE(readOnly);
+    ds_.FieldByName(QStringLiteral("Name"))->SetReadOnly(readOnly);
+    Press();
+    ASSERT_TRUE(form_->isVisible());
+    EXPECT_EQ(form_->GetReadOnly(), readOnly);
+    form_->close();
+    QApplication::processEvents();
+  }
+}
+
+// The size the user left the form at is the size it opens at next time; between openings the
+// form has its own size back.
+TEST_F(ButtonForm, TheFormOpensAtTheSizeTheUserLeftIt) {
+  TDropDownFormCallParamsX& params = button_->DropDownFormParams();
+  params.SaveFormSize = true;
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->size(), QSize(200, 120));
+  // As the user sizes it: the window system hears of the new size before the form closes.
+  form_->resize(260, 150);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form_->windowHandle()->geometry().size() == QSize(260, 150); }));
+  QApplication::processEvents();
+  form_->close();
+  EXPECT_EQ(params.FormWidth, 260);
+  EXPECT_EQ(params.FormHeight, 150);
+  EXPECT_EQ(form_->size(), QSize(200, 120)) << "its own size back";
+  QApplication::processEvents();
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  EXPECT_EQ(form_->size(), QSize(260, 150));
+  form_->close();
+}
+
+// A record the user is already editing takes the value and stays in editing: the user posts it.
+// A record only browsed is posted at once.
+TEST_F(ButtonForm, AWriteBackIntoARecordBeingEditedLeavesItToTheUser) {
+  for (const bool editing : {true, false}) {
+    SCOPED_TRACE(editing ? "editing" : "browsing");
+    db_.Exec(QStringLiteral("UPDATE items SET Name = 'alpha' WHERE ID = 1"));
+    ds_.Requery();
+    ds_.First();
+    if (editing) {
+      ds_.Edit();
+      ds_.FieldByName(QStringLiteral("Rank"))->SetValue(Variant(7));
+    }
+    Press();
+    ASSERT_TRUE(form_->isVisible());
+    Accept();
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("picked"));
+    EXPECT_EQ(ds_.State(), editing ? dsEdit : dsBrowse);
+    EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")),
+              editing ? QStringLiteral("alpha") : QStringLiteral("picked"));
+    if (editing) {
+      ds_.Post();
+      EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name || '/' || Rank FROM items WHERE ID = 1")),
+                QStringLiteral("picked/7"));
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
