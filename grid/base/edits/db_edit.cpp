@@ -1118,7 +1118,16 @@ int TCustomDBEditX::TextTopFor(const QFontMetrics& metrics) const {
 
 bool TCustomDBEditX::PaintBody(QPaintEvent* event) {
   QLineEdit* line = LineBody();
-  if (!line) return false;
+  if (!line) {
+    QPlainTextEdit* wrap = WrapBody();
+    if (!wrap) return false;
+    // The wrapped body's text area leaves the picture's room free beside it: the picture goes
+    // there once the body has painted its frame.
+    static_cast<QObject*>(wrap)->event(event);
+    QPainter painter(wrap);
+    PaintEditImage(painter, wrap);
+    return true;
+  }
   const bool ownText = !focused_ && Alignment() != taLeftJustify && !WordWrap();
   if (ownText) {
     QPainter painter(line);
@@ -1136,13 +1145,18 @@ bool TCustomDBEditX::PaintBody(QPaintEvent* event) {
     static_cast<QObject*>(line)->event(event);
   }
   QPainter painter(line);
-  const TImageListX* images = editImage_.Images();
-  if (editImage_.Visible() && images && editImage_.ImageIndex() >= 0 && imageIndent_ > 0)
-    DrawImageListImageCenteredX(painter, ImageRect().adjusted(2, 1, -2, -1), *images, editImage_.ImageIndex(), false);
+  PaintEditImage(painter, line);
   PaintRequiredMark(painter);
   if (emptyDataInfo_.Showing()) PaintEmptyDataHint(painter);
   PaintFlatBorder(painter);
   return true;
+}
+
+void TCustomDBEditX::PaintEditImage(QPainter& painter, const QWidget* body) const {
+  const TImageListX* images = editImage_.Images();
+  if (!editImage_.Visible() || !images || editImage_.ImageIndex() < 0 || imageIndent_ <= 0) return;
+  const QRect area = ImageRect().translated(body->mapFrom(this, QPoint(0, 0)));
+  DrawImageListImageCenteredX(painter, area.adjusted(2, 1, -2, -1), *images, editImage_.ImageIndex(), false);
 }
 
 void TCustomDBEditX::PaintOwnText(QPainter& painter) {

@@ -350,6 +350,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void ImageChanged(bool recreate);
   bool PaintBody(QPaintEvent* event);
   void PaintOwnText(QPainter& painter);
+  // The edit's picture in its area, on the body that paints it.
+  void PaintEditImage(QPainter& painter, const QWidget* body) const;
   void PaintEmptyDataHint(QPainter& painter);
   void PaintFlatBorder(QPainter& painter);
   bool ShowToolTip(QHelpEvent* event);

@@ -2,7 +2,8 @@
 // follows the number the edit holds while scrolling and typing; a button disabled on its own
 // stays disabled when the edit comes back from being disabled; the arrow pointer over buttons
 // and picture; a form opened for a read-only field is read-only; a form keeps the size the user
-// gave it; a write-back into a record the user is already editing leaves the record unposted.
+// gave it; a write-back into a record the user is already editing leaves the record unposted;
+// the picture shows in its area whichever way the text reads and whether it wraps.
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/edits/number_edit.h"
@@ -16,6 +17,7 @@
 #include "tests/data/sqlite_test_db.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QPixmap>
 #include <QTest>
 #include <QWindow>
@@ -225,6 +227,47 @@ TEST_F(ButtonForm, AWriteBackIntoARecordBeingEditedLeavesItToTheUser) {
     }
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+int CountOf(const QImage& image, const QRect& area, QRgb colour) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y)
+    for (int x = area.left(); x <= area.right(); ++x)
+      if (image.rect().contains(x, y) && image.pixel(x, y) == colour) ++count;
+  return count;
+}
+
+// The picture is drawn in its area whichever way the text reads and whether the text wraps.
+TEST(EditPicture, ThePictureShowsInItsAreaInEveryKindOfBody) {
+  for (const bool wrap : {false, true}) {
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (wrap ? "wrapped" : "one line") << ", " << (rtl ? "rtl" : "ltr"));
+      QWidget window;
+      window.resize(300, 120);
+      auto* edit = new TCustomDBEditX(&window);
+      edit->SetAutoSize(false);
+      edit->setGeometry(10, 10, 220, 40);
+      edit->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      edit->SetWordWrap(wrap);
+      TImageListX images(16, 16);
+      QPixmap red(16, 16);
+      red.fill(Qt::red);
+      images.Add(red);
+      edit->SetImages(&images);
+      edit->EditImage().SetImageIndex(0);
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      const QImage shot = edit->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      const int seen = CountOf(shot, edit->ImageRect(), qRgb(255, 0, 0));
+      // The whole picture, and nothing of it outside its area.
+      EXPECT_EQ(seen, 16 * 16);
+      EXPECT_EQ(CountOf(shot, shot.rect(), qRgb(255, 0, 0)), seen);
+    }
+  }
 }
 
 }  // namespace
