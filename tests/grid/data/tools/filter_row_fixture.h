@@ -35,4 +35,12 @@ class FilterRowGrid : public ::testing::Test {
   QStringList errors;
 };
 
+// The values a filter list offers, without its special entries.
+inline QStringList OfferedValues(const TFilterListItemsX& items) {
+  QStringList texts;
+  for (const TFilterListItemX& item : items)
+    if (item.kind == fliValueX) texts << item.text;
+  return texts;
+}
+
 }  // namespace velmora::grid

@@ -77,13 +77,6 @@ struct TitleList {
   std::unique_ptr<DataSource> source = std::make_unique<DataSource>();
 };
 
-QStringList OfferedValues(const TFilterListItemsX& items) {
-  QStringList texts;
-  for (const TFilterListItemX& item : items)
-    if (item.kind == fliValueX) texts << item.text;
-  return texts;
-}
-
 void ListValuesOf(TSTColumnFilterX& filter, DataSource* source) {
   filter.KeyField = QStringLiteral("K");
   filter.ListField = QStringLiteral("Title");

@@ -2,6 +2,7 @@
 // custom filter dialog stay open while the grid's columns are made anew, and a column keeps the
 // value list it made from a dataset that is gone since. None of them may read or write what
 // was freed (under AddressSanitizer such a read fails the program).
+#include "tests/grid/data/tools/filter_row_fixture.h"
 #include "tests/grid/data/tools/tools_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
@@ -37,13 +38,6 @@ struct ValuesTable {
   MemTableDataSet ds;
   DataSource source;
 };
-
-QStringList OfferedValues(const TFilterListItemsX& items) {
-  QStringList texts;
-  for (const TFilterListItemX& item : items)
-    if (item.kind == fliValueX) texts << item.text;
-  return texts;
-}
 
 // The title list is open on a grid-made column when the dataset reopens and the columns are
 // made anew: the list closes, and keys that reach it change no column.

@@ -1,0 +1,85 @@
+// The vertical bar's own menu (a right click on the bar): "Scroll here", "Top", "Bottom", "Page
+// down" move the record as the thumb and the trough do, on the grid's own bar, an outside bar
+// and the panel's, over a dataset that numbers its records and one that does not.
+#include "tests/grid/data/tools/tools_fixture.h"
+
+#include "grid/data/tools/scroll_bar_panel.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace velmora::grid {
+namespace {
+
+// Opens the bar's menu at `at` as a right click does and picks the entry named `entry` with the
+// keyboard.
+void PickFromBarMenu(QScrollBar* bar, const QPoint& at, const QString& entry) {
+  bool picked = false;
+  QTimer::singleShot(0, bar, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!menu) return;
+    for (QAction* action : menu->actions()) {
+      if (action->text() != entry) continue;
+      menu->setActiveAction(action);
+      QTest::keyClick(menu, Qt::Key_Return);
+      picked = true;
+      return;
+    }
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+  QApplication::sendEvent(bar, &event);
+  ASSERT_TRUE(picked) << entry.toStdString();
+}
+
+TEST(VertBarMenu, TheBarsMenuMovesTheRecord) {
+  for (const bool numbered : {true, false}) {
+    for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+      SCOPED_TRACE(std::string(numbered ? "numbered, " : "unnumbered, ") + kind);
+      const bool outside = kind == std::string("outside bar");
+      const bool panel = kind == std::string("panel bar");
+      GridDb d(60);
+      UnsequencedQuery unnumbered(d.db.Main());
+      unnumbered.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+      DataSource unnumberedSource(&unnumbered);
+      DataSet& ds = numbered ? static_cast<DataSet&>(d.items) : unnumbered;
+      RecordingGrid grid;
+      ShowGrid(grid, numbered ? d.source : unnumberedSource);
+      ds.Open();
+      QScrollBar outsideBar(Qt::Vertical);
+      outsideBar.resize(16, 200);
+      if (outside) {
+        outsideBar.show();
+        grid.VertScrollBar().SetExtScrollBar(&outsideBar);
+      }
+      if (panel) grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+      QApplication::processEvents();
+      QScrollBar* bar = outside ? &outsideBar : panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
+      ASSERT_TRUE(bar->isVisible());
+      const auto id = [&] { return ds.FieldByName(QStringLiteral("ID"))->AsInteger(); };
+      const QPoint middle = bar->rect().center();
+
+      PickFromBarMenu(bar, middle, QStringLiteral("Bottom"));
+      EXPECT_EQ(id(), 60) << "bottom";
+      PickFromBarMenu(bar, middle, QStringLiteral("Top"));
+      EXPECT_EQ(id(), 1) << "top";
+      PickFromBarMenu(bar, middle, QStringLiteral("Page down"));
+      EXPECT_GT(id(), 1) << "a page down";
+
+      ds.First();
+      // Near the bar's lower end: far down the records, and the thumb shows where the record is.
+      const QPoint low(middle.x(), bar->height() * 7 / 8);
+      PickFromBarMenu(bar, low, QStringLiteral("Scroll here"));
+      EXPECT_GT(id(), numbered ? 30 : 1) << "scroll here";
+      if (numbered) {
+        EXPECT_EQ(bar->value(), id()) << "the thumb stands on the record";
+      }
+      if (outside) grid.VertScrollBar().SetExtScrollBar(nullptr);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
