@@ -418,6 +418,8 @@ class TCustomGridX : public QAbstractScrollArea {
   bool focusNextPrevChild(bool next) override;
   bool viewportEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // The menu of a bar the grid watches (its own, an outside or a panel's), "Scroll here" included.
+  void RunScrollBarMenu(QScrollBar* bar, QEvent* event);
   // Focus arriving, leaving and leaving the grid with its editor altogether.
   virtual void FocusChanged(QWidget* old, QWidget* now);
   // Shows the editor and gives it the character typed on the grid.

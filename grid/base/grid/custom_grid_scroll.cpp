@@ -11,6 +11,7 @@
 #include <QEnterEvent>
 #include <QGestureEvent>
 #include <QPanGesture>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -318,7 +319,27 @@ bool TCustomGridX::eventFilter(QObject* watched, QEvent* event) {
     if (before) before->setFocus(Qt::OtherFocusReason);
     else clearFocus();
   }
+  if (event->type() == QEvent::ContextMenu) {
+    if (auto* bar = qobject_cast<QScrollBar*>(watched)) {
+      RunScrollBarMenu(bar, event);
+      return true;
+    }
+  }
   return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+// A bar's own menu moves it by actions, which reach the grid, except "Scroll here", which only
+// sets the bar's value: that is the thumb let go there, and goes the thumb's way.
+void TCustomGridX::RunScrollBarMenu(QScrollBar* bar, QEvent* event) {
+  const QPointer<QScrollBar> shown(bar);
+  bool acted = false;
+  const QMetaObject::Connection seen =
+      connect(bar, &QAbstractSlider::actionTriggered, this, [&acted] { acted = true; });
+  const int before = bar->value();
+  static_cast<QObject*>(bar)->event(event);
+  QObject::disconnect(seen);
+  if (!shown || acted || shown->value() == before) return;
+  shown->triggerAction(QAbstractSlider::SliderMove);
 }
 
 void TCustomGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {

@@ -39,7 +39,6 @@
 class QAction;
 class QCursor;
 class QMimeData;
-class QScrollBar;
 
 namespace velmora::grid {
 
@@ -917,8 +916,6 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void wheelEvent(QWheelEvent* event) override;
   // The wheel over a vertical bar that shows records turns as over the cells.
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // The menu of a vertical bar that shows records, its "Scroll here" taken as the thumb let go.
-  void RunVertBarMenu(QScrollBar* bar, QEvent* event);
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

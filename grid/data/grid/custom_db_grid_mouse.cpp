@@ -790,32 +790,14 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
 // or top/middle/bottom, not rows: Qt's own wheel step there would move the record by the
 // desktop's line count, or not at all on the three-position thumb.
 bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::Wheel || event->type() == QEvent::ContextMenu) {
-    auto* bar = qobject_cast<QScrollBar*>(watched);
+  if (event->type() == QEvent::Wheel) {
+    const auto* bar = qobject_cast<QScrollBar*>(watched);
     if (bar && bar->orientation() == Qt::Vertical && !MemTableMode() && !IsSmoothVertScroll()) {
-      if (event->type() == QEvent::Wheel) wheelEvent(static_cast<QWheelEvent*>(event));
-      else RunVertBarMenu(bar, event);
+      wheelEvent(static_cast<QWheelEvent*>(event));
       return true;
     }
   }
   return TCustomDBAxisGridX::eventFilter(watched, event);
-}
-
-// The bar's own menu moves it by actions (top, bottom, pages, lines), which reach the grid,
-// except "Scroll here", which only sets the bar's value: that is the thumb let go there.
-void TCustomDBGridX::RunVertBarMenu(QScrollBar* bar, QEvent* event) {
-  const QPointer<TCustomDBGridX> self(this);
-  const QPointer<QScrollBar> watched(bar);
-  bool acted = false;
-  const QMetaObject::Connection seen =
-      connect(bar, &QAbstractSlider::actionTriggered, this, [&acted] { acted = true; });
-  const int before = bar->value();
-  static_cast<QObject*>(bar)->event(event);
-  if (!self || !watched) return;
-  disconnect(seen);
-  if (acted || bar->value() == before) return;
-  const int pos = bar->value();
-  GuardedCall([&] { ModifyScrollBar(SB_VERT, SB_THUMBPOSITION, true, pos); });
 }
 
 }  // namespace velmora::grid

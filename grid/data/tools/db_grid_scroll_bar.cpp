@@ -94,8 +94,8 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
   extBar_ = bar;
   if (bar) {
     bar->setProperty(kExtScrollBarOwnerProperty, QVariant::fromValue<QObject*>(grid));
-    // The grid takes the wheel over a vertical bar of records.
-    if (kind_ == SB_VERT && grid) bar->installEventFilter(grid);
+    // The grid takes the wheel over a vertical bar of records, and the bar's menu.
+    if (grid) bar->installEventFilter(grid);
     const int kind = kind_;
     QScrollBar* b = bar;
     // The grid writes its horizontal position mirrored right to left, as to its own bar, so it

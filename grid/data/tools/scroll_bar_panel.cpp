@@ -31,8 +31,8 @@ TDBGridXScrollBarPanelControl::TDBGridXScrollBarPanelControl(TCustomDBGridX* gri
   if (kind == SB_HORZ) bar_->setLayoutDirection(Qt::LeftToRight);
   connect(bar_, &QAbstractSlider::actionTriggered, this, [this](int action) { BarAction(action); });
   connect(bar_, &QAbstractSlider::sliderReleased, this, [this] { BarAction(QAbstractSlider::SliderMove); });
-  // The grid takes the wheel over the vertical bar of records.
-  if (kind == SB_VERT) bar_->installEventFilter(grid);
+  // The grid takes the wheel over the vertical bar of records, and the bar's menu.
+  bar_->installEventFilter(grid);
   if (kind == SB_HORZ) {
     navigator_ = new TDBGridXNavigatorPanel(grid, this);
     navigator_->SetFlat(true);

@@ -1,6 +1,7 @@
-// The vertical bar's own menu (a right click on the bar): "Scroll here", "Top", "Bottom", "Page
-// down" move the record as the thumb and the trough do, on the grid's own bar, an outside bar
-// and the panel's, over a dataset that numbers its records and one that does not.
+// A scroll bar's own menu (a right click on the bar) on the grid's own bar, an outside bar and
+// the panel's: on the vertical bar "Scroll here", "Top", "Bottom", "Page down" move the record
+// as the thumb and the trough do, over a dataset that numbers its records and one that does not;
+// on the horizontal bar "Scroll here" and the edges scroll the columns.
 #include "tests/grid/data/tools/tools_fixture.h"
 
 #include "grid/data/tools/scroll_bar_panel.h"
@@ -78,6 +79,50 @@ TEST(VertBarMenu, TheBarsMenuMovesTheRecord) {
       }
       if (outside) grid.VertScrollBar().SetExtScrollBar(nullptr);
     }
+  }
+}
+
+TEST(HorzBarMenu, TheBarsMenuScrollsTheColumns) {
+  for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+    SCOPED_TRACE(kind);
+    const bool outside = kind == std::string("outside bar");
+    const bool panel = kind == std::string("panel bar");
+    GridDb d(10);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 180, 200);
+    d.items.Open();
+    QScrollBar outsideBar(Qt::Horizontal);
+    outsideBar.resize(180, 16);
+    if (outside) {
+      outsideBar.show();
+      grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
+    }
+    if (panel) {
+      // The panel's bar alone, as wide as the grid's own.
+      grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+      grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    }
+    grid.UpdateScrollRange();
+    QApplication::processEvents();
+    QScrollBar* bar = outside ? &outsideBar : panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    ASSERT_TRUE(bar->isEnabled());
+    ASSERT_GT(bar->width(), 100);
+    const int first = grid.LeftCol();
+    const QPoint middle = bar->rect().center();
+
+    PickFromBarMenu(bar, middle, QStringLiteral("Right edge"));
+    const int last = grid.LeftCol();
+    EXPECT_GT(last, first) << "right edge";
+    PickFromBarMenu(bar, middle, QStringLiteral("Left edge"));
+    EXPECT_EQ(grid.LeftCol(), first) << "left edge";
+    const QPoint far(bar->width() - 20, middle.y());
+    PickFromBarMenu(bar, far, QStringLiteral("Scroll here"));
+    EXPECT_GT(grid.LeftCol(), first) << "scroll here";
+    TCustomGridX::ScrollInfoX info;
+    grid.GetScrollBarInfo(SB_HORZ, info);
+    EXPECT_EQ(bar->value(), info.Pos) << "the thumb stands where the columns are";
+    if (outside) grid.HorzScrollBar().SetExtScrollBar(nullptr);
   }
 }
 
