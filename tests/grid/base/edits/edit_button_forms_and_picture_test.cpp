@@ -2,8 +2,9 @@
 // follows the number the edit holds while scrolling and typing; a button disabled on its own
 // stays disabled when the edit comes back from being disabled; the arrow pointer over buttons
 // and picture; a form opened for a read-only field is read-only; a form keeps the size the user
-// gave it; a write-back into a record the user is already editing leaves the record unposted;
-// the picture shows in its area whichever way the text reads and whether it wraps.
+// gave it; a class's shared form serves every opening; a write-back into a record the user is
+// already editing leaves the record unposted; the picture shows in its area, and takes the
+// presses there, whichever way the text reads and whether it wraps.
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/edits/number_edit.h"
@@ -19,6 +20,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QPointer>
 #include <QTest>
 #include <QWindow>
 
@@ -201,6 +203,33 @@ TEST_F(ButtonForm, TheFormOpensAtTheSizeTheUserLeftIt) {
   form_->close();
 }
 
+// A class that keeps one shared form hands that form to every opening; closing never frees it,
+// and the value still comes back.
+TEST_F(ButtonForm, AClassesSharedFormServesEveryOpeningAndStays) {
+  QPointer<TCustomDropDownFormX> shared(form_);
+  int made = 0;
+  RegisterDropDownFormClassX(QStringLiteral("SharedPickerForm"),
+                             DropDownFormClassX{[&made](QWidget* owner) -> QWidget* {
+                                                  ++made;
+                                                  return new TCustomDropDownFormX(owner);
+                                                },
+                                                [&shared]() -> QWidget* { return shared; }});
+  button_->DropDownFormParams().SetDropDownForm(nullptr);
+  button_->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("SharedPickerForm"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    Press();
+    ASSERT_TRUE(shared);
+    ASSERT_TRUE(shared->isVisible());
+    Accept();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(shared) << "the shared form was freed";
+    EXPECT_EQ(edit_->Text(), QStringLiteral("picked"));
+  }
+  EXPECT_EQ(made, 0);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // A record the user is already editing takes the value and stays in editing: the user posts it.
 // A record only browsed is posted at once.
 TEST_F(ButtonForm, AWriteBackIntoARecordBeingEditedLeavesItToTheUser) {
@@ -252,6 +281,7 @@ TEST(EditPicture, ThePictureShowsInItsAreaInEveryKindOfBody) {
       edit->SetAutoSize(false);
       edit->setGeometry(10, 10, 220, 40);
       edit->setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      edit->EditButton().SetVisible(true);
       edit->SetWordWrap(wrap);
       TImageListX images(16, 16);
       QPixmap red(16, 16);
@@ -266,6 +296,14 @@ TEST(EditPicture, ThePictureShowsInItsAreaInEveryKindOfBody) {
       // The whole picture, and nothing of it outside its area.
       EXPECT_EQ(seen, 16 * 16);
       EXPECT_EQ(CountOf(shot, shot.rect(), qRgb(255, 0, 0)), seen);
+      // A press on the picture or the buttons reaches them, not the text.
+      QWidget* onPicture = edit->childAt(edit->ImageRect().center());
+      ASSERT_NE(onPicture, nullptr);
+      EXPECT_EQ(onPicture->objectName(), QStringLiteral("ImageArea"));
+      // Below a button that keeps about square, the button area still is not the text's.
+      QWidget* onButtons = edit->childAt(edit->ButtonsPanel()->geometry().center());
+      ASSERT_NE(onButtons, nullptr);
+      EXPECT_TRUE(onButtons == edit->ButtonsPanel() || edit->ButtonsPanel()->isAncestorOf(onButtons));
     }
   }
 }

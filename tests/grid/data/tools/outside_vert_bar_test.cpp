@@ -1,6 +1,6 @@
 // An outside vertical bar serving a grid over a SQLite query: it shows and hides with the
-// grid's vertical bar setting, is disabled while all records fit, and its thumb dragged to an
-// end goes to the first or the last record.
+// grid's vertical bar setting, is disabled while all records fit, its thumb dragged to an end
+// goes to the first or the last record, and the grid's own bar comes back when it is freed.
 #include "tests/grid/data/tools/tools_fixture.h"
 
 #include <QScrollBar>
@@ -49,6 +49,36 @@ TEST(OutsideVertBar, TheThumbAtAnEndGoesToTheFirstOrLastRecord) {
   QApplication::processEvents();
   EXPECT_EQ(d.items.RecNo(), 1);
   grid.VertScrollBar().SetExtScrollBar(nullptr);
+}
+
+// The outside bar freed or taken away while it serves: the grid's own bar shows the records
+// again at once, on the record the user stands on.
+TEST(OutsideVertBar, TheGridsOwnBarComesBackWhenTheOutsideOneGoes) {
+  for (const bool freed : {true, false}) {
+    SCOPED_TRACE(freed ? "freed" : "taken away");
+    GridDb d(80);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 400, 260);
+    d.items.Open();
+    auto* outside = new QScrollBar(Qt::Vertical);
+    outside->resize(16, 200);
+    outside->show();
+    grid.VertScrollBar().SetExtScrollBar(outside);
+    d.items.SetRecNo(30);
+    QApplication::processEvents();
+    ASSERT_FALSE(grid.verticalScrollBar()->isVisible());
+    ASSERT_EQ(outside->value(), 30);
+    if (freed) {
+      delete outside;
+    } else {
+      grid.VertScrollBar().SetExtScrollBar(nullptr);
+      delete outside;
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+    EXPECT_TRUE(grid.verticalScrollBar()->isEnabled());
+    EXPECT_EQ(grid.verticalScrollBar()->value(), 30);
+  }
 }
 
 // The grid's own bar switched from always shown back to shown when needed: hidden while all
