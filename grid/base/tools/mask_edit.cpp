@@ -129,6 +129,10 @@ void TCustomMaskEditX::RecreateWnd() {
   const QString text = Text();
   const int start = SelStart();
   const int length = SelLength();
+  // A selection made leftward keeps its caret at its front: a Shift+arrow after the rebuild grows
+  // the same selection.
+  const bool caretAtFront =
+      length > 0 && (line_ ? line_->cursorPosition() == start : wrap_->textCursor().position() == start);
   const bool modified = modified_;
   CreateBody();
   {
@@ -140,6 +144,16 @@ void TCustomMaskEditX::RecreateWnd() {
   }
   modified_ = modified;
   SetSelection(start, length);
+  if (caretAtFront && SelLength() == length) {
+    if (line_) {
+      line_->setSelection(start + length, -length);
+    } else {
+      QTextCursor cursor = wrap_->textCursor();
+      cursor.setPosition(start + length);
+      cursor.setPosition(start, QTextCursor::KeepAnchor);
+      wrap_->setTextCursor(cursor);
+    }
+  }
 }
 
 void TCustomMaskEditX::SetWordWrap(bool value) {
