@@ -265,8 +265,14 @@ class TInplaceFilterEditX : public TDBComboBoxX {
     }
     // An arrow that moves the open list's selection selects the whole text: typing on replaces it.
     const bool arrowInList = ListDropped() && (key == Qt::Key_Up || key == Qt::Key_Down);
+    const bool upInList = arrowInList && key == Qt::Key_Up && !(shift & Qt::AltModifier);
     const int before = arrowInList ? PopupListbox()->ItemIndex() : -1;
     TDBComboBoxX::KeyDown(key, shift);
+    // Up stops short of the list's first row; Down and the mouse reach it.
+    if (upInList && ListDropped() && before != 0 && PopupListbox()->ItemIndex() == 0) {
+      PopupListbox()->SetItemIndex(before);
+      if (before > 0) PopupListbox()->scrollTo(PopupListbox()->model()->index(before, 0));
+    }
     if (arrowInList && ListDropped() && PopupListbox()->ItemIndex() != before) SelectAll();
   }
   void KeyPress(QChar& key) override {

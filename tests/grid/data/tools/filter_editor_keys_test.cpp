@@ -234,7 +234,7 @@ TEST_F(FilterEditorKeys, AnArrowMovingTheOpenListsSelectionSelectsTheWholeText) 
   QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
   ASSERT_TRUE(edit->ListDropped());
   TPopupListboxX* list = edit->PopupListbox();
-  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}) {
     SCOPED_TRACE(key == Qt::Key_Down ? "down" : "up");
     Line()->deselect();
     Line()->end(false);

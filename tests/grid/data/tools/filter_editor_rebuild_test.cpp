@@ -10,7 +10,12 @@
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/popup_listbox.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -164,6 +169,130 @@ TEST_F(FilterEditorRebuild, ADatasetReopenedUnderTheEditorKeepsTheTypedText) {
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_EQ(d.items.RecordCount(), 8);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// An input method's composition under way when the flat style turns: what the method commits
+// next lands in the editor's text.
+TEST_F(FilterEditorRebuild, AnInputMethodCommitAfterATurnOfTheFlatStyleLandsInTheText) {
+  OpenFilterCell("Name");
+  ASSERT_TRUE(EditorSeen());
+  Line()->selectAll();
+  QTest::keyClicks(EditBody(), QStringLiteral("a"));
+  QInputMethodEvent preedit(QStringLiteral("ni"), {});
+  QApplication::sendEvent(EditBody(), &preedit);
+  grid.SetFlat(!grid.Flat());
+  QApplication::processEvents();
+  QTRY_VERIFY(QApplication::focusWidget() == EditBody());
+  QInputMethodEvent commit;
+  commit.setCommitString(QString::fromUtf8("你"));
+  QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  EXPECT_EQ(Edit()->Text(), QString::fromUtf8("a你"));
+}
+
+// The grid hidden while the editor's list is open: no list is left floating over the desktop,
+// and shown again the editor is worked from the keyboard alone.
+TEST_F(FilterEditorRebuild, HidingTheGridClosesTheEditorsOpenList) {
+  OpenFilterCell("Name");
+  ASSERT_TRUE(EditorSeen());
+  Line()->selectAll();
+  QTest::keyClicks(EditBody(), QStringLiteral("item"));
+  QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(Edit()->ListDropped());
+  TPopupListboxX* list = Edit()->PopupListbox();
+  grid.hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(Edit()->ListDropped());
+  ASSERT_TRUE(ShowActive(&grid));
+  QApplication::processEvents();
+  EXPECT_FALSE(list->isVisible());
+  if (EditorSeen()) {
+    EXPECT_EQ(Edit()->Text(), QStringLiteral("item"));
+    QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(Edit()->ListDropped());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(Edit()->ListDropped());
+  }
+}
+
+// A window's button worked by its mnemonic while the user still types in the filter row applies
+// what was typed, as a click on it does.
+TEST(FilterEditorMnemonic, AButtonsMnemonicAppliesTheTypedText) {
+  GridDb d{20};
+  d.items.Open();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new RecordingGrid;
+  layout->addWidget(grid);
+  auto* apply = new QPushButton(QStringLiteral("&Apply"));
+  layout->addWidget(apply);
+  grid->SetDataSource(&d.source);
+  grid->STFilter().SetLocal(true);
+  grid->STFilter().SetVisible(true);
+  QObject::connect(apply, &QPushButton::clicked, grid, [grid] { grid->STFilter().ApplyFilterNow(); });
+  window.resize(700, 400);
+  ASSERT_TRUE(ShowActive(&window));
+  QApplication::processEvents();
+  TColumnX* qty = grid->GetFieldColumns(QStringLiteral("Qty"));
+  const QRect cell = grid->CellRect(qty->Index() + grid->IndicatorOffset(), grid->TitleOffset() - 1);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QApplication::processEvents();
+  QWidget* body = grid->STFilter().FilterEdit()->Body();
+  QTRY_VERIFY(body->hasFocus());
+  QTest::keyClicks(body, QStringLiteral(">=10"));
+  // Through the window, as the desktop delivers the key.
+  QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::AltModifier);
+  QTRY_COMPARE(d.items.RecordCount(), 8);
+  EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">=10"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Up in the editor's open list never lands on the list's first row, from the second row or over
+// the separator; Down from nothing chosen and the mouse still reach it.
+TEST_F(FilterEditorRebuild, UpInTheOpenListStopsShortOfTheFirstRow) {
+  struct Case {
+    const char* what;
+    bool sortRows;
+    int from;
+  };
+  // With sort rows: ascending, descending, the separator, then the special rows.
+  const Case cases[] = {{"special rows, from the second", false, 1},
+                        {"sort rows, from the second", true, 1},
+                        {"sort rows, from the row past the separator", true, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetOptionsX(c.sortRows ? grid.OptionsX() | dghAutoSortMarking : grid.OptionsX() & ~dghAutoSortMarking);
+    Col("Qty")->Title().SetTitleButton(c.sortRows);
+    OpenFilterCell("Qty");
+    ASSERT_TRUE(EditorSeen());
+    QTest::keyClick(EditBody(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(Edit()->ListDropped());
+    TPopupListboxX* list = Edit()->PopupListbox();
+    list->SetItemIndex(c.from);
+    // The keys as the desktop delivers them: to the open list, which hands them to the editor.
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_EQ(list->ItemIndex(), c.sortRows && c.from == 3 ? 1 : c.from);
+    QTest::keyClick(list, Qt::Key_Up);
+    EXPECT_NE(list->ItemIndex(), 0);
+    list->SetItemIndex(-1);
+    QTest::keyClick(list, Qt::Key_Down);
+    EXPECT_EQ(list->ItemIndex(), 0);
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(Edit()->ListDropped());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).center());
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace
