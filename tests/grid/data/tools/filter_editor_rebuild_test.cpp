@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -125,28 +126,52 @@ TEST_F(FilterEditorRebuild, HidingAColumnClosesOrMovesTheEditor) {
   EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral("<9"));
 }
 
-// A filter the dataset refuses: the error reaches the user once, after the grid has put its
-// first column back and the editor has its cell, its text and the focus again.
+// A filter refused while it is applied (by the apply handler, or by the dataset for a field it
+// does not have): the error reaches the user once, the records stay as they were, and the editor
+// has its cell, its text and the focus again; with the refusal gone, Enter filters.
 TEST_F(FilterEditorRebuild, ARefusedApplyLeavesTheEditorToTypeOn) {
-  grid.STFilter().OnApplyFilter = [](TCustomDBGridX*) {
-    throw std::runtime_error("the dataset refuses this filter");
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> refuse;
+    std::function<void(RecordingGrid&)> allow;
   };
-  OpenFilterCell("Qty");
-  ASSERT_TRUE(EditorSeen());
-  Line()->selectAll();
-  QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
-  QTest::keyClick(EditBody(), Qt::Key_Return);
-  QApplication::processEvents();
-  EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char(';')).toStdString();
-  EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
-  ASSERT_TRUE(EditorSeen());
-  EXPECT_EQ(Edit()->geometry(), FilterCell("Qty").translated(1, 0));
-  EXPECT_EQ(Edit()->Text(), QStringLiteral(">=10"));
-  QTRY_VERIFY(EditBody()->hasFocus());
-  EXPECT_EQ(d.items.RecordCount(), 20);
-  grid.STFilter().OnApplyFilter = nullptr;
-  QTest::keyClick(EditBody(), Qt::Key_Return);
-  EXPECT_EQ(d.items.RecordCount(), 8);
+  const Case cases[] = {
+      {"the apply handler throws",
+       [](RecordingGrid& g) {
+         g.STFilter().OnApplyFilter = [](TCustomDBGridX*) {
+           throw std::runtime_error("the dataset refuses this filter");
+         };
+       },
+       [](RecordingGrid& g) { g.STFilter().OnApplyFilter = nullptr; }},
+      {"the dataset has no such field",
+       [](RecordingGrid& g) { g.GetFieldColumns(QStringLiteral("Qty"))->STFilter().DataField = QStringLiteral("NoSuch"); },
+       [](RecordingGrid& g) { g.GetFieldColumns(QStringLiteral("Qty"))->STFilter().DataField.clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors.clear();
+    c.refuse(grid);
+    OpenFilterCell("Qty");
+    ASSERT_TRUE(EditorSeen());
+    Line()->selectAll();
+    QTest::keyClicks(EditBody(), QStringLiteral(">=10"));
+    QTest::keyClick(EditBody(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(Col("Qty")->STFilter().ExpressionText(), QStringLiteral(">=10"));
+    ASSERT_TRUE(d.items.Active());
+    EXPECT_EQ(d.items.RecordCount(), 20);
+    ASSERT_TRUE(EditorSeen());
+    EXPECT_EQ(Edit()->geometry(), FilterCell("Qty").translated(1, 0));
+    EXPECT_EQ(Edit()->Text(), QStringLiteral(">=10"));
+    QTRY_VERIFY(EditBody()->hasFocus());
+    c.allow(grid);
+    QTest::keyClick(EditBody(), Qt::Key_Return);
+    EXPECT_EQ(d.items.RecordCount(), 8);
+    grid.STFilter().ClearFilter();
+    grid.STFilter().ApplyFilterNow();
+    QApplication::processEvents();
+  }
 }
 
 // The dataset closed and opened again while the user types in a designed column's cell: the
@@ -291,6 +316,52 @@ TEST_F(FilterEditorRebuild, UpInTheOpenListStopsShortOfTheFirstRow) {
     QTest::keyClick(list, Qt::Key_Escape);
     ASSERT_FALSE(Edit()->ListDropped());
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).center());
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A grid freed right after its open editor was rebuilt and re-dressed, its list still open: the
+// rebuilt text box and the list go with it, and no handler reaches the freed grid.
+TEST(FilterEditorRebuiltThenFreed, TheWindowGoesWithTheListOpen) {
+  for (const bool listOpen : {true, false}) {
+    SCOPED_TRACE(listOpen ? "list open" : "list closed");
+    GridDb d{6};
+    d.items.Open();
+    auto window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    auto* grid = new RecordingGrid;
+    layout->addWidget(grid);
+    grid->SetDataSource(&d.source);
+    grid->STFilter().SetLocal(true);
+    grid->STFilter().SetVisible(true);
+    window->resize(600, 300);
+    ASSERT_TRUE(ShowActive(window.get()));
+    QApplication::processEvents();
+    TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+    const QRect cell = grid->CellRect(name->Index() + grid->IndicatorOffset(), grid->TitleOffset() - 1);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QApplication::processEvents();
+    TDBComboBoxX* edit = grid->STFilter().FilterEdit();
+    ASSERT_TRUE(edit && edit->isVisible());
+    QTest::keyClicks(edit->Body(), QStringLiteral("item"));
+    if (listOpen) {
+      QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(edit->ListDropped());
+    }
+    grid->SetFlat(!grid->Flat());
+    QFont font = grid->font();
+    font.setPointSizeF(font.pointSizeF() + 2);
+    grid->setFont(font);
+    QPalette palette = grid->palette();
+    palette.setColor(QPalette::Base, QColor(0xF0, 0xE0, 0xD0));
+    window->setPalette(palette);
+    window.reset();
     QApplication::processEvents();
   }
 }
