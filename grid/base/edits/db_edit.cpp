@@ -609,9 +609,10 @@ QRect TCustomDBEditX::ImageRect() const {
 }
 
 void TCustomDBEditX::ApplyTextArea() {
-  // The body's margins are physical sides.
-  if (isRightToLeft()) SetTextMargins(buttonWidth_, imageIndent_);
-  else SetTextMargins(imageIndent_, buttonWidth_);
+  // The body's margins are physical sides: what the edit rectangle leaves of the client area.
+  const QRect client = ClientRect();
+  const QRect edit = GetEditRect();
+  SetTextMargins(edit.left() - client.left(), client.right() - edit.right(), edit.top() - client.top());
   imageArea_->setGeometry(ImageRect());
   imageArea_->setVisible(imageIndent_ > 0);
   imageArea_->raise();

@@ -107,7 +107,7 @@ void TCustomMaskEditX::ApplySettings() {
     line_->setReadOnly(readOnly_);
     line_->setAlignment(alignment_);
     line_->setFrame(hasFrame_);
-    line_->setTextMargins(margins_.left(), 0, margins_.right(), 0);
+    line_->setTextMargins(margins_.left(), margins_.top(), margins_.right(), 0);
   } else {
     // The multi-line body resets its input method on every call: only a change goes in, so an
     // owner's input-method setting outlives the other settings.
@@ -246,8 +246,8 @@ void TCustomMaskEditX::SetHasFrame(bool value) {
   ApplySettings();
 }
 
-void TCustomMaskEditX::SetTextMargins(int left, int right) {
-  margins_ = QMargins(left, 0, right, 0);
+void TCustomMaskEditX::SetTextMargins(int left, int right, int top) {
+  margins_ = QMargins(left, top, right, 0);
   ApplySettings();
 }
 

@@ -65,7 +65,8 @@ class TCustomMaskEditX : public QFrame {
   bool HasFrame() const { return hasFrame_; }
   void SetHasFrame(bool value);
   // Room kept free at either side of the text (an image at the left, buttons at the right).
-  void SetTextMargins(int left, int right);
+  // Physical sides; the top one lowers the text of a single-line body.
+  void SetTextMargins(int left, int right, int top = 0);
   QMargins TextMargins() const { return margins_; }
 
   int SelStart() const;

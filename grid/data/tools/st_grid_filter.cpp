@@ -283,6 +283,14 @@ class TInplaceFilterEditX : public TDBComboBoxX {
     }
     TDBComboBoxX::KeyPress(key);
   }
+  // The text stands one pixel lower and one pixel further from the drop-down button.
+  QRect GetEditRect() const override {
+    QRect r = TDBComboBoxX::GetEditRect();
+    r.setTop(r.top() + 1);
+    if (isRightToLeft()) r.setLeft(r.left() + 1);
+    else r.setRight(r.right() - 1);
+    return r;
+  }
   void DropDown() override {
     TDBComboBoxX::DropDown();
     // The rows draw and act through the filter's item objects: check boxes, sort glyphs, line.

@@ -10,6 +10,7 @@
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/popup_listbox.h"
 
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -362,6 +363,88 @@ TEST(FilterEditorRebuiltThenFreed, TheWindowGoesWithTheListOpen) {
     palette.setColor(QPalette::Base, QColor(0xF0, 0xE0, 0xD0));
     window->setPalette(palette);
     window.reset();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Enter in the filter row of a grid on a dialog applies the typed filter; the dialog's default
+// button does not take it.
+TEST(FilterEditorOnADialog, EnterAppliesAndLeavesTheDialogOpen) {
+  GridDb d{20};
+  d.items.Open();
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* grid = new RecordingGrid;
+  layout->addWidget(grid);
+  auto* ok = new QPushButton(QStringLiteral("OK"));
+  ok->setDefault(true);
+  layout->addWidget(ok);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  grid->SetDataSource(&d.source);
+  grid->STFilter().SetLocal(true);
+  grid->STFilter().SetVisible(true);
+  dialog.resize(700, 400);
+  ASSERT_TRUE(ShowActive(&dialog));
+  QApplication::processEvents();
+  TColumnX* qty = grid->GetFieldColumns(QStringLiteral("Qty"));
+  const QRect cell = grid->CellRect(qty->Index() + grid->IndicatorOffset(), grid->TitleOffset() - 1);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  QApplication::processEvents();
+  QWidget* body = grid->STFilter().FilterEdit()->Body();
+  QTRY_VERIFY(body->hasFocus());
+  QTest::keyClicks(body, QStringLiteral(">=10"));
+  QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.result(), 0);
+  EXPECT_EQ(d.items.RecordCount(), 8);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The editor's text stands one pixel lower than a plain combo edit's of its size and look, and
+// keeps one pixel more from the drop-down button, on the button's side in either direction.
+TEST_F(FilterEditorRebuild, TheEditorsTextStandsLowerAndFurtherFromItsButton) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    OpenFilterCell("Name");
+    ASSERT_TRUE(EditorSeen());
+    TDBComboBoxX plain(grid.viewport());
+    plain.SetAutoSize(false);
+    plain.SetFlat(Edit()->Flat());
+    plain.setFont(Edit()->font());
+    plain.setGeometry(Edit()->geometry().translated(0, Edit()->height()));
+    plain.show();
+    QApplication::processEvents();
+    ASSERT_EQ(plain.LineBody()->geometry().size(), Line()->geometry().size());
+    const QMargins base = plain.LineBody()->textMargins();
+    const QMargins m = Line()->textMargins();
+    EXPECT_EQ(m.top(), base.top() + 1);
+    EXPECT_EQ(m.bottom(), base.bottom());
+    if (direction == Qt::LeftToRight) {
+      EXPECT_EQ(m.left(), base.left());
+      EXPECT_EQ(m.right(), base.right() + 1);
+    } else {
+      EXPECT_EQ(m.left(), base.left() + 1);
+      EXPECT_EQ(m.right(), base.right());
+    }
+    // Typing and the caret still work in the narrower area.
+    Line()->selectAll();
+    QTest::keyClicks(EditBody(), QStringLiteral("item"));
+    EXPECT_EQ(Edit()->Text(), QStringLiteral("item"));
+    grid.STFilter().ClearFilter();
     QApplication::processEvents();
   }
 }
