@@ -2,7 +2,7 @@
 // the panel's: on the vertical bar "Scroll here", "Top", "Bottom", "Page down" move the record
 // as the thumb and the trough do, over a dataset that numbers its records and one that does not;
 // on the horizontal bar "Scroll here" and the edges scroll the columns.
-#include "tests/grid/data/tools/tools_fixture.h"
+#include "tests/grid/data/tools/vert_bar_of_kind.h"
 
 #include "grid/data/tools/scroll_bar_panel.h"
 
@@ -37,47 +37,28 @@ void PickFromBarMenu(QScrollBar* bar, const QPoint& at, const QString& entry) {
 
 TEST(VertBarMenu, TheBarsMenuMovesTheRecord) {
   for (const bool numbered : {true, false}) {
-    for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+    for (const char* kind : VertBarOfKind::kKinds) {
       SCOPED_TRACE(std::string(numbered ? "numbered, " : "unnumbered, ") + kind);
-      const bool outside = kind == std::string("outside bar");
-      const bool panel = kind == std::string("panel bar");
-      GridDb d(60);
-      UnsequencedQuery unnumbered(d.db.Main());
-      unnumbered.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
-      DataSource unnumberedSource(&unnumbered);
-      DataSet& ds = numbered ? static_cast<DataSet&>(d.items) : unnumbered;
-      RecordingGrid grid;
-      ShowGrid(grid, numbered ? d.source : unnumberedSource);
-      ds.Open();
-      QScrollBar outsideBar(Qt::Vertical);
-      outsideBar.resize(16, 200);
-      if (outside) {
-        outsideBar.show();
-        grid.VertScrollBar().SetExtScrollBar(&outsideBar);
-      }
-      if (panel) grid.HorzScrollBar().ExtraPanel().SetVisible(true);
-      QApplication::processEvents();
-      QScrollBar* bar = outside ? &outsideBar : panel ? VertPanelControl(grid)->ScrollBar() : grid.verticalScrollBar();
+      VertBarOfKind g(numbered, kind);
+      QScrollBar* bar = g.bar;
       ASSERT_TRUE(bar->isVisible());
-      const auto id = [&] { return ds.FieldByName(QStringLiteral("ID"))->AsInteger(); };
       const QPoint middle = bar->rect().center();
 
       PickFromBarMenu(bar, middle, QStringLiteral("Bottom"));
-      EXPECT_EQ(id(), 60) << "bottom";
+      EXPECT_EQ(g.Id(), 60) << "bottom";
       PickFromBarMenu(bar, middle, QStringLiteral("Top"));
-      EXPECT_EQ(id(), 1) << "top";
+      EXPECT_EQ(g.Id(), 1) << "top";
       PickFromBarMenu(bar, middle, QStringLiteral("Page down"));
-      EXPECT_GT(id(), 1) << "a page down";
+      EXPECT_GT(g.Id(), 1) << "a page down";
 
-      ds.First();
+      g.ds.First();
       // Near the bar's lower end: far down the records, and the thumb shows where the record is.
       const QPoint low(middle.x(), bar->height() * 7 / 8);
       PickFromBarMenu(bar, low, QStringLiteral("Scroll here"));
-      EXPECT_GT(id(), numbered ? 30 : 1) << "scroll here";
+      EXPECT_GT(g.Id(), numbered ? 30 : 1) << "scroll here";
       if (numbered) {
-        EXPECT_EQ(bar->value(), id()) << "the thumb stands on the record";
+        EXPECT_EQ(bar->value(), g.Id()) << "the thumb stands on the record";
       }
-      if (outside) grid.VertScrollBar().SetExtScrollBar(nullptr);
     }
   }
 }
