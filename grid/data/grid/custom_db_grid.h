@@ -58,6 +58,7 @@ class TDBGridSearchPanelX;
 class TDBGridBackgroundDataX;
 class TDBGridXDataGroupsX;
 class TGroupDataTreeNodeX;
+class TGridDataGroupLevelX;
 class TGridDataGroupFooterColumnItemX;
 class TColumnTitleX;
 struct FixedCellTextX;
@@ -963,8 +964,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void TrackGroupingPanelButton(int shift, int x, int y);
   void TrackGroupingPanelHotLevel(int x, int y);
   void InvalidateGroupingPanel();
+  void SetGroupDragLevel(int activeIndex);
+  int GroupDragLevelNow() const;
   TColumnX* groupDragColumn_ = nullptr;
   int groupDragLevel_ = -1;
+  // The dragged box's level itself: the levels may change under the drag.
+  std::weak_ptr<TGridDataGroupLevelX> groupDragLevelRef_;
   int pressedLevel_ = -1;
   bool pressedLevelOver_ = false;
   int panelFilterLevel_ = -1;

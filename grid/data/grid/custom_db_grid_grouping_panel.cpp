@@ -299,14 +299,15 @@ void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
   HideMoveLine();
   gesture_.State = MouseStateX::None;
   TColumnX* column = groupDragColumn_;
-  const int draggedLevel = groupDragLevel_;
+  const bool boxDragged = groupDragLevel_ >= 0;
+  const int draggedLevel = GroupDragLevelNow();
   groupDragColumn_ = nullptr;
   if (!drop) return;
-  groupDragLevel_ = -1;
+  SetGroupDragLevel(-1);
   TDBGridXDataGroupsX& grouping = *dataGrouping_;
   const int index = CalcGroupingPanelDropPosition(x, y).Index;
   TGridDataGroupLevelX* anchor = DropAnchor(grouping, index);
-  if (draggedLevel < 0) {
+  if (!boxDragged) {
     if (!column) return;
     TGridDataGroupLevelX* existing = nullptr;
     for (int i = 0; i < grouping.GroupLevelsCount(); ++i)
@@ -326,9 +327,8 @@ void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
     }
   } else {
     // The levels may have changed under the drag (the dataset reopened): a box whose level no
-    // longer stands at its place with its column drops nothing.
-    if (draggedLevel >= grouping.ActiveGroupLevelsCount() || !column || grouping.GridLevel(draggedLevel)->GridColumn() != column)
-      return;
+    // longer groups by its column drops nothing; one that moved drops from where it stands now.
+    if (draggedLevel < 0 || !column || grouping.GridLevel(draggedLevel)->GridColumn() != column) return;
     if (index == draggedLevel || index == draggedLevel + 1) return;
     rowDetailPanel_->SetVisible(false);
     MoveLevelBefore(grouping, grouping.ActiveGroupLevels(draggedLevel), anchor);
@@ -339,9 +339,9 @@ void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
 
 bool TCustomDBGridX::EndColumnDrag(int& origin, int& destination, const QPoint& pt) {
   const bool agreed = TCustomDBAxisGridX::EndColumnDrag(origin, destination, pt);
-  const int draggedLevel = groupDragLevel_;
-  groupDragLevel_ = -1;
-  if (draggedLevel < 0 || !dataGrouping_ || draggedLevel >= dataGrouping_->ActiveGroupLevelsCount()) return agreed;
+  const int draggedLevel = GroupDragLevelNow();
+  SetGroupDragLevel(-1);
+  if (draggedLevel < 0) return agreed;
   // A level box dragged out of the panel: the level goes and its column shows again.
   TDBGridXDataGroupsX& grouping = *dataGrouping_;
   TDBGridXDataGroupLevelX* level = grouping.GridLevel(draggedLevel);
@@ -352,6 +352,21 @@ bool TCustomDBGridX::EndColumnDrag(int& origin, int& destination, const QPoint& 
   UpdateGroupingPanel();
   InvalidateGrid();
   return agreed;
+}
+
+void TCustomDBGridX::SetGroupDragLevel(int activeIndex) {
+  groupDragLevel_ = -1;
+  groupDragLevelRef_.reset();
+  if (!dataGrouping_ || activeIndex < 0 || activeIndex >= dataGrouping_->ActiveGroupLevelsCount()) return;
+  groupDragLevel_ = activeIndex;
+  groupDragLevelRef_ = dataGrouping_->ActiveGroupLevels(activeIndex)->shared_from_this();
+}
+
+int TCustomDBGridX::GroupDragLevelNow() const {
+  if (groupDragLevel_ < 0 || !dataGrouping_) return -1;
+  // Where the dragged box's level stands now; none once it no longer groups.
+  const std::shared_ptr<TGridDataGroupLevelX> level = groupDragLevelRef_.lock();
+  return level ? dataGrouping_->ActiveIndexOf(level.get()) : -1;
 }
 
 bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int x, int y) {
@@ -380,7 +395,7 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
   if (enabled) CheckButton(column->Index(), enabled);
   gesture_.PressPoint = QPoint(x, y);
   if (!enabled || Designing()) {
-    groupDragLevel_ = box;
+    SetGroupDragLevel(box);
     groupDragColumn_ = column;
     StartGroupingPanelDrag(shift, x, y);
     return true;
@@ -401,7 +416,7 @@ void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
     const int box = pressedLevel_;
     pressedLevel_ = -1;
     gesture_.Tracking = false;
-    groupDragLevel_ = box;
+    SetGroupDragLevel(box);
     groupDragColumn_ = dataGrouping_->GridLevel(box)->GridColumn();
     StartGroupingPanelDrag(shift, x, y);
     InvalidateGroupingPanel();

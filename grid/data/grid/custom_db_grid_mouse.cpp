@@ -84,7 +84,7 @@ void TCustomDBGridX::CancelMode() {
     pressedLevel_ = -1;
     InvalidateGroupingPanel();
   }
-  groupDragLevel_ = -1;
+  SetGroupDragLevel(-1);
   groupDragColumn_ = nullptr;
   rowPanel_->CancelMode();
   TCustomDBAxisGridX::CancelMode();
@@ -537,9 +537,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   if (GridState() == TGridStateX::ColMoving && dataGrouping_->GroupPanelVisible() && y >= 0 &&
       y < OutBoundaryData().TopIndent()) {
     // A column move that reaches the area above the titles becomes a drag over the panel.
-    TColumnX* column = groupDragLevel_ >= 0 && groupDragLevel_ < dataGrouping_->ActiveGroupLevelsCount()
-                           ? dataGrouping_->GridLevel(groupDragLevel_)->GridColumn()
-                           : ColumnAtGridCol(MoveIndex());
+    const int draggedLevel = GroupDragLevelNow();
+    TColumnX* column = draggedLevel >= 0 ? dataGrouping_->GridLevel(draggedLevel)->GridColumn() : ColumnAtGridCol(MoveIndex());
     TCustomDBAxisGridX::CancelMode();
     groupDragColumn_ = column;
     StartGroupingPanelDrag(shift, x, y);
@@ -551,10 +550,9 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     bool fromGroupingPanel = false;
     const int moving = rowPanel_->LeaveColMovingForGroupingPanel(fromGroupingPanel);
     if (moving >= 0) {
-      if (!fromGroupingPanel) groupDragLevel_ = -1;
-      groupDragColumn_ = groupDragLevel_ >= 0 && groupDragLevel_ < dataGrouping_->ActiveGroupLevelsCount()
-                             ? dataGrouping_->GridLevel(groupDragLevel_)->GridColumn()
-                             : GetColumn(moving);
+      if (!fromGroupingPanel) SetGroupDragLevel(-1);
+      const int draggedLevel = GroupDragLevelNow();
+      groupDragColumn_ = draggedLevel >= 0 ? dataGrouping_->GridLevel(draggedLevel)->GridColumn() : GetColumn(moving);
       StartGroupingPanelDrag(shift, x, y);
       TCustomDBAxisGridX::MouseMove(shift, x, y);
       return;

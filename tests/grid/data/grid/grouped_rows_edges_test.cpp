@@ -613,5 +613,89 @@ TEST_F(LevelBoxClicks, ATitleThatAlreadyGroupsMovesItsLevel) {
   EXPECT_TRUE(errors_.isEmpty());
 }
 
+// A box dragged out of the panel into the cells while the application changes the levels: the
+// drop takes away the dragged level, or none once it has gone, never the one now at its place.
+TEST_F(LevelBoxClicks, ABoxDraggedOutTakesAwayItsOwnLevelWhateverChangedMeanwhile) {
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    QStringList levels;
+  } cases[] = {
+      {"unchanged", [] {}, {"Sub"}},
+      {"the dragged level gone", [this] { Grouping().DeleteGroupLevel(0); }, {"Sub"}},
+      {"a level put in front",
+       [this] {
+         TGridDataGroupLevelX* level = Grouping().AddGroupLevel(Grouping().GroupColumnOf(Column("Qty")));
+         Grouping().MoveGroupLevel(Grouping().IndexOfLevel(level), 0);
+       },
+       {"Qty", "Sub"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    for (const char* name : {"Cat", "Sub", "Qty"}) Column(name)->SetVisible(true);
+    Group("Cat");
+    Group("Sub");
+    Column("Cat")->SetVisible(false);
+    Column("Sub")->SetVisible(false);
+    QApplication::processEvents();
+    const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+    QTest::mouseMove(View(), QPoint(box.x(), grid_.OutBoundaryData().TopIndent() + 2));
+    const QPoint cells = grid_.CellRect(grid_.GridColOf(Column("Qty")), grid_.TitleOffset()).center();
+    QTest::mouseMove(View(), cells);
+    ASSERT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+    c.change();
+    QApplication::processEvents();
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, cells);
+    QApplication::processEvents();
+    EXPECT_EQ(LevelNames(), c.levels);
+    EXPECT_FALSE(Column("Sub")->Visible());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+// The application's title-button handler closes the dataset, stops grouping or hides the panel:
+// the click flips what is still there and leaves the grid usable.
+TEST_F(LevelBoxClicks, AHandlerThatClosesOrUngroupsLeavesTheGridUsable) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  const struct {
+    const char* what;
+    std::function<void()> handler;
+  } cases[] = {
+      {"the dataset closed", [this] { dataSet_.Close(); }},
+      {"the dataset reopened", [this] { dataSet_.Close(); dataSet_.Open(); }},
+      {"grouping stopped", [this] { Grouping().SetActive(false); }},
+      {"the panel hidden", [this] { Grouping().SetGroupPanelVisible(false); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!dataSet_.Active()) dataSet_.Open();
+    Grouping().SetGroupPanelVisible(true);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Group("Cat");
+    Grouping().SetDefaultStateExpanded(true);
+    grid_.SetCurrentNode(Grouping().GroupDataTree().GetFlatVisibleItem(1), true);
+    QApplication::processEvents();
+    grid_.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { c.handler(); };
+    const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, box);
+    QApplication::processEvents();
+    grid_.OnTitleBtnClick = nullptr;
+    EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    grid_.viewport()->repaint();
+    if (!dataSet_.Active()) dataSet_.Open();
+    Grouping().SetActive(true);
+    Grouping().SetGroupPanelVisible(true);
+    QApplication::processEvents();
+    grid_.viewport()->repaint();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    errors_.clear();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
