@@ -478,9 +478,11 @@ void TCustomDBGridX::PaintGroupFooterValue(QPainter& canvas, TGroupDataTreeNodeX
                                            const QRect& rect, TGridDrawState state, int groupRow) {
   const ScopedPainterSaveX guard(canvas);
   QString text;
-  // Inside a group row the cell is highlighted with the row before the application sees it.
+  // Inside a group row the cell is highlighted with the row before the application sees it; the
+  // grid's cell hook then has its say, before the footer event.
   const auto highlight = [&](TGroupFooterParamsX& p) {
     if (groupRow >= 0) GetCellHighlightParams(column->Index() + indicatorOffset_, groupRow, text, p.State, p.Color, p.Font);
+    if (OnGetCellParams) OnGetCellParams(this, column, p.Font, p.Color, p.State);
   };
   TGridDataGroupFooterColumnItemX* item = GroupFooterParams(footerNode, footerNode, column, state, text, highlight);
   const TGroupFooterParamsX& params = *groupFooterParams_;

@@ -334,6 +334,41 @@ TEST_F(GroupedRowEdges, TheCurrentGroupRowIsHighlightedWithAndWithoutTheFocus) {
   EXPECT_EQ(textAreaColour(4), ToQColor(kLevel, &grid_.palette()));
 }
 
+// The grid's cell-parameter hook sees a group footer's cells, in their own rows and inside the
+// group row, and the colour it leaves shows (the footer event leaving it as it is).
+TEST_F(GroupedRowEdges, TheCellParameterHookColoursGroupFooterCells) {
+  const TColor hooked = TColor::Rgb(30, 200, 220);
+  for (const bool inGroupRow : {false, true}) {
+    SCOPED_TRACE(inGroupRow ? "inside the group row" : "in the footer row");
+    RecordingGrid grid;
+    ShowGrid(grid, source_, 600, 300);
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    TColumnX* sub = grid.GetColumn(2);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    TGridDataGroupFooterX* footer = grouping.AddFooter();
+    footer->SetVisible(true);
+    footer->ColumnItem(footer->IndexOfColumn(grouping.GroupColumnOf(sub)))->SetValueType(gfvCountX);
+    grouping.GroupRowDefValues().SetFooterInGroupRow(inGroupRow);
+    grouping.SetActive(true);
+    grid.OnGetCellParams = [&](TCustomDBGridX*, TColumnX* column, TFontX&, TColor& background, TGridDrawState) {
+      if (column == sub) background = hooked;
+    };
+    QApplication::processEvents();
+    TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+    ASSERT_EQ(ShownRows(tree), inGroupRow ? "a #1 #2 #4 b #3" : "a #1 #2 #4 f b #3 f");
+    // The second group's footer: its own last row, or the group row of "b".
+    const int flat = inGroupRow ? 4 : 7;
+    grid.SetCurrentNode(tree.GetFlatVisibleItem(1), true);
+    QApplication::processEvents();
+    grid.viewport()->repaint();
+    const QRect cell = grid.CellRect(grid.GridColOf(sub), grid.TitleOffset() + flat);
+    const QImage image = OnScreen(grid.viewport());
+    EXPECT_EQ(image.pixelColor(cell.right() - 2, cell.top() + 2), ToQColor(hooked, &grid.palette()));
+    grid.OnGetCellParams = nullptr;
+  }
+}
+
 class LevelBoxClicks : public GroupingPanelGrid {};
 
 // The application's title-button handler may ungroup or regroup: the click then leaves the
