@@ -970,6 +970,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int groupDragLevel_ = -1;
   // The dragged box's level itself: the levels may change under the drag.
   std::weak_ptr<TGridDataGroupLevelX> groupDragLevelRef_;
+  // The held box's level itself, which must still stand at its box when released.
+  std::weak_ptr<TGridDataGroupLevelX> pressedLevelRef_;
+  bool PressedLevelStands() const;
   int pressedLevel_ = -1;
   bool pressedLevelOver_ = false;
   int panelFilterLevel_ = -1;

@@ -403,12 +403,28 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
   gesture_.State = MouseStateX::GroupingPanelButtonDown;
   gesture_.Tracking = true;
   pressedLevel_ = box;
+  pressedLevelRef_ = level->shared_from_this();
   pressedLevelOver_ = true;
   InvalidateGroupingPanel();
   return true;
 }
 
+bool TCustomDBGridX::PressedLevelStands() const {
+  const std::shared_ptr<TGridDataGroupLevelX> level = pressedLevelRef_.lock();
+  return level && pressedLevel_ >= 0 && dataGrouping_->ActiveIndexOf(level.get()) == pressedLevel_;
+}
+
 void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
+  if (!PressedLevelStands()) {
+    // The levels changed under the held box: the press ends, as a release off the box does.
+    gesture_.Tracking = false;
+    gesture_.State = MouseStateX::None;
+    pressedLevel_ = -1;
+    pressedLevelOver_ = false;
+    pressedLevelRef_.reset();
+    InvalidateGroupingPanel();
+    return;
+  }
   const QPoint moved = QPoint(x, y) - gesture_.PressPoint;
   if ((std::abs(moved.x()) > kBoxDragThreshold || std::abs(moved.y()) > kBoxDragThreshold) &&
       (optionsX_ & dghColumnMove)) {
@@ -430,7 +446,9 @@ void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
 
 void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   const int box = pressedLevel_;
-  const bool over = pressedLevelOver_;
+  // A box whose level went or moved while held is no longer under the pointer.
+  const bool over = pressedLevelOver_ && PressedLevelStands();
+  pressedLevelRef_.reset();
   gesture_.Tracking = false;
   gesture_.State = MouseStateX::None;
   pressedLevel_ = -1;

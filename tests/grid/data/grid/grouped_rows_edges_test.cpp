@@ -732,5 +732,53 @@ TEST_F(LevelBoxClicks, AHandlerThatClosesOrUngroupsLeavesTheGridUsable) {
   }
 }
 
+// The levels change while a box's button is held down (the application regroups meanwhile): the
+// release clicks no other level's box, and a held box whose level went starts no drag.
+TEST_F(LevelBoxClicks, ABoxHeldWhileTheLevelsChangeClicksNoOtherLevel) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool moved;
+    QStringList levels;
+  } cases[] = {
+      {"the held level gone", [this] { Grouping().DeleteGroupLevel(0); }, false, {"Sub"}},
+      {"every level gone, then moved", [this] { while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0); },
+       true, {}},
+      {"a level put in front",
+       [this] {
+         TGridDataGroupLevelX* level = Grouping().AddGroupLevel(Grouping().GroupColumnOf(Column("Qty")));
+         Grouping().MoveGroupLevel(Grouping().IndexOfLevel(level), 0);
+       },
+       false, {"Qty", "Cat", "Sub"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Group("Cat");
+    Group("Sub");
+    QStringList clicked;
+    grid_.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX* column) { clicked << column->FieldName(); };
+    const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+    ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+    c.change();
+    QApplication::processEvents();
+    const QPoint release = c.moved ? box + QPoint(12, 0) : box;
+    if (c.moved) QTest::mouseMove(View(), release);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, release);
+    QApplication::processEvents();
+    grid_.OnTitleBtnClick = nullptr;
+    EXPECT_EQ(LevelNames(), c.levels);
+    EXPECT_TRUE(clicked.isEmpty()) << clicked.join(QLatin1Char(' ')).toStdString();
+    for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i)
+      EXPECT_EQ(Grouping().ActiveGroupLevels(i)->SortOrder(), soAscX) << i;
+    EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    EXPECT_FALSE(GridMoveLineX()->GetVisible());
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    errors_.clear();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
