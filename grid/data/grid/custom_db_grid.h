@@ -429,7 +429,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The title list opened from a level box sorts that level instead of marking the column; the
   // list forgets the level when it closes. Answers whether it took the order.
   bool SortTitleListGroupLevel(bool ascending);
-  void ForgetTitleListGroupLevel() { panelFilterLevel_ = -1; }
+  void ForgetTitleListGroupLevel() {
+    panelFilterLevel_ = -1;
+    panelFilterLevelRef_.reset();
+  }
   // lines x (text height + external leading) + extra.
   int GetFontLinesHeight(const QFont& font, int lines, int extra) const;
   // The panel's client rectangle below the search panel; empty while it is hidden.
@@ -973,6 +976,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The held box's level itself, which must still stand at its box when released.
   std::weak_ptr<TGridDataGroupLevelX> pressedLevelRef_;
   bool PressedLevelStands() const;
+  // The level whose box opened the title list, kept itself: the levels may change meanwhile.
+  std::weak_ptr<TGridDataGroupLevelX> panelFilterLevelRef_;
+  int PanelFilterLevelNow() const;
   int pressedLevel_ = -1;
   bool pressedLevelOver_ = false;
   int panelFilterLevel_ = -1;

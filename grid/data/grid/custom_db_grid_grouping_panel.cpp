@@ -216,7 +216,7 @@ void TCustomDBGridX::DrawGroupingPanelLevel(QPainter& canvas, const QRect& rect,
     b.Active = DataLinkX().Active();
     b.Flat = Flat();
     b.Hot = IsCursorInRect(button);
-    b.Pressed = stFilter_->TitleFilterListOpen() && panelFilterLevel_ == activeIndex;
+    b.Pressed = stFilter_->TitleFilterListOpen() && PanelFilterLevelNow() == activeIndex;
     b.Color = column->Title().Color();
     DrawCellEditButtonX(this, canvas, b, button, button);
     content.setRight(button.left() - 1);
@@ -385,6 +385,7 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
         stFilter_->CloseTitleFilterList(false);
       } else {
         panelFilterLevel_ = box;
+        panelFilterLevelRef_ = level->shared_from_this();
         stFilter_->DropDownTitleFilterList(column, viewport()->mapToGlobal(inner.bottomLeft() + QPoint(0, 1)));
       }
       InvalidateGroupingPanel();
@@ -467,9 +468,17 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   InvalidateGroupingPanel();
 }
 
+int TCustomDBGridX::PanelFilterLevelNow() const {
+  if (panelFilterLevel_ < 0) return -1;
+  const std::shared_ptr<TGridDataGroupLevelX> level = panelFilterLevelRef_.lock();
+  return level ? dataGrouping_->ActiveIndexOf(level.get()) : -1;
+}
+
 bool TCustomDBGridX::SortTitleListGroupLevel(bool ascending) {
-  if (panelFilterLevel_ < 0 || panelFilterLevel_ >= dataGrouping_->ActiveGroupLevelsCount()) return false;
-  dataGrouping_->GridLevel(panelFilterLevel_)->SetSortOrder(ascending ? soAscX : soDescX);
+  // A level that went meanwhile leaves the list its column's own.
+  const int index = PanelFilterLevelNow();
+  if (index < 0) return false;
+  dataGrouping_->GridLevel(index)->SetSortOrder(ascending ? soAscX : soDescX);
   TGroupingCursorX& cursor = dataGrouping_->Cursor();
   cursor.SelectShownNode(cursor.CurrentDataNode(), true);
   InvalidateGroupingPanel();

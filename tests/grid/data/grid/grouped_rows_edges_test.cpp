@@ -7,6 +7,8 @@
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/data/tools/st_grid_filter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
@@ -777,6 +779,58 @@ TEST_F(LevelBoxClicks, ABoxHeldWhileTheLevelsChangeClicksNoOtherLevel) {
     EXPECT_FALSE(GridMoveLineX()->GetVisible());
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
     errors_.clear();
+  }
+}
+
+// A box's filter list stays open while the application regroups: its sort rows order the level
+// whose box opened it, or no level once that one went.
+TEST_F(LevelBoxClicks, ABoxsListOrdersTheLevelThatOpenedItWhateverChangedMeanwhile) {
+  grid_.SetOptionsX(grid_.OptionsX() | dghAutoSortMarking);
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  grid_.STFilter().SetVisible(true);
+  grid_.STFilter().SetLocation(stflInTitleFilterX);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* sorted;  // the level left in descending order, none when empty
+  } cases[] = {
+      {"unchanged", [] {}, "Cat"},
+      {"a level put in front",
+       [this] {
+         TGridDataGroupLevelX* level = Grouping().AddGroupLevel(Grouping().GroupColumnOf(Column("Qty")));
+         Grouping().MoveGroupLevel(Grouping().IndexOfLevel(level), 0);
+       },
+       "Cat"},
+      {"the level gone", [this] { Grouping().DeleteGroupLevel(0); }, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Group("Cat");
+    Group("Sub");
+    const QRect box = grid_.GroupingPanelBoxRect(0);
+    ASSERT_GT(grid_.TitleFilterButtonWidth(), 0);
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, QPoint(box.right() - 4, box.center().y()));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid_.STFilter().TitleFilterListOpen());
+    c.change();
+    QApplication::processEvents();
+    const TFilterListItemsX& items = grid_.STFilter().TitleListItems();
+    int row = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].kind == fliSortDescX) row = int(i);
+    ASSERT_GE(row, 0);
+    TPopupListboxX* list = grid_.STFilter().TitleList();
+    list->SetTopIndex(0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    QApplication::processEvents();
+    ASSERT_FALSE(grid_.STFilter().TitleFilterListOpen());
+    for (int i = 0; i < Grouping().ActiveGroupLevelsCount(); ++i) {
+      const QString name = Grouping().GridLevel(i)->GridColumn()->FieldName();
+      EXPECT_EQ(Grouping().ActiveGroupLevels(i)->SortOrder(), name == QLatin1String(c.sorted) ? soDescX : soAscX)
+          << name.toStdString();
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
   }
 }
 
