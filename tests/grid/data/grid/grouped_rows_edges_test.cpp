@@ -371,6 +371,45 @@ TEST_F(GroupedRowEdges, TheCellParameterHookColoursGroupFooterCells) {
   }
 }
 
+// The application regroups from a group row's events while the grid paints or measures the
+// rows: the grid paints on without touching the rows that went and then shows the new grouping.
+TEST_F(GroupedRowEdges, AnEventThatRegroupsDuringThePaintLeavesTheNewGrouping) {
+  const struct {
+    const char* what;
+    bool byText;  // the text event, else the parameter event
+  } cases[] = {{"the text event", true}, {"the parameter event", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordingGrid grid;
+    ShowGrid(grid, source_, 600, 300);
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    grouping.AddFooter()->SetVisible(true);
+    grouping.GroupRowDefValues().SetFooterInGroupRow(true);
+    grouping.SetActive(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.GroupRowsShown());
+    bool regrouped = false;
+    const auto regroup = [&] {
+      if (regrouped) return;
+      regrouped = true;
+      grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(2)));
+    };
+    if (c.byText) grouping.OnDataGroupGetRowText = [&](TGroupDataTreeNodeX*, QString&) { regroup(); };
+    else grid.OnDataGroupGetRowParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX*, TGroupRowParamsX&) { regroup(); };
+    grid.viewport()->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(regrouped);
+    grid.viewport()->repaint();
+    grouping.OnDataGroupGetRowText = nullptr;
+    grid.OnDataGroupGetRowParams = nullptr;
+    EXPECT_EQ(grouping.ActiveGroupLevelsCount(), 2);
+    EXPECT_EQ(ShownRows(grouping.GroupDataTree()), "a x #1 #4 y #2 b x #3");
+    EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + grouping.GroupDataTree().FlatVisibleCount());
+  }
+}
+
 class LevelBoxClicks : public GroupingPanelGrid {};
 
 // The application's title-button handler may ungroup or regroup: the click then leaves the
