@@ -8,6 +8,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/data/tools/search_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -871,6 +872,47 @@ TEST_F(LevelBoxClicks, ABoxsListOrdersTheLevelThatOpenedItWhateverChangedMeanwhi
     }
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
   }
+}
+
+// The search panel shown and hidden again, then a larger grid font: the boxes stand below the
+// search panel only while it shows, are as wide as their captions in the grid's font, and are
+// clicked where they stand.
+TEST_F(LevelBoxClicks, BoxesFollowTheSearchPanelAndTheGridFont) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  Group("Cat");
+  Group("Sub");
+  const auto expectLaidOut = [&](const char* what, int panelTop) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(Grouping().PanelTop, panelTop);
+    const QFontMetrics metrics(grid_.font());
+    const int o = metrics.horizontalAdvance(QLatin1Char('o'));
+    const QRect first = Grouping().ActiveGroupLevels(0)->PanelBox;
+    const QRect last = Grouping().ActiveGroupLevels(1)->PanelBox;
+    EXPECT_EQ(first.topLeft(), QPoint(o, o * 2 / 3));
+    EXPECT_EQ(first.width(), metrics.horizontalAdvance(Column("Cat")->Title().Caption()) + grid_.CellTextMargin() + 7 + 16);
+    EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), panelTop + last.top() + last.height() + 5);
+    EXPECT_EQ(grid_.GroupingPanelBoxRect(1).top(), panelTop + last.top());
+    // A click on the second box as it stands flips its level.
+    const QPoint at = grid_.GroupingPanelBoxRect(1).center();
+    const TSortOrderX before = Grouping().ActiveGroupLevels(1)->SortOrder();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_NE(Grouping().ActiveGroupLevels(1)->SortOrder(), before);
+  };
+  grid_.SearchPanel().SetEnabled(true);
+  grid_.SearchPanel().SetShown(true);
+  QApplication::processEvents();
+  ASSERT_GT(grid_.SearchPanel().GetTopPanelHeight(), 0);
+  expectLaidOut("below the search panel", grid_.SearchPanel().GetTopPanelHeight());
+  grid_.SearchPanel().SetShown(false);
+  QApplication::processEvents();
+  expectLaidOut("the search panel hidden", 0);
+  QFont big = grid_.font();
+  big.setPixelSize(2 * QFontMetrics(grid_.font()).height());
+  grid_.setFont(big);
+  QApplication::processEvents();
+  expectLaidOut("a larger grid font", 0);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
