@@ -915,5 +915,32 @@ TEST_F(LevelBoxClicks, BoxesFollowTheSearchPanelAndTheGridFont) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
+// A grouped column deleted from the grid: its box goes from the panel, the remaining boxes move
+// up to where the first stood and take clicks there, and the rows group by what is left.
+TEST_F(LevelBoxClicks, AGroupedColumnDeletedTakesItsBoxAway) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  // Columns of the application's own, which it may delete.
+  grid_.Columns().Clear();
+  for (const char* name : {"ID", "Cat", "Sub", "Qty"}) grid_.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  QApplication::processEvents();
+  Group("Cat");
+  Group("Sub");
+  const QRect firstBox = Grouping().ActiveGroupLevels(0)->PanelBox;
+  QTest::mouseMove(View(), grid_.GroupingPanelBoxRect(0).center());
+  QApplication::processEvents();
+  grid_.Columns().Delete(Column("Cat")->Index());
+  QApplication::processEvents();
+  ASSERT_EQ(LevelNames(), QStringList{"Sub"});
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->PanelBox.topLeft(), firstBox.topLeft());
+  EXPECT_EQ(grid_.OutBoundaryData().TopIndent(), Grouping().ActiveGroupLevels(0)->PanelBox.top() + Grouping().ActiveGroupLevels(0)->PanelBox.height() + 5);
+  EXPECT_EQ(grid_.GroupIndent(), 18);
+  EXPECT_EQ(ShownRows(Grouping().GroupDataTree()).substr(0, 1), "x");
+  QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, grid_.GroupingPanelBoxRect(0).center());
+  QApplication::processEvents();
+  EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+  grid_.viewport()->repaint();
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
