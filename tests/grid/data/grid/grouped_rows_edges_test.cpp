@@ -942,5 +942,51 @@ TEST_F(LevelBoxClicks, AGroupedColumnDeletedTakesItsBoxAway) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
 }
 
+// Sorting marked automatically: a box click re-sorts the dataset by the grid's own sorting or by
+// the application's sorting handler, which may also close the dataset or ungroup. The current
+// record stays where sorting leaves it, and nothing freed is read.
+TEST_F(LevelBoxClicks, ABoxClickThatResortsTheDatasetKeepsTheCurrentRecord) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  grid_.SetOptionsX(grid_.OptionsX() | dghAutoSortMarking);
+  const struct {
+    const char* what;
+    std::function<void(TCustomDBGridX*)> handler;
+    const char* rows;  // empty: not checked
+  } cases[] = {
+      {"the grid's own sorting", nullptr, "c #4 b #3 a #1 #2"},
+      {"a handler that closes the dataset", [this](TCustomDBGridX*) { dataSet_.Close(); }, ""},
+      {"a handler that ungroups",
+       [this](TCustomDBGridX*) {
+         while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+       },
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (!dataSet_.Active()) dataSet_.Open();
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Grouping().SetDefaultStateExpanded(true);
+    Group("Cat");
+    grid_.setFocus();
+    grid_.SetCurrentNode(Flat(4), true);  // a #1 #2 b #3 c #4: record 3
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentId(), 3);
+    grid_.OnSortMarkingChanged = c.handler;
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, grid_.GroupingPanelBoxRect(0).center());
+    QApplication::processEvents();
+    grid_.OnSortMarkingChanged = nullptr;
+    grid_.viewport()->repaint();
+    if (*c.rows) {
+      EXPECT_EQ(Rows(), c.rows);
+      EXPECT_EQ(CurrentId(), 3);
+      ASSERT_NE(Current(), nullptr);
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    errors_.clear();
+  }
+  if (!dataSet_.Active()) dataSet_.Open();
+}
+
 }  // namespace
 }  // namespace velmora::grid
