@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QHideEvent>
 #include <QJsonValue>
 #include <QScopedValueRollback>
 #include <QStyle>
@@ -416,6 +417,14 @@ void TCustomDBGridX::ColumnMoved(int from, int to) {
 TFontX TCustomDBGridX::GetTitleFont() const { return titleParams_->Font(); }
 
 void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(font); }
+
+void TCustomDBGridX::hideEvent(QHideEvent* event) {
+  TCustomDBAxisGridX::hideEvent(event);
+  // A press or drag of a grid that hides gets no release: it ends here, also when the grid had no
+  // focus to lose.
+  if (gesture_.State != MouseStateX::None || gesture_.Tracking || GridState() != TGridStateX::Normal)
+    GuardedCall([this] { CancelMode(); });
+}
 
 void TCustomDBGridX::changeEvent(QEvent* event) {
   TCustomDBAxisGridX::changeEvent(event);

@@ -928,6 +928,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void FocusChanged(QWidget* old, QWidget* now) override;
   // A new grid font reaches the titles and footers that keep to it.
   void changeEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   friend class TGridDataLinkX;

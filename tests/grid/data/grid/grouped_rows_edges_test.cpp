@@ -988,5 +988,46 @@ TEST_F(LevelBoxClicks, ABoxClickThatResortsTheDatasetKeepsTheCurrentRecord) {
   if (!dataSet_.Active()) dataSet_.Open();
 }
 
+// The grid hidden while a box's button is held or the box is dragged, also while another window
+// keeps the focus, then shown: the press or drag ended with it, so a later click elsewhere
+// clicks, moves and shows nothing of the box.
+TEST_F(LevelBoxClicks, AGridHiddenWhileABoxIsHeldOrDraggedEndsThePress) {
+  QLineEdit other;
+  ASSERT_TRUE(ShowActive(&other));
+  for (const bool dragged : {false, true}) {
+    SCOPED_TRACE(dragged ? "dragged" : "held");
+    grid_.ColumnDefValues().Title().TitleButton = !dragged;
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Group("Cat");
+    Group("Sub");
+    QStringList clicked;
+    grid_.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX* column) { clicked << column->FieldName(); };
+    const QPoint box = grid_.GroupingPanelBoxRect(0).center();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, box);
+    if (dragged) {
+      QTest::mouseMove(View(), grid_.GroupingPanelBoxRect(1).bottomRight() + QPoint(4, -2));
+      ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+      ASSERT_TRUE(GridMoveLineX()->GetVisible());
+    } else {
+      ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+    }
+    grid_.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(GridMoveLineX()->GetVisible());
+    grid_.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid_));
+    EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    const QPoint cell = grid_.CellRect(grid_.IndicatorOffset() + 1, grid_.TitleOffset() + 1).center();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, cell);
+    QApplication::processEvents();
+    grid_.OnTitleBtnClick = nullptr;
+    EXPECT_TRUE(clicked.isEmpty());
+    EXPECT_EQ(LevelNames(), (QStringList{"Cat", "Sub"}));
+    EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
+    EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
