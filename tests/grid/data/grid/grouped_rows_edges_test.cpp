@@ -411,6 +411,37 @@ TEST_F(GroupedRowEdges, AnEventThatRegroupsDuringThePaintLeavesTheNewGrouping) {
   }
 }
 
+// The first footer's values sit in each group's row whether the group is open or closed, and
+// they count the group's own records.
+TEST_F(GroupedRowEdges, GroupRowsShowTheirFootersValuesOpenOrClosed) {
+  for (const bool expanded : {true, false}) {
+    SCOPED_TRACE(expanded ? "open" : "closed");
+    RecordingGrid grid;
+    ShowGrid(grid, source_, 600, 300);
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(expanded);
+    TColumnX* sub = grid.GetColumn(2);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    TGridDataGroupFooterX* footer = grouping.AddFooter();
+    footer->SetVisible(true);
+    footer->ColumnItem(footer->IndexOfColumn(grouping.GroupColumnOf(sub)))->SetValueType(gfvCountX);
+    grouping.GroupRowDefValues().SetFooterInGroupRow(true);
+    grouping.SetActive(true);
+    QApplication::processEvents();
+    ASSERT_EQ(ShownRows(grouping.GroupDataTree()), expanded ? "a #1 #2 #4 b #3" : "a b");
+    std::map<QString, QString> shown;
+    grid.OnDataGroupGetFooterParams = [&](TCustomDBGridX*, TGroupDataTreeNodeX* node, TGridDataGroupFooterColumnItemX*,
+                                          TGroupFooterParamsX& params) {
+      // The grand totals (of the root) are not a group's.
+      if (node->NodeType == gntFooter && node->GroupParent() && node->GroupParent()->NodeType == gntGroup)
+        shown[node->GroupParent()->KeyValue.ToString()] = params.DisplayText;
+    };
+    grid.viewport()->repaint();
+    grid.OnDataGroupGetFooterParams = nullptr;
+    EXPECT_EQ(shown, (std::map<QString, QString>{{"a", "3"}, {"b", "1"}}));
+  }
+}
+
 class LevelBoxClicks : public GroupingPanelGrid {};
 
 // The application's title-button handler may ungroup or regroup: the click then leaves the
