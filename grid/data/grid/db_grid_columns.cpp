@@ -44,9 +44,12 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
         const int oldWeight = column->PropWidth();
         const int newWeight = fromCell < 1 ? column->GetWidth() : MulDivX(oldWeight, column->GetWidth(), fromCell);
         column->SetPropWidth(newWeight);
-        if (column->Index() + 1 < Count()) {
-          TColumnX* next = GetColumn(column->Index() + 1);
+        // The next shown column gives or takes it: a hidden one keeps its share for when it shows.
+        for (int i = column->Index() + 1; i < Count(); ++i) {
+          TColumnX* next = GetColumn(i);
+          if (!next->Visible()) continue;
           next->SetPropWidth(std::max(0, next->PropWidth() + oldWeight - newWeight));
+          break;
         }
       }
       grid->LayoutChanged();
