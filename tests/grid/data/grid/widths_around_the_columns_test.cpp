@@ -129,6 +129,28 @@ TEST_F(AroundTheColumns, FittedColumnsFollowTheIndicatorsWidth) {
   }
 }
 
+// The indicator's border is no column border: dragged, by the title or a record row, fitted or
+// not, the indicator keeps its width and so does the first column.
+TEST_F(AroundTheColumns, TheIndicatorsBorderSizesNothing) {
+  grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+  for (const bool fit : {false, true}) {
+    for (const int row : {0, 2}) {
+      SCOPED_TRACE(std::string(fit ? "fitted" : "free") + (row == 0 ? ", title" : ", record row"));
+      Fit(100);
+      grid.SetAutoFitColWidths(fit);
+      QApplication::processEvents();
+      ASSERT_EQ(grid.IndicatorOffset(), 1);
+      const int indicator = grid.GetColWidths(0);
+      const int first = grid.GetColWidths(Raw(0));
+      const QRect cell = grid.CellRect(0, row);
+      Drag(QPoint(cell.right(), cell.center().y()), 40);
+      EXPECT_EQ(grid.GetColWidths(0), indicator);
+      EXPECT_EQ(grid.GetColWidths(Raw(0)), first);
+      EXPECT_EQ(grid.GetColumn(0)->GetWidth(), first);
+    }
+  }
+}
+
 // A font change while the columns are not fitted: a column whose width follows its field grows
 // with the font, one whose width was set keeps it; a double click then measures in the new font,
 // the data as the title.
