@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
+#include "grid/base/tools/graphics.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/panels/row_detail_panel.h"
 
@@ -348,6 +349,76 @@ TEST_F(FrozenBesideGroups, TheDetailPanelsSignGoesToTheFirstVisibleColumnsMeasur
     EXPECT_EQ(second->GetWidth(), widest(second, {"x", "y"}));
   }
   grid_.GetColumn(0)->SetVisible(true);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A grouped grid whose first column is moved away by its title: the indent goes with the first
+// place, to the column now there, each column keeping its own width; fitted, the columns still
+// end at the data area's edge, and a border dragged there afterwards counts without the indent.
+class MovedFirstGrouped : public CatSubTableGrid {
+ protected:
+  MovedFirstGrouped() {
+    ShowGrid(grid_, source_, 480, 260);
+    Group(1);
+    grid_.SetOptionsX(grid_.OptionsX() | dghColumnMove);
+  }
+  int Raw(int dataCol) const { return dataCol + grid_.IndicatorOffset(); }
+};
+
+TEST_F(MovedFirstGrouped, TheIndentFollowsTheFirstPlace) {
+  const int indent = grid_.GroupIndent();
+  ASSERT_GT(indent, 0);
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fitted" : "free");
+    for (const char* name : {"ID", "Cat", "Sub"})
+      grid_.GetFieldColumns(QString::fromLatin1(name))->SetIndex(grid_.DBColumns().Count() - 1);
+    grid_.SetAutoFitColWidths(false);
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(90 + 10 * i);
+    grid_.SetAutoFitColWidths(fit);
+    QApplication::processEvents();
+    const QPoint from = grid_.CellRect(Raw(0), 0).center();
+    QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid_.viewport(), from + QPoint(10, 0));
+    ASSERT_EQ(grid_.GridState(), TGridStateX::ColMoving);
+    const QPoint past(grid_.CellRect(Raw(2), 0).right() - 2, from.y());
+    QTest::mouseMove(grid_.viewport(), past);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid_.MovePos() == Raw(2); }));
+    QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, past);
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.ColumnNames(), (QStringList{"Cat", "Sub", "ID"}));
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(grid_.GetColWidths(Raw(i)), grid_.GetColumn(i)->GetWidth() + (i == 0 ? indent : 0)) << i;
+    if (fit) {
+      EXPECT_EQ(LastShownRight(grid_), DataRight(grid_));
+      EXPECT_FALSE(ScrollsSideways(grid_));
+    }
+    // The new first column's border dragged 30 wider: its own width grows by 30.
+    TColumnX* first = grid_.GetColumn(0);
+    const int before = first->GetWidth();
+    const int nextBase = grid_.GetColumn(1)->PropWidth();
+    const int firstBase = first->PropWidth();
+    const QRect title = grid_.CellRect(Raw(0), 0);
+    const QPoint border(title.right() + 1, title.center().y());
+    QTest::mousePress(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+    QTest::mouseMove(grid_.viewport(), border + QPoint(15, 0));
+    QTest::mouseMove(grid_.viewport(), border + QPoint(30, 0));
+    QTest::mouseRelease(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(30, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid_.GetColWidths(Raw(0)), first->GetWidth() + indent);
+    if (fit) {
+      const int newBase = MulDivX(firstBase, before + 30, before);
+      EXPECT_EQ(first->PropWidth(), newBase);
+      EXPECT_EQ(grid_.GetColumn(1)->PropWidth(), nextBase - (newBase - firstBase));
+      EXPECT_EQ(LastShownRight(grid_), DataRight(grid_));
+    } else {
+      EXPECT_EQ(first->GetWidth(), before + 30);
+    }
+  }
 }
 
 }  // namespace
