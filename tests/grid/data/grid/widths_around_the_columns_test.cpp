@@ -321,6 +321,27 @@ TEST_F(FrozenBesideGroups, TheFrozenColumnKeepsTheIndentFittedAndScrolled) {
   EXPECT_EQ(grid_.CellRect(Raw(2), grid_.TitleOffset()).left(), frozen.right() + 1);
 }
 
+// Grouping turned off and on again under fitted columns, a frozen one first: the indent comes
+// and goes and the columns end at the data area's edge each time, their weights as they were.
+TEST_F(FrozenBesideGroups, FittedColumnsFollowTheIndentComingAndGoing) {
+  grid_.SetFrozenCols(1);
+  for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(100 + 20 * i);
+  grid_.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  std::vector<int> bases;
+  for (int i = 0; i < grid_.DBColumns().Count(); ++i) bases.push_back(grid_.GetColumn(i)->PropWidth());
+  for (const bool grouped : {false, true, false}) {
+    SCOPED_TRACE(grouped ? "grouped" : "flat");
+    grid_.DataGrouping().SetActive(grouped);
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.GroupIndent() > 0, grouped);
+    EXPECT_EQ(grid_.GetColWidths(Raw(0)), grid_.GetColumn(0)->GetWidth() + grid_.GroupIndent());
+    EXPECT_EQ(LastShownRight(grid_), DataRight(grid_));
+    EXPECT_FALSE(ScrollsSideways(grid_));
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) EXPECT_EQ(grid_.GetColumn(i)->PropWidth(), bases[size_t(i)]) << i;
+  }
+}
+
 TEST_F(FrozenBesideGroups, TheDetailPanelsSignGoesToTheFirstVisibleColumnsMeasure) {
   grid_.DataGrouping().SetActive(false);
   grid_.RowDetailPanel().SetActive(true);
