@@ -107,7 +107,9 @@ void TCustomMaskEditX::ApplySettings() {
     line_->setReadOnly(readOnly_);
     line_->setAlignment(alignment_);
     line_->setFrame(hasFrame_);
-    line_->setTextMargins(margins_.left(), margins_.top(), margins_.right(), 0);
+    // The line is centred in what the margins leave: the bottom gives back what the top takes, so
+    // the text moves down by the whole top margin whatever height the body has.
+    line_->setTextMargins(margins_.left(), margins_.top(), margins_.right(), -margins_.top());
   } else {
     // The multi-line body resets its input method on every call: only a change goes in, so an
     // owner's input-method setting outlives the other settings.

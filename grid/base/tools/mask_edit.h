@@ -65,7 +65,7 @@ class TCustomMaskEditX : public QFrame {
   bool HasFrame() const { return hasFrame_; }
   void SetHasFrame(bool value);
   // Room kept free at either side of the text (an image at the left, buttons at the right).
-  // Physical sides; the top one lowers the text of a single-line body.
+  // Physical sides; the top one lowers the text of a single-line body by as many pixels.
   void SetTextMargins(int left, int right, int top = 0);
   QMargins TextMargins() const { return margins_; }
 

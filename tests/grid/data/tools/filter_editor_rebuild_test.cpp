@@ -431,8 +431,9 @@ TEST_F(FilterEditorRebuild, TheEditorsTextStandsLowerAndFurtherFromItsButton) {
     ASSERT_EQ(plain.LineBody()->geometry().size(), Line()->geometry().size());
     const QMargins base = plain.LineBody()->textMargins();
     const QMargins m = Line()->textMargins();
+    // The centred line moves as a whole: the bottom gives back the pixel the top takes.
     EXPECT_EQ(m.top(), base.top() + 1);
-    EXPECT_EQ(m.bottom(), base.bottom());
+    EXPECT_EQ(m.bottom(), base.bottom() - 1);
     if (direction == Qt::LeftToRight) {
       EXPECT_EQ(m.left(), base.left());
       EXPECT_EQ(m.right(), base.right() + 1);
@@ -444,6 +445,62 @@ TEST_F(FilterEditorRebuild, TheEditorsTextStandsLowerAndFurtherFromItsButton) {
     Line()->selectAll();
     QTest::keyClicks(EditBody(), QStringLiteral("item"));
     EXPECT_EQ(Edit()->Text(), QStringLiteral("item"));
+    grid.STFilter().ClearFilter();
+    QApplication::processEvents();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The rows and columns where a body's text shows: the body grabbed with its text and again
+// without it, the caret's ends left out.
+QRect TextInk(QLineEdit* line, const QString& text) {
+  line->setText(text);
+  line->setCursorPosition(0);
+  const QImage with = line->grab().toImage();
+  line->clear();
+  const QImage without = line->grab().toImage();
+  line->setText(text);
+  const QMargins m = line->textMargins();
+  const int advance = line->fontMetrics().horizontalAdvance(text);
+  const int from = m.left() + 4;
+  const int to = std::min(m.left() + advance, with.width() - m.right()) - 2;
+  QRect ink;
+  for (int y = 0; y < with.height(); ++y)
+    for (int x = from; x < to; ++x)
+      if (with.pixel(x, y) != without.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+  return ink;
+}
+
+// What the user sees: the editor's text one pixel lower than a plain combo edit's of its size,
+// font and look shows it, whatever the row's height leaves above and below the text.
+TEST_F(FilterEditorRebuild, TheEditorsTextIsDrawnOnePixelLower) {
+  const int defaultHeight = grid.GetRowHeights(grid.TitleOffset() - 1);
+  for (const int extra : {0, 1, 2, 3}) {
+    SCOPED_TRACE(extra);
+    grid.STFilter().SetRowHeight(defaultHeight + extra);
+    QApplication::processEvents();
+    OpenFilterCell("Name");
+    ASSERT_TRUE(EditorSeen());
+    TDBComboBoxX plain(grid.viewport());
+    plain.SetAutoSize(false);
+    plain.SetFlat(Edit()->Flat());
+    plain.setFont(Edit()->font());
+    plain.setPalette(Edit()->palette());
+    plain.setGeometry(Edit()->geometry().translated(0, Edit()->height()));
+    plain.show();
+    QApplication::processEvents();
+    ASSERT_EQ(plain.LineBody()->size(), Line()->size());
+    const QString text = QStringLiteral("WgWgWg");
+    const QRect shown = TextInk(Line(), text);
+    const QRect base = TextInk(plain.LineBody(), text);
+    ASSERT_FALSE(base.isEmpty());
+    EXPECT_EQ(shown.top(), base.top() + 1);
+    EXPECT_EQ(shown.left(), base.left());
     grid.STFilter().ClearFilter();
     QApplication::processEvents();
   }
