@@ -312,6 +312,7 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
 
  protected:
   bool eventFilter(QObject*, QEvent* event) override {
+    if (filter_->FollowPressIntoEditor(event)) return true;
     if (event->type() == QEvent::Leave) {
       filter_->SetHotColumn(-1);
       return false;
@@ -1195,12 +1196,37 @@ void TSTDBGridXFilter::ClickFilterEditAt(const QPoint& globalPos) {
   QWidget* target = filterEdit_->childAt(inEdit);
   if (!target) target = filterEdit_;
   const QPointF local = target->mapFromGlobal(globalPos);
+  // The text box takes the press alone and follows the user's moves and release (a drag
+  // selects); a button gets its whole click at once.
+  QWidget* body = filterEdit_->Body();
+  const bool text = target == body || body->isAncestorOf(target);
+  pressedBody_.clear();
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     QMouseEvent event(type, local, QPointF(globalPos), Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
     if (!filterEdit_->isVisible()) return;
+    if (text) {
+      pressedBody_ = target;
+      return;
+    }
   }
+}
+
+bool TSTDBGridXFilter::FollowPressIntoEditor(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (!pressedBody_ || (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)) return false;
+  QWidget* target = pressedBody_;
+  const auto* mouse = static_cast<QMouseEvent*>(event);
+  // A move without a button held: the release went elsewhere, the press is over.
+  if (type == QEvent::MouseButtonRelease || mouse->buttons() == Qt::NoButton) pressedBody_.clear();
+  if (!target->isVisible() || (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)) return false;
+  const QPointF global = mouse->globalPosition();
+  const bool release = type == QEvent::MouseButtonRelease;
+  QMouseEvent followed(type, target->mapFromGlobal(global), global, release ? Qt::LeftButton : Qt::NoButton,
+                       release ? Qt::NoButton : Qt::LeftButton, mouse->modifiers());
+  QApplication::sendEvent(target, &followed);
+  return true;
 }
 
 void TSTDBGridXFilter::TitleListHidden() {

@@ -145,7 +145,7 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   void CloseTitleFilterList(bool accept) override;
   // The title list went away by itself (a press outside it): the grid no longer shows it open.
   void TitleListHidden();
-  // A left click on the filter editor's part under a screen point, as the press on the cell.
+  // A left press on the filter editor's part under a screen point, as the press on the cell.
   void ClickFilterEditAt(const QPoint& globalPos);
   bool TitleFilterListOpen() const override { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }
@@ -214,6 +214,10 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // The column whose list a press closed, until that press is handled: a press on its own
   // button closes the list and does not open it again.
   WeakRef<TColumnX> closedByPress_;
+  // The editor's text box a press on the cell went on to: the moves and the release of that
+  // press follow it there, as they would had the press landed on the box.
+  QPointer<QWidget> pressedBody_;
+  bool FollowPressIntoEditor(QEvent* event);
 };
 
 }  // namespace velmora::grid

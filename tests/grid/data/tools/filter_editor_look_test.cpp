@@ -131,5 +131,82 @@ TEST_F(FilterEditorLook, TheOpenEditorFollowsItsCellWhenTheDirectionTurns) {
   }
 }
 
+// A painted filter cell is the editor's picture at rest: its drop-down button on the trailing
+// side and its text on the leading side, in either direction, as the editor opened over it has
+// them.
+TEST_F(FilterEditorLook, APaintedCellHasItsButtonAndTextWhereTheEditorHasThem) {
+  const QColor ground = grid.STFilter().FilterRowColor();
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    const bool rtl = direction == Qt::RightToLeft;
+    for (const bool flat : {false, true}) {
+      SCOPED_TRACE(flat ? "flat" : "not flat");
+      grid.SetFlat(flat);
+      Col("Name")->STFilter().SetExpressionText(QStringLiteral("WWW"));
+      QApplication::processEvents();
+      const QRect cell = FilterCell("Name");
+      const QImage shot = grid.viewport()->grab().toImage();
+      // The columns of the cell where something other than the row's colour shows.
+      QList<int> inked;
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y)
+          if (shot.pixelColor(x, y) != ground) {
+            inked << x;
+            break;
+          }
+      ASSERT_FALSE(inked.isEmpty());
+      // The button stands against the trailing edge, the text against the leading one.
+      const int trailing = rtl ? inked.front() - cell.left() : cell.right() - inked.back();
+      const int leading = rtl ? cell.right() - inked.back() : inked.front() - cell.left();
+      EXPECT_LE(trailing, 2);
+      EXPECT_LE(leading, 4);
+      // The editor opened there has its button on the same side.
+      OpenFilterCell("Name");
+      ASSERT_TRUE(Edit() && Edit()->isVisible());
+      if (rtl)
+        EXPECT_GT(Edit()->LineBody()->textMargins().left(), Edit()->LineBody()->textMargins().right());
+      else
+        EXPECT_GT(Edit()->LineBody()->textMargins().right(), Edit()->LineBody()->textMargins().left());
+      LeaveFilterRow();
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A press on a filter cell that is not yet edited, dragged across its text through the window as
+// the desktop delivers it, selects what it passed over, as in the open editor.
+TEST_F(FilterEditorLook, APressDraggedOverAClosedCellSelectsTheText) {
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("abc defgh"));
+  QApplication::processEvents();
+  const QRect cell = FilterCell("Name");
+  QWindow* window = grid.window()->windowHandle();
+  const QFontMetrics metrics(grid.STFilter().Font().Font);
+  // Points over the painted text, which the editor shows at the same place.
+  const auto at = [&](const QString& before) {
+    return grid.viewport()->mapTo(grid.window(), QPoint(cell.left() + 3 + metrics.horizontalAdvance(before),
+                                                          cell.center().y()));
+  };
+  // A press at "b" dragged to after "de".
+  QTest::mousePress(window, Qt::LeftButton, {}, at(QStringLiteral("a")));
+  QTest::mouseMove(window, at(QStringLiteral("abc de")));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, at(QStringLiteral("abc de")));
+  QApplication::processEvents();
+  ASSERT_TRUE(Edit()->isVisible());
+  EXPECT_EQ(Edit()->LineBody()->selectedText(), QStringLiteral("bc de"));
+  // The pointer moved on with no button held leaves the selection be.
+  QTest::mouseMove(window, at(QStringLiteral("abc defg")));
+  QApplication::processEvents();
+  EXPECT_EQ(Edit()->LineBody()->selectedText(), QStringLiteral("bc de"));
+  LeaveFilterRow();
+  EXPECT_FALSE(Edit()->isVisible());
+}
+
 }  // namespace
 }  // namespace velmora::grid
