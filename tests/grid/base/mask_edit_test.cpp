@@ -244,3 +244,36 @@ TEST_F(MaskEdit, WrappedBodyPastesNothingFromAClipboardWithoutFormats) {
 }
 
 }  // namespace
+
+namespace velmora::grid {
+namespace {
+
+// A selection made leftward with Shift+Left keeps its caret at its front when the body is made
+// anew by a word-wrap change, either way: the next Shift+Left grows it. A plain edit and a
+// masked one (whose rebuild to a wrapped body drops the mask).
+TEST_F(MaskEdit, ALeftwardSelectionGrowsOnAfterTheBodyIsMadeAnew) {
+  struct Case {
+    const char* what;
+    const char* mask;
+    bool wrapFirst;
+  } cases[] = {{"to wrapped", "", false}, {"back to one line", "", true}, {"masked to wrapped", "000000;1;_", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edit_->SetWordWrap(c.wrapFirst);
+    edit_->SetEditMask(QString::fromLatin1(c.mask));
+    edit_->SetText(QStringLiteral("123456"));
+    edit_->setFocus();
+    QTest::keyClick(edit_->Body(), Qt::Key_End);
+    for (int i = 0; i < 2; ++i) QTest::keyClick(edit_->Body(), Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(edit_->SelText(), QStringLiteral("56"));
+    edit_->SetWordWrap(!c.wrapFirst);
+    EXPECT_EQ(edit_->SelText(), QStringLiteral("56"));
+    QTest::keyClick(edit_->Body(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(edit_->SelText(), QStringLiteral("456"));
+    edit_->SetWordWrap(false);
+    edit_->SetEditMask(QString());
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

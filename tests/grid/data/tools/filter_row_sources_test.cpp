@@ -519,3 +519,51 @@ TEST_F(FilterRowSources, TheOpenEditorFollowsTheGridsColoursAndFont) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A column's value list opens with fifteen rows as made, and seventeen once its row count is not
+// positive, from the filter row's editor and from the title button alike.
+TEST(FilterListRows, FifteenAsMadeSeventeenWhenNotPositive) {
+  TMemTableDataX data;
+  AddFields(data, {{"Qty", mfcNumeric, ftInteger}});
+  for (int key = 1; key <= 40; ++key) AddRow(data, {Variant(key)});
+  MemTableDataSet ds;
+  ds.SetData(&data);
+  DataSource source(&ds);
+  ds.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, source, 400, 300);
+  QApplication::setActiveWindow(&grid);
+  grid.STFilter().SetVisible(true);
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  for (const int rows : {15, 0}) {
+    SCOPED_TRACE(rows);
+    if (rows == 0) qty->STFilter().DropDownRows = 0;
+    const int want = rows > 0 ? 15 : 17;
+    // The filter row's editor.
+    grid.STFilter().SetLocation(stflUnderTitleFilterX);
+    QApplication::processEvents();
+    grid.STFilter().ShowFilterEdit(qty->Index());
+    TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+    ASSERT_TRUE(edit && edit->isVisible());
+    QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(edit->ListDropped());
+    ASSERT_GT(edit->PopupListbox()->Count(), 17);
+    EXPECT_EQ(edit->PopupListbox()->RowCount(), want);
+    QTest::keyClick(edit->PopupListbox(), Qt::Key_Escape);
+    ASSERT_FALSE(edit->ListDropped());
+    grid.STFilter().HideFilterEdit();
+    // The title list.
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    QApplication::processEvents();
+    grid.STFilter().DropDownTitleFilterList(qty);
+    ASSERT_TRUE(grid.STFilter().TitleList()->isVisible());
+    EXPECT_EQ(grid.STFilter().TitleList()->RowCount(), want);
+    grid.STFilter().CloseTitleFilterList(false);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
