@@ -1215,6 +1215,8 @@ void TSTDBGridXFilter::ClickFilterEditAt(const QPoint& globalPos) {
 
 bool TSTDBGridXFilter::FollowPressIntoEditor(QEvent* event) {
   const QEvent::Type type = event->type();
+  // A new press on the grid is its own: one whose release never came is over.
+  if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) pressedBody_.clear();
   if (!pressedBody_ || (type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)) return false;
   QWidget* target = pressedBody_;
   const auto* mouse = static_cast<QMouseEvent*>(event);
