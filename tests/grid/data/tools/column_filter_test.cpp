@@ -1458,3 +1458,28 @@ TEST_F(FilterRowTest, TheEditorsListShowsTheSpecialRowsWhole) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A column whose filter names another field filters that field, by the dataset's filter text and
+// by the rewritten statement alike.
+TEST_F(ColumnFilterTest, AFilterNamingAnotherFieldFiltersThatField) {
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items\nWHERE ID > 0 AND\n/*FILTER*/ (1=1)\nORDER BY ID"));
+  d.items.Open();
+  Col("ID")->STFilter().DataField = QStringLiteral("Qty");
+  for (const bool local : {true, false}) {
+    SCOPED_TRACE(local ? "local" : "statement");
+    grid.STFilter().SetLocal(local);
+    // Qty is 10 to 20 where it is not a multiple of five; ID would leave eleven records.
+    Col("ID")->STFilter().SetExpressionText(QStringLiteral(">=10"));
+    grid.STFilter().ApplyFilterNow();
+    EXPECT_EQ(d.items.RecordCount(), 8);
+    grid.STFilter().ClearFilter();
+    grid.STFilter().ApplyFilterNow();
+    EXPECT_EQ(d.items.RecordCount(), 20);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -210,3 +210,29 @@ TEST_F(FilterEditorLook, APressDraggedOverAClosedCellSelectsTheText) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A click on the drop-down button a filter cell paints, through the window, opens the editor
+// there with its list open; the click's release leaves the list open.
+TEST_F(FilterEditorLook, AClickOnAClosedCellsButtonOpensTheList) {
+  for (const bool flat : {false, true}) {
+    SCOPED_TRACE(flat ? "flat" : "not flat");
+    grid.SetFlat(flat);
+    QApplication::processEvents();
+    const QRect cell = FilterCell("Name");
+    QWindow* window = grid.window()->windowHandle();
+    const QPoint button = grid.viewport()->mapTo(grid.window(), QPoint(cell.right() - 4, cell.center().y()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, button);
+    QApplication::processEvents();
+    ASSERT_TRUE(Edit() && Edit()->isVisible());
+    EXPECT_TRUE(Edit()->ListDropped());
+    if (Edit()->ListDropped()) QTest::keyClick(Edit()->PopupListbox(), Qt::Key_Escape);
+    EXPECT_FALSE(Edit()->ListDropped());
+    LeaveFilterRow();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
