@@ -421,8 +421,9 @@ void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(fo
 void TCustomDBGridX::hideEvent(QHideEvent* event) {
   TCustomDBAxisGridX::hideEvent(event);
   // A press or drag of a grid that hides gets no release: it ends here, also when the grid had no
-  // focus to lose.
-  if (gesture_.State != MouseStateX::None || gesture_.Tracking || GridState() != TGridStateX::Normal)
+  // focus to lose. Live sizing and a press waiting to drag records hold no state of their own.
+  if (gesture_.State != MouseStateX::None || gesture_.Tracking || gesture_.LiveSizing || gesture_.DragPending ||
+      GridState() != TGridStateX::Normal)
     GuardedCall([this] { CancelMode(); });
 }
 

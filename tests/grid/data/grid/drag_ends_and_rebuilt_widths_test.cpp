@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -289,6 +290,94 @@ TEST_F(DragEnds, AHiddenColumnKeepsItsWidthThroughADoubleClickFit) {
     EXPECT_EQ(grid->GetColWidths(Raw(2)), 130);
     grid->Selection().Clear();
   }
+}
+
+// The grid hidden in the middle of a gesture while another window keeps the focus, then shown
+// again: the gesture ended with the hide, so the pointer moving on and letting go sizes, moves,
+// clicks and drags nothing.
+TEST_F(DragEnds, AGridHiddenMidGestureEndsIt) {
+  enum class Kind { LineSizing, LiveSizing, TitleHeld, ColumnMoving, RecordDrag };
+  const struct {
+    const char* what;
+    Kind kind;
+  } cases[] = {
+      {"a border dragged with the line", Kind::LineSizing},
+      {"a border dragged live", Kind::LiveSizing},
+      {"a title button held", Kind::TitleHeld},
+      {"a title dragged to move its column", Kind::ColumnMoving},
+      {"a selected record pressed for a drag", Kind::RecordDrag},
+  };
+  QLineEdit outside;
+  grid->ColumnDefValues().Title().TitleButton = true;
+  grid->SetOptionsX(grid->OptionsX() | dghColumnMove);
+  grid->SetOptions(grid->Options() | dgRowSelect | dgMultiSelect);
+  int titleClicks = 0, drags = 0;
+  grid->OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { ++titleClicks; };
+  grid->OnStartDrag = [&](TCustomDBGridX*, QMimeData*) { ++drags; };
+  const auto fieldOrder = [this] {
+    QStringList names;
+    for (int i = 0; i < 4; ++i) names << grid->GetColumn(i)->FieldName();
+    return names;
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid->SetOptionsX(c.kind == Kind::LiveSizing ? grid->OptionsX() | dghTraceColSizing
+                                                 : grid->OptionsX() & ~dghTraceColSizing);
+    grid->SetDragMode(c.kind == Kind::RecordDrag ? dmAutomaticX : dmManualX);
+    for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+    grid->ClearSelection();
+    d.items.First();
+    QApplication::processEvents();
+    ASSERT_TRUE(ShowActive(&outside));
+    titleClicks = drags = 0;
+    QPoint from;
+    switch (c.kind) {
+      case Kind::LineSizing:
+      case Kind::LiveSizing:
+        from = Border(1);
+        break;
+      case Kind::TitleHeld:
+      case Kind::ColumnMoving:
+        from = grid->CellRect(Raw(1), 0).center() - QPoint(0, 2);
+        break;
+      case Kind::RecordDrag:
+        grid->SelectedRows().SetCurrentRowSelected(true);
+        from = grid->CellRect(Raw(1), grid->TitleOffset()).center();
+        break;
+    }
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    if (c.kind == Kind::ColumnMoving) QTest::mouseMove(grid->viewport(), from + QPoint(30, 0));
+    if (c.kind == Kind::RecordDrag) {
+      ASSERT_TRUE(grid->DragPending());
+    }
+    const int widthAtHide = grid->GetColWidths(Raw(1));
+    const QStringList orderAtHide = fieldOrder();
+    grid->hide();
+    QApplication::processEvents();
+    grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(grid));
+    // A pending drag left standing would start on the next move, button up or not.
+    ASSERT_FALSE(grid->DragPending());
+    EXPECT_EQ(grid->GridState(), TGridStateX::Normal);
+    const QPoint to = from + QPoint(150, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(1)), widthAtHide);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, c.kind == Kind::TitleHeld ? from : to);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(1)), widthAtHide);
+    EXPECT_EQ(fieldOrder(), orderAtHide);
+    EXPECT_EQ(titleClicks, 0);
+    EXPECT_EQ(drags, 0);
+    EXPECT_EQ(grid->GridState(), TGridStateX::Normal);
+    if (c.kind == Kind::RecordDrag) {
+      EXPECT_EQ(grid->SelectedRows().Count(), 1);
+    }
+  }
+  grid->OnTitleBtnClick = nullptr;
+  grid->OnStartDrag = nullptr;
 }
 
 }  // namespace
