@@ -421,9 +421,10 @@ void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(fo
 void TCustomDBGridX::hideEvent(QHideEvent* event) {
   TCustomDBAxisGridX::hideEvent(event);
   // A press or drag of a grid that hides gets no release: it ends here, also when the grid had no
-  // focus to lose. Live sizing and a press waiting to drag records hold no state of their own.
+  // focus to lose. Live sizing, a press waiting to drag records and the row panel's own gestures
+  // hold no grid state.
   if (gesture_.State != MouseStateX::None || gesture_.Tracking || gesture_.LiveSizing || gesture_.DragPending ||
-      GridState() != TGridStateX::Normal)
+      rowPanel_->InGesture() || GridState() != TGridStateX::Normal)
     GuardedCall([this] { CancelMode(); });
 }
 

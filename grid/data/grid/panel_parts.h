@@ -54,6 +54,8 @@ class TRowPanelPartX : public TDBGridPartX {
   virtual void CancelMode() = 0;
   // The column whose title is held down under the mouse (drawn pressed), or -1.
   virtual int HeldTitleColumn() const { return -1; }
+  // A title press, sizing or cell drag of the mode runs until its release or cancel.
+  virtual bool InGesture() const { return false; }
   // A level box dragged out of the grouping panel goes on as a drag of its column's cell; false
   // when the mode does not take it.
   virtual bool StartColMovingFromGroupingPanel(int column, int x, int y) {

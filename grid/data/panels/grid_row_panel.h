@@ -69,6 +69,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   bool MouseUp(TMouseButtonX button, int shift, int x, int y) override;
   void CancelMode() override;
   int HeldTitleColumn() const override;
+  bool InGesture() const override { return gesture_ != GestureX::None; }
   bool StartColMovingFromGroupingPanel(int column, int x, int y) override;
   int LeaveColMovingForGroupingPanel(bool& fromGroupingPanel) override;
   enum class GestureX : quint8 { None, TitlePress, ColSizing, RowSizing, ColMoving };

@@ -8,6 +8,9 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "grid/base/grid/drag_windows.h"
+
+#include <QLineEdit>
 
 #include <QPaintEvent>
 
@@ -162,6 +165,59 @@ TEST_F(RowPanelTitlesTest, ATitleClickMarksTheColumnWithoutTheSortableQuestion) 
   EXPECT_EQ(grid.GetColumn(1)->Title().SortMarker(), smUpX);
   EXPECT_EQ(centre.asked, 0);
   grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// The grid hidden while a panel title is held, its edge dragged or the title dragged to move its
+// column, with the focus in another window, then shown: the gesture ended with the hide, so the
+// drag box is gone and the pointer letting go elsewhere clicks, sizes and moves nothing.
+TEST_F(RowPanelTitlesTest, AGridHiddenMidGestureEndsThePanelsGesture) {
+  using GestureX = TGridRowPanelX::GestureX;
+  grid.STFilter().SetVisible(false);
+  grid.SetOptionsX(grid.OptionsX() | dghColumnMove);
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->Title().SetTitleButton(true);
+  int clicks = 0;
+  grid.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { ++clicks; };
+  QLineEdit outside;
+  for (const GestureX kind : {GestureX::TitlePress, GestureX::ColSizing, GestureX::ColMoving}) {
+    SCOPED_TRACE(int(kind));
+    QApplication::processEvents();
+    ASSERT_TRUE(ShowActive(&outside));
+    clicks = 0;
+    const QRect first = TitleCell(0);
+    QPoint from(first.left() + 6, first.center().y());
+    if (kind == GestureX::ColSizing) {
+      from = QPoint(first.right(), first.center().y());
+      ASSERT_EQ(grid.RowPanelPart().CalcRowPanelSizingState(from.x(), from.y()).Kind, RowPanelSizingKindX::Column);
+    }
+    std::vector<int> widths;
+    QStringList order;
+    for (int i = 0; i < 4; ++i) {
+      widths.push_back(grid.GetColumn(i)->GetWidth());
+      order << grid.GetColumn(i)->FieldName();
+    }
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    if (kind == GestureX::ColMoving) QTest::mouseMove(grid.viewport(), from + QPoint(20, 0));
+    ASSERT_EQ(grid.RowPanel().Gesture(), kind);
+    grid.hide();
+    QApplication::processEvents();
+    EXPECT_FALSE(GridDragBoxX()->isVisible());
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    EXPECT_EQ(grid.RowPanel().Gesture(), GestureX::None);
+    // Let go over the third column's title, or over the held title itself.
+    const QPoint to = kind == GestureX::TitlePress ? from : TitleCell(2).center();
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid.viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(grid.GetColumn(i)->FieldName(), order[i]) << i;
+      EXPECT_EQ(grid.GetColumn(i)->GetWidth(), widths[size_t(i)]) << i;
+    }
+  }
+  grid.OnTitleBtnClick = nullptr;
 }
 
 }  // namespace
