@@ -113,8 +113,11 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   // The current cell stands on the cursor's row, also when the cursor kept its node.
   const int current = dataGrouping_->Cursor().CurrentRow();
   const int target = TitleOffset() + std::max(0, current);
-  if (target != Row() && target < RowCount() && Col() < ColCount())
+  if (target != Row() && target < RowCount() && Col() < ColCount()) {
+    // The panel opened under the current row does not stay under the row that takes its place.
+    rowDetailPanel_->SetVisible(false);
     MoveCurrentCell(Col(), target, false, false, false);
+  }
   UpdateScrollBar();
   InvalidateAllRows();
 }
@@ -201,6 +204,7 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   if (node && node->NodeType != gntRecord) HideEditor();
   const int target = newRow >= 0 && title + newRow < RowCount() ? title + newRow : title;
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
+    rowDetailPanel_->SetVisible(false);
     // A group or footer row never extends a selection.
     MoveCurrentCell(Col(), target, true, false, true);
   }

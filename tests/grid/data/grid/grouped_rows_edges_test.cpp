@@ -14,6 +14,7 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/grid_style.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grouping/group_data_tree.h"
 
 #include <QFontMetrics>
@@ -1057,6 +1058,45 @@ TEST_F(LevelBoxClicks, AGridHiddenWhileABoxIsHeldOrDraggedEndsThePress) {
     EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
     EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+
+// A level box clicked while the search panel shows and the row detail panel is open under a
+// record row: the groups turn round, and the record stays current with the panel under it, not
+// under whatever row now stands at its old place; either direction.
+TEST_F(LevelBoxClicks, ABoxClickKeepsTheDetailPanelUnderItsRecord) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  grid_.RowDetailPanel().SetActive(true);
+  grid_.SearchPanel().SetEnabled(true);
+  grid_.SearchPanel().SetShown(true);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Grouping().SetDefaultStateExpanded(true);
+    Group("Cat");
+    grid_.setFocus();
+    QApplication::processEvents();
+    // The last record, alone in the last group.
+    QTest::keyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+    ASSERT_EQ(grid_.CurrentDataNode()->NodeType, gntRecord);
+    ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+    const int rowBefore = grid_.Row();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, grid_.GroupingPanelBoxRect(0).center());
+    QApplication::processEvents();
+    ASSERT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+    ASSERT_NE(grid_.CurrentDataNode(), nullptr);
+    EXPECT_EQ(grid_.CurrentDataNode()->NodeType, gntRecord);
+    EXPECT_NE(grid_.Row(), rowBefore);
+    if (grid_.RowDetailPanel().Visible()) {
+      EXPECT_EQ(grid_.RowDetailPanel().EnlargedRow(), grid_.Row());
+    }
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    grid_.RowDetailPanel().SetVisible(false);
   }
 }
 
