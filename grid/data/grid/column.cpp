@@ -228,9 +228,11 @@ void TColumnX::SetMinWidth(int value) {
 
 void TColumnX::SetAutoFitColWidth(bool value) {
   if (value == autoFitColWidth_) return;
-  autoFitColWidth_ = value;
+  // The base width is set while the column stands outside the fitting, so it moves no weight.
+  autoFitColWidth_ = false;
   TCustomDBGridX* grid = Grid();
   if (grid && grid->AutoFitColWidths() && !grid->Loading() && !grid->Designing()) SetWidth(PropWidth());
+  autoFitColWidth_ = value;
   Changed(false);
 }
 

@@ -34,10 +34,11 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       // The bands of multi-level titles hold captions and widths: the tree is built anew.
       if (grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) grid->LayoutChanged();
     } else {
-      // A width set while the columns are fitted is a new weight: the next fitting keeps it in
-      // proportion, and the next column gives or takes the difference so the total stays.
+      // A width set on a fitted column is a new weight: the next fitting keeps it in proportion,
+      // and the next column gives or takes the difference so the total stays. A column outside
+      // the fitting just keeps its width; the weights stay as they are.
       const int cellWidth = raw < grid->ColCount() ? grid->GetColWidths(raw) : -1;
-      if (cellWidth != -1 && column->Visible()) {
+      if (cellWidth != -1 && column->Visible() && column->GetAutoFitColWidth()) {
         TColumnsXList& shown = grid->VisibleColumnsList();
         const bool first = shown.Count() > 0 && shown.GetColumn(0) == column;
         const int fromCell = cellWidth - (first ? grid->GroupIndent() : 0);

@@ -1,0 +1,165 @@
+// Widths set by code or by a column's own fitting switch while the grid fits its columns: which
+// weights change, which stay, and whether the shown columns still fill the client.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+
+#include <QTest>
+
+#include <vector>
+
+namespace velmora::grid {
+namespace {
+
+class SetUnderFitting : public ::testing::Test {
+ protected:
+  SetUnderFitting() {
+    for (const char* name : {"ID", "Name", "Price", "Qty"})
+      grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    d.items.Open();
+    ShowGrid(grid, d.source, 520, 220);
+  }
+  int Raw(int dataCol) const { return dataCol + grid.IndicatorOffset(); }
+  // Every column shown and given the same base width, then fitted.
+  void Fit(int width) {
+    grid.SetAutoFitColWidths(false);
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) {
+      grid.GetColumn(i)->SetVisible(true);
+      grid.GetColumn(i)->SetAutoFitColWidth(true);
+      grid.GetColumn(i)->SetWidth(width);
+    }
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+  }
+  std::vector<int> Weights() {
+    std::vector<int> w;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) w.push_back(grid.GetColumn(i)->PropWidth());
+    return w;
+  }
+  std::vector<int> Cells() {
+    std::vector<int> w;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) w.push_back(grid.GetColWidths(Raw(i)));
+    return w;
+  }
+  // Where the last shown column ends.
+  int Filled() {
+    int right = -1;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i)
+      if (grid.GetColumn(i)->Visible()) right = grid.CellRect(Raw(i), grid.TitleOffset()).right();
+    return right + 1;
+  }
+  int DataRight() { return grid.viewport()->width() - grid.OutBoundaryData().RightIndent(); }
+
+  GridDb d{12};
+  RecordingGrid grid;
+};
+
+// A column the fitting leaves alone takes a width set by code as it is; the fitted columns keep
+// their weights, so they still share what is left equally.
+TEST_F(SetUnderFitting, AWidthSetOnAnUnfittedColumnLeavesTheOthersWeights) {
+  for (const int fixed : {0, 2, 3}) {
+    SCOPED_TRACE(fixed);
+    Fit(100);
+    grid.GetColumn(fixed)->SetAutoFitColWidth(false);
+    QApplication::processEvents();
+    const std::vector<int> before = Weights();
+    grid.GetColumn(fixed)->SetWidth(160);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetColWidths(Raw(fixed)), 160);
+    for (int i = 0; i < 4; ++i)
+      if (i != fixed) {
+        EXPECT_EQ(grid.GetColumn(i)->PropWidth(), before[i]) << "column " << i;
+      }
+    std::vector<int> fitted;
+    for (int i = 0; i < 4; ++i)
+      if (i != fixed) fitted.push_back(grid.GetColWidths(Raw(i)));
+    // Equal weights: equal shares, the last taking at most the rounding rest.
+    EXPECT_EQ(fitted[0], fitted[1]);
+    EXPECT_LE(std::abs(fitted[2] - fitted[0]), 2);
+    EXPECT_EQ(Filled(), DataRight());
+  }
+}
+
+// Taking a column out of the fitting and putting it back moves no weight: the widths come back
+// as they were, every time.
+TEST_F(SetUnderFitting, AColumnTakenOutAndPutBackGetsItsShareBack) {
+  const int widths[] = {60, 90, 120, 70};
+  grid.SetAutoFitColWidths(false);
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(widths[i]);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  const std::vector<int> weights = Weights();
+  const std::vector<int> cells = Cells();
+  for (const int taken : {1, 3, 0}) {
+    SCOPED_TRACE(taken);
+    grid.GetColumn(taken)->SetAutoFitColWidth(false);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetColWidths(Raw(taken)), widths[taken]);
+    EXPECT_EQ(Filled(), DataRight());
+    grid.GetColumn(taken)->SetAutoFitColWidth(true);
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(Cells(), cells);
+  }
+  // Turned off, every column goes back to the width it had when fitting began.
+  grid.SetAutoFitColWidths(false);
+  QApplication::processEvents();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(grid.GetColumn(i)->GetWidth(), widths[i]) << "column " << i;
+}
+
+// A width set on the last shown column (every column after it hidden) moves no hidden weight;
+// shown again, the hidden columns take the shares their weights give them, and the shown
+// columns fill the client all along. Widths set before fitting begins are the weights.
+TEST_F(SetUnderFitting, TheLastShownColumnsWidthLeavesTheHiddenOnes) {
+  Fit(100);
+  grid.GetColumn(2)->SetVisible(false);
+  grid.GetColumn(3)->SetVisible(false);
+  QApplication::processEvents();
+  grid.GetColumn(1)->SetWidth(grid.GetColWidths(Raw(1)) + 40);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetColumn(2)->PropWidth(), 100);
+  EXPECT_EQ(grid.GetColumn(3)->PropWidth(), 100);
+  EXPECT_EQ(Filled(), DataRight());
+  grid.GetColumn(2)->SetVisible(true);
+  grid.GetColumn(3)->SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(Filled(), DataRight());
+  EXPECT_LE(std::abs(grid.GetColWidths(Raw(2)) - grid.GetColWidths(Raw(3))), 1);
+
+  grid.SetAutoFitColWidths(false);
+  const int widths[] = {50, 100, 150, 200};
+  for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(widths[i]);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  const std::vector<int> cells = Cells();
+  for (int i = 1; i < 4; ++i) EXPECT_NEAR(double(cells[i]) / cells[0], i + 1, 0.1) << "column " << i;
+  EXPECT_EQ(Filled(), DataRight());
+}
+
+// A frozen column's width set under fitting: the first scrollable column gives or takes it, the
+// total of the weights stays, and the columns still fill the client.
+TEST_F(SetUnderFitting, AFrozenColumnsWidthIsGivenByTheNextShownOne) {
+  for (const bool nextHidden : {false, true}) {
+    SCOPED_TRACE(nextHidden ? "next hidden" : "next shown");
+    Fit(100);
+    grid.SetFrozenCols(1);
+    grid.GetColumn(1)->SetVisible(!nextHidden);
+    QApplication::processEvents();
+    const std::vector<int> before = Weights();
+    grid.GetColumn(0)->SetWidth(grid.GetColWidths(Raw(0)) + 30);
+    QApplication::processEvents();
+    const std::vector<int> after = Weights();
+    const int giver = nextHidden ? 2 : 1;
+    EXPECT_EQ(after[0] + after[giver], before[0] + before[giver]);
+    EXPECT_GT(after[0], before[0]);
+    for (int i = 1; i < 4; ++i)
+      if (i != giver) {
+        EXPECT_EQ(after[i], before[i]) << "column " << i;
+      }
+    EXPECT_EQ(Filled(), DataRight());
+    grid.SetFrozenCols(0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
