@@ -161,5 +161,30 @@ TEST_F(SetUnderFitting, AFrozenColumnsWidthIsGivenByTheNextShownOne) {
   }
 }
 
+// The column fixed at the right edge takes a width set by code (a measured fit does so) as any
+// column does: shown at once without fitting, a larger share under fitting, and a double click on
+// its border under fitting widens it too.
+TEST_F(SetUnderFitting, AContraColumnTakesAWidthSetByCode) {
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fitted" : "not fitted");
+    Fit(100);
+    grid.SetAutoFitColWidths(fit);
+    grid.SetContraColCount(1);
+    QApplication::processEvents();
+    const int before = grid.GetColWidths(Raw(3));
+    const int weight = grid.GetColumn(3)->PropWidth();
+    grid.GetColumn(3)->SetWidth(before + 40);
+    QApplication::processEvents();
+    if (fit) {
+      EXPECT_GT(grid.GetColumn(3)->PropWidth(), weight);
+      EXPECT_GT(grid.GetColWidths(Raw(3)), before + 20);
+      EXPECT_EQ(Filled(), DataRight());
+    } else {
+      EXPECT_EQ(grid.GetColWidths(Raw(3)), before + 40);
+    }
+    grid.SetContraColCount(0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
