@@ -564,15 +564,17 @@ TEST_F(LevelBoxClicks, TheCurrentRowStaysOnItsRecordWhenABoxReversesItsGroups) {
 TEST_F(LevelBoxClicks, NoBoxStaysHotOnceThePointerLeavesTheGrid) {
   Group("Cat");
   const QRect box = grid_.GroupingPanelBoxRect(0);
+  // The pointer itself goes there too: on the desktop it is real and where it stands counts.
+  QCursor::setPos(View()->mapToGlobal(box.center()));
   QTest::mouseMove(View(), QPoint(box.right() + 40, box.bottom() + 2));
   QTest::mouseMove(View(), box.center());
-  QApplication::processEvents();
-  ASSERT_EQ(Grouping().HotLevelIndex, 0);
-  QCursor::setPos(View()->mapToGlobal(QPoint(-300, -300)));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Grouping().HotLevelIndex == 0; }));
+  // Past the window's far corner, still on the screen: on the desktop the pointer is real and a
+  // place before the screen's origin would be clamped back onto the window.
+  QCursor::setPos(View()->mapToGlobal(QPoint(View()->width() + 300, View()->height() + 300)));
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(View(), &leave);
-  QApplication::processEvents();
-  EXPECT_EQ(Grouping().HotLevelIndex, -1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Grouping().HotLevelIndex == -1; }));
 }
 
 // A record being edited whose post is refused, then a click on a level box: the grid and the
