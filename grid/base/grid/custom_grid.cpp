@@ -53,6 +53,8 @@ TCustomGridX::TCustomGridX(QWidget* parent) : QAbstractScrollArea(parent) {
     sb->setRange(0, 0);
     connect(sb, &QAbstractSlider::actionTriggered, this,
             [this, bar](int action) { GuardedCall([&] { ScrollBarAction(bar, action); }); });
+    connect(sb, &QAbstractSlider::sliderReleased, this,
+            [this, bar] { GuardedCall([&] { ScrollBarReleased(bar); }); });
     connect(sb, &QAbstractSlider::sliderMoved, this, [this, bar](int) {
       if (!inBarWrite_) GuardedCall([&] { ScrollBarAction(bar, QAbstractSlider::SliderMove); });
     });

@@ -199,6 +199,8 @@ class TCustomGridX : public QAbstractScrollArea {
   void UpdateScrollRange();
   void UpdateScrollPos();
   virtual void SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos);
+  // The bar's values alone, its showing left to the caller; false when nothing changed.
+  bool WriteScrollBarValues(int bar, int mask, int min, int max, int page, int pos);
   struct ScrollInfoX {
     int Min = 0;
     int Max = 0;

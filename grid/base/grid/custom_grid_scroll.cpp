@@ -339,7 +339,16 @@ void TCustomGridX::RunScrollBarMenu(QScrollBar* bar, QEvent* event) {
   static_cast<QObject*>(bar)->event(event);
   QObject::disconnect(seen);
   if (!shown || acted || shown->value() == before) return;
-  shown->triggerAction(QAbstractSlider::SliderMove);
+  // The bar goes back to where the grid stands and the thumb is let go at the place clicked, so
+  // that a move the grid cannot make leaves the thumb where it was.
+  const int target = shown->value();
+  {
+    const QSignalBlocker quiet(shown.data());
+    shown->setValue(before);
+  }
+  shown->setSliderPosition(target);
+  // A tracking bar has made the move already.
+  if (shown && !shown->hasTracking()) shown->triggerAction(QAbstractSlider::SliderMove);
 }
 
 void TCustomGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
@@ -396,20 +405,32 @@ void TCustomGridX::ScrollBarAction(int bar, int action) {
       break;
     default: break;
   }
-  ModifyScrollBar(bar, code, true, sb->sliderPosition());
-  if (!sb->isSliderDown()) {
-    // The bar shows the grid's position, not the one Qt's own step would give.
+  // The bar shows the grid's position, not the one Qt's own step would give, also when the grid
+  // could not move (a record that cannot be left).
+  const auto showGridPosition = [&] {
+    if (sb->isSliderDown()) return;
     inBarWrite_ = true;
     sb->setSliderPosition(barInfo_[bar].Pos);
     inBarWrite_ = false;
+  };
+  try {
+    ModifyScrollBar(bar, code, true, sb->sliderPosition());
+  } catch (...) {
+    showGridPosition();
+    throw;
   }
+  showGridPosition();
 }
 
-void TCustomGridX::ScrollBarReleased(int bar) { ModifyScrollBar(bar, SB_ENDSCROLL, true, 0); }
+void TCustomGridX::ScrollBarReleased(int bar) {
+  // A thumb let go where the grid already stands makes no move of its own: the drag ends here.
+  const QScrollBar* sb = Bar(bar);
+  if (sb->sliderPosition() == sb->value()) ModifyScrollBar(bar, SB_ENDSCROLL, true, 0);
+}
 
 // ---- scroll-bar state ---------------------------------------------------------------------------
 
-void TCustomGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {
+bool TCustomGridX::WriteScrollBarValues(int bar, int mask, int min, int max, int page, int pos) {
   ScrollInfoX next = barInfo_[bar];
   if (mask & 1) {
     next.Min = min;
@@ -419,18 +440,25 @@ void TCustomGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int pag
   if (mask & 4) next.Pos = pos;
   const ScrollInfoX& cur = barInfo_[bar];
   if (next.Min == cur.Min && next.Max == cur.Max && next.Page == cur.Page && next.Pos == cur.Pos)
-    return;
+    return false;
   barInfo_[bar] = next;
   QScrollBar* sb = Bar(bar);
   // Qt's maximum is the last first position: the platform range less the page.
   const int qtMax = next.Page > 0 ? std::max(next.Min, next.Max - next.Page + 1) : next.Max;
-  const bool allowed = bar == SB_HORZ ? (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
-                                      : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
   inBarWrite_ = true;
   sb->setRange(next.Min, qtMax);
   sb->setPageStep(next.Page);
   sb->setValue(std::clamp(next.Pos, next.Min, qtMax));
   inBarWrite_ = false;
+  return true;
+}
+
+void TCustomGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {
+  if (!WriteScrollBarValues(bar, mask, min, max, page, pos)) return;
+  const ScrollInfoX& next = barInfo_[bar];
+  const int qtMax = Bar(bar)->maximum();
+  const bool allowed = bar == SB_HORZ ? (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
+                                      : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
   // An empty range hides the bar at once, as the platform's bars do.
   const Qt::ScrollBarPolicy policy =
       allowed && qtMax > next.Min ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;

@@ -440,6 +440,15 @@ void TCustomDBGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout
 }
 
 void TCustomDBGridX::TopLeftChanged() {
+  if (MemTableMode() && !destroyingGrid_) {
+    // Every record a row: a top row past the last possible one would leave empty space under
+    // the last row, so it stops there.
+    const int limited = LimitTopRow(TopRow());
+    if (limited != TopRow()) {
+      SetTopRow(limited);
+      return;
+    }
+  }
   TCustomDBAxisGridX::TopLeftChanged();
   // The filter editor goes with its cell, not over the column that scrolled under it.
   if (stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) stFilter_->UpdateFilterEdit(false);
@@ -450,9 +459,10 @@ void TCustomDBGridX::TopLeftChanged() {
   memTopRow_ = TopRow();
   if (!MemTableMode() || oldTop == memTopRow_) return;
   UpdateScrollBar();
-  // The topmost row always shows its value, so both rows change look.
-  if (oldTop >= 0 && AnyColumnHidesDuplicates()) {
-    InvalidateRow(oldTop);
+  // The topmost row always shows its value, so both rows change look; the first move has no
+  // old top row on record, the new one changes look all the same.
+  if (AnyColumnHidesDuplicates()) {
+    if (oldTop >= 0) InvalidateRow(oldTop);
     InvalidateRow(memTopRow_);
   }
 }

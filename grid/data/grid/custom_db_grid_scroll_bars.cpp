@@ -108,7 +108,9 @@ void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {
     bool& f;
     ~Done() { f = false; }
   } done{writingVertBar_};
-  TCustomDBAxisGridX::SetScrollBarInfo(SB_VERT, 1 | 2 | 4, min, max, page, pos);
+  // Only the values: the bar's showing is the visible mode's, and hiding it on the way would
+  // drop a thumb the user holds.
+  WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
 }
 
 void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {

@@ -100,12 +100,21 @@ void TDBGridXScrollBar::SetExtScrollBar(QScrollBar* bar) {
     QScrollBar* b = bar;
     // The grid writes its horizontal position mirrored right to left, as to its own bar, so it
     // reads the outside bar's moves back the same way.
-    QObject::connect(bar, &QAbstractSlider::actionTriggered, grid, [grid, b, kind](int action) {
+    // Once the grid has moved, or could not (a record that cannot be left), the thumb shows
+    // where the grid stands, the value it wrote or the one it kept, not where Qt's step went.
+    const auto showGridPosition = [b] {
+      if (b->isSliderDown()) return;
+      const QSignalBlocker quiet(b);
+      b->setSliderPosition(b->value());
+    };
+    QObject::connect(bar, &QAbstractSlider::actionTriggered, grid, [grid, b, kind, showGridPosition](int action) {
       const int code = SliderActionToScrollCode(*b, action);
       GuardedCall([&] { grid->ModifyScrollBar(kind, code, true, b->sliderPosition()); });
+      showGridPosition();
     });
-    QObject::connect(bar, &QAbstractSlider::sliderReleased, grid, [grid, b, kind] {
+    QObject::connect(bar, &QAbstractSlider::sliderReleased, grid, [grid, b, kind, showGridPosition] {
       GuardedCall([&] { grid->ModifyScrollBar(kind, SB_THUMBPOSITION, true, b->sliderPosition()); });
+      showGridPosition();
     });
     // A bar freed while it serves: the grid's own bar takes its place again at once.
     QObject::connect(bar, &QObject::destroyed, grid, [this, grid] {

@@ -6,6 +6,8 @@
 
 #include "grid/data/tools/scroll_bar_panel.h"
 
+#include "grid/base/tools/error_reporter.h"
+
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QScrollBar>
@@ -104,6 +106,97 @@ TEST(HorzBarMenu, TheBarsMenuScrollsTheColumns) {
     grid.GetScrollBarInfo(SB_HORZ, info);
     EXPECT_EQ(bar->value(), info.Pos) << "the thumb stands where the columns are";
     if (outside) grid.HorzScrollBar().SetExtScrollBar(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Sixty numbered records in a shown grid whose vertical bar is its own, an outside one or the
+// panel's; the grid's error reports are kept.
+struct VertBarBench {
+  explicit VertBarBench(const std::string& kind) {
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    outsideBar.resize(16, 200);
+    if (kind == "outside bar") {
+      outsideBar.show();
+      grid.VertScrollBar().SetExtScrollBar(&outsideBar);
+    }
+    if (kind == "panel bar") grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    QApplication::processEvents();
+    bar = kind == "outside bar" ? &outsideBar
+          : kind == "panel bar" ? VertPanelControl(grid)->ScrollBar()
+                                : grid.verticalScrollBar();
+    previous = SetErrorReporter([this](const QString& message) { errors << message; });
+  }
+  ~VertBarBench() {
+    SetErrorReporter(previous);
+    grid.VertScrollBar().SetExtScrollBar(nullptr);
+  }
+  int Id() { return d.F("ID")->AsInteger(); }
+  QRect Thumb() { return ScrollBarPart(bar, QStyle::SC_ScrollBarSlider); }
+
+  GridDb d{60};
+  RecordingGrid grid;
+  QScrollBar outsideBar{Qt::Vertical};
+  QScrollBar* bar = nullptr;
+  QStringList errors;
+  ErrorReporter previous;
+};
+
+// The thumb dragged with tracking and let go where the record already followed it: the next
+// "Scroll here" is a new move of its own, not the end of that drag.
+TEST(VertBarMenu, ScrollHereAfterATrackedDragMovesTheRecord) {
+  for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+    SCOPED_TRACE(kind);
+    VertBarBench b(kind);
+    ASSERT_TRUE(b.bar->isVisible());
+    const QRect thumb = b.Thumb();
+    ASSERT_TRUE(thumb.isValid());
+    QTest::mousePress(b.bar, Qt::LeftButton, {}, thumb.center());
+    const QPoint to = thumb.center() + QPoint(0, b.bar->height() / 4);
+    QMouseEvent move(QEvent::MouseMove, to, b.bar->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(b.bar, &move);
+    const int dragged = b.Id();
+    ASSERT_GT(dragged, 1);
+    QTest::mouseRelease(b.bar, Qt::LeftButton, {}, to);
+    ASSERT_EQ(b.Id(), dragged);
+
+    const QPoint low(b.bar->rect().center().x(), b.bar->height() * 7 / 8);
+    PickFromBarMenu(b.bar, low, QStringLiteral("Scroll here"));
+    EXPECT_GT(b.Id(), dragged) << "scroll here";
+    EXPECT_EQ(b.bar->value(), b.Id()) << "the thumb stands on the record";
+  }
+}
+
+// A record being edited whose post the dataset refuses stays where it is whatever the bar's menu
+// asks: the record, its typed value and the thumb on its number.
+TEST(VertBarMenu, ARefusedPostKeepsTheRecordAndTheThumbOnIt) {
+  for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+    for (const char* entry : {"Scroll here", "Bottom", "Page down", "Scroll down"}) {
+      SCOPED_TRACE(std::string(kind) + ", " + entry);
+      VertBarBench b(kind);
+      ASSERT_TRUE(b.bar->isVisible());
+      b.d.items.SetRecNo(5);
+      b.d.items.Edit();
+      b.d.F("Name")->SetAsString(QStringLiteral("typed"));
+      const Subscription refusal =
+          b.d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError("not now"); });
+      const QPoint low(b.bar->rect().center().x(), b.bar->height() * 7 / 8);
+      PickFromBarMenu(b.bar, low, QString::fromLatin1(entry));
+      QApplication::processEvents();
+      EXPECT_EQ(b.errors.size(), 1) << b.errors.join(u';').toStdString();
+      EXPECT_EQ(b.Id(), 5);
+      EXPECT_EQ(b.d.items.State(), dsEdit);
+      EXPECT_EQ(b.d.F("Name")->AsString(), QStringLiteral("typed"));
+      EXPECT_EQ(b.bar->value(), 5) << "the thumb stays on the record";
+      EXPECT_EQ(b.bar->sliderPosition(), 5);
+      b.d.items.Cancel();
+    }
   }
 }
 

@@ -345,6 +345,40 @@ TEST(DataGridScrollBar, DraggingTheThumbMovesToThatRecord) {
   EXPECT_EQ(d.items.RecNo(), target);
 }
 
+// A thumb dragged with tracking in several steps, as a hand moves it: the record follows every
+// step, the release lets the thumb go, and the bar serves the next press at once.
+TEST(DataGridScrollBar, ATrackedThumbFollowsEveryStepAndIsLetGo) {
+  GridDb d(100);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 260);
+  d.items.Open();
+  QScrollBar* bar = grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect thumb = ThumbRect(bar);
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  int last = d.items.RecNo();
+  QPoint at = thumb.center();
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    at += QPoint(0, bar->height() / 8);
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_GT(d.items.RecNo(), last);
+    EXPECT_EQ(d.items.RecNo(), bar->sliderPosition());
+    last = d.items.RecNo();
+  }
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+  EXPECT_FALSE(bar->isSliderDown());
+  EXPECT_EQ(d.items.RecNo(), last);
+  EXPECT_EQ(bar->value(), last);
+  // A click in the trough above the thumb is a page up, not a drag going on.
+  const QRect above = ScrollBarPart(bar, QStyle::SC_ScrollBarSubPage);
+  ASSERT_TRUE(above.isValid());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, above.center());
+  EXPECT_LT(d.items.RecNo(), last);
+  EXPECT_EQ(bar->value(), d.items.RecNo());
+}
+
 // After tracking, the position message of the release is ignored once: an outside bar dragged to
 // the top scrolls the dataset once while the thumb moves and not again when it is let go.
 TEST(DataGridScrollBar, ReleasingATrackedThumbLeavesTheRecordWhereTrackingPutIt) {
