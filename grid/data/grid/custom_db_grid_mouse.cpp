@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace velmora::grid {
@@ -786,11 +787,16 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
 
 // A vertical bar the grid watches (its own, an outside one, the panel's) shows record numbers
 // or top/middle/bottom, not rows: Qt's own wheel step there would move the record by the
-// desktop's line count, or not at all on the three-position thumb.
+// desktop's line count, or not at all on the three-position thumb. The wheel turned over a
+// horizontal bar is the grid's wheel too: Qt's own step there is a few pixels of a column, or
+// nothing on a bar of whole columns.
 bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     const auto* bar = qobject_cast<QScrollBar*>(watched);
-    if (bar && bar->orientation() == Qt::Vertical && !MemTableMode() && !IsSmoothVertScroll()) {
+    const auto* wheel = static_cast<QWheelEvent*>(event);
+    const bool turned = std::abs(wheel->angleDelta().y()) > std::abs(wheel->angleDelta().x());
+    const bool records = bar && bar->orientation() == Qt::Vertical && !MemTableMode() && !IsSmoothVertScroll();
+    if (records || (bar && bar->orientation() == Qt::Horizontal && turned)) {
       wheelEvent(static_cast<QWheelEvent*>(event));
       return true;
     }

@@ -1,6 +1,6 @@
 // The wheel turned over the data grid's vertical bar, its own, an outside one or the panel's: the bar's
 // positions are record numbers or top/middle/bottom, not rows, so a notch there moves the record
-// as a notch over the cells does, never to an end.
+// as a notch over the cells does, never to an end. Over a horizontal bar the same.
 #include "tests/grid/data/tools/vert_bar_of_kind.h"
 
 #include "tests/grid/base/wheel_turn.h"
@@ -25,6 +25,47 @@ TEST(VertBarWheel, ANotchOverTheBarMovesOneRecordAsOverTheCells) {
       // Over the cells the same.
       TurnWheelOver(g.grid.viewport(), -1, 1, g.grid.viewport()->rect().center());
       EXPECT_EQ(g.Id(), 20) << "a notch over the cells";
+    }
+  }
+}
+
+// Over a horizontal bar, of pixels or of whole columns, a notch moves the record as over the
+// cells, and the columns stay where they were.
+TEST(VertBarWheel, ANotchOverAHorizontalBarMovesTheRecordAsOverTheCells) {
+  for (const bool smooth : {true, false}) {
+    for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+      SCOPED_TRACE(std::string(smooth ? "pixels, " : "whole columns, ") + kind);
+      const bool outside = kind == std::string("outside bar");
+      const bool panel = kind == std::string("panel bar");
+      GridDb d(30);
+      RecordingGrid grid;
+      ShowGrid(grid, d.source, 240, 200);
+      d.items.Open();
+      for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(150);
+      grid.HorzScrollBar().SetSmoothStep(smooth);
+      QScrollBar outsideBar(Qt::Horizontal);
+      outsideBar.resize(200, 16);
+      if (outside) {
+        outsideBar.show();
+        grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
+      }
+      if (panel) {
+        grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+        grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+      }
+      QApplication::processEvents();
+      QScrollBar* bar = outside ? &outsideBar : panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+      ASSERT_TRUE(bar->isVisible());
+      ASSERT_TRUE(bar->isEnabled());
+      const int left = grid.LeftCol();
+      const auto id = [&] { return d.F("ID")->AsInteger(); };
+      TurnWheelOver(bar, -1, 1, bar->rect().center());
+      EXPECT_EQ(id(), 2) << "a notch down";
+      TurnWheelOver(bar, 1, 1, bar->rect().center());
+      EXPECT_EQ(id(), 1) << "a notch up";
+      EXPECT_EQ(grid.LeftCol(), left);
+      EXPECT_EQ(grid.GetLeftColOffset(), 0);
+      if (outside) grid.HorzScrollBar().SetExtScrollBar(nullptr);
     }
   }
 }
