@@ -66,28 +66,16 @@ TEST(VertBarMenu, TheBarsMenuMovesTheRecord) {
 }
 
 TEST(HorzBarMenu, TheBarsMenuScrollsTheColumns) {
-  for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+  for (const char* kind : VertBarOfKind::kKinds) {
     SCOPED_TRACE(kind);
     const bool outside = kind == std::string("outside bar");
-    const bool panel = kind == std::string("panel bar");
     GridDb d(10);
     RecordingGrid grid;
     ShowGrid(grid, d.source, 180, 200);
     d.items.Open();
     QScrollBar outsideBar(Qt::Horizontal);
     outsideBar.resize(180, 16);
-    if (outside) {
-      outsideBar.show();
-      grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
-    }
-    if (panel) {
-      // The panel's bar alone, as wide as the grid's own.
-      grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
-      grid.HorzScrollBar().ExtraPanel().SetVisible(true);
-    }
-    grid.UpdateScrollRange();
-    QApplication::processEvents();
-    QScrollBar* bar = outside ? &outsideBar : panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+    QScrollBar* bar = ShowHorzBarOfKind(grid, outsideBar, kind);
     ASSERT_TRUE(bar->isVisible());
     ASSERT_TRUE(bar->isEnabled());
     ASSERT_GT(bar->width(), 100);

@@ -1,5 +1,6 @@
 // A grid over 60 records, over a dataset that numbers its records or one that does not, with its
-// vertical bar of one kind shown: the grid's own, an outside one, or the scroll bar panel's.
+// vertical bar of one kind shown: the grid's own, an outside one, or the scroll bar panel's; and
+// the same kinds of its horizontal bar.
 #pragma once
 
 #include "tests/grid/data/tools/tools_fixture.h"
@@ -47,5 +48,23 @@ struct VertBarOfKind {
   QScrollBar outsideBar{Qt::Vertical};
   QScrollBar* bar = nullptr;
 };
+
+// Shows the grid's horizontal bar of one kind of VertBarOfKind::kKinds, the panel's alone as wide
+// as the grid's own; outsideBar serves as the outside one.
+inline QScrollBar* ShowHorzBarOfKind(RecordingGrid& grid, QScrollBar& outsideBar, const std::string& kind) {
+  if (kind == "outside bar") {
+    outsideBar.show();
+    grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
+  }
+  if (kind == "panel bar") {
+    grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
+    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  }
+  grid.UpdateScrollRange();
+  QApplication::processEvents();
+  return kind == "outside bar" ? &outsideBar
+         : kind == "panel bar" ? HorzPanelControl(grid)->ScrollBar()
+                               : grid.horizontalScrollBar();
+}
 
 }  // namespace velmora::grid

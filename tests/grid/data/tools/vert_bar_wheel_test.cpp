@@ -33,10 +33,9 @@ TEST(VertBarWheel, ANotchOverTheBarMovesOneRecordAsOverTheCells) {
 // cells, and the columns stay where they were.
 TEST(VertBarWheel, ANotchOverAHorizontalBarMovesTheRecordAsOverTheCells) {
   for (const bool smooth : {true, false}) {
-    for (const char* kind : {"own bar", "outside bar", "panel bar"}) {
+    for (const char* kind : VertBarOfKind::kKinds) {
       SCOPED_TRACE(std::string(smooth ? "pixels, " : "whole columns, ") + kind);
       const bool outside = kind == std::string("outside bar");
-      const bool panel = kind == std::string("panel bar");
       GridDb d(30);
       RecordingGrid grid;
       ShowGrid(grid, d.source, 240, 200);
@@ -45,16 +44,7 @@ TEST(VertBarWheel, ANotchOverAHorizontalBarMovesTheRecordAsOverTheCells) {
       grid.HorzScrollBar().SetSmoothStep(smooth);
       QScrollBar outsideBar(Qt::Horizontal);
       outsideBar.resize(200, 16);
-      if (outside) {
-        outsideBar.show();
-        grid.HorzScrollBar().SetExtScrollBar(&outsideBar);
-      }
-      if (panel) {
-        grid.HorzScrollBar().ExtraPanel().SetVisibleItems(0);
-        grid.HorzScrollBar().ExtraPanel().SetVisible(true);
-      }
-      QApplication::processEvents();
-      QScrollBar* bar = outside ? &outsideBar : panel ? HorzPanelControl(grid)->ScrollBar() : grid.horizontalScrollBar();
+      QScrollBar* bar = ShowHorzBarOfKind(grid, outsideBar, kind);
       ASSERT_TRUE(bar->isVisible());
       ASSERT_TRUE(bar->isEnabled());
       const int left = grid.LeftCol();
