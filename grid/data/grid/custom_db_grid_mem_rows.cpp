@@ -440,15 +440,6 @@ void TCustomDBGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout
 }
 
 void TCustomDBGridX::TopLeftChanged() {
-  if (MemTableMode() && !destroyingGrid_) {
-    // Every record a row: a top row past the last possible one would leave empty space under
-    // the last row, so it stops there.
-    const int limited = LimitTopRow(TopRow());
-    if (limited != TopRow()) {
-      SetTopRow(limited);
-      return;
-    }
-  }
   TCustomDBAxisGridX::TopLeftChanged();
   // The filter editor goes with its cell, not over the column that scrolled under it.
   if (stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) stFilter_->UpdateFilterEdit(false);
