@@ -980,6 +980,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The level whose box opened the title list, kept itself: the levels may change meanwhile.
   std::weak_ptr<TGridDataGroupLevelX> panelFilterLevelRef_;
   int PanelFilterLevelNow() const;
+  // Where a level kept by a box stands among the active levels now; -1 once it groups no more.
+  int ActiveIndexNow(const std::weak_ptr<TGridDataGroupLevelX>& kept) const;
   int pressedLevel_ = -1;
   bool pressedLevelOver_ = false;
   int panelFilterLevel_ = -1;

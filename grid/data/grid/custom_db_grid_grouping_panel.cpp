@@ -363,9 +363,11 @@ void TCustomDBGridX::SetGroupDragLevel(int activeIndex) {
 }
 
 int TCustomDBGridX::GroupDragLevelNow() const {
-  if (groupDragLevel_ < 0 || !dataGrouping_) return -1;
-  // Where the dragged box's level stands now; none once it no longer groups.
-  const std::shared_ptr<TGridDataGroupLevelX> level = groupDragLevelRef_.lock();
+  return groupDragLevel_ < 0 || !dataGrouping_ ? -1 : ActiveIndexNow(groupDragLevelRef_);
+}
+
+int TCustomDBGridX::ActiveIndexNow(const std::weak_ptr<TGridDataGroupLevelX>& kept) const {
+  const std::shared_ptr<TGridDataGroupLevelX> level = kept.lock();
   return level ? dataGrouping_->ActiveIndexOf(level.get()) : -1;
 }
 
@@ -411,8 +413,7 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
 }
 
 bool TCustomDBGridX::PressedLevelStands() const {
-  const std::shared_ptr<TGridDataGroupLevelX> level = pressedLevelRef_.lock();
-  return level && pressedLevel_ >= 0 && dataGrouping_->ActiveIndexOf(level.get()) == pressedLevel_;
+  return pressedLevel_ >= 0 && ActiveIndexNow(pressedLevelRef_) == pressedLevel_;
 }
 
 void TCustomDBGridX::TrackGroupingPanelButton(int shift, int x, int y) {
@@ -469,9 +470,7 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
 }
 
 int TCustomDBGridX::PanelFilterLevelNow() const {
-  if (panelFilterLevel_ < 0) return -1;
-  const std::shared_ptr<TGridDataGroupLevelX> level = panelFilterLevelRef_.lock();
-  return level ? dataGrouping_->ActiveIndexOf(level.get()) : -1;
+  return panelFilterLevel_ < 0 ? -1 : ActiveIndexNow(panelFilterLevelRef_);
 }
 
 bool TCustomDBGridX::SortTitleListGroupLevel(bool ascending) {

@@ -793,11 +793,11 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
 bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     const auto* bar = qobject_cast<QScrollBar*>(watched);
-    const auto* wheel = static_cast<QWheelEvent*>(event);
+    auto* wheel = static_cast<QWheelEvent*>(event);
     const bool turned = std::abs(wheel->angleDelta().y()) > std::abs(wheel->angleDelta().x());
     const bool records = bar && bar->orientation() == Qt::Vertical && !MemTableMode() && !IsSmoothVertScroll();
     if (records || (bar && bar->orientation() == Qt::Horizontal && turned)) {
-      wheelEvent(static_cast<QWheelEvent*>(event));
+      wheelEvent(wheel);
       return true;
     }
   }
