@@ -114,9 +114,11 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   const int current = dataGrouping_->Cursor().CurrentRow();
   const int target = TitleOffset() + std::max(0, current);
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
-    // The panel opened under the current row does not stay under the row that takes its place.
-    rowDetailPanel_->SetVisible(false);
+    // The panel opened under the current row does not stay under the row that takes its place;
+    // one the application keeps open goes with the current row.
+    const bool panelKept = rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false);
     MoveCurrentCell(Col(), target, false, false, false);
+    if (panelKept) rowDetailPanel_->UpdateRowDetailPanel();
   }
   UpdateScrollBar();
   InvalidateAllRows();
@@ -204,9 +206,10 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   if (node && node->NodeType != gntRecord) HideEditor();
   const int target = newRow >= 0 && title + newRow < RowCount() ? title + newRow : title;
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
-    rowDetailPanel_->SetVisible(false);
+    const bool panelKept = rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false);
     // A group or footer row never extends a selection.
     MoveCurrentCell(Col(), target, true, false, true);
+    if (panelKept) rowDetailPanel_->UpdateRowDetailPanel();
   }
   InvalidateRow(Row());
   // A footer may show a value of the record now current.

@@ -223,10 +223,11 @@ void TRowDetailPanelX::SetEnlargedRow(int row) {
   if (enlargedRow_ == row && (row < 0 || grid->GetRowHeights(row) == OwnRowHeight() + ShownHeight())) return;
   const int old = enlargedRow_;
   const int oldOwn = OwnRowHeight();
-  // The row given back takes its own height again; the new one is remembered before it grows.
-  if (old >= 0 && old < grid->RowCount() && old != row) grid->SetRowHeights(old, oldOwn);
+  // The new row is remembered before it grows, and before the row given back takes its own height
+  // again: that lays the grid out, which may come back here for the new row.
   if (row != old) ownHeight_ = row >= 0 && row < grid->RowCount() ? grid->GetRowHeights(row) : -1;
   enlargedRow_ = row;
+  if (old >= 0 && old < grid->RowCount() && old != row) grid->SetRowHeights(old, oldOwn);
   if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, OwnRowHeight() + ShownHeight());
 }
 

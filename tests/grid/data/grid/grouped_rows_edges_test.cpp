@@ -17,6 +17,7 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/grouping/group_data_tree.h"
 
+#include <QDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScopeGuard>
@@ -1100,6 +1101,129 @@ TEST_F(LevelBoxClicks, ABoxClickKeepsTheDetailPanelUnderItsRecord) {
     EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
     grid_.RowDetailPanel().SetVisible(false);
   }
+}
+
+
+// A level box held or dragged while a cell is edited (the focus stays in the cell's editor), then
+// the focus leaves for another window, a modal box takes the release, or the grid is disabled
+// over the release: the press or drag ends as it does when the grid itself has the focus, so a
+// later click in a cell clicks, moves and shows nothing of the box.
+TEST_F(LevelBoxClicks, ABoxHeldOrDraggedWhileACellIsEditedEndsWhenTheReleaseIsLost) {
+  QLineEdit other;
+  const struct {
+    const char* what;
+    std::function<void(const QPoint&)> lose;
+  } cases[] = {
+      {"another window takes the focus",
+       [&](const QPoint&) {
+         ASSERT_TRUE(ShowActive(&other));
+       }},
+      // The window a modal box blocks gets no release at all.
+      {"a modal box takes the release",
+       [&](const QPoint&) {
+         QDialog box(&grid_);
+         box.setModal(true);
+         box.show();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
+         QApplication::processEvents();
+       }},
+      {"the grid is disabled over the release",
+       [&](const QPoint& at) {
+         grid_.setEnabled(false);
+         QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, at);
+         QApplication::processEvents();
+         grid_.setEnabled(true);
+       }},
+  };
+  for (const auto& c : cases) {
+    for (const bool dragged : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (dragged ? ", dragged" : ", held"));
+      grid_.ColumnDefValues().Title().TitleButton = !dragged;
+      while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+      Grouping().SetDefaultStateExpanded(true);
+      Group("Cat");
+      Group("Sub");
+      ASSERT_TRUE(ShowActive(&grid_));
+      grid_.setFocus();
+      // The last record, alone in the last group.
+      QTest::keyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
+      ASSERT_EQ(grid_.CurrentDataNode()->NodeType, gntRecord);
+      QTest::keyClick(&grid_, Qt::Key_F2);
+      QApplication::processEvents();
+      ASSERT_TRUE(grid_.EditorMode());
+      ASSERT_NE(grid_.InplaceEditor(), nullptr);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return grid_.InplaceEditor()->hasFocus(); }));
+      QStringList clicked;
+      grid_.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX* column) { clicked << column->FieldName(); };
+      QPoint at = grid_.GroupingPanelBoxRect(0).center();
+      QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, at);
+      if (dragged) {
+        at = grid_.GroupingPanelBoxRect(1).bottomRight() + QPoint(4, -2);
+        QTest::mouseMove(View(), at);
+        ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+      } else {
+        ASSERT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+      }
+      c.lose(at);
+      EXPECT_FALSE(GridMoveLineX()->GetVisible());
+      EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+      ASSERT_TRUE(ShowActive(&grid_));
+      const QPoint cell = grid_.CellRect(grid_.IndicatorOffset() + 1, grid_.TitleOffset() + 1).center();
+      QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, cell);
+      QApplication::processEvents();
+      grid_.OnTitleBtnClick = nullptr;
+      EXPECT_TRUE(clicked.isEmpty());
+      EXPECT_EQ(LevelNames(), (QStringList{"Cat", "Sub"}));
+      EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
+      EXPECT_EQ(grid_.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+      EXPECT_FALSE(GridMoveLineX()->GetVisible());
+      EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+      grid_.SetEditorMode(false);
+    }
+  }
+}
+
+
+// The application refuses to close the row detail panel while a level box turns the groups round:
+// the panel stays open, then under its record's new row and not under the row that took the old
+// place; either direction.
+TEST_F(LevelBoxClicks, ADetailPanelThatMayNotCloseFollowsItsRecordOnABoxClick) {
+  grid_.ColumnDefValues().Title().TitleButton = true;
+  grid_.RowDetailPanel().SetActive(true);
+  bool mayHide = true;
+  grid_.OnRowDetailPanelHide = [&](TCustomDBGridX*, bool& canHide) { canHide = mayHide; };
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    mayHide = true;
+    grid_.RowDetailPanel().SetVisible(false);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Grouping().SetDefaultStateExpanded(true);
+    Group("Cat");
+    grid_.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+    ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+    const int rowBefore = grid_.Row();
+    ASSERT_EQ(grid_.RowDetailPanel().EnlargedRow(), rowBefore);
+    const int openHeight = grid_.GetRowHeights(rowBefore);
+    mayHide = false;
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, grid_.GroupingPanelBoxRect(0).center());
+    QApplication::processEvents();
+    ASSERT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soDescX);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+    ASSERT_NE(grid_.Row(), rowBefore);
+    EXPECT_TRUE(grid_.RowDetailPanel().Visible());
+    EXPECT_EQ(grid_.RowDetailPanel().EnlargedRow(), grid_.Row());
+    EXPECT_EQ(grid_.GetRowHeights(grid_.Row()), openHeight);
+    EXPECT_LT(grid_.GetRowHeights(rowBefore), openHeight);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+  }
+  mayHide = true;
+  grid_.RowDetailPanel().SetVisible(false);
+  grid_.OnRowDetailPanelHide = nullptr;
 }
 
 }  // namespace
