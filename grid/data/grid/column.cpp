@@ -18,6 +18,7 @@
 #include "data/field.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -216,22 +217,30 @@ void TColumnX::SetWidth(int value) {
   if (grid) Changed(false);
 }
 
+void TColumnX::SetWidthKeepingWeight(int value) {
+  // Set while the column stands outside the fitting, so it moves no weight.
+  const bool fitted = std::exchange(autoFitColWidth_, false);
+  SetWidth(value);
+  autoFitColWidth_ = fitted;
+}
+
+// A limit changed, raised or lifted too, is laid out at once: fitted columns share anew.
 void TColumnX::SetMaxWidth(int value) {
   maxWidth_ = value;
-  if (value > 0 && GetWidth() > value) SetWidth(value);
+  if (value > 0 && GetWidth() > value) SetWidthKeepingWeight(value);
+  Changed(false);
 }
 
 void TColumnX::SetMinWidth(int value) {
   minWidth_ = value;
-  if (value > 0 && GetWidth() < value) SetWidth(value);
+  if (value > 0 && GetWidth() < value) SetWidthKeepingWeight(value);
+  Changed(false);
 }
 
 void TColumnX::SetAutoFitColWidth(bool value) {
   if (value == autoFitColWidth_) return;
-  // The base width is set while the column stands outside the fitting, so it moves no weight.
-  autoFitColWidth_ = false;
   TCustomDBGridX* grid = Grid();
-  if (grid && grid->AutoFitColWidths() && !grid->Loading() && !grid->Designing()) SetWidth(PropWidth());
+  if (grid && grid->AutoFitColWidths() && !grid->Loading() && !grid->Designing()) SetWidthKeepingWeight(PropWidth());
   autoFitColWidth_ = value;
   Changed(false);
 }

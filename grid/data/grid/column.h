@@ -159,6 +159,10 @@ class TColumnX : public TBaseColumnX {
   virtual bool WritesFieldDisplayWidth() const { return true; }
 
  private:
+  // A width the column is held to (its limits, its base width) rather than one asked of it:
+  // under fitting it is no new weight.
+  void SetWidthKeepingWeight(int value);
+
   int width_ = 0;
   int maxWidth_ = 0;
   int minWidth_ = 0;

@@ -53,6 +53,9 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
           break;
         }
       }
+      // The cell shows the width at once: while the layout waits, a later change of the column
+      // finds its weight already matched to that width and moves nothing again.
+      if (cellWidth != -1 && column->Visible()) grid->ShowColumnWidth(raw, column->GetDisplayWidth());
       grid->LayoutChanged();
     }
   } else {

@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <functional>
 #include <vector>
 
 namespace velmora::grid {
@@ -183,6 +184,86 @@ TEST_F(SetUnderFitting, AContraColumnTakesAWidthSetByCode) {
       EXPECT_EQ(grid.GetColWidths(Raw(3)), before + 40);
     }
     grid.SetContraColCount(0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A limit holds a fitted column to a width without making it a new weight: the other columns
+// share the rest by their own weights, and once the limit is lifted every column takes its share
+// back; turned off, fitting gives the widths it began from.
+TEST_F(SetUnderFitting, ALimitOnAFittedColumnMovesNoWeight) {
+  struct Case {
+    const char* name;
+    void (TColumnX::*set)(int);
+    int limit;
+  };
+  const Case cases[] = {{"maximum", &TColumnX::SetMaxWidth, 60}, {"minimum", &TColumnX::SetMinWidth, 250}};
+  const int widths[] = {60, 90, 120, 70};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(widths[i]);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    const std::vector<int> weights = Weights();
+    const std::vector<int> cells = Cells();
+    (grid.GetColumn(1)->*c.set)(c.limit);
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(grid.GetColWidths(Raw(1)), c.limit);
+    EXPECT_EQ(Filled(), DataRight());
+    // The others keep the proportions of their weights 60 : 120 : 70.
+    EXPECT_NEAR(double(grid.GetColWidths(Raw(2))) / grid.GetColWidths(Raw(0)), 2.0, 0.05);
+    EXPECT_NEAR(double(grid.GetColWidths(Raw(3))) / grid.GetColWidths(Raw(0)), 70.0 / 60.0, 0.05);
+    (grid.GetColumn(1)->*c.set)(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(Cells(), cells);
+    grid.SetAutoFitColWidths(false);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(grid.GetColumn(i)->GetWidth(), widths[i]) << "column " << i;
+  }
+}
+
+// Changes made together while the grid's layout waits (an update bracket) leave the weights as
+// the same changes made one by one do: a column taken out of the fitting and put back moves
+// nothing, and a width set then another setting of the same column counts the width once.
+TEST_F(SetUnderFitting, ChangesInOneUpdateCountOnce) {
+  Fit(100);
+  const std::vector<int> even = Weights();
+  grid.GetColumn(1)->SetWidth(200);
+  QApplication::processEvents();
+  const std::vector<int> oneByOne = Weights();
+  ASSERT_NE(oneByOne, even);
+
+  struct Case {
+    const char* name;
+    std::function<void(TColumnX*)> change;
+    bool widthSet;
+  };
+  const Case cases[] = {
+      {"out of the fitting and back", [](TColumnX* c) { c->SetAutoFitColWidth(false); c->SetAutoFitColWidth(true); }, false},
+      {"width then read-only", [](TColumnX* c) { c->SetWidth(200); c->SetReadOnly(true); }, true},
+      {"width then a limit above it", [](TColumnX* c) { c->SetWidth(200); c->SetMaxWidth(400); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fit(100);
+    grid.GetColumn(1)->SetReadOnly(false);
+    grid.GetColumn(1)->SetMaxWidth(0);
+    QApplication::processEvents();
+    grid.BeginUpdate();
+    c.change(grid.GetColumn(1));
+    grid.EndUpdate();
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), c.widthSet ? oneByOne : even);
+    EXPECT_GT(grid.GetColWidths(Raw(2)), 0);
+    EXPECT_EQ(Filled(), DataRight());
   }
 }
 
