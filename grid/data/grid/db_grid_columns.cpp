@@ -30,14 +30,14 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       grid->LayoutChanged();
     } else if (!grid->AutoFitColWidths() || grid->Designing()) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
-      if (raw < grid->ColCount()) grid->ShowColumnWidth(raw, width);
+      if (raw < grid->GetFullColCount()) grid->ShowColumnWidth(raw, width);
       // The bands of multi-level titles hold captions and widths: the tree is built anew.
       if (grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) grid->LayoutChanged();
     } else {
       // A width set on a fitted column is a new weight: the next fitting keeps it in proportion,
       // and the next column gives or takes the difference so the total stays. A column outside
       // the fitting just keeps its width; the weights stay as they are.
-      const int cellWidth = raw < grid->ColCount() ? grid->GetColWidths(raw) : -1;
+      const int cellWidth = raw < grid->GetFullColCount() ? grid->GetColWidths(raw) : -1;
       if (cellWidth != -1 && column->Visible() && column->GetAutoFitColWidth()) {
         TColumnsXList& shown = grid->VisibleColumnsList();
         const bool first = shown.Count() > 0 && shown.GetColumn(0) == column;

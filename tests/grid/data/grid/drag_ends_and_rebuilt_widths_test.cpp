@@ -403,7 +403,7 @@ TEST_F(DragEnds, FittedFixedColumnsWithAHiddenOneFillTheAreaEitherWayRound) {
     SCOPED_TRACE(c.what);
     grid->SetAutoFitColWidths(false);
     grid->SetFrozenCols(0);
-    grid->SetContraColCount(0);
+    grid->SetContraColCountSetting(0);
     for (int i = 0; i < 4; ++i) {
       grid->GetColumn(i)->SetVisible(true);
       grid->GetColumn(i)->SetWidth(100);
@@ -411,7 +411,7 @@ TEST_F(DragEnds, FittedFixedColumnsWithAHiddenOneFillTheAreaEitherWayRound) {
     grid->setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
     grid->GetColumn(c.hidden)->SetVisible(false);
     grid->SetFrozenCols(c.frozen);
-    grid->SetContraColCount(c.contra);
+    grid->SetContraColCountSetting(c.contra);
     grid->SetAutoFitColWidths(true);
     QApplication::processEvents();
     const int client = grid->viewport()->width();

@@ -162,16 +162,17 @@ TEST_F(SetUnderFitting, AFrozenColumnsWidthIsGivenByTheNextShownOne) {
   }
 }
 
-// The column fixed at the right edge takes a width set by code (a measured fit does so) as any
-// column does: shown at once without fitting, a larger share under fitting, and a double click on
-// its border under fitting widens it too.
+// The column fixed at the right edge (set as the grid's property, so every rebuild keeps it)
+// takes a width set by code (a measured fit does so) as any column does: shown at once without
+// fitting, a larger share under fitting.
 TEST_F(SetUnderFitting, AContraColumnTakesAWidthSetByCode) {
   for (const bool fit : {false, true}) {
     SCOPED_TRACE(fit ? "fitted" : "not fitted");
     Fit(100);
     grid.SetAutoFitColWidths(fit);
-    grid.SetContraColCount(1);
+    grid.SetContraColCountSetting(1);
     QApplication::processEvents();
+    ASSERT_EQ(grid.ContraColCount(), 1);
     const int before = grid.GetColWidths(Raw(3));
     const int weight = grid.GetColumn(3)->PropWidth();
     grid.GetColumn(3)->SetWidth(before + 40);
@@ -183,7 +184,8 @@ TEST_F(SetUnderFitting, AContraColumnTakesAWidthSetByCode) {
     } else {
       EXPECT_EQ(grid.GetColWidths(Raw(3)), before + 40);
     }
-    grid.SetContraColCount(0);
+    EXPECT_EQ(grid.ContraColCount(), 1);
+    grid.SetContraColCountSetting(0);
   }
 }
 
