@@ -344,7 +344,7 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         // The editor stays away over a selection the grid clears by itself: the press clears it.
         grid->ClearSelectionByOption();
         filter_->ShowFilterEdit(column->Index());
-        filter_->ClickFilterEditAt(grid->viewport()->mapToGlobal(p));
+        filter_->ClickFilterEditAt(*mouse);
       } else if (filter_->Location() == stflInTitleFilterX && mouse->button() == Qt::LeftButton) {
         // The button where the title paints it.
         if (TColumnX* owner = grid->TitleFilterButtonColumnAt(p.x(), p.y())) {
@@ -1185,25 +1185,29 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   list->show();
 }
 
-void TSTDBGridXFilter::ClickFilterEditAt(const QPoint& globalPos) {
+void TSTDBGridXFilter::ClickFilterEditAt(const QMouseEvent& press) {
   if (!filterEdit_ || !filterEdit_->isVisible()) return;
+  const QPointF global = press.globalPosition();
   // The press that started the editor lands on its part under the pointer: the text takes
   // the caret there, the button opens the list.
   // A press beside the editor (its cell is wider than the editor) is not sent: the editor would
   // pass it back to the grid, which would start the editor and send it again, without end.
-  const QPoint inEdit = filterEdit_->mapFromGlobal(globalPos);
+  const QPoint inEdit = filterEdit_->mapFromGlobal(global.toPoint());
   if (!filterEdit_->rect().contains(inEdit)) return;
   QWidget* target = filterEdit_->childAt(inEdit);
   if (!target) target = filterEdit_;
-  const QPointF local = target->mapFromGlobal(globalPos);
   // The text box takes the press alone and follows the user's moves and release (a drag
   // selects); a button gets its whole click at once.
   QWidget* body = filterEdit_->Body();
   const bool text = target == body || body->isAncestorOf(target);
   pressedBody_.clear();
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-    QMouseEvent event(type, local, QPointF(globalPos), Qt::LeftButton,
-                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    // On the user's pointer and at the press's time, so that the next press there can make a
+    // double click of it.
+    QMouseEvent event(type, target->mapFromGlobal(global), global, global, Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
+                      press.pointingDevice());
+    event.setTimestamp(press.timestamp());
     QApplication::sendEvent(target, &event);
     if (!filterEdit_->isVisible()) return;
     if (text) {
@@ -1225,8 +1229,9 @@ bool TSTDBGridXFilter::FollowPressIntoEditor(QEvent* event) {
   if (!target->isVisible() || (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)) return false;
   const QPointF global = mouse->globalPosition();
   const bool release = type == QEvent::MouseButtonRelease;
-  QMouseEvent followed(type, target->mapFromGlobal(global), global, release ? Qt::LeftButton : Qt::NoButton,
-                       release ? Qt::NoButton : Qt::LeftButton, mouse->modifiers());
+  QMouseEvent followed(type, target->mapFromGlobal(global), global, global, release ? Qt::LeftButton : Qt::NoButton,
+                       release ? Qt::NoButton : Qt::LeftButton, mouse->modifiers(), mouse->pointingDevice());
+  followed.setTimestamp(mouse->timestamp());
   QApplication::sendEvent(target, &followed);
   return true;
 }

@@ -145,8 +145,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   void CloseTitleFilterList(bool accept) override;
   // The title list went away by itself (a press outside it): the grid no longer shows it open.
   void TitleListHidden();
-  // A left press on the filter editor's part under a screen point, as the press on the cell.
-  void ClickFilterEditAt(const QPoint& globalPos);
+  // The user's press on a filter cell goes on as a left press to the editor's part under it.
+  void ClickFilterEditAt(const QMouseEvent& press);
   bool TitleFilterListOpen() const override { return titleListOpen_; }
   TPopupListboxX* TitleList() const { return titleList_.get(); }
   TColumnX* TitleListColumn() const override { return titleListColumn_.get(); }
