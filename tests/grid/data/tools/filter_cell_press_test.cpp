@@ -64,26 +64,33 @@ class FilterCellPress : public FilterRowGrid {
 };
 
 // The points are taken from the editor opened once over the cell; the drag then starts on the
-// closed cell. Right to left, the Latin text still runs left to right inside the editor.
+// closed cell. Right to left, the Latin text still runs left to right inside the editor; in row
+// panels the filter cell stands where the column's title does.
 TEST_F(FilterCellPress, ADragFromAClosedCellSelectsWhatThePointerPassedInEitherDirection) {
   const struct {
     const char* what;
     Qt::LayoutDirection direction;
     bool flat;
+    bool panel;
     int from, to;
   } cases[] = {
-      {"left to right, forwards", Qt::LeftToRight, false, 1, 6},
-      {"left to right, backwards", Qt::LeftToRight, true, 7, 2},
-      {"right to left, forwards", Qt::RightToLeft, false, 1, 6},
-      {"right to left, backwards", Qt::RightToLeft, true, 7, 2},
+      {"left to right, forwards", Qt::LeftToRight, false, false, 1, 6},
+      {"left to right, backwards", Qt::LeftToRight, true, false, 7, 2},
+      {"right to left, forwards", Qt::RightToLeft, false, false, 1, 6},
+      {"right to left, backwards", Qt::RightToLeft, true, false, 7, 2},
+      {"row panels, forwards", Qt::LeftToRight, false, true, 1, 6},
+      {"row panels right to left, backwards", Qt::RightToLeft, false, true, 7, 2},
   };
   Col("Name")->STFilter().SetExpressionText(QStringLiteral("abc defgh"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     grid.setLayoutDirection(c.direction);
     grid.SetFlat(c.flat);
+    grid.RowPanel().SetActive(c.panel);
     QApplication::processEvents();
-    OpenFilterCell("Name");
+    // Opened from code once, to learn where its characters stand.
+    grid.STFilter().ShowFilterEdit(Col("Name")->Index());
+    QApplication::processEvents();
     ASSERT_TRUE(Edit() && Edit()->isVisible());
     const QPoint from = GapBefore(Line(), c.from);
     const QPoint to = GapBefore(Line(), c.to);
@@ -101,6 +108,7 @@ TEST_F(FilterCellPress, ADragFromAClosedCellSelectsWhatThePointerPassedInEitherD
     EXPECT_TRUE(EditBody()->hasFocus());
     LeaveFilterRow();
   }
+  grid.RowPanel().SetActive(false);
   grid.setLayoutDirection(Qt::LeftToRight);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
 }
