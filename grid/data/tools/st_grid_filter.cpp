@@ -1204,7 +1204,7 @@ void TSTDBGridXFilter::ClickFilterEditAt(const QMouseEvent& press) {
   for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
     // On the user's pointer and at the press's time, so that the next press there can make a
     // double click of it.
-    QMouseEvent event(type, target->mapFromGlobal(global), global, global, Qt::LeftButton,
+    QMouseEvent event(type, target->mapFromGlobal(global), global, Qt::LeftButton,
                       type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier,
                       press.pointingDevice());
     event.setTimestamp(press.timestamp());
@@ -1229,7 +1229,7 @@ bool TSTDBGridXFilter::FollowPressIntoEditor(QEvent* event) {
   if (!target->isVisible() || (type == QEvent::MouseMove && mouse->buttons() == Qt::NoButton)) return false;
   const QPointF global = mouse->globalPosition();
   const bool release = type == QEvent::MouseButtonRelease;
-  QMouseEvent followed(type, target->mapFromGlobal(global), global, global, release ? Qt::LeftButton : Qt::NoButton,
+  QMouseEvent followed(type, target->mapFromGlobal(global), global, release ? Qt::LeftButton : Qt::NoButton,
                        release ? Qt::NoButton : Qt::LeftButton, mouse->modifiers(), mouse->pointingDevice());
   followed.setTimestamp(mouse->timestamp());
   QApplication::sendEvent(target, &followed);
