@@ -116,10 +116,12 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
     // The panel opened under the current row does not stay under the row that takes its place;
     // one the application keeps open goes with the current row.
-    const bool panelKept = rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false);
+    rowDetailPanel_->SetVisible(false);
     MoveCurrentCell(Col(), target, false, false, false);
-    if (panelKept) rowDetailPanel_->UpdateRowDetailPanel();
   }
+  // A panel still open stands under the current row as the rows above it are now high; the move
+  // that kept the row inside the fewer rows placed it before they took their heights.
+  if (rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
   UpdateScrollBar();
   InvalidateAllRows();
 }
