@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/panels/row_detail_panel.h"
+#include "tests/grid/data/panels/row_detail_panel_fixture.h"
 
 #include <functional>
 #include <ostream>
@@ -178,6 +179,48 @@ const KeptPanelCase kKeptPanelCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Moves, KeptDetailPanel, ::testing::ValuesIn(kKeptPanelCases),
                          [](const ::testing::TestParamInfo<KeptPanelCase>& info) { return std::string(info.param.name); });
+
+// Over a database table the grid holds a window of records: other code moving the dataset while the
+// application keeps the panel open takes the panel to the record now current.
+TEST_F(RowDetailPanelGrid, AKeptPanelGoesWithTheRecordOtherCodeMovesTo) {
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } cases[] = {
+      {"next", [this] { d.items.Next(); }},
+      {"three on", [this] { d.items.MoveBy(3); }},
+      {"last", [this] { d.items.Last(); }},
+      {"first", [this] { d.items.First(); }},
+  };
+  bool mayHide = true;
+  grid.OnRowDetailPanelHide = [&](TCustomDBGridX*, bool& canHide) { canHide = mayHide; };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    mayHide = true;
+    Panel().SetVisible(false);
+    d.items.First();
+    d.items.MoveBy(2);
+    QApplication::processEvents();
+    ASSERT_TRUE(Panel().SetVisible(true));
+    QApplication::processEvents();
+    mayHide = false;
+    c.move();
+    QApplication::processEvents();
+    ASSERT_TRUE(Panel().Visible());
+    const int row = grid.Row();
+    EXPECT_EQ(Panel().EnlargedRow(), row);
+    for (int r = grid.TitleOffset(); r < grid.RowCount(); ++r) {
+      SCOPED_TRACE(r);
+      EXPECT_EQ(grid.GetRowHeights(r), grid.DefaultRowHeight() + (r == row ? Panel().ShownHeight() : 0));
+    }
+    if (Control()->isVisible()) {
+      EXPECT_EQ(Control()->y(), grid.CellRect(grid.IndicatorOffset(), row).top() + grid.DefaultRowHeight());
+    }
+  }
+  mayHide = true;
+  Panel().SetVisible(false);
+  grid.OnRowDetailPanelHide = nullptr;
+}
 
 }  // namespace
 }  // namespace velmora::grid
