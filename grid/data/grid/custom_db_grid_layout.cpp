@@ -411,6 +411,10 @@ void TCustomDBGridX::Scroll(int distance) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || destroyingGrid_) return;
   rowDetailPanel_->SetVisible(false);
+  // One the application keeps open goes with the record, to the row it now stands on.
+  const auto follow = qScopeGuard([this] {
+    if (rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
+  });
   if (MemTableMode()) {
     MemTableScrolled(distance);
     return;
