@@ -174,7 +174,7 @@ class TCustomGridX : public QAbstractScrollArea {
   int LeftCol() const { return topLeft_.X; }
   int TopRow() const { return topLeft_.Y; }
   void SetLeftCol(int value);
-  void SetTopRow(int value);
+  virtual void SetTopRow(int value);
   int GetLeftColOffset() const { return leftColOffset_; }
   int GetTopRowOffset() const { return topRowOffset_; }
   int HorzScrollExtent() const { return horzScrollExtent_; }

@@ -310,6 +310,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // ---- rows: the record window, or every record of an in-memory table's view
   // The dataset offers the in-memory table interface and the centre allows it.
   bool IsMemTableScrollEnabled() const { return MemTableMode() != nullptr; }
+  // In the in-memory mode a top row past the last possible one stops there.
+  void SetTopRow(int value) override;
   // In the in-memory mode: scrolls so that the grid row stands in the middle of the rows shown.
   void ScrollRowToMiddle(int row);
   // Opens and closes the read of one data row's record without moving the dataset. Reads nest.

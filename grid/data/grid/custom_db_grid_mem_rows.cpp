@@ -354,6 +354,15 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   InvalidateAllRows();
 }
 
+void TCustomDBGridX::SetTopRow(int value) {
+  // Every record a row: a top row past the last possible one would leave empty space under the
+  // last row. Limited before the move, so the rows never scroll there and back.
+  if (MemTableMode() && !destroyingGrid_ && RowCount() > FixedRows() &&
+      (isVisible() || testAttribute(Qt::WA_WState_Created)))
+    value = LimitTopRow(value);
+  TCustomDBAxisGridX::SetTopRow(value);
+}
+
 void TCustomDBGridX::ScrollRowToMiddle(int row) {
   if (!MemTableMode() || row < FixedRows() || row >= RowCount()) return;
   const int top = LimitTopRow(std::max(FixedRows(), row - VisibleDataRowCount() / 2));

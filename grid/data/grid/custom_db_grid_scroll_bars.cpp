@@ -108,13 +108,8 @@ void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {
     bool& f;
     ~Done() { f = false; }
   } done{writingVertBar_};
-  // A bar of rows (an in-memory table) is the cell grid's own, shown by its range. A bar of
-  // records writes only the values: the bar's showing is the visible mode's, and hiding it on the
-  // way would drop a thumb the user holds.
-  if (MemTableMode()) {
-    TCustomDBAxisGridX::SetScrollBarInfo(SB_VERT, 1 | 2 | 4, min, max, page, pos);
-    return;
-  }
+  // Only the values, for a bar of rows as of records: the bar's showing is the visible mode's,
+  // and hiding it on the way would drop a thumb the user holds.
   WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
 }
 

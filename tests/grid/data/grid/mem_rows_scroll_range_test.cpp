@@ -89,6 +89,39 @@ TEST_F(MemRowsScrollRange, ADraggedThumbPutsItsRowOnTop) {
   EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);  // the record stays
 }
 
+// A thumb dragged in several steps, as a hand moves it: the rows follow every step, the release
+// lets the thumb go, and a click in the trough after it is a page, not the drag going on.
+TEST_F(MemRowsScrollRange, AThumbHeldOverSeveralStepsIsFollowedAndLetGo) {
+  Open(100, 400, 260);
+  QScrollBar* bar = grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+  ASSERT_TRUE(thumb.isValid());
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  int top = grid.TopRow();
+  QPoint at = thumb.center();
+  for (int step = 1; step <= 3; ++step) {
+    SCOPED_TRACE(step);
+    at += QPoint(0, bar->height() / 8);
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    EXPECT_TRUE(bar->isSliderDown());
+    EXPECT_GT(grid.TopRow(), top);
+    EXPECT_EQ(grid.TopRow(), grid.FixedRows() + bar->sliderPosition() - 1);
+    top = grid.TopRow();
+  }
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+  EXPECT_FALSE(bar->isSliderDown());
+  EXPECT_EQ(grid.TopRow(), top);
+  EXPECT_EQ(bar->value(), top - grid.FixedRows() + 1);
+  const QRect above = ScrollBarPart(bar, QStyle::SC_ScrollBarSubPage);
+  ASSERT_TRUE(above.isValid());
+  QTest::mouseClick(bar, Qt::LeftButton, {}, above.center());
+  EXPECT_LT(grid.TopRow(), top);
+  EXPECT_FALSE(bar->isSliderDown());
+  EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1);
+}
+
 TEST_F(MemRowsScrollRange, AGridMadeTallerAtTheBottomMovesItsTopRowBack) {
   Open(30, 400, 220);
   QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
