@@ -2,6 +2,7 @@
 // different heights give a bar without a page that ends at the last possible top row; a thumb
 // dragged with tracking puts that row on top; a grid made taller while it shows the last rows
 // moves its top row back so that no empty space stays under the last row.
+#include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
@@ -9,11 +10,16 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QTimer>
 
+#include <functional>
 #include <stdexcept>
+#include <string>
 
 namespace velmora::grid {
 namespace {
@@ -120,6 +126,68 @@ TEST_F(MemRowsScrollRange, AThumbHeldOverSeveralStepsIsFollowedAndLetGo) {
   EXPECT_LT(grid.TopRow(), top);
   EXPECT_FALSE(bar->isSliderDown());
   EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1);
+}
+
+// Every way a user takes the rows to their end stops with the last row whole at the bottom and the
+// thumb on the top row, and never scrolls the rows past that and back.
+TEST_F(MemRowsScrollRange, EveryWayToTheEndStopsAtTheLastPossibleTop) {
+  const auto pickFromBarMenu = [](QScrollBar* bar, const QPoint& at, const QString& entry) {
+    bool picked = false;
+    QTimer::singleShot(0, bar, [&] {
+      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+      if (!menu) return;
+      for (QAction* action : menu->actions()) {
+        if (action->text() != entry) continue;
+        menu->setActiveAction(action);
+        QTest::keyClick(menu, Qt::Key_Return);
+        picked = true;
+        return;
+      }
+      menu->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
+    QApplication::sendEvent(bar, &event);
+    return picked;
+  };
+  const std::vector<std::pair<std::string, std::function<void(RecordingGrid&, QScrollBar*)>>> ways = {
+      {"scroll here at the bar's end",
+       [&](RecordingGrid&, QScrollBar* bar) {
+         ASSERT_TRUE(pickFromBarMenu(bar, QPoint(bar->width() / 2, bar->height() - 2), QStringLiteral("Scroll here")));
+       }},
+      {"the bar's menu, bottom",
+       [&](RecordingGrid&, QScrollBar* bar) {
+         ASSERT_TRUE(pickFromBarMenu(bar, bar->rect().center(), QStringLiteral("Bottom")));
+       }},
+      {"the wheel over the cells", [](RecordingGrid& g, QScrollBar*) { TurnWheelOver(g.viewport(), -60, 1, g.viewport()->rect().center()); }},
+      {"the wheel over the bar", [](RecordingGrid&, QScrollBar* bar) { TurnWheelOver(bar, -60, 1, bar->rect().center()); }},
+      {"page down on the bar",
+       [](RecordingGrid&, QScrollBar* bar) {
+         for (int i = 0; i < 20; ++i) QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 20));
+       }},
+      {"ctrl+end", [](RecordingGrid& g, QScrollBar*) { QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier); }},
+      {"page down keys", [](RecordingGrid& g, QScrollBar*) { for (int i = 0; i < 20; ++i) QTest::keyClick(&g, Qt::Key_PageDown); }},
+  };
+  Open(40, 400, 220);
+  QScrollBar* bar = grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    grid.SetTopRow(grid.FixedRows());
+    ds.First();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.TopRow(), grid.FixedRows());
+    std::vector<int> tops;
+    const auto seen = grid.OnTopLeftChanged;
+    grid.OnTopLeftChanged = [&](TCustomDBGridX* g) { tops.push_back(g->TopRow()); };
+    way(grid, bar);
+    QApplication::processEvents();
+    grid.OnTopLeftChanged = seen;
+    EXPECT_EQ(grid.TopRow(), LastPossibleTop());
+    EXPECT_EQ(LastFullRow(), grid.RowCount() - 1);
+    EXPECT_FALSE(bar->isSliderDown());
+    EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1);
+    for (const int top : tops) EXPECT_LE(top, LastPossibleTop()) << "the rows went past the end on the way";
+  }
 }
 
 TEST_F(MemRowsScrollRange, AGridMadeTallerAtTheBottomMovesItsTopRowBack) {
