@@ -190,6 +190,46 @@ TEST_F(MemRowsScrollRange, EveryWayToTheEndStopsAtTheLastPossibleTop) {
   }
 }
 
+// The bar of rows keeps its visible mode through scrolling: always shown, it stays shown, and
+// disabled while every row fits; never shown, no scroll brings it; shown as needed, it comes and
+// goes with the rows that do not fit.
+TEST_F(MemRowsScrollRange, TheBarOfRowsKeepsItsVisibleMode) {
+  struct Case {
+    const char* name;
+    TScrollBarVisibleModeX mode;
+    bool few;
+    bool shown;
+    bool enabled;
+  };
+  Open(60, 400, 220);
+  QScrollBar* bar = grid.verticalScrollBar();
+  for (const Case& c : {Case{"always, few rows", sbAlwaysShowX, true, true, false},
+                        Case{"always, many rows", sbAlwaysShowX, false, true, true},
+                        Case{"never, many rows", sbNeverShowX, false, false, false},
+                        Case{"as needed, few rows", sbAutoShowX, true, false, false},
+                        Case{"as needed, many rows", sbAutoShowX, false, true, true}}) {
+    SCOPED_TRACE(c.name);
+    ds.SetFilter(QStringLiteral("[ID] <= 3"));
+    ds.SetFiltered(c.few);
+    grid.VertScrollBar().SetVisibleMode(c.mode);
+    QApplication::processEvents();
+    for (const int key : {Qt::Key_PageDown, Qt::Key_Down, Qt::Key_PageUp}) {
+      QTest::keyClick(&grid, Qt::Key(key));
+      QApplication::processEvents();
+      EXPECT_EQ(bar->isVisible(), c.shown) << key;
+      if (c.shown) {
+        EXPECT_EQ(bar->isEnabled(), c.enabled) << key;
+      }
+    }
+    TurnWheelOver(grid.viewport(), -3, 1, grid.viewport()->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(bar->isVisible(), c.shown);
+    if (c.shown) {
+      EXPECT_EQ(bar->isEnabled(), c.enabled);
+    }
+  }
+}
+
 TEST_F(MemRowsScrollRange, AGridMadeTallerAtTheBottomMovesItsTopRowBack) {
   Open(30, 400, 220);
   QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
