@@ -528,9 +528,14 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
         break;
       default: {
         if (column->ImageList() && column->ShowImageAndText()) {
-          const QRect imageRect(content.left(), content.top(), column->ImageList()->Width() + 4, content.height());
+          // The picture leads the reading: at the right edge right to left, as the editor has it.
+          const int imageWidth = column->ImageList()->Width() + 4;
+          const bool rtl = UseRightToLeftAlignment();
+          const QRect imageRect(rtl ? RightOf(content) - imageWidth : content.left(), content.top(), imageWidth,
+                                content.height());
           DrawImageListImageCenteredX(canvas, imageRect, *column->ImageList(), p.ImageIndex, false);
-          content.setLeft(RightOf(imageRect) + 1);
+          if (rtl) content.setRight(imageRect.left() - 2);
+          else content.setLeft(RightOf(imageRect) + 1);
         }
         WriteDataText(canvas, column, content, p.Text, m.horz, m.vert, false);
         // The search panel's text stands out in yellow wherever it occurs.

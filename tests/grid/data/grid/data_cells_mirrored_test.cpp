@@ -1,0 +1,141 @@
+// Data cells right to left as a user reads them: the text, the picture before the text and the
+// typed prefix of an incremental search all stand where the reading starts, at the cell's right.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/base/tools/image_list.h"
+#include "grid/data/grid/grid_startup.h"
+
+#include <QImage>
+#include <QPixmap>
+
+namespace velmora::grid {
+namespace {
+
+// The leftmost and rightmost columns of the rectangle holding a pixel unlike the ground (and
+// unlike `other`, a picture's colour, when given).
+std::pair<int, int> InkSpan(const QImage& image, const QRect& rect, QRgb ground, QRgb other = 0) {
+  int first = -1, last = -1;
+  for (int x = rect.left(); x <= rect.right(); ++x)
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      if (const QRgb c = image.pixel(x, y) & 0xFFFFFF;
+          c != (ground & 0xFFFFFF) && (other == 0 || c != (other & 0xFFFFFF))) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+class MirroredDataCells : public ::testing::Test {
+ protected:
+  void Show(bool rtl) {
+    d.items.Open();
+    grid.SetOptions(grid.Options() & ~dgEditing);
+    if (rtl) grid.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(grid, d.source, 500, 220);
+    name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(200);
+    QApplication::processEvents();
+  }
+  QRect Cell(int dataRow) { return grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.TitleOffset() + dataRow); }
+  QImage Shot() {
+    QApplication::processEvents();
+    return grid.viewport()->grab().toImage();
+  }
+
+  GridDb d{5};
+  RecordingGrid grid;
+  TColumnX* name = nullptr;
+};
+
+// The picture before the text leads the reading: at the left edge left to right, at the right
+// edge right to left, where the cell's editor leaves room for it too.
+TEST_F(MirroredDataCells, ThePictureBeforeTheTextStandsAtTheLeadingEdge) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    GridDb local{5};
+    RecordingGrid own;
+    local.items.Open();
+    own.SetOptions(own.Options() & ~dgEditing);
+    if (rtl) own.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(own, local.source, 500, 220);
+    TColumnX* column = own.GetFieldColumns(QStringLiteral("Name"));
+    column->SetWidth(200);
+    TImageListX images(12, 12);
+    QPixmap red(12, 12);
+    red.fill(QColor(255, 0, 0));
+    images.Add(red);
+    column->SetImageList(&images);
+    column->SetShowImageAndText(true);
+    column->SetNotInKeyListIndex(0);
+    QApplication::processEvents();
+    const QImage image = own.viewport()->grab().toImage();
+    // A row that is not the current one keeps its plain colours.
+    const QRect cell = own.CellRect(own.IndicatorOffset() + column->Index(), own.TitleOffset() + 2);
+    const QRect leading = rtl ? QRect(cell.right() - 20, cell.top(), 20, cell.height())
+                              : QRect(cell.left(), cell.top(), 20, cell.height());
+    const QRect trailing = rtl ? QRect(cell.left(), cell.top(), 20, cell.height())
+                               : QRect(cell.right() - 20, cell.top(), 20, cell.height());
+    EXPECT_GT(PixelsOf(image, leading, QColor(255, 0, 0)), 50);
+    EXPECT_EQ(PixelsOf(image, trailing, QColor(255, 0, 0)), 0);
+    // The text follows the picture and does not run under it.
+    const QRgb ground = own.Resolve(own.Color()).rgb();
+    const auto [first, last] = InkSpan(image, cell.adjusted(0, 2, -1, -3), ground, qRgb(255, 0, 0));
+    ASSERT_GE(first, 0);
+    if (rtl) EXPECT_LT(last, cell.right() - 12);
+    else EXPECT_GT(first, cell.left() + 12);
+    column->SetImageList(nullptr);
+  }
+}
+
+// The typed prefix covers the first letters of the text wherever the text stands.
+TEST_F(MirroredDataCells, TheTypedPrefixCoversTheStartOfTheTextRightToLeft) {
+  const int savedTimeout = DBGridGlobals().IncSearchTimeoutMs;
+  DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
+  struct Case {
+    FieldAlignment alignment;
+    const char* what;
+  } cases[] = {{taLeftJustify, "left"}, {taRightJustify, "right"}, {taCenter, "centre"}};
+  Show(true);
+  grid.SetOptions(grid.Options() | dgAlwaysShowSelection);
+  grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+  grid.SetSelectedIndex(name->Index());
+  grid.setFocus();
+  const QFontMetrics fm(name->Font().Font);
+  const int prefix = fm.horizontalAdvance(QStringLiteral("it"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    name->SetAlignment(c.alignment);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    // The text's place before the search paints anything over it.
+    const QRect cell = Cell(0);
+    const QImage plain = Shot();
+    const QRgb ground = plain.pixel(cell.left() + 1, cell.center().y());
+    const auto [first, last] = InkSpan(plain, cell.adjusted(1, 2, -2, -3), ground);
+    ASSERT_GE(first, 0);
+    QTest::keyClick(&grid, Qt::Key_I);
+    QTest::keyClick(&grid, Qt::Key_T);
+    ASSERT_EQ(grid.IncrementalSearchText(), QStringLiteral("it"));
+    const QImage shot = Shot();
+    const auto [yellowFirst, yellowLast] = [&] {
+      int f = -1, l = -1;
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (PixelsOf(shot, QRect(x, cell.top(), 1, cell.height()), QColor(Qt::yellow)) > 0) {
+          if (f < 0) f = x;
+          l = x;
+        }
+      return std::pair(f, l);
+    }();
+    ASSERT_GE(yellowFirst, 0);
+    // "item 1" reads left to right inside the cell: its first two letters are its left end.
+    EXPECT_LE(std::abs(yellowFirst - first), 2) << yellowFirst << " vs text from " << first;
+    EXPECT_LE(yellowLast, first + prefix + 2);
+    EXPECT_LE(last, cell.right());
+  }
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  DBGridGlobals().IncSearchTimeoutMs = savedTimeout;
+}
+
+}  // namespace
+}  // namespace velmora::grid
