@@ -137,5 +137,52 @@ TEST_F(MirroredDataCells, TheTypedPrefixCoversTheStartOfTheTextRightToLeft) {
   DBGridGlobals().IncSearchTimeoutMs = savedTimeout;
 }
 
+// A text that reads right to left starts at its right end: the typed prefix covers that end,
+// in a left-to-right grid as in a mirrored one.
+TEST(IncSearchRightToLeftText, ThePrefixCoversTheFirstLettersAtTheTextsRightEnd) {
+  const int savedTimeout = DBGridGlobals().IncSearchTimeoutMs;
+  DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
+  const QString arabic = QString::fromUtf8("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85");  // a greeting, four letters
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "mirrored grid" : "left-to-right grid");
+    GridDb d{3};
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = 2"), {Variant(arabic)});
+    d.items.Open();
+    RecordingGrid grid;
+    grid.SetOptions((grid.Options() & ~dgEditing) | dgAlwaysShowSelection);
+    grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+    if (rtl) grid.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(grid, d.source, 500, 220);
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(200);
+    grid.SetSelectedIndex(name->Index());
+    grid.setFocus();
+    QApplication::processEvents();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.TitleOffset() + 1);
+    const QImage plain = grid.viewport()->grab().toImage();
+    const QRgb ground = plain.pixel(cell.left() + 1, cell.center().y());
+    const auto [first, last] = InkSpan(plain, cell.adjusted(1, 2, -2, -3), ground);
+    ASSERT_GE(first, 0);
+    // Typed on an Arabic keyboard: each key brings its letter.
+    for (const QChar letter : arabic.left(2))
+      QTest::sendKeyEvent(QTest::Click, &grid, Qt::Key(letter.unicode()), QString(letter), Qt::NoModifier);
+    ASSERT_EQ(grid.IncrementalSearchText(), arabic.left(2));
+    ASSERT_EQ(grid.Row(), grid.TitleOffset() + 1);
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    int yellowFirst = -1, yellowLast = -1;
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      if (PixelsOf(shot, QRect(x, cell.top(), 1, cell.height()), QColor(Qt::yellow)) > 0) {
+        if (yellowFirst < 0) yellowFirst = x;
+        yellowLast = x;
+      }
+    ASSERT_GE(yellowFirst, 0);
+    EXPECT_LE(std::abs(yellowLast - last), 2) << "yellow ends at " << yellowLast << ", the text at " << last;
+    EXPECT_GT(yellowFirst, first + 2) << "the prefix covers only the first letters";
+    QTest::keyClick(&grid, Qt::Key_Escape);
+  }
+  DBGridGlobals().IncSearchTimeoutMs = savedTimeout;
+}
+
 }  // namespace
 }  // namespace velmora::grid
