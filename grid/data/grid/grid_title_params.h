@@ -19,7 +19,10 @@ namespace velmora::grid {
 class TDBGridTitleParamsX : public TDBGridFontParamsX {
  public:
   using TDBGridFontParamsX::TDBGridFontParamsX;
-  ~TDBGridTitleParamsX() override { QObject::disconnect(imagesConnection_); }
+  ~TDBGridTitleParamsX() override {
+    QObject::disconnect(imagesConnection_);
+    QObject::disconnect(imagesGoneConnection_);
+  }
 
   // Colour follows the grid's fixed colour, the second gradient colour the grid's colour.
   std::function<TColor()> DefaultColor;
@@ -43,10 +46,19 @@ class TDBGridTitleParamsX : public TDBGridFontParamsX {
   void SetImages(TImageListX* images) {
     if (images == images_) return;
     QObject::disconnect(imagesConnection_);
+    QObject::disconnect(imagesGoneConnection_);
     images_ = images;
-    if (images) imagesConnection_ = QObject::connect(images, &TImageListX::Changed, images, [this] {
-      Changed(ChangeX::Repaint);
-    });
+    if (images) {
+      imagesConnection_ = QObject::connect(images, &TImageListX::Changed, images, [this] {
+        Changed(ChangeX::Repaint);
+      });
+      // A list destroyed under the titles is taken away as setting none would.
+      imagesGoneConnection_ = QObject::connect(images, &QObject::destroyed, images, [this] {
+        QObject::disconnect(imagesConnection_);
+        images_ = nullptr;
+        Changed(ChangeX::Relayout);
+      });
+    }
     Changed(ChangeX::Relayout);
   }
 
@@ -104,6 +116,7 @@ class TDBGridTitleParamsX : public TDBGridFontParamsX {
   QPointer<TPopupMenuX> popupMenu_;
   QPointer<TImageListX> images_;
   QMetaObject::Connection imagesConnection_;
+  QMetaObject::Connection imagesGoneConnection_;
   int rowHeight_ = 0;
   int rowLines_ = 0;
   int vTitleMargin_ = 10;

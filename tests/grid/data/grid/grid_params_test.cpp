@@ -681,6 +681,19 @@ TEST_F(TitleImages, TheMeasuredTitleWidthHoldsTheImage) {
   EXPECT_EQ(price->Title().GetImageWidth(), 0);
 }
 
+// A title image list that goes away leaves the grid as taking it away would: no reference
+// left and the titles repainted without its pictures at once.
+TEST_F(TitleImages, ADestroyedListLeavesTheTitlesRepaintedWithoutIt) {
+  auto* doomed = new TImageListX(16, 16);
+  doomed->Add(Solid(kOrange, 16));
+  grid.SetTitleImages(doomed);
+  const QRect title = Cell(name, 0);
+  ASSERT_EQ(BoxOf(Grab(grid), title, kOrange).size(), QSize(16, 16));
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { delete doomed; }));
+  EXPECT_EQ(grid.TitleImages(), nullptr);
+  EXPECT_TRUE(BoxOf(Grab(grid), title, kOrange).isEmpty());
+}
+
 TEST_F(GridParams, AColumnFooterPaintsInItsOwnFont) {
   Show(1);
   name->Footer().SetValueType(fvtStaticText);
