@@ -1,0 +1,175 @@
+// Rows and columns inserted, removed and counted down while the grid is in use: the in-place
+// editor keeps to the cell it was loaded from (or lets its text go with a removed cell), a cell
+// refusing the move does not keep the editor on a cell that is gone, the window shows the shifted
+// columns in either direction, and contra counts too large for the grid are turned down quietly.
+#include "tests/grid/base/grid/input_grid.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmora::grid;
+using velmora::grid::testing::ScreenPixelsOffAFullPaint;
+using velmora::grid::testing::ShownGrid;
+using velmora::grid::testing::TextGrid;
+
+namespace {
+
+// A text grid whose cells in column `refusedCol` cannot be made current.
+class RefusingGrid : public TextGrid {
+ public:
+  bool SelectCell(int col, int) override { return col != refusedCol; }
+  int refusedCol = -1;
+};
+
+// ShownGrid's window around a grid that can refuse cells.
+struct RefusingShownGrid {
+  QWidget window;
+  RefusingGrid* grid = new RefusingGrid;
+  explicit RefusingShownGrid(TGridOptionsX options) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    layout->addWidget(new QLineEdit);
+    grid->SetOptions(options);
+    grid->setFixedSize(560, 200);
+    EXPECT_TRUE(velmora::ShowActive(grid));
+  }
+  void Key(int key) { QTest::keyClick(QApplication::focusWidget(), Qt::Key(key)); }
+  TInplaceEdit* Editor() const { return grid->InplaceEditor(); }
+  bool EditorShown() const { return Editor() && Editor()->isVisible(); }
+};
+
+TEST(GridShapeChanges, TheEditorKeepsToItsCellThroughInsertsAndRemovals) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomGridX&)> act;
+    TGridCoord edited;  // where the edited cell is afterwards; X -1 when it is gone
+    int refusedCol = -1;
+  };
+  const Case cases[] = {
+      {"column inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, false); }, {4, 2}},
+      {"column removed before", [](TCustomGridX& g) { g.ChangeColRowCount(1, -1, false); }, {2, 2}},
+      {"row inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 2, true); }, {3, 4}},
+      {"edited column inside a removed span", [](TCustomGridX& g) { g.ChangeColRowCount(2, -3, false); }, {-1, 2}},
+      {"edited column counted away", [](TCustomGridX& g) { g.SetColCount(3); }, {-1, 2}},
+      {"edited row counted away", [](TCustomGridX& g) { g.SetRowCount(2); }, {-1, 2}},
+      {"edited column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }, {-1, 2}},
+      {"edited column counted away, the new current cell refused", [](TCustomGridX& g) { g.SetColCount(3); }, {-1, 2}, 2},
+      {"edited column removed, the new current cell refused", [](TCustomGridX& g) { g.ChangeColRowCount(2, -3, false); }, {-1, 2}, 2},
+  };
+  for (bool alwaysShown : {false, true}) {
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (alwaysShown ? ", editor always shown" : ", editor by F2");
+      RefusingShownGrid s(kDefaultGridOptions | goEditing | (alwaysShown ? goAlwaysShowEditor : 0));
+      RefusingGrid& g = *s.grid;
+      g.SetColCount(8);
+      g.SetRowCount(6);
+      for (int col = 0; col < 8; ++col)
+        for (int row = 0; row < 6; ++row) g.texts[{col, row}] = QStringLiteral("c%1r%2").arg(col).arg(row);
+      g.FocusCell(3, 2, true);
+      if (!alwaysShown) s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown()) << what;
+      s.Editor()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return s.Editor()->EditHasFocus(); })) << what;
+      // F2 leaves the caret after the text; with the editor always shown Enter does.
+      if (alwaysShown) s.Key(Qt::Key_Return);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+      ASSERT_EQ(g.Text(3, 2), QStringLiteral("c3r2x")) << what;
+      g.handedOver.clear();
+      g.refusedCol = c.refusedCol;
+
+      c.act(g);
+      QApplication::processEvents();
+      // Whatever the editor still shows goes back now.
+      if (s.EditorShown()) {
+        s.Editor()->setFocus();
+        QTest::keyClicks(s.Editor()->LineBody(), QStringLiteral("y"));
+      }
+      g.HideEditor();
+
+      for (const auto& [cell, text] : g.handedOver) {
+        EXPECT_LT(cell.X, g.ColCount()) << what << ": text handed to a column that is gone";
+        EXPECT_LT(cell.Y, g.RowCount()) << what << ": text handed to a row that is gone";
+        if (text.startsWith(QStringLiteral("c3r2x")))
+          EXPECT_EQ(cell, c.edited) << what << ": the edited text went to another cell";
+        else
+          EXPECT_NE(cell, c.edited) << what;
+      }
+    }
+  }
+}
+
+TEST(GridShapeChanges, AnEditorAlwaysShownSitsOnTheCurrentCellAfterwards) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomGridX&)> act;
+  };
+  const Case cases[] = {
+      {"column inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, false); }},
+      {"row inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, true); }},
+      {"column removed before", [](TCustomGridX& g) { g.ChangeColRowCount(1, -1, false); }},
+      {"column counted away", [](TCustomGridX& g) { g.SetColCount(3); }},
+      {"row counted away", [](TCustomGridX& g) { g.SetRowCount(2); }},
+      {"current column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions | goEditing | goAlwaysShowEditor, QSize(560, 200));
+    TextGrid& g = *s.grid;
+    g.SetColCount(8);
+    g.SetRowCount(6);
+    for (int col = 0; col < 8; ++col)
+      for (int row = 0; row < 6; ++row) g.texts[{col, row}] = QStringLiteral("c%1r%2").arg(col).arg(row);
+    g.FocusCell(3, 2, true);
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    c.act(g);
+    QApplication::processEvents();
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    EXPECT_EQ(GridCoordX(g.InplaceCol(), g.InplaceRow()), g.Current()) << c.what;
+    EXPECT_EQ(s.Editor()->geometry(), g.CalcCellDrawRect(g.Col(), g.Row())) << c.what;
+    EXPECT_EQ(s.Editor()->Text(), g.Text(g.Col(), g.Row())) << c.what;
+  }
+}
+
+TEST(GridShapeChanges, InsertedAndRemovedColumnsShowInEitherDirection) {
+  struct Case {
+    const char* what;
+    Qt::LayoutDirection direction;
+    int index, amount;
+  };
+  const Case cases[] = {
+      {"inserted, left to right", Qt::LeftToRight, 2, 1},
+      {"removed, left to right", Qt::LeftToRight, 2, -2},
+      {"inserted, right to left", Qt::RightToLeft, 2, 1},
+      {"removed, right to left", Qt::RightToLeft, 2, -2},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions, QSize(560, 200), c.direction);
+    TextGrid& g = *s.grid;
+    g.SetColCount(10);
+    for (int col = 0; col < 10; ++col) g.SetColWidths(col, 30 + col % 4 * 13);
+    g.FocusCell(6, 2, true);
+    QPoint first;
+    ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << c.what;
+    g.ChangeColRowCount(c.index, c.amount, false);
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
+        << c.what << ", first at " << first.x() << "," << first.y();
+  }
+}
+
+TEST(GridShapeChanges, ContraCountsTooLargeAreTurnedDownQuietly) {
+  velmora::grid::testing::TestGrid g;
+  g.SetColWidths(1, 30);
+  g.SetRowHeights(2, 40);
+  EXPECT_NO_THROW(g.SetContraRowCount(200000000));
+  EXPECT_NO_THROW(g.SetContraColCount(200000000));
+  EXPECT_EQ(g.ContraRowCount(), 0);
+  EXPECT_EQ(g.ContraColCount(), 0);
+  EXPECT_EQ(g.GetFullColCount(), 5);
+  EXPECT_EQ(g.GetFullRowCount(), 5);
+  EXPECT_EQ(g.GetColWidths(1), 30);
+  EXPECT_EQ(g.GetRowHeights(2), 40);
+  EXPECT_EQ(g.RowExtents().Count(), 5);
+  EXPECT_EQ(g.ColExtents().Count(), 5);
+}
+
+}  // namespace
