@@ -502,6 +502,13 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
     else moved += amount;
   }
   moved = ClampCellAxis(moved, count + amount);
+  // The editor's cell follows as the current cell does; a removed one takes the editor's text
+  // with it, so nothing of it lands in the cell that now has its number.
+  int& edited = isRow ? inplaceRow_ : inplaceCol_;
+  if (edited >= index) {
+    if (amount < 0 && edited < index - amount) ForgetEditorCell();
+    else edited += amount;
+  }
   int& first = isRow ? topLeft_.Y : topLeft_.X;
   first = std::clamp(first, isRow ? fixedRows_ : fixedCols_, std::max(count + amount - 1, 0));
   if (isVisible()) {
@@ -509,9 +516,15 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
       InvalidateGrid();
     } else {
       const QSize client = ClientSize();
-      const QRect area = isRow ? RectX(0, shiftFrom, client.width(), client.height())
-                               : RectX(shiftFrom, 0, client.width(), client.height());
-      ScrollRect(isRow ? 0 : pixels, isRow ? pixels : 0, area);
+      QRect area = isRow ? RectX(0, shiftFrom, client.width(), client.height())
+                         : RectX(shiftFrom, 0, client.width(), client.height());
+      int dx = isRow ? 0 : pixels;
+      // Right to left the later columns lie to the left and move the other way.
+      if (!isRow && before.RightToLeft) {
+        area = RectX(0, 0, client.width() - shiftFrom, client.height());
+        dx = -dx;
+      }
+      ScrollRect(dx, isRow ? pixels : 0, area);
     }
   }
   SizeChanged(oldCols, oldRows);
@@ -522,7 +535,20 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
     coordinate = moved;
     MoveCurrentCell(current_.X, current_.Y, true, true, true);
   }
+  PlaceEditorAfterShapeChange();
   UpdateScrollRange();
+}
+
+void TCustomGridX::ForgetEditorCell() {
+  inplaceCol_ = inplaceRow_ = -1;
+  if (inplaceEditor_) inplaceEditor_->HideWindow();
+}
+
+void TCustomGridX::PlaceEditorAfterShapeChange() {
+  // An editor still open, or one whose cell went while it was, sits on the current cell again.
+  if (inplaceEditor_ && editorMode_ &&
+      (inplaceEditor_->isVisible() || inplaceCol_ == -1 || inplaceRow_ == -1))
+    UpdateEdit();
 }
 
 void TCustomGridX::ChangeGridSize(int cols, int rows) {
@@ -532,6 +558,7 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
   const int oldHorzExtent = horzScrollExtent_, oldVertExtent = vertScrollExtent_;
   const TGridCoord oldTopLeft = topLeft_;
   auto apply = [&] {
+    if (inplaceCol_ >= colCount_ || inplaceRow_ >= rowCount_) ForgetEditorCell();
     if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
     if (fixedRows_ >= rowCount_) fixedRows_ = rowCount_ - 1;
     colWidths_.Resize(colCount_ + contraColCount_);
@@ -568,6 +595,7 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
     }
     UpdateScrollRange();
     SizeChanged(oldCols, oldRows);
+    PlaceEditorAfterShapeChange();
   } catch (...) {
     colCount_ = oldCols;
     rowCount_ = oldRows;

@@ -436,6 +436,9 @@ class TCustomGridX : public QAbstractScrollArea {
   int ClampCellAxis(int value, int count) const;
   void UpdateBarRange(int bar, int w, int h);
   void PixelExtentChange(bool horz, int index, int oldValue, int newValue);
+  // The editor's cell is gone: its text goes nowhere and the editor is hidden.
+  void ForgetEditorCell();
+  void PlaceEditorAfterShapeChange();
   int ClampPixelDelta(const TGridAxisLayoutX& a, int delta, int offset) const;
   void ApplyPixelDelta(const TGridAxisLayoutX& a, int delta, int& first, int& offset) const;
   bool AxisMoveDistance(const TGridAxisLayoutX& a, int o, int n, int oo, int no, int& move) const;

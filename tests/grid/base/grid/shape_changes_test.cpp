@@ -103,14 +103,15 @@ TEST(GridShapeChanges, AnEditorAlwaysShownSitsOnTheCurrentCellAfterwards) {
   struct Case {
     const char* what;
     std::function<void(TCustomGridX&)> act;
+    bool cellKept;  // the edited cell is still there, only its number changed
   };
   const Case cases[] = {
-      {"column inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, false); }},
-      {"row inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, true); }},
-      {"column removed before", [](TCustomGridX& g) { g.ChangeColRowCount(1, -1, false); }},
-      {"column counted away", [](TCustomGridX& g) { g.SetColCount(3); }},
-      {"row counted away", [](TCustomGridX& g) { g.SetRowCount(2); }},
-      {"current column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }},
+      {"column inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, false); }, true},
+      {"row inserted before", [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, true); }, true},
+      {"column removed before", [](TCustomGridX& g) { g.ChangeColRowCount(1, -1, false); }, true},
+      {"column counted away", [](TCustomGridX& g) { g.SetColCount(3); }, false},
+      {"row counted away", [](TCustomGridX& g) { g.SetRowCount(2); }, false},
+      {"current column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }, false},
   };
   for (const Case& c : cases) {
     ShownGrid s(kDefaultGridOptions | goEditing | goAlwaysShowEditor, QSize(560, 200));
@@ -126,7 +127,8 @@ TEST(GridShapeChanges, AnEditorAlwaysShownSitsOnTheCurrentCellAfterwards) {
     ASSERT_TRUE(s.EditorShown()) << c.what;
     EXPECT_EQ(GridCoordX(g.InplaceCol(), g.InplaceRow()), g.Current()) << c.what;
     EXPECT_EQ(s.Editor()->geometry(), g.CalcCellDrawRect(g.Col(), g.Row())) << c.what;
-    EXPECT_EQ(s.Editor()->Text(), g.Text(g.Col(), g.Row())) << c.what;
+    // The texts here stay under their numbers; a kept cell's text is the one it had.
+    EXPECT_EQ(s.Editor()->Text(), c.cellKept ? QStringLiteral("c3r2") : g.Text(g.Col(), g.Row())) << c.what;
   }
 }
 
