@@ -227,6 +227,7 @@ void TCustomGridX::SetFixedCols(int value) {
   UpdateHorzExtent();
   UpdateScrollRange();
   InitializeTopLeft();
+  EditorAfterCurrentReset();
   InvalidateGrid();
 }
 
@@ -238,6 +239,7 @@ void TCustomGridX::SetFixedRows(int value) {
   UpdateVertExtent();
   UpdateScrollRange();
   InitializeTopLeft();
+  EditorAfterCurrentReset();
   InvalidateGrid();
 }
 
@@ -539,6 +541,14 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
   UpdateScrollRange();
 }
 
+void TCustomGridX::EditorAfterCurrentReset() {
+  // The current cell went back to the first one as a move there would take it: an editor not
+  // always shown closes, one always shown goes along instead of staying over a cell now fixed.
+  if (!inplaceEditor_) return;
+  if (HasOption(goAlwaysShowEditor)) PlaceEditorAfterShapeChange();
+  else HideEditor();
+}
+
 void TCustomGridX::ForgetEditorCell() {
   inplaceCol_ = inplaceRow_ = -1;
   if (inplaceEditor_) inplaceEditor_->HideWindow();
@@ -546,8 +556,9 @@ void TCustomGridX::ForgetEditorCell() {
 
 void TCustomGridX::PlaceEditorAfterShapeChange() {
   // An editor still open, or one whose cell went while it was, sits on the current cell again.
+  // Its own flag, so an editor on a hidden grid is placed for when the grid shows again.
   if (inplaceEditor_ && editorMode_ &&
-      (inplaceEditor_->isVisible() || inplaceCol_ == -1 || inplaceRow_ == -1))
+      (!inplaceEditor_->isHidden() || inplaceCol_ == -1 || inplaceRow_ == -1))
     UpdateEdit();
 }
 

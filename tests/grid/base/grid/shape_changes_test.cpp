@@ -54,6 +54,7 @@ TEST(GridShapeChanges, TheEditorKeepsToItsCellThroughInsertsAndRemovals) {
       {"edited column counted away", [](TCustomGridX& g) { g.SetColCount(3); }, {-1, 2}},
       {"edited row counted away", [](TCustomGridX& g) { g.SetRowCount(2); }, {-1, 2}},
       {"edited column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }, {-1, 2}},
+      {"fixed columns raised past it", [](TCustomGridX& g) { g.SetFixedCols(4); }, {3, 2}},
       {"edited column counted away, the new current cell refused", [](TCustomGridX& g) { g.SetColCount(3); }, {-1, 2}, 2},
       {"edited column removed, the new current cell refused", [](TCustomGridX& g) { g.ChangeColRowCount(2, -3, false); }, {-1, 2}, 2},
   };
@@ -112,8 +113,11 @@ TEST(GridShapeChanges, AnEditorAlwaysShownSitsOnTheCurrentCellAfterwards) {
       {"column counted away", [](TCustomGridX& g) { g.SetColCount(3); }, false},
       {"row counted away", [](TCustomGridX& g) { g.SetRowCount(2); }, false},
       {"current column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }, false},
+      {"fixed columns raised", [](TCustomGridX& g) { g.SetFixedCols(2); }, false},
+      {"fixed rows raised", [](TCustomGridX& g) { g.SetFixedRows(3); }, false},
   };
-  for (const Case& c : cases) {
+  for (bool hiddenMeanwhile : {false, true}) for (const Case& c : cases) {
+    const std::string what = std::string(c.what) + (hiddenMeanwhile ? ", grid hidden meanwhile" : "");
     ShownGrid s(kDefaultGridOptions | goEditing | goAlwaysShowEditor, QSize(560, 200));
     TextGrid& g = *s.grid;
     g.SetColCount(8);
@@ -121,14 +125,16 @@ TEST(GridShapeChanges, AnEditorAlwaysShownSitsOnTheCurrentCellAfterwards) {
     for (int col = 0; col < 8; ++col)
       for (int row = 0; row < 6; ++row) g.texts[{col, row}] = QStringLiteral("c%1r%2").arg(col).arg(row);
     g.FocusCell(3, 2, true);
-    ASSERT_TRUE(s.EditorShown()) << c.what;
+    ASSERT_TRUE(s.EditorShown()) << what;
+    if (hiddenMeanwhile) g.hide();
     c.act(g);
+    if (hiddenMeanwhile) g.show();
     QApplication::processEvents();
-    ASSERT_TRUE(s.EditorShown()) << c.what;
-    EXPECT_EQ(GridCoordX(g.InplaceCol(), g.InplaceRow()), g.Current()) << c.what;
-    EXPECT_EQ(s.Editor()->geometry(), g.CalcCellDrawRect(g.Col(), g.Row())) << c.what;
+    ASSERT_TRUE(s.EditorShown()) << what;
+    EXPECT_EQ(GridCoordX(g.InplaceCol(), g.InplaceRow()), g.Current()) << what;
+    EXPECT_EQ(s.Editor()->geometry(), g.CalcCellDrawRect(g.Col(), g.Row())) << what;
     // The texts here stay under their numbers; a kept cell's text is the one it had.
-    EXPECT_EQ(s.Editor()->Text(), c.cellKept ? QStringLiteral("c3r2") : g.Text(g.Col(), g.Row())) << c.what;
+    EXPECT_EQ(s.Editor()->Text(), c.cellKept ? QStringLiteral("c3r2") : g.Text(g.Col(), g.Row())) << what;
   }
 }
 
