@@ -164,6 +164,36 @@ TEST(GridShapeChanges, InsertedAndRemovedColumnsShowInEitherDirection) {
   }
 }
 
+TEST(GridShapeChanges, MovedRowsAndColumnsShowInEitherDirection) {
+  struct Case {
+    const char* what;
+    Qt::LayoutDirection direction;
+    bool rows;
+  };
+  const Case cases[] = {
+      {"rows, left to right", Qt::LeftToRight, true},
+      {"rows, right to left", Qt::RightToLeft, true},
+      {"columns, left to right", Qt::LeftToRight, false},
+      {"columns, right to left", Qt::RightToLeft, false},
+  };
+  for (const Case& c : cases) {
+    // The columns end well before the far side, so the grid's empty area lies beside them.
+    ShownGrid s(kDefaultGridOptions, QSize(560, 200), c.direction);
+    TextGrid& g = *s.grid;
+    g.SetColCount(5);
+    g.SetRowCount(7);
+    for (int col = 0; col < 5; ++col) g.SetColWidths(col, 30 + col % 4 * 13);
+    for (int row = 0; row < 7; ++row) g.SetRowHeights(row, 16 + row % 3 * 6);
+    g.FocusCell(2, 2, true);
+    QPoint first;
+    ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << c.what;
+    if (c.rows) g.MoveRow(2, 5);
+    else g.MoveColumn(2, 4);
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
+        << c.what << ", first at " << first.x() << "," << first.y();
+  }
+}
+
 TEST(GridShapeChanges, ContraCountsTooLargeAreTurnedDownQuietly) {
   velmora::grid::testing::TestGrid g;
   g.SetColWidths(1, 30);
