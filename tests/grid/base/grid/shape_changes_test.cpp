@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 using namespace velmora::grid;
 using velmora::grid::testing::ScreenPixelsOffAFullPaint;
@@ -115,6 +116,7 @@ TEST(GridShapeChanges, AnEditorAlwaysShownSitsOnTheCurrentCellAfterwards) {
       {"current column deleted", [](TCustomGridX& g) { g.DeleteColumn(3); }, false},
       {"fixed columns raised", [](TCustomGridX& g) { g.SetFixedCols(2); }, false},
       {"fixed rows raised", [](TCustomGridX& g) { g.SetFixedRows(3); }, false},
+      {"counted down to one column, the fixed one with it", [](TCustomGridX& g) { g.SetColCount(1); }, false},
   };
   for (bool hiddenMeanwhile : {false, true}) for (const Case& c : cases) {
     const std::string what = std::string(c.what) + (hiddenMeanwhile ? ", grid hidden meanwhile" : "");
@@ -191,6 +193,40 @@ TEST(GridShapeChanges, MovedRowsAndColumnsShowInEitherDirection) {
     else g.MoveColumn(2, 4);
     EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
         << c.what << ", first at " << first.x() << "," << first.y();
+  }
+}
+
+TEST(GridShapeChanges, ACellHookFailingInACountChangeLeavesACoherentGrid) {
+  struct Throwing : velmora::grid::testing::TestGrid {
+    bool SelectCell(int col, int) override {
+      if (col == throwingCol) throw std::runtime_error("refused");
+      return true;
+    }
+    int throwingCol = -1;
+  };
+  for (int contraCols : {0, 2}) {
+    Throwing g;
+    g.resize(560, 200);
+    g.SetColCount(8);
+    g.SetContraColCount(contraCols);
+    for (int col = 0; col < 8 + contraCols; ++col) g.SetColWidths(col, 30 + col);
+    g.MoveCurrentCell(6, 2, true, false, false);
+    g.throwingCol = 3;
+    EXPECT_THROW(g.SetColCount(4), std::runtime_error) << contraCols;
+    g.throwingCol = -1;
+    if (contraCols == 0) {
+      // Restored as it was before the count changed.
+      EXPECT_EQ(g.ColCount(), 8);
+    }
+    EXPECT_LT(g.Col(), g.ColCount()) << contraCols;
+    EXPECT_LT(g.Anchor().X, g.ColCount()) << contraCols;
+    EXPECT_EQ(g.ColExtents().Count(), g.GetFullColCount()) << contraCols;
+    for (int col = 0; col < 4; ++col) EXPECT_EQ(g.GetColWidths(col), 30 + col) << contraCols;
+    // The grid goes on working.
+    g.MoveCurrentCell(1, 1, true, false, false);
+    g.SetColCount(5);
+    EXPECT_EQ(g.ColCount(), 5);
+    EXPECT_EQ(g.Current(), (TGridCoord{1, 1}));
   }
 }
 
