@@ -18,6 +18,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/format_float.h"
 #include "foundation/text/format.h"
 
 #include <QFontInfo>
@@ -106,7 +107,8 @@ int TAxisBarX::GetImageIndex() {
     index = keyList_->indexOf(field->Text());
   } else if (HasPickItems()) {
     index = PickIndex(*pickList_, field->Text());
-  } else if (!field->IsNull()) {
+  } else if (!field->IsNull() && IsNumericFieldTypeX(field->DataType())) {
+    // The same whole-number kinds the editor's image follows.
     index = GetFieldValueAsIntegerX(field, -1);
   }
   return index == -1 ? notInKeyListIndex_ : index;
@@ -380,7 +382,8 @@ QString DropDownListFilterTextX(const QString& listFieldName, const QString& tex
 QString FormatFieldDisplayTextX(const Field& field, const QString& format) {
   if (format.isEmpty()) return field.DisplayText();
   if (field.IsNull()) return QString();
-  if (field.IsNumeric()) return FormatFieldValueTextX(Variant(field.AsFloat()), field, format);
+  // Every number kind, large integers and expression columns among them, takes the format.
+  if (field.IsNumeric()) return FormatFloat(format, field.AsFloat());
   switch (field.DataType()) {
     case ftDate:
     case ftTime:

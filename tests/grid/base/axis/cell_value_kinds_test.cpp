@@ -1,0 +1,216 @@
+// What a column's cell shows and takes for every kind of field over a real SQLite table: the
+// display format on whole, large, fixed-point and date-time numbers, the image index a value
+// picks, the edit mask, writes that a field refuses, and stepping a cell while its editor shows.
+#include "axis_fixture.h"
+#include "paint_fixture.h"
+
+#include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/mru_list.h"
+
+#include "data/field.h"
+
+#include <QInputMethodEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+// The items with a large-integer, a fixed-point and a date-time column, and a column typed by
+// its first value (an expression).
+struct KindsBench {
+  KindsBench() {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Big BIGINT"));
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Amount DECIMAL(10,2)"));
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+    d.db.Exec(QStringLiteral("UPDATE items SET Big = 1234567, Amount = 2.5, Made = '2026-03-05 14:30:00' WHERE ID = 1"));
+    d.db.Exec(QStringLiteral("UPDATE items SET Big = 2, Amount = 7 WHERE ID = 2"));
+    d.items.SetSql(QStringLiteral(
+        "SELECT ID, Name, Price, Qty, Big, Amount, Made, Qty * 1000 AS Total, State FROM items ORDER BY ID"));
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+  }
+  TAxisBarX& C(const char* field) { return *grid.GetFieldAxisBars(QString::fromLatin1(field)); }
+  void Go(int id) { ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(id), 0)); }
+  AxisDb d;
+  TestGrid grid;
+};
+
+TEST(ColumnCellValues, TheColumnsDisplayFormatShowsEveryNumberKind) {
+  KindsBench b;
+  b.Go(1);
+  ASSERT_EQ(b.d.items.FieldByName(QStringLiteral("Big"))->DataType(), ftLargeint);
+  const struct {
+    const char* field;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"Qty", "0.00", "3.00"},
+      {"Price", "#,##0.0", "12.5"},
+      {"Big", "#,##0", "1,234,567"},
+      {"Big", "0.0", "1234567.0"},
+      {"Total", "#,##0", "3,000"},
+      {"Amount", "0.000", "2.500"},
+      {"Made", "dd-mm-yyyy hh\"h\"", "05-03-2026 14h"},
+      // A text field has no number or date to format.
+      {"Name", "0.00", ""},
+  };
+  for (const auto& c : cases) {
+    TAxisBarX& column = b.C(c.field);
+    column.SetDisplayFormat(QString::fromLatin1(c.format));
+    EXPECT_EQ(column.GetDisplayText(), QString::fromLatin1(c.shown)) << c.field << " " << c.format;
+    column.SetDisplayFormat(QString());
+  }
+  // A Null value shows nothing in any format; without one the field's own text shows.
+  b.Go(3);
+  b.C("Made").SetDisplayFormat(QStringLiteral("yyyy"));
+  EXPECT_EQ(b.C("Made").GetDisplayText(), QString());
+  b.C("Made").SetDisplayFormat(QString());
+  b.Go(1);
+  EXPECT_EQ(b.C("Big").GetDisplayText(), QStringLiteral("1234567"));
+}
+
+// The image a cell shows: its place in KeyList or PickList, else the whole-number value of a
+// small, whole, word, float or fixed-point field; anything else stands for NotInKeyListIndex.
+TEST(ColumnCellValues, ImageIndexFromListsOrTheWholeNumberValue) {
+  KindsBench b;
+  const struct {
+    const char* name;
+    const char* field;
+    int id;
+    QStringList keys, picks;
+    int index;
+  } cases[] = {
+      {"integer", "Qty", 1, {}, {}, 3},
+      {"integer, Null", "Qty", 2, {}, {}, 9},
+      {"float", "Price", 3, {}, {}, 4},
+      {"fixed point", "Amount", 2, {}, {}, 7},
+      {"large integer", "Big", 2, {}, {}, 9},
+      {"expression typed as a large integer", "Total", 1, {}, {}, 9},
+      {"text", "State", 2, {}, {}, 9},
+      {"key list, case kept", "State", 1, {"y", "Y"}, {"a", "b"}, 1},
+      {"key list, missing", "State", 3, {"y", "Y"}, {"a", "b"}, 9},
+      {"pick list", "State", 1, {}, {"0", "Y"}, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    b.Go(c.id);
+    TAxisBarX& column = b.C(c.field);
+    column.KeyList() = c.keys;
+    column.PickList() = c.picks;
+    column.SetNotInKeyListIndex(9);
+    EXPECT_EQ(column.GetImageIndex(), c.index);
+    column.KeyList().clear();
+    column.PickList().clear();
+  }
+}
+
+TEST(ColumnCellValues, EditMaskComesFromTheColumnOrAFieldWithoutKeys) {
+  KindsBench b;
+  TAxisBarX& state = b.C("State");
+  b.d.items.FieldByName(QStringLiteral("State"))->SetEditMask(QStringLiteral(">L"));
+  EXPECT_EQ(GetColumnEditMaskX(&state), QStringLiteral(">L"));
+  state.KeyList() = QStringList{"Y", "0"};
+  EXPECT_EQ(GetColumnEditMaskX(&state), QString());
+  state.SetEditMask(QStringLiteral("L"));
+  EXPECT_EQ(GetColumnEditMaskX(&state), QStringLiteral("L"));
+  b.d.items.Close();
+  EXPECT_EQ(GetColumnEditMaskX(&state), QString());
+}
+
+// A write the field refuses reaches the caller; the link's guard is off again afterwards, so
+// the next change of the record reloads the cell as always.
+TEST(ColumnCellValues, ARefusedWriteLeavesTheLinkWritingAgain) {
+  KindsBench b;
+  b.Go(1);
+  TAxisBarX& qty = b.C("Qty");
+  TAxisGridDataLinkX& link = b.grid.DataLinkX();
+  b.d.items.Edit();
+  const struct {
+    const char* name;
+    std::function<void()> write;
+  } cases[] = {
+      {"text", [&] { qty.UpdateDataText(QStringLiteral("many")); }},
+      {"value", [&] { qty.UpdateDataVariant(Variant(QStringLiteral("many"))); }},
+      {"hook",
+       [&] {
+         qty.OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) { throw DataSetError(QStringLiteral("no")); };
+         qty.UpdateDataText(QStringLiteral("4"));
+       }},
+  };
+  for (const auto& c : cases) {
+    EXPECT_THROW(c.write(), DataSetError) << c.name;
+    EXPECT_FALSE(link.InUpdateData()) << c.name;
+    EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 3) << c.name;
+  }
+  qty.OnUpdateData = nullptr;
+  qty.UpdateDataText(QStringLiteral("5"));
+  b.d.items.Post();
+  EXPECT_EQ(b.d.db.Text(QStringLiteral("SELECT Qty FROM items WHERE ID = 1")), QStringLiteral("5"));
+}
+
+// A text joins the recent values only when written from the shown editor, and not when the
+// update hook took the write over.
+TEST(ColumnCellValues, WrittenTextsJoinTheRecentValuesFromTheEditorOnly) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().AutoAdd = true;
+  name->MRUList().SetActive(true);
+  g.d.items.Edit();
+  name->UpdateDataText(QStringLiteral("hidden editor"));
+  EXPECT_FALSE(name->MRUList().Items().contains(QStringLiteral("hidden editor")));
+  ASSERT_TRUE(g.Edit(name));
+  name->UpdateDataText(QStringLiteral("shown editor"));
+  EXPECT_TRUE(name->MRUList().Items().contains(QStringLiteral("shown editor")));
+  name->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool& handled) { handled = true; };
+  name->UpdateDataText(QStringLiteral("handled"));
+  EXPECT_FALSE(name->MRUList().Items().contains(QStringLiteral("handled")));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("shown editor"));
+}
+
+// A double click on the editor of a number cell adds the step to the stored value; what the
+// editor then shows is what the row stores.
+TEST(ColumnCellValues, SteppingFromTheEditorStoresWhatItShows) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Qty FROM items ORDER BY ID"), 600);
+  TAxisBarX* qty = g.Column("Qty");
+  qty->SetDblClickNextVal(true);
+  TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->Text(), QStringLiteral("3"));
+  const QPoint at(10, editor->height() / 2);
+  QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, at);
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 4);
+  QTRY_COMPARE(g.grid.AxisEditor()->Text(), QStringLiteral("4"));
+  QTest::mouseDClick(g.Body(), Qt::LeftButton, Qt::ShiftModifier, at);
+  QTest::mouseDClick(g.Body(), Qt::LeftButton, Qt::ShiftModifier, at);
+  QTRY_COMPARE(g.grid.AxisEditor()->Text(), QStringLiteral("2"));
+  g.Key(Qt::Key_Return);
+  if (g.d.items.State() != dsBrowse) g.d.items.Post();
+  EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Qty FROM items WHERE ID = 1")), QStringLiteral("2"));
+}
+
+// Characters an input method commits into a number cell are held to the field's characters,
+// as typed ones are; a key-list cell takes any.
+TEST(ColumnCellValues, InputMethodCommitsKeepToTheFieldsCharacters) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Qty, State FROM items ORDER BY ID"), 600);
+  const auto commit = [&](const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QCoreApplication::sendEvent(g.Body(), &event);
+  };
+  TDBAxisGridInplaceEdit* editor = g.Edit(g.Column("Qty"));
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  commit(QStringLiteral("4五x2"));
+  EXPECT_EQ(g.grid.AxisEditor()->Text(), QStringLiteral("42"));
+  g.Key(Qt::Key_Escape);
+  editor = g.Edit(g.Column("State"));
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  commit(QStringLiteral("是"));
+  EXPECT_EQ(g.grid.AxisEditor()->Text(), QStringLiteral("是"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
