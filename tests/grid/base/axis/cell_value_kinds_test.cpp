@@ -35,6 +35,7 @@ struct KindsBench {
   void Go(int id) { ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(id), 0)); }
   AxisDb d;
   TestGrid grid;
+  Subscription refusal;
 };
 
 TEST(ColumnCellValues, TheColumnsDisplayFormatShowsEveryNumberKind) {
@@ -210,6 +211,128 @@ TEST(ColumnCellValues, InputMethodCommitsKeepToTheFieldsCharacters) {
   editor->SelectAll();
   commit(QStringLiteral("是"));
   EXPECT_EQ(g.grid.AxisEditor()->Text(), QStringLiteral("是"));
+}
+
+// Memo cells are edited as text only while the grid draws memo text; stepping never touches
+// them, and a number shown in a check box steps as a box.
+TEST(ColumnCellValues, MemoCellsAreEditableOnlyAsDrawnText) {
+  AxisDb d;
+  TestGrid grid;
+  d.items.SetSql(QStringLiteral("SELECT ID, Note, Qty FROM items ORDER BY ID"));
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  TAxisBarX* note = grid.GetFieldAxisBars(QStringLiteral("Note"));
+  ASSERT_TRUE(d.items.FieldByName(QStringLiteral("Note"))->IsBlob());
+  EXPECT_FALSE(note->CanModify(false));
+  grid.SetDrawMemoText(true);
+  EXPECT_TRUE(note->CanModify(false));
+  note->SetDblClickNextVal(true);
+  note->SetNextFieldValue(1);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_TRUE(note->CanModify(true));
+  EXPECT_EQ(d.items.State(), dsEdit);
+  note->UpdateDataText(QStringLiteral("a\r\nb"));
+  EXPECT_EQ(note->GetDataText(), QStringLiteral("a\r\nb"));
+  d.items.Cancel();
+
+  TAxisBarX* qty = grid.GetFieldAxisBars(QStringLiteral("Qty"));
+  qty->SetCheckboxes(true);
+  qty->SetNextFieldValue(1);  // 3 is not checked: the box gets checked
+  EXPECT_EQ(d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 1);
+  EXPECT_EQ(GetColumnCheckboxStateX(qty), 1);
+  qty->SetNextFieldValue(-1);
+  EXPECT_EQ(d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 0);
+  d.items.Cancel();
+}
+
+// No permission, no step and no edit state, for boxes too: a read-only grid, column, field
+// or link, a closed dataset, and the cell hook's read-only answer.
+TEST(ColumnCellValues, StepsWithoutPermissionChangeNothing) {
+  const struct {
+    const char* name;
+    std::function<void(KindsBench&, TestColumn&)> deny;
+  } cases[] = {
+      {"grid", [](KindsBench& b, TestColumn&) { b.grid.SetReadOnly(true); }},
+      {"column", [](KindsBench&, TestColumn& c) { c.SetReadOnly(true); }},
+      {"field", [](KindsBench& b, TestColumn&) { b.d.items.FieldByName(QStringLiteral("Qty"))->SetReadOnly(true); }},
+      {"link", [](KindsBench& b, TestColumn&) { b.grid.DataLinkX().SetReadOnly(true); }},
+      {"hook", [](KindsBench&, TestColumn& c) { c.hook = [](bool edit, TAxisColCellParamsX& p) { if (edit) p.ReadOnly = true; }; }},
+      {"refused edit",
+       [](KindsBench& b, TestColumn&) { b.refusal = b.d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetAbort(); }); }},
+  };
+  for (const auto& c : cases) {
+    for (bool box : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (box ? ", box" : ", number"));
+      KindsBench b;
+      b.Go(1);
+      auto& qty = static_cast<TestColumn&>(b.C("Qty"));
+      qty.SetCheckboxes(box);
+      c.deny(b, qty);
+      try {
+        qty.SetNextFieldValue(1);
+      } catch (const DataSetAbort&) {
+        // a silent cancel, as the event boundary takes it
+      }
+      EXPECT_EQ(b.d.items.State(), dsBrowse);
+      EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 3);
+      EXPECT_FALSE(b.grid.DataLinkX().IsModified());
+    }
+  }
+}
+
+// The editor starts with the PickList text for a KeyList value, the special row's value for a
+// key it stands for, and whatever the cell hook makes of the text; a closed dataset gives none.
+TEST(ColumnCellValues, EditTextPerKindAfterTheCellHook) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* cat = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, CatID, Sub, Name, State FROM items ORDER BY ID"));
+  auto* state = static_cast<TestColumn*>(grid.Columns().Add());
+  state->SetFieldName(QStringLiteral("State"));
+  state->KeyList() = QStringList{"Y", "0"};
+  state->PickList() = QStringList{"Yes", "No"};
+  EXPECT_EQ(GetColumnEditTextX(state), QStringLiteral("Yes"));
+  EXPECT_TRUE(grid.EditValue().IsNull());
+  EXPECT_EQ(GetColumnEditTextX(cat), QStringLiteral("Kitchen"));
+  EXPECT_TRUE(VarEqualsX(grid.EditValue(), Variant(std::vector<Variant>{Variant(20), Variant(1)})));
+  // A key the list lacks: the special row stands for it with its own value.
+  TSpecRowX& special = cat->DropDownSpecRow();
+  special.SetCellsText(QStringLiteral("(none)"));
+  special.SetValue(Variant(std::vector<Variant>{Variant(0), Variant(0)}));
+  special.SetShowIfNotInKeyList(true);
+  special.SetVisible(true);
+  d.db.Exec(QStringLiteral("UPDATE items SET CatID = 77 WHERE ID = 1"));
+  d.items.Requery();
+  EXPECT_EQ(GetColumnEditTextX(cat), QStringLiteral("(none)"));
+  EXPECT_TRUE(VarEqualsX(grid.EditValue(), special.Value()));
+  state->hook = [](bool edit, TAxisColCellParamsX& p) { if (edit) p.Text = p.Text + QStringLiteral("!"); };
+  EXPECT_EQ(GetColumnEditTextX(state), QStringLiteral("Yes!"));
+  EXPECT_EQ(grid.EditText(), QStringLiteral("Yes!"));
+  // A value that is no key has no PickList text to start from.
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(3), 0));
+  EXPECT_EQ(GetColumnEditTextX(state), QStringLiteral("!"));
+  d.items.Close();
+  EXPECT_EQ(GetColumnEditTextX(state), QString());
+  EXPECT_EQ(grid.EditText(), QString());
+}
+
+TEST(ColumnCellValues, PickListSearchCaseFirstThenWithout) {
+  TestGrid grid;
+  TAxisBarX* column = grid.Columns().Add();
+  column->PickList() = QStringList{"apple", "Apple pie", "APPLE", "ap"};
+  const struct {
+    const char* text;
+    bool partial, caseInsensitive;
+    int index;
+  } cases[] = {
+      {"APPLE", false, true, 2},  {"Apple", false, true, 0},     {"Apple", false, false, -1},
+      {"Apple", true, true, 1},   {"apple p", true, true, 1},    {"apple p", true, false, -1},
+      {"apple pie!", true, true, -1}, {"", true, true, 0},       {"ap", false, true, 3},
+  };
+  for (const auto& c : cases) {
+    column->CaseInsensitiveTextSearch = c.caseInsensitive;
+    EXPECT_EQ(column->FindPickListItem(QString::fromLatin1(c.text), c.partial), c.index)
+        << c.text << " partial " << c.partial << " ci " << c.caseInsensitive;
+  }
 }
 
 }  // namespace
