@@ -313,6 +313,8 @@ class TAxisBarX {
   TAssignedValueX<TBiDiModeX> biDiMode_{assigned_, avBiDiMode, bdLeftToRight};
   TAssignedValueX<bool> textEditing_{assigned_, avTextEditing, true};
   TFontX font_;
+  // The font a cell's parameters carry: a hook that changes it changes that cell, not font_.
+  TFontX cellFont_;
   bool limitText_ = false;
   bool limitStored_ = false;
 

@@ -118,7 +118,8 @@ void TAxisBarX::FillColCellParams(TAxisColCellParamsX& params) {
   TCustomDBAxisGridX* grid = GetGrid();
   if (grid) grid->GetCellPosition(this, params.Col, params.Row);
   params.State = 0;
-  params.Font = const_cast<TFontX*>(&Font());
+  cellFont_ = Font();
+  params.Font = &cellFont_;
   params.Background = Color();
   params.Alignment = Alignment();
   params.ImageIndex = GetImageIndex();

@@ -5,6 +5,7 @@
 #include "paint_fixture.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/color.h"
 #include "grid/base/tools/mru_list.h"
 
 #include "data/field.h"
@@ -333,6 +334,41 @@ TEST(ColumnCellValues, PickListSearchCaseFirstThenWithout) {
     EXPECT_EQ(column->FindPickListItem(QString::fromLatin1(c.text), c.partial), c.index)
         << c.text << " partial " << c.partial << " ci " << c.caseInsensitive;
   }
+}
+
+// A cell hook that changes the font of one cell changes that cell's font only: the column's own
+// font, which every other cell starts from, stays as it was.
+TEST(ColumnCellValues, ACellHooksFontChangeStaysInItsCell) {
+  KindsBench b;
+  auto& name = static_cast<TestColumn&>(b.C("Name"));
+  TFontX own = name.Font();
+  own.Font.setItalic(true);
+  own.Color = TColor::Rgb(0, 0, 200);
+  name.SetFont(own);
+  name.hook = [](bool, TAxisColCellParamsX& p) {
+    p.Font->Font.setBold(true);
+    p.Font->Color = clRed;
+  };
+  const struct {
+    const char* name;
+    std::function<void()> ask;
+  } cases[] = {
+      {"edit permission", [&] { name.CanModify(false); }},
+      {"text editing", [&] { name.IsTextEditingAllowed(); }},
+      {"step", [&] { name.SetNextFieldValue(1); }},
+  };
+  for (const auto& c : cases) {
+    b.Go(1);
+    c.ask();
+    EXPECT_FALSE(name.Font().Font.bold()) << c.name;
+    EXPECT_TRUE(name.Font().Font.italic()) << c.name;
+    EXPECT_EQ(name.Font().Color, TColor::Rgb(0, 0, 200)) << c.name;
+  }
+  // The hook still sees the column's font to start from.
+  bool italicSeen = false;
+  name.hook = [&](bool, TAxisColCellParamsX& p) { italicSeen = p.Font && p.Font->Font.italic(); };
+  name.CanModify(false);
+  EXPECT_TRUE(italicSeen);
 }
 
 }  // namespace
