@@ -6,6 +6,7 @@
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/tools/color.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_list.h"
 
 #include "data/field.h"
@@ -369,6 +370,65 @@ TEST(ColumnCellValues, ACellHooksFontChangeStaysInItsCell) {
   name.hook = [&](bool, TAxisColCellParamsX& p) { italicSeen = p.Font && p.Font->Font.italic(); };
   name.CanModify(false);
   EXPECT_TRUE(italicSeen);
+}
+
+// What searching reads of a cell: the shown text for key and lookup cells, memo text while
+// memos are drawn, nothing for images, else the field's edit text or value.
+TEST(ColumnCellValues, SearchedTextAndValuePerKind) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* cat = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, CatID, Sub, Price, Note, State FROM items ORDER BY ID"));
+  TAxisBarX* price = grid.Columns().Add();
+  price->SetFieldName(QStringLiteral("Price"));
+  price->SetDisplayFormat(QStringLiteral("0.00"));
+  TAxisBarX* note = grid.Columns().Add();
+  note->SetFieldName(QStringLiteral("Note"));
+  TAxisBarX* state = grid.Columns().Add();
+  state->SetFieldName(QStringLiteral("State"));
+  EXPECT_EQ(cat->GetDataText(), QStringLiteral("Kitchen"));
+  EXPECT_EQ(cat->GetDataValue().ToString(), QStringLiteral("Kitchen"));
+  EXPECT_EQ(price->GetDataText(), QStringLiteral("12.5"));
+  EXPECT_EQ(price->GetDataValue().TryToDouble().value_or(0), 12.5);
+  grid.SetDrawMemoText(true);
+  EXPECT_EQ(note->GetDataText(), QStringLiteral("line one\nline two"));
+  state->KeyList() = QStringList{"Y", "0"};
+  state->PickList() = QStringList{"Yes", "No"};
+  EXPECT_EQ(state->GetDataText(), QStringLiteral("Yes"));
+  TImageListX images(8, 8);
+  state->SetImageList(&images);
+  ASSERT_EQ(state->GetValueDisplayKind(), vkImageX);
+  EXPECT_EQ(state->GetDataText(), QString());
+  EXPECT_TRUE(state->GetDataValue().IsNull());
+  state->SetImageList(nullptr);
+  // The list's shown field: a lookup's display field, a list source's first list field, else
+  // the column's own field when the list has it, else the list's first field.
+  EXPECT_EQ(cat->GetDropDownListFieldName(), QStringLiteral("Title"));
+  state->DropDownBox().SetListSource(&d.catSource);
+  EXPECT_EQ(state->GetDropDownListFieldName(), QStringLiteral("ID"));
+  state->DropDownBox().ListFieldNames = QStringLiteral("Title;Code");
+  EXPECT_EQ(state->GetDropDownListFieldName(), QStringLiteral("Title"));
+  state->DropDownBox().ListFieldNames.clear();
+  state->SetFieldName(QStringLiteral("Sub"));
+  EXPECT_EQ(state->GetDropDownListFieldName(), QStringLiteral("Sub"));
+}
+
+// A lookup cell without a key steps from the list's first record; both keys are written.
+TEST(ColumnCellValues, ALookupCellWithoutAKeyStepsFromTheFirstEntry) {
+  AxisDb d;
+  TestGrid grid;
+  d.db.Exec(QStringLiteral("UPDATE items SET CatID = NULL WHERE ID = 2"));
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, CatID, Sub FROM items ORDER BY ID"));
+  const struct {
+    double step;
+    const char* shown;
+  } cases[] = {{1, "Tea"}, {-1, "Cups"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(2), 0));
+    ASSERT_TRUE(d.items.FieldByName(QStringLiteral("CatID"))->IsNull());
+    column->SetNextFieldValue(c.step);
+    EXPECT_EQ(column->GetDisplayText(), QString::fromLatin1(c.shown)) << c.step;
+    d.items.Cancel();
+  }
 }
 
 }  // namespace
