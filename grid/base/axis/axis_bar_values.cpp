@@ -227,7 +227,8 @@ void TAxisBarX::UpdateDataValues(QString text, Variant value, bool useText) {
       }
     } else if (AllowsMemoText(field)) {
       field->SetAsString(text);
-    } else {
+    } else if (field) {
+      // A field-less lookup column takes keys only: its text names no field to go into.
       field->SetText(text);
     }
   }

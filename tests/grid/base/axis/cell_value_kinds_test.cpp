@@ -431,5 +431,22 @@ TEST(ColumnCellValues, ALookupCellWithoutAKeyStepsFromTheFirstEntry) {
   }
 }
 
+// A lookup column that shows a title without a field of its own: a value goes into the key
+// fields, a text (which names no key) has nowhere to go and changes nothing.
+TEST(ColumnCellValues, ALookupColumnWithoutAFieldTakesValuesOnly) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, CatID, Sub FROM items ORDER BY ID"));
+  column->SetFieldName(QString());
+  ASSERT_TRUE(column->LookupParams().GetLookupActive());
+  ASSERT_EQ(column->GetField(), nullptr);
+  d.items.Edit();
+  column->UpdateDataText(QStringLiteral("Tea"));
+  EXPECT_EQ(column->GetDisplayText(), QStringLiteral("Kitchen"));
+  column->UpdateDataVariant(Variant(std::vector<Variant>{Variant(10), Variant(2)}));
+  EXPECT_EQ(column->GetDisplayText(), QStringLiteral("Cups"));
+  d.items.Cancel();
+}
+
 }  // namespace
 }  // namespace velmora::grid

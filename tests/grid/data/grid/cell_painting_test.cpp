@@ -665,5 +665,30 @@ TEST(ItemListLook, Screenshots) {
   }
 }
 
+// A column's cell hook that colours one record's text colours that cell only: the rows painted
+// after it keep the column's own font colour.
+TEST_F(CellPainting, AFontColourAHookGivesOneCellStaysInThatCell) {
+  TFontX own = name->Font();
+  own.Color = clBlack;
+  name->SetFont(own);
+  name->OnGetCellParams = [this](TColumnX*, bool, TAxisColCellParamsX& p) {
+    if (p.Font && d.items.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) p.Font->Color = clRed;
+  };
+  grid.viewport()->update();
+  const QImage image = Grab(grid);
+  const auto reddish = [&](int row) {
+    const QRect r = Cell(name, row).adjusted(1, 1, -1, -1);
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x) {
+        const QColor c = image.pixelColor(x, y);
+        n += c.red() - std::max(c.green(), c.blue()) > 80;
+      }
+    return n;
+  };
+  ASSERT_GT(reddish(3), 0) << "the hooked cell shows no red text";
+  for (int row : {1, 2, 4, 5, 6}) EXPECT_EQ(reddish(row), 0) << "row " << row;
+}
+
 }  // namespace
 }  // namespace velmora::grid
