@@ -139,6 +139,12 @@ void TCustomDBGridX::InternalLayout() {
     std::fill(footerParams_->RowHeights.begin(), footerParams_->RowHeights.end(), rowPanel_->RowPanelHeight());
   } else if (autoFitColWidths_ && !Designing()) {
     FitColumnWidths();
+    // Bands span the fitted widths, and a wrapped band caption's height follows them.
+    if (titleParams_->MultiTitle()) {
+      ComputeTitleRowHeight();
+      if (dataGrouping_->GroupPanelVisible()) CalcGroupingPanelLayout();
+      UpdateGroupingPanelHeight();
+    }
   }
   UpdateColWidths();
   const int leftCol = LeftCol();

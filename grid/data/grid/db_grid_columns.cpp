@@ -69,6 +69,17 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     } catch (...) {
       footerRefusal_ = std::current_exception();
     }
+    // A fitted column shown again shows its width at once, as a width set does: while the layout
+    // waits, a change of it is judged against that width, not against the hidden cell.
+    if (grid->AutoFitColWidths() && !grid->Designing() && !grid->RowPanelPart().Active()) {
+      TColumnsXList& shown = grid->VisibleColumnsList();
+      for (int i = 0; i < Count(); ++i) {
+        TColumnX* column = GetColumn(i);
+        const int raw = grid->IndicatorOffset() + i;
+        if (column->Visible() && shown.IndexOf(column) < 0 && raw < grid->GetFullColCount())
+          grid->ShowColumnWidth(raw, column->GetDisplayWidth());
+      }
+    }
     grid->LayoutChanged();
   }
   // The current column must be a visible one.

@@ -279,3 +279,49 @@ TEST_F(GroupedSizedWidths, TheFirstColumnsDraggedBorderCountsWithoutTheIndent) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A limit set by code while the user still drags a border live under fitting (a program that
+// answers each width change): the dragged column stops at its limit as the pointer goes on, the
+// columns it does not touch keep their weights, and the shown columns fill the client, mirrored too.
+TEST_F(SizedWidthLimits, ALimitSetDuringALiveDragHoldsTheDraggedColumn) {
+  grid.SetOptionsX(grid.OptionsX() | dghTraceColSizing);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "mirrored" : "left to right");
+    grid.SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) {
+      grid.GetColumn(i)->SetMaxWidth(0);
+      grid.GetColumn(i)->SetWidth(100);
+    }
+    Mirror(rtl);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    TColumnX* sized = grid.GetColumn(1);
+    const int old = grid.GetColWidths(Raw(1));
+    const QPoint from = Border(1);
+    const int out = rtl ? -1 : 1;
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid.viewport(), from + QPoint(out * 10, 0));
+    QTest::mouseMove(grid.viewport(), from + QPoint(out * 20, 0));
+    ASSERT_EQ(grid.GetColWidths(Raw(1)), old + 20);
+    sized->SetMaxWidth(old + 30);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetColWidths(Raw(1)), old + 20);
+    QTest::mouseMove(grid.viewport(), from + QPoint(out * 40, 0));
+    QTest::mouseMove(grid.viewport(), from + QPoint(out * 60, 0));
+    EXPECT_EQ(grid.GetColWidths(Raw(1)), old + 30);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from + QPoint(out * 60, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetColWidths(Raw(1)), old + 30);
+    EXPECT_EQ(grid.GetColumn(0)->PropWidth(), 100);
+    EXPECT_EQ(grid.GetColumn(3)->PropWidth(), 100);
+    EXPECT_GT(grid.GetColWidths(Raw(2)), 0);
+    EXPECT_EQ(Sum(), grid.viewport()->width());
+  }
+  grid.GetColumn(1)->SetMaxWidth(0);
+}
+
+}  // namespace
+}  // namespace velmora::grid

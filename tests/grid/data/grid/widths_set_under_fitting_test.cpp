@@ -271,3 +271,133 @@ TEST_F(SetUnderFitting, ChangesInOneUpdateCountOnce) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A fitted column shown again and given another setting while the layout waits: its cell still
+// shows the hidden column's width, which is no width the column was asked for, so the weights
+// stay as showing it alone leaves them.
+TEST_F(SetUnderFitting, AColumnShownAndChangedInOneUpdateMovesNoWeight) {
+  struct Case {
+    const char* name;
+    std::function<void(TColumnX*)> change;
+  };
+  const Case cases[] = {
+      {"nothing more", [](TColumnX*) {}},
+      {"a limit above it", [](TColumnX* c) { c->SetMaxWidth(400); }},
+      {"a limit below it", [](TColumnX* c) { c->SetMinWidth(20); }},
+      {"read-only", [](TColumnX* c) { c->SetReadOnly(true); }},
+  };
+  const int widths[] = {60, 90, 120, 70};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) {
+      grid.GetColumn(i)->SetVisible(true);
+      grid.GetColumn(i)->SetMinWidth(0);
+      grid.GetColumn(i)->SetMaxWidth(0);
+      grid.GetColumn(i)->SetReadOnly(false);
+      grid.GetColumn(i)->SetWidth(widths[i]);
+    }
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    const std::vector<int> weights = Weights();
+    const std::vector<int> cells = Cells();
+    grid.GetColumn(1)->SetVisible(false);
+    QApplication::processEvents();
+    grid.BeginUpdate();
+    grid.GetColumn(1)->SetVisible(true);
+    c.change(grid.GetColumn(1));
+    grid.EndUpdate();
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(Cells(), cells);
+    EXPECT_EQ(Filled(), DataRight());
+  }
+}
+
+// Limits on a fitted column that contradict each other (the minimum wins), and limits set on a
+// hidden column: the column shows at its limit, the others share the rest by their weights and
+// fill the client, mirrored too; lifted, every column is back at its share.
+TEST_F(SetUnderFitting, LimitsOnAHiddenOrContradictedColumnHoldItOutsideTheWeights) {
+  struct Case {
+    const char* name;
+    bool hidden, rtl;
+    int minWidth, maxWidth, shown;
+  };
+  const Case cases[] = {
+      {"minimum above the maximum", false, false, 150, 60, 150},
+      {"minimum above the maximum, mirrored", false, true, 150, 60, 150},
+      {"maximum set while hidden", true, false, 0, 50, 50},
+      {"minimum set while hidden, mirrored", true, true, 200, 0, 200},
+  };
+  // Mirrored the last column ends at the left: the cells and the indicator fill the client.
+  auto filled = [&] {
+    int total = grid.IndicatorOffset() ? grid.GetColWidths(0) : 0;
+    for (const int w : Cells()) total += w;
+    return total;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    Fit(100);
+    const std::vector<int> weights = Weights();
+    const std::vector<int> cells = Cells();
+    TColumnX* limited = grid.GetColumn(1);
+    if (c.hidden) {
+      limited->SetVisible(false);
+      QApplication::processEvents();
+    }
+    limited->SetMaxWidth(c.maxWidth);
+    limited->SetMinWidth(c.minWidth);
+    QApplication::processEvents();
+    if (c.hidden) {
+      EXPECT_EQ(filled(), grid.viewport()->width());
+      limited->SetVisible(true);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(grid.GetColWidths(Raw(1)), c.shown);
+    EXPECT_EQ(filled(), grid.viewport()->width());
+    EXPECT_LE(std::abs(grid.GetColWidths(Raw(2)) - grid.GetColWidths(Raw(0))), 2);
+    limited->SetMinWidth(0);
+    limited->SetMaxWidth(0);
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(Cells(), cells);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// Multi-level titles: a band spans the cells under it after a limit narrows one of them, fitted
+// or not.
+TEST_F(SetUnderFitting, ABandSpansItsColumnsAfterALimitNarrowsOne) {
+  grid.TitleParams().SetMultiTitle(true);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("Item|Name"));
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("Item|Price"));
+  for (const bool fit : {false, true}) {
+    SCOPED_TRACE(fit ? "fitted" : "not fitted");
+    Fit(100);
+    grid.SetAutoFitColWidths(fit);
+    grid.GetColumn(1)->SetMaxWidth(0);
+    QApplication::processEvents();
+    // The band against the two cells under it: the line pixels it leaves out stay the same.
+    auto bandLessCells = [&] {
+      for (const auto& node : grid.HeadTree().Children)
+        if (node->NodeText == QStringLiteral("Item"))
+          return node->NodeWidth - grid.GetColWidths(Raw(1)) - grid.GetColWidths(Raw(2));
+      ADD_FAILURE() << "no band";
+      return 0;
+    };
+    const int lines = bandLessCells();
+    grid.GetColumn(1)->SetMaxWidth(50);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetColWidths(Raw(1)), 50);
+    EXPECT_EQ(bandLessCells(), lines);
+  }
+  grid.GetColumn(1)->SetMaxWidth(0);
+}
+
+}  // namespace
+}  // namespace velmora::grid
