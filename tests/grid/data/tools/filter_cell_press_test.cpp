@@ -15,6 +15,8 @@
 #include <QWindow>
 
 #include <functional>
+#include <initializer_list>
+#include <optional>
 
 namespace velmora::grid {
 namespace {
@@ -188,6 +190,96 @@ TEST_F(FilterCellPress, ADoubleClickOnAClosedCellSelectsTheWordUnderIt) {
     EXPECT_EQ(Edit()->geometry(), FilterCell("Name").translated(1, 0));
     EXPECT_EQ(Line()->selectedText(), QStringLiteral("defgh"));
   }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// Clicks the desktop times itself: each press and release a millisecond after the last event, so
+// that two of them near each other make a double click; the next click after them is a click of
+// its own again.
+void QuickClicks(QWindow* window, std::initializer_list<QPoint> globals) {
+  for (const QPoint& global : globals) {
+    const QPointF local = window->mapFromGlobal(global);
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QTest::lastMouseTimestamp += 1;
+      const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+      qt_handleMouseEvent(window, local, global, held, Qt::LeftButton, type, Qt::NoModifier, QTest::lastMouseTimestamp);
+    }
+  }
+  QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;
+}
+
+// Three quick clicks on a cell select its whole text, and two quick ones on two cells are two
+// clicks: the second cell takes the caret where it was pressed and selects nothing. Either way
+// the cell first pressed may be closed or open; right to left alike.
+TEST_F(FilterCellPress, ATripleClickSelectsAllAndQuickClicksOnTwoCellsAreNoDoubleClick) {
+  Col("Name")->STFilter().SetExpressionText(QStringLiteral("abc defgh"));
+  Col("Price")->STFilter().SetExpressionText(QStringLiteral("12345"));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    OpenFilterCell("Price");
+    ASSERT_TRUE(Edit()->isVisible());
+    const QPoint inPrice = GapBefore(Line(), 3);
+    const int pricePosition = Line()->cursorPositionAt(Line()->mapFromGlobal(inPrice));
+    OpenFilterCell("Name");
+    const QPoint inName = GapBefore(Line(), 6);
+    for (const bool open : {false, true}) {
+      SCOPED_TRACE(std::string(direction == Qt::RightToLeft ? "right to left, " : "left to right, ") +
+                   (open ? "the cell open" : "the cell closed"));
+      LeaveFilterRow();
+      if (open) OpenFilterCell("Name");
+      QuickClicks(mouse.Window(), {inName, inName, inName});
+      QApplication::processEvents();
+      ASSERT_TRUE(Edit()->isVisible());
+      EXPECT_EQ(Edit()->geometry(), FilterCell("Name").translated(1, 0));
+      EXPECT_EQ(Line()->selectedText(), QStringLiteral("abc defgh"));
+
+      LeaveFilterRow();
+      if (open) OpenFilterCell("Name");
+      QuickClicks(mouse.Window(), {inName, inPrice});
+      QApplication::processEvents();
+      ASSERT_TRUE(Edit()->isVisible());
+      EXPECT_EQ(Edit()->geometry(), FilterCell("Price").translated(1, 0));
+      EXPECT_EQ(Line()->text(), QStringLiteral("12345"));
+      EXPECT_EQ(Line()->selectedText(), QString());
+      EXPECT_EQ(Line()->cursorPosition(), pricePosition);
+      EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QStringLiteral("abc defgh"));
+    }
+    LeaveFilterRow();
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+}
+
+// A double click on a cell's button does what it does on the button of the open editor, whether
+// the cell was closed or open before.
+TEST_F(FilterCellPress, ADoubleClickOnTheButtonActsAsOnTheOpenEditorsButton) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    OpenFilterCell("Name");
+    ASSERT_TRUE(Edit()->isVisible());
+    QWidget* buttons = Edit()->ButtonsPanel();
+    ASSERT_TRUE(buttons && buttons->isVisible());
+    const QPoint button = buttons->mapToGlobal(buttons->rect().center());
+    std::optional<bool> droppedWhenOpen;
+    for (const bool open : {true, false}) {
+      SCOPED_TRACE(open ? "the cell open" : "the cell closed");
+      LeaveFilterRow();
+      if (open) OpenFilterCell("Name");
+      QuickClicks(mouse.Window(), {button, button});
+      QApplication::processEvents();
+      ASSERT_TRUE(Edit()->isVisible());
+      EXPECT_EQ(Edit()->geometry(), FilterCell("Name").translated(1, 0));
+      if (!droppedWhenOpen) droppedWhenOpen = Edit()->ListDropped();
+      else EXPECT_EQ(Edit()->ListDropped(), *droppedWhenOpen);
+      if (Edit()->ListDropped()) Edit()->CloseUp(false);
+      QApplication::processEvents();
+    }
+    LeaveFilterRow();
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
 }
 
