@@ -484,7 +484,8 @@ int TCustomGridX::ClampCellAxis(int value, int count) const {
 void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
   if (amount == 0) return;
   const int count = isRow ? rowCount_ : colCount_;
-  if (count + amount < index) InvalidGridOperationX(kTooManyDeleted);
+  // Removing every cell from the first on is turned down too: a grid keeps one row and column.
+  if (count + amount < std::max(index, 1)) InvalidGridOperationX(kTooManyDeleted);
   const int oldCols = colCount_, oldRows = rowCount_;
   TGridExtentsX& extents = isRow ? rowHeights_ : colWidths_;
   const int line = AxisLineWidth(!isRow);
@@ -511,10 +512,17 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
     if (amount < 0 && edited < index - amount) ForgetEditorCell();
     else edited += amount;
   }
+  // Cells taken down to the fixed ones leave the last cell fixed no more, as the count setters do.
+  int& fixed = isRow ? fixedRows_ : fixedCols_;
+  const int last = std::max(count + amount - 1, 0);
+  fixed = std::min(fixed, last);
   int& first = isRow ? topLeft_.Y : topLeft_.X;
-  first = std::clamp(first, isRow ? fixedRows_ : fixedCols_, std::max(count + amount - 1, 0));
+  first = std::clamp(first, fixed, last);
   if (isVisible()) {
-    if ((isRow ? contraRowCount_ : contraColCount_) > 0 || shiftFrom <= 0) {
+    // A cell coming or going among the fixed or the scrolled-away ones changes what every shown
+    // cell is, not where it lies.
+    if ((isRow ? contraRowCount_ : contraColCount_) > 0 || shiftFrom <= 0 ||
+        index < axisBefore.FirstShownCell) {
       InvalidateGrid();
     } else {
       const QSize client = ClientSize();

@@ -246,4 +246,211 @@ TEST(GridShapeChanges, ContraCountsTooLargeAreTurnedDownQuietly) {
   EXPECT_EQ(g.ColExtents().Count(), 5);
 }
 
+TEST(GridShapeChanges, TheEditorFollowsItsCellThroughMovesAndInserts) {
+  struct Case {
+    const char* what;
+    std::function<void(TCustomGridX&)> act;
+    TGridCoord edited;  // where the edited cell lies afterwards
+  };
+  const Case cases[] = {
+      {"column inserted, then moved back before it",
+       [](TCustomGridX& g) { g.ChangeColRowCount(1, 1, false); g.MoveColumn(4, 1); }, {1, 2}},
+      {"column moved on, then one inserted before it",
+       [](TCustomGridX& g) { g.MoveColumn(3, 6); g.ChangeColRowCount(2, 2, false); }, {8, 2}},
+      {"column moved on, then one removed before it",
+       [](TCustomGridX& g) { g.MoveColumn(3, 6); g.ChangeColRowCount(1, -2, false); }, {4, 2}},
+      {"another column moved over it, then one inserted after it",
+       [](TCustomGridX& g) { g.MoveColumn(1, 5); g.ChangeColRowCount(4, 1, false); }, {2, 2}},
+      {"row moved on, then rows inserted before it",
+       [](TCustomGridX& g) { g.MoveRow(2, 4); g.ChangeColRowCount(1, 2, true); }, {3, 6}},
+      {"rows inserted before it, then it moves up",
+       [](TCustomGridX& g) { g.ChangeColRowCount(1, 2, true); g.MoveRow(4, 1); }, {3, 1}},
+      {"row removed before it, then another moved over it",
+       [](TCustomGridX& g) { g.ChangeColRowCount(1, -1, true); g.MoveRow(4, 1); }, {3, 2}},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions | goEditing | goAlwaysShowEditor, QSize(700, 220));
+    TextGrid& g = *s.grid;
+    g.SetColCount(10);
+    g.SetRowCount(7);
+    for (int col = 0; col < 10; ++col)
+      for (int row = 0; row < 7; ++row) g.texts[{col, row}] = QStringLiteral("c%1r%2").arg(col).arg(row);
+    g.FocusCell(3, 2, true);
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    s.Editor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Editor()->EditHasFocus(); })) << c.what;
+    s.Key(Qt::Key_Return);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    g.handedOver.clear();
+
+    c.act(g);
+    QApplication::processEvents();
+    EXPECT_EQ(g.Current(), c.edited) << c.what;
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    EXPECT_EQ(GridCoordX(g.InplaceCol(), g.InplaceRow()), c.edited) << c.what;
+    EXPECT_EQ(s.Editor()->geometry(), g.CalcCellDrawRect(c.edited.X, c.edited.Y)) << c.what;
+    EXPECT_EQ(s.Editor()->Text(), QStringLiteral("c3r2x")) << c.what;
+    s.Editor()->setFocus();
+    QTest::keyClicks(s.Editor()->LineBody(), QStringLiteral("y"));
+    ASSERT_FALSE(g.handedOver.empty()) << c.what;
+    for (const auto& [cell, text] : g.handedOver) {
+      EXPECT_EQ(cell, c.edited) << c.what << ": text handed to another cell";
+      EXPECT_TRUE(text.startsWith(QStringLiteral("c3r2x"))) << c.what;
+    }
+  }
+}
+
+TEST(GridShapeChanges, AnOpenEditorKeepsItsCaretWhenCellsComeAndGoAroundIt) {
+  struct Case {
+    const char* what;
+    bool alwaysShown;
+    std::function<void(TCustomGridX&)> act;
+    TGridCoord edited;
+  };
+  const Case cases[] = {
+      {"rows inserted above, editor always shown", true, [](TCustomGridX& g) { g.ChangeColRowCount(1, 2, true); }, {3, 4}},
+      {"rows removed above, editor always shown", true, [](TCustomGridX& g) { g.ChangeColRowCount(1, -1, true); }, {3, 1}},
+      {"columns inserted before, editor always shown", true, [](TCustomGridX& g) { g.ChangeColRowCount(2, 1, false); }, {4, 2}},
+      {"rows inserted below, editor by F2", false, [](TCustomGridX& g) { g.ChangeColRowCount(3, 2, true); }, {3, 2}},
+      {"columns removed after, editor by F2", false, [](TCustomGridX& g) { g.ChangeColRowCount(5, -2, false); }, {3, 2}},
+      {"rows counted down below, editor by F2", false, [](TCustomGridX& g) { g.SetRowCount(4); }, {3, 2}},
+      {"rows inserted below with contra rows, editor by F2", false,
+       [](TCustomGridX& g) { g.SetContraRowCount(1); g.SetRowCount(9); }, {3, 2}},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions | goEditing | (c.alwaysShown ? goAlwaysShowEditor : 0), QSize(600, 220));
+    TextGrid& g = *s.grid;
+    g.SetColCount(8);
+    g.SetRowCount(7);
+    g.texts[{3, 2}] = QStringLiteral("abcdef");
+    g.FocusCell(3, 2, true);
+    if (!c.alwaysShown) s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    s.Editor()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Editor()->EditHasFocus(); })) << c.what;
+    // The caret two characters in, the two before it selected, as shift+left leaves them.
+    s.Editor()->SetCursorPosition(4);
+    QTest::keyClick(s.Editor()->LineBody(), Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(s.Editor()->LineBody(), Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(s.Editor()->SelStart(), 2) << c.what;
+    ASSERT_EQ(s.Editor()->SelLength(), 2) << c.what;
+
+    c.act(g);
+    QApplication::processEvents();
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    EXPECT_EQ(GridCoordX(g.InplaceCol(), g.InplaceRow()), c.edited) << c.what;
+    EXPECT_EQ(s.Editor()->geometry(), g.CalcCellDrawRect(c.edited.X, c.edited.Y)) << c.what;
+    EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abcdef")) << c.what;
+    EXPECT_EQ(s.Editor()->SelStart(), 2) << c.what;
+    EXPECT_EQ(s.Editor()->SelLength(), 2) << c.what;
+    EXPECT_TRUE(s.Editor()->EditHasFocus()) << c.what;
+    g.handedOver.clear();
+    QTest::keyClicks(s.Editor()->LineBody(), QStringLiteral("Z"));
+    EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abZef")) << c.what;
+    ASSERT_FALSE(g.handedOver.empty()) << c.what;
+    EXPECT_EQ(g.handedOver.back().first, c.edited) << c.what;
+  }
+}
+
+TEST(GridShapeChanges, ShiftedCellsShowBesideFixedAndScrolledCells) {
+  struct Case {
+    const char* what;
+    bool rows;
+    int index, amount;
+  };
+  // Two fixed cells, the first two scrolled cells scrolled away.
+  const Case cases[] = {
+      {"column inserted among the fixed ones", false, 1, 1},
+      {"column inserted before the first shown one", false, 2, 1},
+      {"column removed before the first shown one", false, 2, -1},
+      {"column inserted in view", false, 6, 2},
+      {"columns removed in view", false, 5, -2},
+      {"row inserted among the fixed ones", true, 1, 1},
+      {"row inserted before the first shown one", true, 3, 1},
+      {"rows removed in view", true, 6, -2},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      const std::string what =
+          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+      ShownGrid s(kDefaultGridOptions, QSize(520, 200), direction);
+      TextGrid& g = *s.grid;
+      g.SetColCount(20);
+      g.SetRowCount(20);
+      g.SetFixedCols(2);
+      g.SetFixedRows(2);
+      for (int col = 0; col < 20; ++col) g.SetColWidths(col, 30 + col % 4 * 13);
+      for (int row = 0; row < 20; ++row) g.SetRowHeights(row, 16 + row % 3 * 5);
+      g.SetLeftCol(4);
+      g.SetTopRow(4);
+      g.FocusCell(7, 7, true);
+      QPoint first;
+      ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what;
+      g.ChangeColRowCount(c.index, c.amount, c.rows);
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
+          << what << ", first at " << first.x() << "," << first.y();
+    }
+  }
+}
+
+TEST(GridShapeChanges, RemovingCellsIntoTheFixedOnesKeepsACoherentGrid) {
+  struct Case {
+    const char* what;
+    bool rows;
+    int index, amount;
+  };
+  const Case cases[] = {
+      {"columns removed down to the fixed ones", false, 2, -4},
+      {"columns removed from inside the fixed ones", false, 1, -4},
+      {"rows removed down to the fixed ones", true, 2, -3},
+      {"rows removed from inside the fixed ones", true, 1, -4},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions, QSize(400, 180));
+    TextGrid& g = *s.grid;
+    g.SetColCount(6);
+    g.SetRowCount(5);
+    g.SetFixedCols(2);
+    g.SetFixedRows(2);
+    g.FocusCell(3, 3, true);
+    g.ChangeColRowCount(c.index, c.amount, c.rows);
+    QApplication::processEvents();
+    EXPECT_LT(g.FixedCols(), g.ColCount()) << c.what;
+    EXPECT_LT(g.FixedRows(), g.RowCount()) << c.what;
+    EXPECT_GE(g.LeftCol(), g.FixedCols()) << c.what;
+    EXPECT_LT(g.LeftCol(), g.ColCount()) << c.what;
+    EXPECT_GE(g.TopRow(), g.FixedRows()) << c.what;
+    EXPECT_LT(g.TopRow(), g.RowCount()) << c.what;
+    EXPECT_LT(g.Col(), g.ColCount()) << c.what;
+    EXPECT_LT(g.Row(), g.RowCount()) << c.what;
+    // The grid goes on working as the user drives it.
+    s.Key(Qt::Key_Right);
+    s.Key(Qt::Key_Down);
+    QPoint first;
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << c.what;
+  }
+}
+
+TEST(GridShapeChanges, RemovingEveryCellIsTurnedDownWithTheGridAsItWas) {
+  for (bool rows : {false, true}) {
+    ShownGrid s(kDefaultGridOptions | goEditing, QSize(400, 180));
+    TextGrid& g = *s.grid;
+    g.SetColCount(6);
+    g.SetRowCount(5);
+    g.FocusCell(3, 3, true);
+    try {
+      g.ChangeColRowCount(0, rows ? -5 : -6, rows);
+      ADD_FAILURE() << "no refusal, rows " << rows;
+    } catch (const EInvalidGridOperationX& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Too many rows or columns deleted")) << rows;
+    }
+    EXPECT_EQ(g.ColCount(), 6) << rows;
+    EXPECT_EQ(g.RowCount(), 5) << rows;
+    EXPECT_EQ(g.Current(), (TGridCoord{3, 3})) << rows;
+    EXPECT_EQ(g.ColExtents().Count(), 6) << rows;
+    s.Key(Qt::Key_Right);
+    EXPECT_EQ(g.Current(), (TGridCoord{4, 3})) << rows;
+  }
+}
+
 }  // namespace
