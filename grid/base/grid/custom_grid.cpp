@@ -543,10 +543,26 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
   if (moved != oldCoordinate) {
     // Valid before the move, and kept when the descendant refuses the cell.
     coordinate = moved;
-    MoveCurrentCell(current_.X, current_.Y, true, true, true);
+    try {
+      MoveCurrentCell(current_.X, current_.Y, true, true, true);
+    } catch (...) {
+      // The cells did change: the editor and the scroll range still follow before the hook's
+      // failure goes on.
+      PlaceEditorAfterFailure();
+      UpdateScrollRange();
+      throw;
+    }
   }
   PlaceEditorAfterShapeChange();
   UpdateScrollRange();
+}
+
+void TCustomGridX::PlaceEditorAfterFailure() {
+  // The failure already on its way is the one that goes on.
+  try {
+    PlaceEditorAfterShapeChange();
+  } catch (...) {
+  }
 }
 
 void TCustomGridX::EditorAfterCurrentReset() {
@@ -620,8 +636,14 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
     rowCount_ = oldRows;
     horzScrollExtent_ = oldHorzExtent;
     vertScrollExtent_ = oldVertExtent;
-    apply();
+    // A hook failing again on the way back leaves the first failure the one that goes on, and
+    // the grid repainted and its editor placed all the same.
+    try {
+      apply();
+    } catch (...) {
+    }
     InvalidateGrid();
+    PlaceEditorAfterFailure();
     throw;
   }
 }

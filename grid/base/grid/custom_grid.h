@@ -439,6 +439,7 @@ class TCustomGridX : public QAbstractScrollArea {
   // The editor's cell is gone: its text goes nowhere and the editor is hidden.
   void ForgetEditorCell();
   void PlaceEditorAfterShapeChange();
+  void PlaceEditorAfterFailure();
   void EditorAfterCurrentReset();
   int ClampPixelDelta(const TGridAxisLayoutX& a, int delta, int offset) const;
   void ApplyPixelDelta(const TGridAxisLayoutX& a, int delta, int& first, int& offset) const;

@@ -453,4 +453,47 @@ TEST(GridShapeChanges, RemovingEveryCellIsTurnedDownWithTheGridAsItWas) {
   }
 }
 
+TEST(GridShapeChanges, AnEditorAlwaysShownComesBackAfterACellHookFailsInACountChange) {
+  struct Throwing : TextGrid {
+    bool SelectCell(int col, int) override {
+      if (col == throwingCol) throw std::runtime_error("refused");
+      return true;
+    }
+    int throwingCol = -1;
+  };
+  for (int contraCols : {0, 2}) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* g = new Throwing;
+    layout->addWidget(g);
+    layout->addWidget(new QLineEdit);
+    g->SetOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+    g->setFixedSize(560, 200);
+    ASSERT_TRUE(velmora::ShowActive(g));
+    g->SetColCount(8);
+    g->SetRowCount(6);
+    g->SetContraColCount(contraCols);
+    for (int col = 0; col < 8; ++col)
+      for (int row = 0; row < 6; ++row) g->texts[{col, row}] = QStringLiteral("c%1r%2").arg(col).arg(row);
+    g->FocusCell(5, 2, true);
+    ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible()) << contraCols;
+    g->throwingCol = 3;
+    EXPECT_THROW(g->SetColCount(4), std::runtime_error) << contraCols;
+    g->throwingCol = -1;
+    QApplication::processEvents();
+    TInplaceEdit* editor = g->InplaceEditor();
+    ASSERT_TRUE(editor->isVisible()) << contraCols << ": no editor though it is always shown";
+    EXPECT_EQ(GridCoordX(g->InplaceCol(), g->InplaceRow()), g->Current()) << contraCols;
+    EXPECT_EQ(editor->geometry(), g->CalcCellDrawRect(g->Col(), g->Row())) << contraCols;
+    EXPECT_EQ(editor->Text(), g->Text(g->Col(), g->Row())) << contraCols;
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->EditHasFocus(); })) << contraCols;
+    g->handedOver.clear();
+    QTest::keyClicks(editor->LineBody(), QStringLiteral("y"));
+    ASSERT_FALSE(g->handedOver.empty()) << contraCols;
+    EXPECT_EQ(g->handedOver.back().first, g->Current()) << contraCols;
+    EXPECT_LT(g->handedOver.back().first.X, g->ColCount()) << contraCols;
+  }
+}
+
 }  // namespace
