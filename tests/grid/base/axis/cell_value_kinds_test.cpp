@@ -448,5 +448,136 @@ TEST(ColumnCellValues, ALookupColumnWithoutAFieldTakesValuesOnly) {
   d.items.Cancel();
 }
 
+// The column's format on a fixed-point and a large-integer column, signed and zero sections
+// included; the cell's editor and the searched text keep the field's own text.
+TEST(ColumnCellValues, DisplayFormatSectionsAndTheEditorsOwnText) {
+  AxisDb d;
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Amount DECIMAL(10,3)"));
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Big BIGINT"));
+  d.db.Exec(QStringLiteral("UPDATE items SET Amount = 2.675, Big = -1234567 WHERE ID = 1"));
+  d.db.Exec(QStringLiteral("UPDATE items SET Amount = 0, Big = 0 WHERE ID = 2"));
+  d.db.Exec(QStringLiteral("UPDATE items SET Amount = -1234.5 WHERE ID = 3"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Amount, Big FROM items ORDER BY ID"));
+  TestGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  const struct {
+    int id;
+    const char* field;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      // The amount rounds as the user reads it, half away from zero.
+      {1, "Amount", "0.00", "2.68"},
+      {3, "Amount", "#,##0.00;(#,##0.00)", "(1,234.50)"},
+      {3, "Amount", "#,##0.0", "-1,234.5"},
+      {2, "Amount", "0.00;-0.00;nil", "nil"},
+      {1, "Big", "#,##0", "-1,234,567"},
+      {1, "Big", "#,##0;[#,##0]", "[1,234,567]"},
+      {2, "Big", "#,##0;(#,##0);zero", "zero"},
+      {3, "Big", "0", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " " + c.format);
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(c.id), 0));
+    TAxisBarX& column = *grid.GetFieldAxisBars(QString::fromLatin1(c.field));
+    column.SetDisplayFormat(QString::fromLatin1(c.format));
+    EXPECT_EQ(column.GetDisplayText(), QString::fromLatin1(c.shown));
+    const QString own = d.items.FieldByName(QString::fromLatin1(c.field))->Text();
+    EXPECT_EQ(GetColumnEditTextX(&column), own);
+    EXPECT_EQ(column.GetDataText(), own);
+    column.SetDisplayFormat(QString());
+  }
+}
+
+// Every cell's hook starts from the column's font as it is now: not from what the hook made of
+// the cell before, and from the grid's new font once it changes.
+TEST(ColumnCellValues, EveryCellsHookStartsFromTheColumnsFontAsItIsNow) {
+  KindsBench b;
+  auto& name = static_cast<TestColumn&>(b.C("Name"));
+  QList<QFont> seen;
+  name.hook = [&](bool, TAxisColCellParamsX& p) {
+    ASSERT_TRUE(p.Font);
+    seen << p.Font->Font;
+    p.Font->Font.setBold(true);
+    p.Font->Font.setPointSize(p.Font->Font.pointSize() + 7);
+  };
+  const auto askAll = [&] {
+    seen.clear();
+    for (int id : {1, 2, 3}) {
+      b.Go(id);
+      name.CanModify(false);
+      name.IsTextEditingAllowed();
+      GetColumnEditTextX(&name);
+      name.SetNextFieldValue(1);
+      b.d.items.Cancel();
+    }
+  };
+  askAll();
+  ASSERT_FALSE(seen.isEmpty());
+  for (const QFont& f : seen) {
+    EXPECT_FALSE(f.bold());
+    EXPECT_EQ(f.pointSize(), b.grid.font().pointSize());
+  }
+  QFont bigger = b.grid.font();
+  bigger.setPointSize(bigger.pointSize() + 3);
+  b.grid.setFont(bigger);
+  askAll();
+  ASSERT_FALSE(seen.isEmpty());
+  for (const QFont& f : seen) {
+    EXPECT_FALSE(f.bold());
+    EXPECT_EQ(f.pointSize(), bigger.pointSize());
+  }
+  EXPECT_EQ(name.Font().Font.pointSize(), bigger.pointSize());
+  EXPECT_FALSE(name.Font().Font.bold());
+}
+
+// The editor takes what the hook makes of its own cell's font; the next record's editor starts
+// from the column's font again.
+TEST(ColumnCellValues, TheEditorsHookFontStaysWithItsRecord) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"), 600);
+  auto* name = static_cast<TestColumn*>(g.Column("Name"));
+  name->hook = [&](bool editMode, TAxisColCellParamsX& p) {
+    if (editMode && p.Font && g.d.items.FieldByName(QStringLiteral("ID"))->AsInteger() == 1) p.Font->Font.setBold(true);
+  };
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->font().bold());
+  g.Key(Qt::Key_Escape);
+  g.grid.HideEditor();
+  ASSERT_TRUE(g.d.items.Locate(QStringLiteral("ID"), Variant(2), 0));
+  editor = g.Edit(name);
+  ASSERT_TRUE(editor);
+  EXPECT_FALSE(editor->font().bold());
+  EXPECT_FALSE(name->Font().Font.bold());
+}
+
+// Keys written through a field-less lookup column: a handler may turn the text into the keys;
+// a key field that refuses the value passes the error on and leaves the row and the link as
+// they were.
+TEST(ColumnCellValues, KeysWrittenThroughAFieldlessLookupColumn) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, CatID, Sub FROM items ORDER BY ID"));
+  column->SetFieldName(QString());
+  ASSERT_EQ(column->GetField(), nullptr);
+  d.items.Edit();
+  column->OnUpdateData = [&](TAxisBarX*, QString& text, Variant& value, bool& useText, bool&) {
+    if (d.cats.Locate(QStringLiteral("Title"), Variant(text), loCaseInsensitive)) {
+      value = d.cats.FieldValues(QStringLiteral("Code;Sub"));
+      useText = false;
+    }
+  };
+  column->UpdateDataText(QStringLiteral("cups"));
+  EXPECT_EQ(column->GetDisplayText(), QStringLiteral("Cups"));
+  EXPECT_FALSE(grid.DataLinkX().InUpdateData());
+  d.items.FieldByName(QStringLiteral("Sub"))->SetReadOnly(true);
+  EXPECT_THROW(column->UpdateDataText(QStringLiteral("Kitchen")), DataSetError);
+  EXPECT_FALSE(grid.DataLinkX().InUpdateData());
+  EXPECT_EQ(d.items.FieldByName(QStringLiteral("Sub"))->AsInteger(), 2);
+  d.items.FieldByName(QStringLiteral("Sub"))->SetReadOnly(false);
+  d.items.Cancel();
+}
+
 }  // namespace
 }  // namespace velmora::grid
