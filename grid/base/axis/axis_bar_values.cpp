@@ -248,8 +248,15 @@ void TAxisBarX::SetNextFieldValue(double step) {
   TAxisGridDataLinkX& link = grid->DataLinkX();
   link.Edit();
   if (!link.Editing()) return;
+  const bool textPending = link.IsModified();
   link.Modified();
+  // A step that writes nothing leaves nothing to write: the mark would post the grid's last edit
+  // text, of another cell or record, into this cell.
+  if (!StepFieldValue(step) && !textPending && link.IsModified()) link.Reset();
+}
 
+bool TAxisBarX::StepFieldValue(double step) {
+  TCustomDBAxisGridX* grid = GetGrid();
   Field* field = GetField();
   const QString text = grid->IsEditorVisible() && grid->InplaceEditor() ? grid->InplaceEditor()->Text()
                        : field                                          ? field->Text()
@@ -258,7 +265,7 @@ void TAxisBarX::SetNextFieldValue(double step) {
   const TColumnValueKindX kind = GetValueDisplayKind();
   if (kind == vkCheckboxX) {
     SetColumnCheckboxStateX(this, GetColumnCheckboxStateX(this) == 1 ? 0 : 1);
-    return;
+    return true;
   }
   if ((kind == vkKeyPickListX || kind == vkImageX) && HasKeyItems() && field) {
     const QStringList& keys = *keyList_;
@@ -270,7 +277,7 @@ void TAxisBarX::SetNextFieldValue(double step) {
       next = (i <= 0) ? keys.last() : keys.at(i - 1);
     }
     UpdateDataValues(text, Variant(next), false);
-    return;
+    return true;
   }
   if (kind == vkPickListX && field) {
     const QStringList& picks = *pickList_;
@@ -281,11 +288,11 @@ void TAxisBarX::SetNextFieldValue(double step) {
     // the recent values.
     if (wraps) field->SetText(next);
     else UpdateDataValues(next, Variant(next), true);
-    return;
+    return true;
   }
   if (kind == vkLookupX) {
     DataSet* list = lookupData_->GetLookupDataSet();
-    if (!list || !list->Active()) return;
+    if (!list || !list->Active()) return false;
     const std::vector<Field*>& keys = lookupData_->GetKeyFields();
     bool anyNull = keys.empty();
     for (const Field* key : keys) anyNull = anyNull || key->IsNull();
@@ -302,16 +309,18 @@ void TAxisBarX::SetNextFieldValue(double step) {
       if (list->Bof()) list->Last();
     }
     UpdateDataValues(text, list->FieldValues(lookupData_->GetLookupKeyFieldNames()), false);
-    return;
+    return true;
   }
   if (field && IsNumericFieldTypeX(field->DataType())) {
     const double value = field->IsNull() ? -step + step : field->AsFloat() + step;
     try {
       UpdateDataValues(text, Variant(value), false);
+      return true;
     } catch (const DataSetError&) {
       // a value the field refuses leaves the cell as it was
     }
   }
+  return false;
 }
 
 int TAxisBarX::FindPickListItem(const QString& text, bool partial) {

@@ -579,5 +579,75 @@ TEST(ColumnCellValues, KeysWrittenThroughAFieldlessLookupColumn) {
   d.items.Cancel();
 }
 
+// Fixed-point and float cells as check boxes and stepped by double clicks: exactly 1 checks,
+// any other number clears, Null grays; a step adds to the stored amount, fractions kept, while
+// a large integer is no steppable number.
+TEST(ColumnCellValues, FixedPointAndFloatCellsCheckAndStep) {
+  KindsBench b;
+  b.d.db.Exec(QStringLiteral("UPDATE items SET Amount = 1, Price = 1 WHERE ID = 3"));
+  b.d.items.Close();
+  b.d.items.Open();
+  TAxisBarX& amount = b.C("Amount");
+  TAxisBarX& price = b.C("Price");
+  // Amount 2.5, 7, 1; Price 12.5, 30, 1; Amount Null on no row, so one is written below.
+  const struct {
+    int id;
+    int amountState, priceState;
+  } states[] = {{1, 0, 0}, {2, 0, 0}, {3, 1, 1}};
+  for (const auto& c : states) {
+    b.Go(c.id);
+    EXPECT_EQ(GetColumnCheckboxStateX(&amount), c.amountState) << c.id;
+    EXPECT_EQ(GetColumnCheckboxStateX(&price), c.priceState) << c.id;
+  }
+  b.Go(2);
+  b.d.items.Edit();
+  SetColumnCheckboxStateX(&amount, 2);
+  EXPECT_EQ(GetColumnCheckboxStateX(&amount), 2);
+  SetColumnCheckboxStateX(&amount, 1);
+  SetColumnCheckboxStateX(&price, 0);
+  b.d.items.Post();
+  EXPECT_EQ(b.d.db.Text(QStringLiteral("SELECT Amount FROM items WHERE ID = 2")).toDouble(), 1.0);
+  EXPECT_EQ(b.d.db.Text(QStringLiteral("SELECT Price FROM items WHERE ID = 2")).toDouble(), 0.0);
+
+  const auto step = [&](const char* field, int id, double by) {
+    b.Go(id);
+    // Steps come from the current cell.
+    b.grid.selected = b.C(field).Index();
+    b.C(field).SetNextFieldValue(by);
+    if (b.d.items.State() != dsBrowse) b.d.items.Post();
+    return b.d.db.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = %2").arg(QLatin1String(field)).arg(id));
+  };
+  EXPECT_EQ(step("Amount", 1, 1).toDouble(), 3.5);
+  EXPECT_EQ(step("Amount", 1, -1).toDouble(), 2.5);
+  EXPECT_EQ(step("Price", 1, -1).toDouble(), 11.5);
+  EXPECT_EQ(step("Big", 1, 1), QStringLiteral("1234567"));
+}
+
+// A double click on the editor of a cell with nothing to step leaves what the user typed to
+// be written, and writes nothing when nothing was typed.
+TEST(ColumnCellValues, ADoubleClickWithNothingToStepKeepsTheTypedText) {
+  const struct {
+    const char* name;
+    const char* typed;
+    const char* stored;
+  } cases[] = {{"typed", "Kettle two", "Kettle two"}, {"untouched", nullptr, "Kettle"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingAxisGrid g(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"), 600);
+    TAxisBarX* name = g.Column("Name");
+    name->SetDblClickNextVal(true);
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    if (c.typed) {
+      editor->SelectAll();
+      g.Keys(QString::fromLatin1(c.typed));
+    }
+    QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, QPoint(10, editor->height() / 2));
+    g.Key(Qt::Key_Return);
+    if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QString::fromLatin1(c.stored));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -169,5 +169,31 @@ TEST_F(SteppedCellsTest, AnImageCellStepsThroughItsKeyList) {
   EXPECT_EQ(f->AsString(), "sad");  // backwards past the first entry wraps to the last
 }
 
+// An image cell whose value has no next one (no key list, not a steppable number) keeps it
+// through a click and the post that follows, whatever the cell's editor last held.
+TEST_F(SteppedCellsTest, AnImageCellWithNothingToStepKeepsItsValue) {
+  TImageListX images(12, 12);
+  QPixmap picture(12, 12);
+  picture.fill(Qt::red);
+  images.Add(picture);
+  TColumnX* mood = grid.GetColumn(3);
+  mood->SetImageList(&images);
+  ASSERT_EQ(mood->GetValueDisplayKind(), vkImageX);
+  Click(3, 0);
+  Click(3, 0);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  if (tasks.State() != dsBrowse) tasks.Post();
+  EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Mood FROM tasks WHERE ID = 1")), QStringLiteral("calm"));
+  // After the name's editor showed its own text in the same row.
+  Click(1, 1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  Click(3, 1);
+  Click(3, 1);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  if (tasks.State() != dsBrowse) tasks.Post();
+  EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Mood FROM tasks WHERE ID = 2")), QStringLiteral("calm"));
+}
+
 }  // namespace
 }  // namespace velmora::grid
