@@ -520,9 +520,11 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
   first = std::clamp(first, fixed, last);
   if (isVisible()) {
     // A cell coming or going among the fixed or the scrolled-away ones changes what every shown
-    // cell is, not where it lies.
+    // cell is, not where it lies; so does one at a first cell partly scrolled under the fixed
+    // ones, whose line lies inside them.
     if ((isRow ? contraRowCount_ : contraColCount_) > 0 || shiftFrom <= 0 ||
-        index < axisBefore.FirstShownCell) {
+        index < axisBefore.FirstShownCell ||
+        (index == axisBefore.FirstShownCell && axisBefore.FirstCellOffset > 0)) {
       InvalidateGrid();
     } else {
       const QSize client = ClientSize();

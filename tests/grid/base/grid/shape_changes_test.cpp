@@ -502,3 +502,92 @@ TEST(GridShapeChanges, AnEditorAlwaysShownComesBackAfterACellHookFailsInACountCh
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridShapeChangesProbe, CellsComingAndGoingAtAPartlyScrolledFirstCell) {
+  struct Case {
+    const char* what;
+    int at;  // relative to the first shown cell
+    int amount;
+  };
+  const Case cases[] = {
+      {"column inserted at the first shown one", 0, 1},
+      {"column removed at the first shown one", 0, -1},
+      {"columns inserted after the first shown one", 1, 2},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      const std::string what =
+          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+      ShownGrid s(kDefaultGridOptions | goRowSelect, QSize(520, 200), direction);
+      TextGrid& g = *s.grid;
+      g.SetColCount(20);
+      g.SetRowCount(8);
+      g.SetFixedCols(1);
+      for (int col = 0; col < 20; ++col) g.SetColWidths(col, col % 2 ? 110 : 40);
+      g.ScrollByPixels(3 * 75 + 95, 0);
+      QApplication::processEvents();
+      ASSERT_GT(g.GetLeftColOffset(), 0) << what;
+      QPoint first;
+      ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what;
+      g.ChangeColRowCount(g.LeftCol() + c.at, c.amount, false);
+      EXPECT_LT(g.GetLeftColOffset(), g.GetColWidths(g.LeftCol())) << what;
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
+          << what << ", first at " << first.x() << "," << first.y();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A descendant scrolling its columns by pixels, as a grid with a pixel-stepping bar does.
+class PixelScrollingGrid : public TextGrid {
+ public:
+  bool IsSmoothHorzScroll() override { return true; }
+};
+
+// A column inserted or removed where the first shown column is partly scrolled under the fixed
+// ones: what shows is what a full paint draws, mirrored too.
+TEST(GridShapeChanges, CellsComeAndGoAtAPartlyScrolledFirstColumn) {
+  struct Case {
+    const char* what;
+    int at;  // from the first shown column on
+    int amount;
+  };
+  const Case cases[] = {
+      {"column inserted at the first shown one", 0, 1},
+      {"column removed at the first shown one", 0, -1},
+      {"columns inserted after the first shown one", 1, 2},
+      {"column removed after the first shown one", 1, -1},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      const std::string what =
+          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+      QWidget window;
+      auto* layout = new QVBoxLayout(&window);
+      auto* g = new PixelScrollingGrid;
+      layout->addWidget(g);
+      window.setLayoutDirection(direction);
+      g->setFixedSize(520, 200);
+      ASSERT_TRUE(velmora::ShowActive(g)) << what;
+      g->SetColCount(20);
+      g->SetRowCount(8);
+      g->SetFixedCols(1);
+      for (int col = 0; col < 20; ++col) g->SetColWidths(col, col % 2 ? 110 : 40);
+      g->ScrollByPixels(150, 0);
+      QApplication::processEvents();
+      ASSERT_GT(g->GetLeftColOffset(), 0) << what;
+      QPoint first;
+      ASSERT_EQ(ScreenPixelsOffAFullPaint(*g, first), 0) << what;
+      g->ChangeColRowCount(g->LeftCol() + c.at, c.amount, false);
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(*g, first), 0)
+          << what << ", first at " << first.x() << "," << first.y();
+    }
+  }
+}
+
+}  // namespace
