@@ -224,6 +224,8 @@ void TCustomGridX::SetFixedCols(int value) {
   if (value < 0) InvalidGridOperationX(kGridIndexOutOfRange);
   if (value >= colCount_) InvalidGridOperationX(kFixedColsTooBig);
   fixedCols_ = value;
+  // Frozen columns are the last fixed ones: fewer fixed ones take the surplus with them.
+  frozenColCount_ = std::min(frozenColCount_, value);
   UpdateHorzExtent();
   UpdateScrollRange();
   InitializeTopLeft();
@@ -236,6 +238,7 @@ void TCustomGridX::SetFixedRows(int value) {
   if (value < 0) InvalidGridOperationX(kGridIndexOutOfRange);
   if (value >= rowCount_) InvalidGridOperationX(kFixedRowsTooBig);
   fixedRows_ = value;
+  frozenRowCount_ = std::min(frozenRowCount_, value);
   UpdateVertExtent();
   UpdateScrollRange();
   InitializeTopLeft();
@@ -516,6 +519,8 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
   int& fixed = isRow ? fixedRows_ : fixedCols_;
   const int last = std::max(count + amount - 1, 0);
   fixed = std::min(fixed, last);
+  int& frozen = isRow ? frozenRowCount_ : frozenColCount_;
+  frozen = std::min(frozen, fixed);
   int& first = isRow ? topLeft_.Y : topLeft_.X;
   first = std::clamp(first, fixed, last);
   if (isVisible()) {
@@ -598,6 +603,8 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
     if (inplaceCol_ >= colCount_ || inplaceRow_ >= rowCount_) ForgetEditorCell();
     if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
     if (fixedRows_ >= rowCount_) fixedRows_ = rowCount_ - 1;
+    frozenColCount_ = std::min(frozenColCount_, fixedCols_);
+    frozenRowCount_ = std::min(frozenRowCount_, fixedRows_);
     colWidths_.Resize(colCount_ + contraColCount_);
     tabStops_.Resize(colCount_ + contraColCount_);
     rowHeights_.Resize(rowCount_ + contraRowCount_);

@@ -505,44 +505,6 @@ TEST(GridShapeChanges, AnEditorAlwaysShownComesBackAfterACellHookFailsInACountCh
 
 namespace {
 
-TEST(GridShapeChangesProbe, CellsComingAndGoingAtAPartlyScrolledFirstCell) {
-  struct Case {
-    const char* what;
-    int at;  // relative to the first shown cell
-    int amount;
-  };
-  const Case cases[] = {
-      {"column inserted at the first shown one", 0, 1},
-      {"column removed at the first shown one", 0, -1},
-      {"columns inserted after the first shown one", 1, 2},
-  };
-  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-    for (const Case& c : cases) {
-      const std::string what =
-          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
-      ShownGrid s(kDefaultGridOptions | goRowSelect, QSize(520, 200), direction);
-      TextGrid& g = *s.grid;
-      g.SetColCount(20);
-      g.SetRowCount(8);
-      g.SetFixedCols(1);
-      for (int col = 0; col < 20; ++col) g.SetColWidths(col, col % 2 ? 110 : 40);
-      g.ScrollByPixels(3 * 75 + 95, 0);
-      QApplication::processEvents();
-      ASSERT_GT(g.GetLeftColOffset(), 0) << what;
-      QPoint first;
-      ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what;
-      g.ChangeColRowCount(g.LeftCol() + c.at, c.amount, false);
-      EXPECT_LT(g.GetLeftColOffset(), g.GetColWidths(g.LeftCol())) << what;
-      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
-          << what << ", first at " << first.x() << "," << first.y();
-    }
-  }
-}
-
-}  // namespace
-
-namespace {
-
 // A descendant scrolling its columns by pixels, as a grid with a pixel-stepping bar does.
 class PixelScrollingGrid : public TextGrid {
  public:
@@ -587,6 +549,58 @@ TEST(GridShapeChanges, CellsComeAndGoAtAPartlyScrolledFirstColumn) {
       EXPECT_EQ(ScreenPixelsOffAFullPaint(*g, first), 0)
           << what << ", first at " << first.x() << "," << first.y();
     }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Frozen cells lie within the fixed ones: when the grid lowers its fixed count itself, the frozen
+// count goes along, and the first fixed column is painted and found where it lies.
+class DrawLogGrid : public TextGrid {
+ public:
+  void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override {
+    if (col < 0) ++outside;
+    if (col == 0 && row == 1) cell01 = rect;
+    TextGrid::DrawCell(col, row, rect, state);
+  }
+  int outside = 0;
+  QRect cell01;
+};
+
+TEST(GridShapeChanges, FixedCellsLoweredByACountChangeKeepTheirPlaces) {
+  struct Case {
+    const char* what;
+    int contraCols;
+    std::function<void(TCustomGridX&)> act;
+  };
+  const Case cases[] = {
+      {"columns counted down", 0, [](TCustomGridX& g) { g.SetColCount(2); }},
+      {"columns counted down beside contra ones", 1, [](TCustomGridX& g) { g.SetColCount(2); }},
+      {"columns removed into the fixed ones", 0, [](TCustomGridX& g) { g.ChangeColRowCount(2, -4, false); }},
+  };
+  for (const Case& c : cases) {
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* g = new DrawLogGrid;
+    layout->addWidget(g);
+    g->setFixedSize(500, 180);
+    ASSERT_TRUE(velmora::ShowActive(g)) << c.what;
+    g->SetColCount(6);
+    g->SetRowCount(5);
+    g->SetContraColCount(c.contraCols);
+    for (int col = 0; col < 6; ++col) g->SetColWidths(col, 40 + 10 * col);
+    g->SetFixedCols(3);
+    g->SetFrozenColCount(2);
+    c.act(*g);
+    ASSERT_LT(g->FixedCols(), g->ColCount()) << c.what;
+    g->outside = 0;
+    g->cell01 = QRect();
+    g->viewport()->repaint();
+    EXPECT_EQ(g->outside, 0) << c.what << ": cells before the first painted";
+    EXPECT_EQ(g->cell01, g->CellRect(0, 1)) << c.what;
+    EXPECT_EQ(g->MouseCoord(20, g->CellRect(0, 1).center().y()), (TGridCoord{0, 1})) << c.what;
   }
 }
 
