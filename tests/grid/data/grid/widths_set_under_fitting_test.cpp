@@ -317,6 +317,62 @@ TEST_F(SetUnderFitting, AColumnShownAndChangedInOneUpdateMovesNoWeight) {
   }
 }
 
+// Several columns shown again in one update, each changed there too: fitted or not, frozen or
+// fixed at the right edge, mirrored too, no weight moves and every column is back at its width.
+TEST_F(SetUnderFitting, ColumnsShownTogetherAndChangedInOneUpdateMoveNoWeight) {
+  struct Case {
+    const char* name;
+    std::vector<int> shown;
+    int unfitted = -1, frozen = 0, contra = 0;
+    bool rtl = false;
+  };
+  const Case cases[] = {
+      {"two next to each other", {1, 2}},
+      {"first and last", {0, 3}},
+      {"one outside the fitting", {1, 2}, 2},
+      {"a frozen one and another", {0, 2}, -1, 1},
+      {"one at the right edge and another", {1, 3}, -1, 0, 1},
+      {"three, mirrored", {0, 1, 3}, -1, 0, 0, true},
+  };
+  const int widths[] = {60, 90, 120, 70};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.SetAutoFitColWidths(false);
+    for (int i = 0; i < 4; ++i) {
+      grid.GetColumn(i)->SetVisible(true);
+      grid.GetColumn(i)->SetReadOnly(false);
+      grid.GetColumn(i)->SetAutoFitColWidth(i != c.unfitted);
+      grid.GetColumn(i)->SetWidth(widths[i]);
+    }
+    grid.SetFrozenCols(c.frozen);
+    grid.SetContraColCountSetting(c.contra);
+    grid.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    const std::vector<int> weights = Weights();
+    const std::vector<int> cells = Cells();
+    grid.BeginUpdate();
+    for (const int i : c.shown) grid.GetColumn(i)->SetVisible(false);
+    grid.EndUpdate();
+    QApplication::processEvents();
+    grid.BeginUpdate();
+    for (const int i : c.shown) grid.GetColumn(i)->SetVisible(true);
+    for (const int i : c.shown) grid.GetColumn(i)->SetReadOnly(true);
+    grid.EndUpdate();
+    QApplication::processEvents();
+    EXPECT_EQ(Weights(), weights);
+    EXPECT_EQ(Cells(), cells);
+    int total = grid.IndicatorOffset() ? grid.GetColWidths(0) : 0;
+    for (const int w : Cells()) total += w;
+    EXPECT_EQ(total, grid.viewport()->width() - grid.OutBoundaryData().LeftIndent() -
+                         grid.OutBoundaryData().RightIndent() -
+                         (grid.ContraColCount() > 0 && grid.HasBoundaryLine(true) ? grid.GridLineWidth() : 0));
+    grid.SetContraColCountSetting(0);
+    grid.SetFrozenCols(0);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 // Limits on a fitted column that contradict each other (the minimum wins), and limits set on a
 // hidden column: the column shows at its limit, the others share the rest by their weights and
 // fill the client, mirrored too; lifted, every column is back at its share.
@@ -397,6 +453,58 @@ TEST_F(SetUnderFitting, ABandSpansItsColumnsAfterALimitNarrowsOne) {
     EXPECT_EQ(bandLessCells(), lines);
   }
   grid.GetColumn(1)->SetMaxWidth(0);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Multi-level titles under fitting: a band caption wrapped in the fitted widths gives the title
+// row, and the grouping panel's boxes, the height a grid given those widths outright shows.
+TEST(FittedBands, TheTitleAndGroupingPanelFollowTheFittedWidths) {
+  struct Case {
+    const char* name;
+    int baseWidth;  // wider than the share: fitting narrows the columns, else widens them
+    bool groupPanel, rtl;
+  };
+  const Case cases[] = {
+      {"narrowed", 220, false, false},
+      {"widened", 60, false, false},
+      {"narrowed, grouping panel shown", 220, true, false},
+      {"narrowed, grouping panel shown, mirrored", 220, true, true},
+  };
+  const QString band = QStringLiteral("Alpha beta gamma delta epsilon zeta eta theta iota kappa");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d{12};
+    d.items.Open();
+    RecordingGrid fitted, plain;
+    for (RecordingGrid* g : {&fitted, &plain}) {
+      g->setLayoutDirection(c.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      g->TitleParams().SetMultiTitle(true);
+      for (const char* name : {"ID", "Name", "Price", "Qty"}) {
+        TColumnX* column = g->DBColumns().AddColumn();
+        column->SetFieldName(QString::fromLatin1(name));
+        column->Title().SetCaption(band + QStringLiteral("|") + QString::fromLatin1(name));
+        column->SetWidth(c.baseWidth);
+      }
+      if (c.groupPanel) g->DataGrouping().SetGroupPanelVisible(true);
+      ShowGrid(*g, d.source, 520, 260);
+    }
+    fitted.SetAutoFitColWidths(true);
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i) plain.GetColumn(i)->SetWidth(fitted.GetColumn(i)->GetWidth());
+    QApplication::processEvents();
+    for (int i = 0; i < 4; ++i)
+      ASSERT_EQ(plain.GetColWidths(i + plain.IndicatorOffset()), fitted.GetColWidths(i + fitted.IndicatorOffset()));
+    EXPECT_EQ(fitted.TitleRowHeight(), plain.TitleRowHeight());
+    EXPECT_EQ(fitted.GetRowHeights(0), plain.GetRowHeights(0));
+    EXPECT_EQ(fitted.OutBoundaryData().TopIndent(), plain.OutBoundaryData().TopIndent());
+    EXPECT_EQ(fitted.HeadTree().Children.front()->NodeHeight, plain.HeadTree().Children.front()->NodeHeight);
+    EXPECT_EQ(fitted.HeadTree().Children.front()->NodeWidth, plain.HeadTree().Children.front()->NodeWidth);
+  }
 }
 
 }  // namespace
