@@ -44,7 +44,10 @@ bool IsWordWrapType(FieldType type) {
 
 TAxisBarX::TAxisBarX(TGridAxisBarsX* collection) : collection_(collection) {}
 
-TAxisBarX::~TAxisBarX() = default;
+TAxisBarX::~TAxisBarX() {
+  QObject::disconnect(imageListConnection_);
+  QObject::disconnect(imageListGoneConnection_);
+}
 
 // The parts made by virtual factories come after construction, so a descendant's factory is
 // the one used.
@@ -533,10 +536,13 @@ void TAxisBarX::SetKeyList(const QStringList* list) {
 void TAxisBarX::SetImageList(TImageListX* list) {
   if (list == imageList_) return;
   QObject::disconnect(imageListConnection_);
+  QObject::disconnect(imageListGoneConnection_);
   imageList_ = list;
   TCustomDBAxisGridX* grid = GetGrid();
   if (list && grid) {
     imageListConnection_ = QObject::connect(list, &TImageListX::Changed, grid, [grid] { grid->InvalidateGrid(); });
+    // A list destroyed under the column leaves its cells as taking it away would.
+    imageListGoneConnection_ = QObject::connect(list, &QObject::destroyed, grid, [grid] { grid->InvalidateGrid(); });
   }
   if (grid) grid->InvalidateGrid();
 }

@@ -330,6 +330,7 @@ class TAxisBarX {
   std::unique_ptr<QStringList> keyList_;
   QPointer<TImageListX> imageList_;
   QMetaObject::Connection imageListConnection_;
+  QMetaObject::Connection imageListGoneConnection_;
   QPointer<TPopupMenuX> popupMenu_;
 
   std::unique_ptr<TAxisColCellParamsX> cellParams_;

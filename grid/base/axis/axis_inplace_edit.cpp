@@ -490,8 +490,9 @@ void TDBAxisGridInplaceEdit::UpdateImageArea() {
   }
   if (!imageArea_) imageArea_ = new EditImageArea(this);
   const int w = column->ImageList()->Width();
-  int left = 2 + (IsTreeColumn(column) ? axisGrid_->GetTreeIndent() : 0);
-  if (layoutDirection() == Qt::RightToLeft) left = width() - w - 2;
+  // The tree's indent leads the cell, at its right edge right to left, and the picture follows it.
+  const int lead = 2 + (IsTreeColumn(column) ? axisGrid_->GetTreeIndent() : 0);
+  const int left = layoutDirection() == Qt::RightToLeft ? width() - w - lead : lead;
   imageArea_->setGeometry(left, 0, w, height());
   imageArea_->show();
   imageArea_->raise();

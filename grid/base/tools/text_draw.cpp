@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace velmora::grid {
@@ -354,17 +355,31 @@ class CellTextLayout {
 
 }  // namespace
 
-void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin, int dy,
-                               const QString& cellText, int alignment, int layout, bool wordWrap,
-                               const QString& searchText, bool ignoreCase, TColor highlightColor,
-                               bool endEllipsis) {
-  std::vector<int> positions;
-  if (!FindTextPositionsX(cellText, searchText, positions, ignoreCase)) return;
+namespace {
+
+// Where a run of letters of the cell text stands: its box on its line and the left end of its
+// baseline.
+struct TextSpanX {
+  QRect box;
+  QPointF origin;
+  int pos = 0, end = 0;
+};
+
+// The spans of `length` letters from each position, where DrawAlignedTextX drew the cell text
+// with the same margins, alignment, layout, wrapping and ellipsis; `rightToLeft` is the reading
+// order that call was given. A span reaches over its letters' glyphs, or `byCursor` from each
+// letter's leading to its trailing edge. Spans past the shown letters are left out.
+std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, int margin, int dy,
+                                        const QString& cellText, int alignment, int layout, bool wordWrap,
+                                        bool endEllipsis, bool rightToLeft, const std::vector<int>& positions,
+                                        int length, bool byCursor) {
+  std::vector<TextSpanX> spans;
   alignment = std::clamp(alignment, 0, 2);
   layout = std::clamp(layout, 0, 2);
-  // Right-to-left runs (a text that begins with a right-to-left letter) come out of the layout
-  // mirrored within their line, as the canvas drew them.
-  const bool rightToLeft = painter.layoutDirection() == Qt::RightToLeft;
+  // The wrapped path reads the text in the order it was given, as the canvas then draws it.
+  const Qt::LayoutDirection ownDirection = painter.layoutDirection();
+  const bool wrappedPath = TakesWrappedPath(cellText, wordWrap, endEllipsis, 0, 0, !wordWrap);
+  if (wrappedPath && rightToLeft) painter.setLayoutDirection(Qt::RightToLeft);
   const QFontMetrics fm(painter.font());
   QString laidOut = cellText;
   int visibleLength = int(cellText.size());
@@ -413,12 +428,6 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
     lines.LayOutSingleLine(RightOf(rect) - origin.x(), alignment == 0);
     lineOrigins.push_back(QPointF(origin.x(), origin.y() + fm.ascent()));
   }
-  const QColor fill = ToQColor(highlightColor);
-  painter.save();
-  painter.setPen(ToQColor(clWindowText));
-  // Each match is clipped to its box inside the cell and inside whatever clip the caller set.
-  const std::optional<QRegion> callerClip =
-      painter.hasClipping() ? std::optional<QRegion>(painter.clipRegion()) : std::nullopt;
   int lineIndex = 0;
   for (const int pos : positions) {
     if (pos >= std::min(lines.ShownLength(), visibleLength)) break;
@@ -429,12 +438,24 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
     }
     if (lineIndex >= lines.LineCount()) break;
     const QTextLine line = lines.Line(lineIndex);
-    const int end = std::min({pos + int(searchText.size()), line.textStart() + line.textLength(), visibleLength});
+    const int end = std::min({pos + length, line.textStart() + line.textLength(), visibleLength});
     qreal a = line.cursorToX(pos), b = line.cursorToX(end);
+    if (byCursor) {
+      // Each letter from its leading to its trailing edge, whichever way its run reads.
+      qreal low = std::numeric_limits<qreal>::max(), high = std::numeric_limits<qreal>::lowest();
+      for (int at = pos; at < end; ++at) {
+        for (const qreal x : {line.cursorToX(at, QTextLine::Leading), line.cursorToX(at, QTextLine::Trailing)}) {
+          low = std::min(low, x);
+          high = std::max(high, x);
+        }
+      }
+      a = low;
+      b = high;
+    }
     // Where the direction changes, the cursor after the match may stand on the far side of
     // it: the match's own glyphs tell its span.
     bool first = true;
-    for (const QGlyphRun& run : line.glyphRuns(pos, end - pos)) {
+    for (const QGlyphRun& run : byCursor ? QList<QGlyphRun>() : line.glyphRuns(pos, end - pos)) {
       const QRectF bounds = run.boundingRect();
       if (bounds.width() <= 0) continue;
       a = first ? bounds.left() - line.x() : std::min(a, bounds.left() - line.x());
@@ -454,14 +475,49 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
     const qreal lineTop = origin.y() - line.ascent() - line.y();
     const QRect box(QPoint(qRound(left), qRound(lineTop + bandTop)),
                     QPoint(qRound(origin.x() + std::max(a, b)) - 1, qRound(lineTop + bandBottom) - 1));
-    if (!box.intersects(rect)) continue;
-    const QRect shown = box & rect;
+    if (box.intersects(rect)) spans.push_back({box, QPointF(left, origin.y()), pos, end});
+  }
+  painter.setLayoutDirection(ownDirection);
+  return spans;
+}
+
+}  // namespace
+
+void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin, int dy,
+                               const QString& cellText, int alignment, int layout, bool wordWrap,
+                               const QString& searchText, bool ignoreCase, TColor highlightColor,
+                               bool endEllipsis) {
+  std::vector<int> positions;
+  if (!FindTextPositionsX(cellText, searchText, positions, ignoreCase)) return;
+  // Right-to-left runs (a text that begins with a right-to-left letter) come out of the layout
+  // mirrored within their line, as the canvas drew them.
+  const std::vector<TextSpanX> spans =
+      LaidOutTextSpans(painter, rect, margin, dy, cellText, alignment, layout, wordWrap, endEllipsis,
+                       painter.layoutDirection() == Qt::RightToLeft, positions, int(searchText.size()), false);
+  const QColor fill = ToQColor(highlightColor);
+  painter.save();
+  painter.setPen(ToQColor(clWindowText));
+  // Each match is clipped to its box inside the cell and inside whatever clip the caller set.
+  const std::optional<QRegion> callerClip =
+      painter.hasClipping() ? std::optional<QRegion>(painter.clipRegion()) : std::nullopt;
+  for (const TextSpanX& span : spans) {
+    const QRect shown = span.box & rect;
     if (callerClip) painter.setClipRegion(*callerClip & shown);
     else painter.setClipRect(shown);
-    painter.fillRect(box, fill);
-    painter.drawText(QPointF(left, origin.y()), cellText.mid(pos, end - pos));
+    painter.fillRect(span.box, fill);
+    painter.drawText(span.origin, cellText.mid(span.pos, span.end - span.pos));
   }
   painter.restore();
+}
+
+QRect TextLeadBoxX(QPainter& painter, const QRect& rect, int margin, int dy, const QString& text, int length,
+                   int alignment, int layout, bool wordWrap, bool endEllipsis, bool rightToLeft) {
+  if (length <= 0 || text.isEmpty()) return QRect();
+  // A lead that runs on past its first line is marked on that line.
+  const std::vector<TextSpanX> spans =
+      LaidOutTextSpans(painter, rect, margin, dy, text, alignment, layout, wordWrap, endEllipsis, rightToLeft, {0},
+                       std::min<int>(length, int(text.size())), true);
+  return spans.empty() ? QRect() : spans.front().box;
 }
 
 }  // namespace velmora::grid

@@ -561,7 +561,9 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
 
   if (!p.BlankCell && IncSearchPrefixShown(col, row, column))
     DrawIncSearchPrefixX(canvas, content, m.horz, m.vert, p.Text, int(incSearchText_.size()),
-                         AlignmentIndex(column->Alignment()), int(column->Layout()));
+                         AlignmentIndex(column->Alignment()), int(column->Layout()),
+                         column->WordWrap() && column->CanWordWrap(content.height()), column->EndEllipsis(),
+                         UseRightToLeftAlignment());
 
   // The covered lines: above unless at the top of the data or already covered in this pass.
   if (options_ & dgRowLines) {

@@ -7,10 +7,8 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QTextLayout>
 
 #include <algorithm>
-#include <cmath>
 
 namespace velmora::grid {
 
@@ -48,39 +46,20 @@ QRect IncSearchPrefixBoxX(const QRect& rect, int dx, int dy, const QString& text
 }
 
 void DrawIncSearchPrefixX(QPainter& painter, const QRect& rect, int dx, int dy, const QString& text,
-                          int prefixLength, int alignment, int layout) {
-  const QFontMetrics fm(painter.font());
-  const int length = std::min<int>(prefixLength, int(text.size()));
-  QRect box = IncSearchPrefixBoxX(rect, dx, dy, text, prefixLength, alignment, layout, fm);
+                          int prefixLength, int alignment, int layout, bool wordWrap, bool endEllipsis,
+                          bool rightToLeft) {
+  // The typed letters are marked where the cell's text shows them, whichever way it reads, and
+  // redrawn there in the shapes and places the cell gave them.
+  const QRect box =
+      TextLeadBoxX(painter, rect, dx, dy, text, prefixLength, alignment, layout, wordWrap, endEllipsis, rightToLeft);
   if (box.isEmpty()) return;
-  // A text that reads right to left begins at its right end: the prefix's letters are found
-  // where the line lays them out, and drawn there in their joined shapes.
-  const bool fromRight = GetTextBiDiModeX(text.left(length), 0) == 1;
-  const QRect whole = fromRight ? IncSearchPrefixBoxX(rect, dx, dy, text, int(text.size()), alignment, layout, fm)
-                                : QRect();
-  if (fromRight) {
-    QTextLayout line(text, painter.font());
-    QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
-    option.setTextDirection(painter.layoutDirection());
-    line.setTextOption(option);
-    line.beginLayout();
-    QTextLine only = line.createLine();
-    only.setLineWidth(std::max(1, fm.horizontalAdvance(text)) * 4.0);
-    line.endLayout();
-    const qreal a = only.cursorToX(0), b = only.cursorToX(length);
-    const int left = whole.left() + int(std::floor(std::min(a, b)));
-    box = QRect(left, whole.top(), whole.left() + int(std::ceil(std::max(a, b))) - left, whole.height());
-  }
   painter.save();
   painter.setClipRect(rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
   painter.fillRect(box, ToQColor(kSearchYellow));
+  painter.setClipRect(box, Qt::IntersectClip);
   painter.setPen(Qt::black);
-  if (fromRight) {
-    painter.setClipRect(box, Qt::IntersectClip);
-    painter.drawText(QPoint(whole.left(), whole.top() + fm.ascent()), text);
-  } else {
-    painter.drawText(QPoint(box.left(), box.top() + fm.ascent()), text.left(length));
-  }
+  DrawAlignedTextX(painter, rect, false, dx, dy, text, alignment, layout, wordWrap, endEllipsis, 0, 0, rightToLeft,
+                   !wordWrap);
   painter.restore();
 }
 

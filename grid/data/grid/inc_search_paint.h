@@ -30,8 +30,10 @@ TIndicatorGlyphKindX IndicatorGlyphKindX(DataSetState state, bool selected, bool
 QRect IncSearchPrefixBoxX(const QRect& rect, int dx, int dy, const QString& text, int prefixLength, int alignment,
                           int layout, const QFontMetrics& fm);
 
-// The prefix in black on yellow over the cell text drawn in the painter's font.
+// The prefix in black on yellow over the cell text drawn in the painter's font, the text written
+// as DrawAlignedTextX writes it with the same arguments.
 void DrawIncSearchPrefixX(QPainter& painter, const QRect& rect, int dx, int dy, const QString& text,
-                          int prefixLength, int alignment, int layout);
+                          int prefixLength, int alignment, int layout, bool wordWrap, bool endEllipsis,
+                          bool rightToLeft);
 
 }  // namespace velmora::grid

@@ -694,6 +694,21 @@ TEST_F(TitleImages, ADestroyedListLeavesTheTitlesRepaintedWithoutIt) {
   EXPECT_TRUE(BoxOf(Grab(grid), title, kOrange).isEmpty());
 }
 
+// So does a column's list of cell pictures: its cells are painted again without them.
+TEST_F(GridParams, ADestroyedCellImageListLeavesTheCellsRepaintedWithoutIt) {
+  Show();
+  auto* doomed = new TImageListX(16, 16);
+  doomed->Add(Solid(kOrange, 16));
+  name->SetImageList(doomed);
+  name->SetShowImageAndText(true);
+  name->SetNotInKeyListIndex(0);
+  const QRect cell = Cell(name, grid.TitleOffset() + 1);
+  ASSERT_EQ(BoxOf(Grab(grid), cell, kOrange).size(), QSize(16, 16));
+  EXPECT_TRUE(Repaints(grid.viewport(), [&] { delete doomed; }));
+  EXPECT_EQ(name->ImageList(), nullptr);
+  EXPECT_TRUE(BoxOf(Grab(grid), cell, kOrange).isEmpty());
+}
+
 TEST_F(GridParams, AColumnFooterPaintsInItsOwnFont) {
   Show(1);
   name->Footer().SetValueType(fvtStaticText);

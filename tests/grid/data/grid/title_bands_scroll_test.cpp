@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/tools/graphics.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <QImage>
 #include <QScrollBar>
