@@ -194,6 +194,9 @@ class TCustomGridX : public QAbstractScrollArea {
   void ScrollCellIntoView(const TGridCoord& cell, bool horz, bool vert);
   void ScrollByPixels(int dx, int dy);
   virtual void ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout);
+  // The frozen columns' edge beside the scrolling rows is one line, drawn when the top row's cell
+  // has it: rows scrolled to under a top row that decides otherwise repaint that edge.
+  void RepaintFrozenEdgeOfRows(int oldTopRow, const TGridDrawInfoX& layout);
   virtual void ScrollData(int dx, int dy);
   virtual void ModifyScrollBar(int bar, int code, bool mirror, int pos);
   void UpdateScrollRange();

@@ -110,6 +110,7 @@ void TCustomGridX::TopLeftMoved(const TGridCoord& oldTopLeft, int oldLeftOffset,
       AxisMoveDistance(info.Vert, oldTopLeft.Y, topLeft_.Y, oldTopOffset, topRowOffset_, dy);
   if (!inReach) InvalidateGrid();
   else if (dx != 0 || dy != 0) ScrollDataArea(dx, dy, info);
+  if (inReach && dy != 0) RepaintFrozenEdgeOfRows(oldTopLeft.Y, info);
   TopLeftChanged();
 }
 
@@ -171,6 +172,18 @@ void TCustomGridX::ScrollDataArea(int dx, int dy, const TGridDrawInfoX& layout) 
     viewport()->update(line);
   }
   if (HasOption(goRowSelect)) InvalidateGridRect(GetSelection());
+}
+
+void TCustomGridX::RepaintFrozenEdgeOfRows(int oldTopRow, const TGridDrawInfoX& layout) {
+  if (frozenColCount_ <= 0 || fixedCols_ <= 0 || oldTopRow == topLeft_.Y) return;
+  if (oldTopRow < fixedRows_ || oldTopRow >= rowCount_ || topLeft_.Y >= rowCount_) return;
+  const int col = fixedCols_ - 1;
+  if (CellHasLine(col, oldTopRow, 3) == CellHasLine(col, topLeft_.Y, 3)) return;
+  const TGridAxisLayoutX& h = layout.Horz;
+  const TGridAxisLayoutX& v = layout.Vert;
+  QRect edge = RectX(h.FixedEnd - 1, v.FixedEnd, h.FixedEnd, v.ScrollAreaEnd);
+  if (layout.RightToLeft) edge = RectX(h.ClientSize - h.FixedEnd, v.FixedEnd, h.ClientSize - h.FixedEnd + 1, v.ScrollAreaEnd);
+  viewport()->update(edge);
 }
 
 void TCustomGridX::ScrollData(int dx, int dy) { ScrollDataArea(dx, dy, CalcDrawInfo()); }

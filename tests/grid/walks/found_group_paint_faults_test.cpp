@@ -1,6 +1,7 @@
 // Paint faults of grouped rows (and a table's tree) the grid walks found, each as a plain test:
 // what the screen shows of the grid after the steps equals a fresh paint of the same grid, and
 // the current row stands where the steps put it.
+#include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/walks/fresh_paint_fixture.h"
 #include "tests/support/pointer.h"
@@ -8,9 +9,12 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
 
+#include <QMouseEvent>
 #include <QScrollBar>
 
+#include <functional>
 #include <utility>
 
 namespace velmora::grid {
@@ -295,6 +299,100 @@ TEST_F(GroupedScrolledByPixels, ClickBesideTheSignWhereItIsDrawnCollapsesNothing
   EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
   EXPECT_EQ(CurrentFlat(), 0);
   EXPECT_EQ(OffFreshPaint(grid_), 0);
+}
+
+// Twenty records in groups a, b, c of Cat, with a footer row per group, the first column frozen:
+// the top row is the group row of a, and group rows and footer rows stand among the records.
+class GroupedWithFootersBesideAFrozenColumn : public InMemoryTableGrid {
+ protected:
+  GroupedWithFootersBesideAFrozenColumn() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"b", "y"}, {"a", "x"}, {"c", "y"}, {"b", "x"}, {"a", "y"}, {"c", "x"},
+                             {"a", "x"}, {"b", "y"}, {"c", "x"}, {"a", "x"}, {"b", "y"}, {"a", "x"}, {"c", "y"},
+                             {"b", "x"}, {"a", "y"}, {"c", "x"}, {"a", "x"}, {"b", "y"}, {"c", "x"}},
+                     10);
+    OpenTable();
+    ShowGrid(grid_, source_, 500, 260);
+    for (int i = 0; i < grid_.DBColumns().Count(); ++i) grid_.GetColumn(i)->SetWidth(90);
+    grid_.SetFrozenCols(1);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().AddFooter()->SetVisible(true);
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+  bool GroupRowOnTop() { return Flat(grid_.TopRow() - grid_.TitleOffset())->NodeType == gntGroup; }
+};
+
+// The frozen column's edge beside the rows is drawn whole when the top row has it (a record) and
+// left to each row when it has not (a group row): rows scrolled under a top row of the other kind
+// show what a fresh paint shows, on every way the rows scroll, down and back up (a footer row
+// scrolled by kept the edge the top row before it had given it).
+TEST_F(GroupedWithFootersBesideAFrozenColumn, RowsScrolledUnderATopRowOfAnotherKindShowAFreshPaint) {
+  QScrollBar* bar = grid_.verticalScrollBar();
+  QPoint held;
+  const auto moveHeld = [&](int dy) {
+    held += QPoint(0, dy);
+    QMouseEvent move(QEvent::MouseMove, held, bar->mapToGlobal(held), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+  };
+  const auto clickBar = [&](QStyle::SubControl part) {
+    QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, part).center());
+  };
+  struct Way {
+    const char* name;
+    bool smooth;
+    bool rightToLeft;
+    std::function<void()> begin;
+    std::function<void(bool down)> step;
+    std::function<void()> end;
+  };
+  const Way ways[] = {
+      {"the thumb held", false, false,
+       [&] {
+         held = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+         QTest::mousePress(bar, Qt::LeftButton, {}, held);
+       },
+       [&](bool down) { moveHeld(down ? 3 : -3); }, [&] { QTest::mouseRelease(bar, Qt::LeftButton, {}, held); }},
+      {"the thumb held, right to left", false, true,
+       [&] {
+         held = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+         QTest::mousePress(bar, Qt::LeftButton, {}, held);
+       },
+       [&](bool down) { moveHeld(down ? 3 : -3); }, [&] { QTest::mouseRelease(bar, Qt::LeftButton, {}, held); }},
+      {"the bar's arrows", false, false, [] {},
+       [&](bool down) { clickBar(down ? QStyle::SC_ScrollBarAddLine : QStyle::SC_ScrollBarSubLine); }, [] {}},
+      {"the wheel", false, false, [] {},
+       [&](bool down) { TurnWheelOver(grid_.viewport(), down ? -1 : 1, 1, grid_.viewport()->rect().center()); }, [] {}},
+      {"the keys", false, false, [] {}, [&](bool down) { Key(down ? Qt::Key_Down : Qt::Key_Up); }, [] {}},
+      {"the wheel by pixels", true, false, [] {},
+       [&](bool down) { TurnWheelOver(grid_.viewport(), down ? -1 : 1, 4, grid_.viewport()->rect().center()); }, [] {}},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    grid_.setLayoutDirection(way.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    grid_.VertScrollBar().SetSmoothStep(way.smooth);
+    GoToFlat(0);
+    grid_.SetTopRow(grid_.FixedRows());
+    QApplication::processEvents();
+    ASSERT_TRUE(GroupRowOnTop());
+    ASSERT_EQ(OffFreshPaint(grid_), 0) << "at the start";
+    way.begin();
+    for (int i = 0; i < 40 && GroupRowOnTop(); ++i) {
+      way.step(true);
+      QApplication::processEvents();
+    }
+    EXPECT_FALSE(GroupRowOnTop()) << "a record on top";
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled down to a record on top";
+    for (int i = 0; i < 40 && (grid_.TopRow() > grid_.FixedRows() || grid_.GetTopRowOffset() > 0); ++i) {
+      way.step(false);
+      QApplication::processEvents();
+    }
+    EXPECT_TRUE(GroupRowOnTop());
+    EXPECT_EQ(OffFreshPaint(grid_), 0) << "scrolled back up to the group row on top";
+    way.end();
+    QApplication::processEvents();
+  }
 }
 
 }  // namespace group_paint_faults
