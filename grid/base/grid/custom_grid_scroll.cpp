@@ -332,6 +332,12 @@ bool TCustomGridX::eventFilter(QObject* watched, QEvent* event) {
     if (before) before->setFocus(Qt::OtherFocusReason);
     else clearFocus();
   }
+  if (event->type() == QEvent::Hide && (watched == Bar(SB_HORZ) || watched == Bar(SB_VERT))) {
+    // A bar hidden under a held thumb gets no release (Qt keeps it down): the drag ends there,
+    // as a release would end it, or the bar would take every later move as the drag's.
+    auto* bar = static_cast<QScrollBar*>(watched);
+    if (bar->isSliderDown()) bar->setSliderDown(false);
+  }
   if (event->type() == QEvent::ContextMenu) {
     if (auto* bar = qobject_cast<QScrollBar*>(watched)) {
       RunScrollBarMenu(bar, event);

@@ -230,6 +230,49 @@ TEST_F(MemRowsScrollRange, TheBarOfRowsKeepsItsVisibleMode) {
   }
 }
 
+// A grid hidden while its thumb is held lets the thumb go: shown again, the bar follows every
+// way the rows move, the wheel over it scrolls and a click in the trough pages.
+TEST_F(MemRowsScrollRange, AGridHiddenWhileItsThumbIsHeldLetsItGo) {
+  Open(100, 400, 260);
+  QScrollBar* bar = grid.verticalScrollBar();
+  for (const bool tracking : {true, false}) {
+    SCOPED_TRACE(tracking ? "tracking" : "not tracking");
+    grid.VertScrollBar().Tracking = tracking;
+    ds.First();
+    grid.SetTopRow(grid.FixedRows());
+    QApplication::processEvents();
+    const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+    QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+    const QPoint at = thumb.center() + QPoint(0, bar->height() / 8);
+    QMouseEvent move(QEvent::MouseMove, at, bar->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(bar, &move);
+    grid.hide();
+    QApplication::processEvents();
+    QTest::mouseRelease(grid.window(), Qt::LeftButton, {}, QPoint(1, 1));
+    grid.show();
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1) << "where the drag was let go";
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.TopRow(), LastPossibleTop());
+    EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1);
+    EXPECT_EQ(bar->sliderPosition(), bar->value());
+    int top = grid.TopRow();
+    TurnWheelOver(bar, 1, 1, bar->rect().center());
+    QApplication::processEvents();
+    EXPECT_LT(grid.TopRow(), top) << "the wheel over the bar";
+    EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1);
+    top = grid.TopRow();
+    const QRect above = ScrollBarPart(bar, QStyle::SC_ScrollBarSubPage);
+    ASSERT_TRUE(above.isValid());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, above.center());
+    QApplication::processEvents();
+    EXPECT_LT(grid.TopRow(), top) << "a click in the trough";
+    EXPECT_EQ(bar->value(), grid.TopRow() - grid.FixedRows() + 1);
+    EXPECT_EQ(bar->sliderPosition(), bar->value());
+  }
+}
+
 TEST_F(MemRowsScrollRange, AGridMadeTallerAtTheBottomMovesItsTopRowBack) {
   Open(30, 400, 220);
   QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
