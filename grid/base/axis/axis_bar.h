@@ -283,8 +283,8 @@ class TAxisBarX {
   TTextLayoutX ColumnDefLayout() const;
   bool AllowsMemoText(const Field* field) const;
   bool InGridLoading() const;
-  // The value step of an allowed SetNextFieldValue; false when it wrote nothing.
-  bool StepFieldValue(double step);
+  // The value step of an allowed SetNextFieldValue.
+  void StepFieldValue(double step);
 
   LifeToken life_;
   TGridAxisBarsX* collection_;

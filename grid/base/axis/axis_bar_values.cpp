@@ -250,12 +250,22 @@ void TAxisBarX::SetNextFieldValue(double step) {
   if (!link.Editing()) return;
   const bool textPending = link.IsModified();
   link.Modified();
-  // A step that writes nothing leaves nothing to write: the mark would post the grid's last edit
-  // text, of another cell or record, into this cell.
-  if (!StepFieldValue(step) && !textPending && link.IsModified()) link.Reset();
+  // A step leaves no typed text behind. A value it wrote took the mark already; one standing
+  // after it (nothing to step, the write refused or kept by the update hook) would post the
+  // grid's last edit text, of another cell or record, into this cell.
+  const auto unmark = [&] {
+    if (!textPending && link.IsModified()) link.Reset();
+  };
+  try {
+    StepFieldValue(step);
+  } catch (...) {
+    unmark();
+    throw;
+  }
+  unmark();
 }
 
-bool TAxisBarX::StepFieldValue(double step) {
+void TAxisBarX::StepFieldValue(double step) {
   TCustomDBAxisGridX* grid = GetGrid();
   Field* field = GetField();
   const QString text = grid->IsEditorVisible() && grid->InplaceEditor() ? grid->InplaceEditor()->Text()
@@ -265,7 +275,7 @@ bool TAxisBarX::StepFieldValue(double step) {
   const TColumnValueKindX kind = GetValueDisplayKind();
   if (kind == vkCheckboxX) {
     SetColumnCheckboxStateX(this, GetColumnCheckboxStateX(this) == 1 ? 0 : 1);
-    return true;
+    return;
   }
   if ((kind == vkKeyPickListX || kind == vkImageX) && HasKeyItems() && field) {
     const QStringList& keys = *keyList_;
@@ -277,7 +287,7 @@ bool TAxisBarX::StepFieldValue(double step) {
       next = (i <= 0) ? keys.last() : keys.at(i - 1);
     }
     UpdateDataValues(text, Variant(next), false);
-    return true;
+    return;
   }
   if (kind == vkPickListX && field) {
     const QStringList& picks = *pickList_;
@@ -288,11 +298,11 @@ bool TAxisBarX::StepFieldValue(double step) {
     // the recent values.
     if (wraps) field->SetText(next);
     else UpdateDataValues(next, Variant(next), true);
-    return true;
+    return;
   }
   if (kind == vkLookupX) {
     DataSet* list = lookupData_->GetLookupDataSet();
-    if (!list || !list->Active()) return false;
+    if (!list || !list->Active()) return;
     const std::vector<Field*>& keys = lookupData_->GetKeyFields();
     bool anyNull = keys.empty();
     for (const Field* key : keys) anyNull = anyNull || key->IsNull();
@@ -309,18 +319,16 @@ bool TAxisBarX::StepFieldValue(double step) {
       if (list->Bof()) list->Last();
     }
     UpdateDataValues(text, list->FieldValues(lookupData_->GetLookupKeyFieldNames()), false);
-    return true;
+    return;
   }
   if (field && IsNumericFieldTypeX(field->DataType())) {
     const double value = field->IsNull() ? -step + step : field->AsFloat() + step;
     try {
       UpdateDataValues(text, Variant(value), false);
-      return true;
     } catch (const DataSetError&) {
       // a value the field refuses leaves the cell as it was
     }
   }
-  return false;
 }
 
 int TAxisBarX::FindPickListItem(const QString& text, bool partial) {

@@ -30,8 +30,21 @@ bool TCustomDBGridX::ClearSteppedCellByKey(int key, int shift) {
   TColumnX* column = SelectedColumn();
   if (!IsSteppedColumn(column)) return false;
   Field* field = column->GetField();
+  TAxisGridDataLinkX& link = DataLinkX();
+  const bool textPending = link.IsModified();
   if (!field || field->Required() || !column->CanModify(true)) return false;
-  column->UpdateDataVariant(Variant::Null());
+  // As a step: a mark the emptying leaves standing (refused, or kept by the update hook) would
+  // post the grid's last edit text into this cell.
+  const auto unmark = [&] {
+    if (!textPending && link.IsModified()) link.Reset();
+  };
+  try {
+    column->UpdateDataVariant(Variant::Null());
+  } catch (...) {
+    unmark();
+    throw;
+  }
+  unmark();
   return true;
 }
 

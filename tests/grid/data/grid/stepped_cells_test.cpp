@@ -7,6 +7,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/image_list.h"
 
 #include <QImage>
@@ -193,6 +194,70 @@ TEST_F(SteppedCellsTest, AnImageCellWithNothingToStepKeepsItsValue) {
   QTest::keyClick(&grid, Qt::Key_Down);
   if (tasks.State() != dsBrowse) tasks.Post();
   EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Mood FROM tasks WHERE ID = 2")), QStringLiteral("calm"));
+}
+
+// A step or an emptying the column's update hook refuses, with a message or silently, leaves
+// the box and the record as they were: neither the next click nor leaving the row writes
+// anything into the cell, be it empty or the text another cell's editor last held.
+TEST_F(SteppedCellsTest, ARefusedChangeLeavesNothingToWrite) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto clicks = [&](int row) {
+    Click(2, row);
+    Click(2, row);
+    return 2;
+  };
+  const auto space = [&](int row) {
+    Click(2, row);
+    QTest::keyClick(&grid, Qt::Key_Space);
+    return 2;
+  };
+  const auto del = [&](int row) {
+    Click(2, row, Qt::RightButton);
+    QTest::keyClick(&grid, Qt::Key_Delete);
+    return 1;
+  };
+  const struct {
+    const char* name;
+    std::function<int(int)> act;
+    bool loud;
+    bool nameEdited;
+  } cases[] = {
+      {"clicks, an error", clicks, true, false},
+      {"clicks, a silent cancel", clicks, false, false},
+      {"clicks after the name's editor", clicks, true, true},
+      {"Space after the name's editor", space, true, true},
+      {"Delete after the name's editor", del, true, true},
+  };
+  int at = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The first three rows, each left for the one below.
+    const int row = at++ % 3;
+    errors.clear();
+    done()->OnUpdateData = [&](TAxisBarX*, QString&, Variant&, bool& useText, bool&) {
+      // Value writes (the box's own) are refused; typed text would pass.
+      if (useText) return;
+      if (c.loud) throw DataSetError(QStringLiteral("Not now"));
+      throw DataSetAbort();
+    };
+    if (c.nameEdited) {
+      Click(1, row);
+      QTest::keyClick(&grid, Qt::Key_F2);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    }
+    const int refusals = c.act(row);
+    EXPECT_EQ(DoneNow(), 0);
+    const QString expected = c.loud ? QStringList(refusals, QStringLiteral("Not now")).join(u'|') : QString();
+    EXPECT_EQ(errors.join(u'|'), expected);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(tasks.RecNo(), row + 2);
+    EXPECT_EQ(tasks.State(), dsBrowse);
+    EXPECT_EQ(errors.join(u'|'), expected);
+    EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Done FROM tasks WHERE ID = %1").arg(row + 1)), QStringLiteral("0"));
+  }
+  done()->OnUpdateData = nullptr;
+  SetErrorReporter(previous);
 }
 
 }  // namespace
