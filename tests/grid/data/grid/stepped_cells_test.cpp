@@ -260,5 +260,35 @@ TEST_F(SteppedCellsTest, ARefusedChangeLeavesNothingToWrite) {
   SetErrorReporter(previous);
 }
 
+// On a record appended at the end, a click that changes nothing (an image cell with nothing to
+// step, a box whose change the update hook refuses) leaves the record untouched: going back up
+// drops it instead of storing an empty record.
+TEST_F(SteppedCellsTest, AnAppendedRecordClickedWithoutChangeIsDropped) {
+  TImageListX images(12, 12);
+  QPixmap picture(12, 12);
+  picture.fill(Qt::red);
+  images.Add(picture);
+  grid.GetColumn(3)->SetImageList(&images);
+  ASSERT_EQ(grid.GetColumn(3)->GetValueDisplayKind(), vkImageX);
+  const ErrorReporter previous = SetErrorReporter([](const QString&) {});
+  done()->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool& useText, bool&) {
+    if (!useText) throw DataSetAbort();
+  };
+  for (const int column : {3, 2}) {
+    SCOPED_TRACE(column);
+    Click(1, 3);
+    QTest::keyClick(&grid, Qt::Key_Down);
+    ASSERT_EQ(tasks.State(), dsInsert);
+    Click(column, 4);
+    Click(column, 4);
+    QTest::keyClick(&grid, Qt::Key_Up);
+    EXPECT_EQ(tasks.State(), dsBrowse);
+    EXPECT_EQ(tasks.RecordCount(), 4);
+    EXPECT_EQ(d.db.Text(QStringLiteral("SELECT COUNT(*) FROM tasks")), QStringLiteral("4"));
+  }
+  done()->OnUpdateData = nullptr;
+  SetErrorReporter(previous);
+}
+
 }  // namespace
 }  // namespace velmora::grid
