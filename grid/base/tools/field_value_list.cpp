@@ -4,6 +4,7 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora::grid {
 
@@ -42,8 +43,12 @@ const QStringList& TDatasetFieldValueListX::GetValues() {
   return values_;
 }
 
-void TDatasetFieldValueListX::DataSetEvent(DataEventKind event, qintptr) {
+void TDatasetFieldValueListX::DataSetEvent(DataEventKind event, qintptr info) {
   if (event == deDataSetChange || event == dePropertyChange || event == deFieldListChange) outOfDate_ = true;
+  // A dataset makes its fields anew when it opens and drops them when it closes, without a
+  // field-list notification: the values read before belong to other data.
+  const bool closed = (event == deUpdateState && !dataLink_.Active()) || (event == deDisabledStateChange && info == 0);
+  if (closed) outOfDate_ = true;
 }
 
 void TDatasetFieldValueListX::RefreshValues() {
@@ -56,14 +61,16 @@ void TDatasetFieldValueListX::RefreshValues() {
   {
     ScopedDisableControls disabled(*ds);
     const Bookmark keep = ds->GetBookmark();
-    struct Back {
-      DataSet& ds;
-      const Bookmark& keep;
-      ~Back() {
-        if (!keep.IsNull() && ds.BookmarkValid(keep)) ds.GotoBookmark(keep);
-      }
-    } back{*ds, keep};
-    for (ds->First(); !ds->Eof(); ds->Next()) values_ << field->AsString();
+    // Going back runs even when the walk failed; it may be refused itself (a scroll hook), so
+    // it is no destructor's work: its error then reaches the caller in place of the walk's.
+    std::exception_ptr failure;
+    try {
+      for (ds->First(); !ds->Eof(); ds->Next()) values_ << field->AsString();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (!keep.IsNull() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
+    if (failure) std::rethrow_exception(failure);
   }
   // A sorted list without duplicates, letters compared without case.
   const auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };

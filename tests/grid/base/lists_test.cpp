@@ -489,4 +489,71 @@ TEST_F(ItemsDb, FieldValueListRereadsOnlyAfterChanges) {
   EXPECT_TRUE(list.OutOfDate());
 }
 
+
+// A move refused or a hook failing while the values are read: the error reaches the caller
+// (going back to the record refused too included), the controls are enabled again, the dataset
+// is where it was wherever going back was allowed, and the next read after the cause is gone
+// gives the whole list.
+TEST_F(ItemsDb, FieldValueListReadFailingHalfwayReportsAndGoesBack) {
+  struct Case {
+    const char* what;
+    bool before;    // BeforeScroll refuses, else AfterScroll fails
+    int refuseAt;   // the Rank of the record where it happens, 0 on every record
+    bool backHome;  // going back to the starting record is allowed
+  };
+  const Case cases[] = {
+      {"no record may be left", true, 0, false},
+      {"the third record may not be left", true, 3, false},
+      {"a hook failing after reaching the fourth record", false, 4, true},
+  };
+  for (const Case& c : cases) {
+    ds_.First();
+    ds_.MoveBy(1);
+    ASSERT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->AsInteger(), 2);
+    TDatasetFieldValueListX list;
+    list.SetDataSet(&ds_);
+    list.SetFieldName(QStringLiteral("Name"));
+    {
+      bool armed = true;
+      auto refuse = [&](DataSet& d) {
+        if (armed && (c.refuseAt == 0 || d.FieldByName(QStringLiteral("Rank"))->AsInteger() == c.refuseAt)) {
+          if (!c.before) armed = false;
+          throw GridLibraryError(QStringLiteral("不能离开"));
+        }
+      };
+      const Subscription hook = c.before ? ds_.BeforeScroll.Subscribe(refuse) : ds_.AfterScroll.Subscribe(refuse);
+      EXPECT_THROW(list.GetValues(), GridLibraryError) << c.what;
+    }
+    EXPECT_FALSE(ds_.ControlsDisabled()) << c.what;
+    EXPECT_TRUE(list.OutOfDate()) << c.what;
+    if (c.backHome) {
+      EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->AsInteger(), 2) << c.what;
+    }
+    EXPECT_EQ(list.GetValues(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")})) << c.what;
+  }
+}
+
+// Closed, the dataset has no values to offer; opened again on other data, the list reads those.
+TEST_F(ItemsDb, FieldValueListOfADataSetClosedAndOpenedAgain) {
+  TDatasetFieldValueListX list;
+  list.SetDataSet(&ds_);
+  list.SetFieldName(QStringLiteral("Name"));
+  ASSERT_EQ(list.GetValues(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+  ds_.Close();
+  EXPECT_TRUE(list.GetValues().isEmpty());
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('z', 9)"));
+  ds_.Open();
+  EXPECT_EQ(list.GetValues(),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("z")}));
+  // The same with the controls disabled meanwhile.
+  {
+    ScopedDisableControls disabled(ds_);
+    ds_.Close();
+    db_.Exec(QStringLiteral("UPDATE items SET Name = 'y' WHERE Name = 'z'"));
+    ds_.Open();
+  }
+  EXPECT_EQ(list.GetValues(),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("y")}));
+}
+
 }  // namespace
