@@ -2,6 +2,7 @@
 // the bookmark list and field value list on a real SQLite dataset.
 #include "grid/base/tools/bookmark_list.h"
 #include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/drop_down_form_params.h"
 #include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/field_value_list.h"
@@ -84,6 +85,53 @@ TEST(Placement, GripDragStopsAtTheMinimumSize) {
   EXPECT_EQ(GripResizedGeometryX(gcTopLeftX, host, QPoint(500, 500), work, minimum), QRect(284, 534, 16, 16));
   EXPECT_EQ(GripResizedGeometryX(gcTopRightX, host, QPoint(-500, 500), work, minimum), QRect(100, 534, 16, 16));
   EXPECT_EQ(GripResizedGeometryX(gcBottomLeftX, host, QPoint(500, -500), work, minimum), QRect(284, 400, 16, 16));
+}
+
+// Only a new form or form class tells the owner; every setting survives being stored and read
+// into a fresh set, the ones left at their defaults not even being written.
+TEST(DropDownFormParams, ChangesToldAndSettingsStored) {
+  TDropDownFormCallParamsX params;
+  EXPECT_EQ(params.Align, daCenter);
+  EXPECT_EQ(params.PassParams, pspFieldValueX);
+  EXPECT_EQ(params.FormHeight, -1);
+  EXPECT_EQ(params.FormWidth, -1);
+  EXPECT_TRUE(params.SaveFormSize);
+  EXPECT_EQ(params.DropDownForm(), nullptr);
+  int told = 0;
+  params.OnChange = [&](TDropDownFormCallParamsX*) { ++told; };
+  params.SetDropDownFormClassName(QStringLiteral("TCustomerForm"));
+  params.SetDropDownFormClassName(QStringLiteral("TCustomerForm"));
+  EXPECT_EQ(told, 1);
+  {
+    QWidget form;
+    params.SetDropDownForm(&form);
+    params.SetDropDownForm(&form);
+    EXPECT_EQ(told, 2);
+  }
+  // The form gone, the reference is empty; setting none then is no change.
+  EXPECT_EQ(params.DropDownForm(), nullptr);
+  params.SetDropDownForm(nullptr);
+  params.FormHeight = 240;
+  params.SaveFormSize = false;
+  EXPECT_EQ(told, 2);
+
+  params.Align = daLeft;
+  params.PassParams = pspRecordValuesX;
+  params.AssignBackFieldNames = QStringLiteral("客户;Code");
+  params.PassFieldNames = QStringLiteral("Code");
+  params.FormWidth = 0;
+  FormData data;
+  params.WriteFormData(data);
+  TDropDownFormCallParamsX read;
+  read.ReadFormData(FormData::FromText(data.ToText()));
+  EXPECT_EQ(read.DropDownFormClassName(), QStringLiteral("TCustomerForm"));
+  EXPECT_EQ(read.Align, daLeft);
+  EXPECT_EQ(read.PassParams, pspRecordValuesX);
+  EXPECT_EQ(read.AssignBackFieldNames, QStringLiteral("客户;Code"));
+  EXPECT_EQ(read.PassFieldNames, QStringLiteral("Code"));
+  EXPECT_EQ(read.FormHeight, 240);
+  EXPECT_EQ(read.FormWidth, 0);
+  EXPECT_FALSE(read.SaveFormSize);
 }
 
 TEST(MruList, AddingTrimmingAndFiltering) {
