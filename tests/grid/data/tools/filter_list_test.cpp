@@ -148,6 +148,25 @@ TEST(FilterValueList, ListSourceAndLookupValuesComeFromTheirDatasets) {
   EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "three", "two"}));
 }
 
+// Its lookup dataset closed and opened again on changed data, a lookup column's filter offers
+// what the dataset holds now.
+TEST(FilterValueList, ALookupDatasetOpenedAgainOffersItsNewValues) {
+  GridDb d(6);
+  KindList list(d, "(1,'one'),(2,'two')");
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  ShowTitlesOf(qty, "Qty", list.kinds, "K");
+  ASSERT_TRUE(qty->LookupParams().GetLookupActive());
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "two"}));
+  list.kinds.Close();
+  d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (3, '三')"));
+  list.kinds.Open();
+  ASSERT_TRUE(qty->LookupParams().GetLookupActive());
+  EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "two", "三"}));
+}
+
 class TitleListTest : public ::testing::Test {
  protected:
   void SetUp() override {
