@@ -452,7 +452,10 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
   if (!(p.NoCurrentCellHighlight && currentCell)) {
     CellHighlightInputX in;
     in.dataLinkActive = DataLinkX().Active();
-    in.searchActive = incSearchActive_;
+    // The search panel's editor, not the incremental search: that one only marks its prefix.
+    in.searchActive = searchPanel_ && searchPanel_->IsSearchEditorActive();
+    in.searchCol = in.searchActive && searchPanel_->SearchColumn() >= 0 &&
+                   searchPanel_->SearchColumn() == column->Index();
     in.inSelection = IsDataCellSelected(type.AreaCol, type.AreaRow);
     in.gridHasSelection = selection_->SelectionType() != gstNon;
     in.gridFocused = hasFocus();

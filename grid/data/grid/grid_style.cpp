@@ -204,7 +204,7 @@ bool TDBGridXStyle::GetCellHighlightColors(const CellHighlightInputX& in, TColor
     }
   }
   // Only the cell the search runs in, also when whole rows are selected.
-  if (highlighted && in.searchActive && in.currentRow && in.currentCol) {
+  if (highlighted && in.searchActive && in.currentRow && in.searchCol) {
     background = MixColorsX(B, GetSelectionInactiveColor(), kTwoThirds);
     fontColor = F;
   }

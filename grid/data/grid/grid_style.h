@@ -50,7 +50,8 @@ struct CellHighlightInputX {
   bool trueColor = true;        // more than 256 colours
   bool hot = false;             // on the hot-tracked row
   bool hotCol = false;          // the cell under the mouse itself
-  bool searchActive = false;    // the incremental-search editor runs
+  bool searchActive = false;    // the search panel's editor is active
+  bool searchCol = false;       // the cell is in the search panel's (not negative) search column
   bool themedSelection = false; // the cell gets the style's selection panel
 };
 

@@ -296,9 +296,18 @@ TEST(GridStyle, HighlightRulesOverSelectionFocusAndOptions) {
     i.searchActive = true;
     cases.push_back({"searching, another cell of the row", i, 0, true,
                      MixColorsX(white, style.GetSelectionInactiveColor(), 85.33)});
-    i.currentCol = true;
+    i.currentCol = i.searchCol = true;
     cases.push_back({"searching, the searched cell", i, 0, true,
                      MixColorsX(clHighlight, style.GetSelectionInactiveColor(), 170.67)});
+    // In row-select mode the search column moves on its own: its cell, not the current
+    // column's, takes the search look.
+    i.currentCol = false;
+    cases.push_back({"searching, the searched cell off the current column", i, 0, true,
+                     MixColorsX(clHighlight, style.GetSelectionInactiveColor(), 170.67)});
+    i.currentCol = true;
+    i.searchCol = false;
+    cases.push_back({"searching, the current column off the searched one", i, 0, true,
+                     MixColorsX(white, style.GetSelectionInactiveColor(), 85.33)});
   }
   for (const Case& c : cases) {
     TColor background = white, font = clBlack;
