@@ -461,7 +461,9 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
     in.gridFocused = hasFocus();
     in.highlightFocus = optionsX_ & dghHighlightFocus;
     in.focusInside = FocusInsideGrid();
-    in.editorFocused = in.focusInside && !in.gridFocused;
+    // The in-place editor only: the filter row's and the search panel's editors are no cell's.
+    const QWidget* focus = QApplication::focusWidget();
+    in.editorFocused = focus && InplaceEditor() && (focus == InplaceEditor() || InplaceEditor()->isAncestorOf(focus));
     in.currentRow = row == Row();
     in.currentCol = col == Col();
     in.rowSelect = options_ & dgRowSelect;

@@ -6,16 +6,21 @@
 
 #include "grid/data/grid/grid_style.h"
 #include "grid/data/tools/search_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/grid/grid_support.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/color.h"
 
 #include <QLineEdit>
 
+#include <functional>
 #include <memory>
 
 namespace velmora::grid {
 namespace {
+
+constexpr TColor kStyleGreen = TColor::Rgb(0, 160, 0);
 
 class StyleInUse : public ShownNameAndPrice {
  protected:
@@ -69,6 +74,139 @@ TEST_F(StyleInUse, TheSearchLookBelongsToTheSearchPanelsEditorNotToTheIncrementa
   EXPECT_EQ(GroundOfCell(name, row), Of(searched)) << "the search panel's editor";
   // The other cells of the current row are not selected.
   EXPECT_EQ(GroundOfCell(price, row), Of(grid.Color()));
+}
+
+// With rows highlighted, the other cells of the current row count as selected while the grid,
+// or its in-place editor, holds the focus; the search panel's or the filter row's editor does
+// not make them so.
+TEST_F(StyleInUse, OnlyTheInPlaceEditorKeepsTheCurrentRowHighlighted) {
+  grid.SetOptionsX(grid.OptionsX() | dghRowHighlight);
+  grid.STFilter().SetLocal(true);
+  Show();
+  const QColor plain = Of(grid.Color());
+  struct Case {
+    const char* what;
+    std::function<bool()> focus;  // answers whether that editor now has the focus
+    bool rowShown;                // the Price cell of the current row shows the row's look
+  };
+  const Case cases[] = {
+      {"the grid", [&] { return grid.hasFocus(); }, true},
+      {"the in-place editor",
+       [&] {
+         QTest::keyClick(&grid, Qt::Key_F2);
+         return grid.EditorMode() && grid.InplaceEditor()->isAncestorOf(QApplication::focusWidget());
+       },
+       true},
+      {"the search panel's editor",
+       [&] {
+         grid.SearchPanel().SetEnabled(true);
+         QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+         return grid.SearchPanel().IsSearchEditorActive();
+       },
+       false},
+      {"the filter row's editor",
+       [&] {
+         grid.STFilter().SetVisible(true);
+         QApplication::processEvents();
+         const QRect cell = grid.CellRect(name->Index() + grid.IndicatorOffset(), grid.TitleOffset() - 1);
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+         QApplication::processEvents();
+         return grid.STFilter().FilterEdit() && grid.STFilter().FilterEdit()->isAncestorOf(QApplication::focusWidget());
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFirstRecordIn(name);
+    ASSERT_TRUE(c.focus());
+    // The row's look is a shade of the selection colour (drawn as a gradient under visual styles).
+    EXPECT_EQ(GroundOfCell(price, grid.TitleOffset()) != plain, c.rowShown);
+    // Back to the grid, everything closed.
+    grid.SearchPanel().SetEnabled(false);
+    grid.STFilter().SetVisible(false);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+}
+
+// A style of the grid's own changed or freed while the user types into a cell: the typed text
+// stays in the editor and the record, and the grid shows the change (or the default style's
+// colours) once the editor is left.
+TEST_F(StyleInUse, AStyleChangedOrFreedWhileEditingKeepsTheEditAndShowsAtOnce) {
+  struct Case {
+    const char* what;
+    std::function<void(std::unique_ptr<TDBGridXStyle>&)> change;
+    TColor expected;  // the current cell's colour afterwards (clNone: the default style's)
+  };
+  const Case cases[] = {
+      {"selection colour", [](auto& s) { s->SetSelectionColor(clRed); }, clRed},
+      {"sort marker style", [](auto& s) { s->SetSortMarkerStyle(smstSolidX); }, kStyleGreen},
+      {"focus frame", [](auto& s) { s->SetIsDrawFocusRect(!s->IsDrawFocusRect()); }, kStyleGreen},
+      {"freed", [](auto& s) { s.reset(); }, clNone},
+  };
+  Show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto style = std::make_unique<TDBGridXStyle>();
+    style->SetSelectionColor(kStyleGreen);
+    grid.SetStyle(style.get());
+    GoToFirstRecordIn(name);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorMode());
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, &grid);
+    QTest::keyClicks(editor, QStringLiteral(" typed"));
+    c.change(style);
+    EXPECT_EQ(grid.Style(), style ? style.get() : GetDefaultDBGridXStyle());
+    EXPECT_TRUE(grid.EditorMode());
+    ASSERT_NE(grid.InplaceEditor(), nullptr);
+    EXPECT_TRUE(grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), QStringLiteral("item 1 typed"));
+    EXPECT_EQ(d.items.State(), dsEdit);
+    // Leaving the editor shows the cell in the style's selection colour.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    ASSERT_FALSE(grid.EditorMode());
+    const TColor want = c.expected == clNone ? GetDefaultDBGridXStyle()->GetSelectionColor() : c.expected;
+    EXPECT_EQ(GroundOfCell(name, grid.TitleOffset()), Of(want));
+    grid.SetStyle(nullptr);
+  }
+}
+
+// The grid hidden in its window (a page switched away) while its style changes or is freed:
+// shown again, it paints with the style as it now is.
+TEST(GridStyleWhileHidden, AChangeOrAFreedStyleShowsWhenTheGridIsShownAgain) {
+  for (const bool freed : {false, true}) {
+    SCOPED_TRACE(freed ? "freed" : "changed");
+    GridAboveALineEdit w(10, 300);
+    RecordingGrid& grid = *w.grid;
+    grid.SelectionDrawParams().SetSelectionStyle(gsdsClassicX);
+    grid.SelectionDrawParams().SetDrawFocusFrame(false);
+    auto style = std::make_unique<TDBGridXStyle>();
+    style->SetSelectionColor(kStyleGreen);
+    grid.SetStyle(style.get());
+    ASSERT_TRUE(ShowActive(&w.window));
+    grid.setFocus();
+    grid.SetSelectedIndex(1);
+    QApplication::processEvents();
+    const auto ground = [&] {
+      QApplication::processEvents();
+      const QImage shot = grid.viewport()->grab().toImage();
+      return GroundOf(shot, grid.CalcCellDrawRect(grid.IndicatorOffset() + 1, grid.Row()).adjusted(1, 1, -1, -1));
+    };
+    ASSERT_EQ(ground(), grid.Resolve(kStyleGreen));
+    grid.hide();
+    QApplication::processEvents();
+    if (freed) style.reset();
+    else style->SetSelectionColor(clRed);
+    grid.show();
+    grid.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    EXPECT_EQ(ground(), grid.Resolve(freed ? GetDefaultDBGridXStyle()->GetSelectionColor() : clRed));
+    EXPECT_EQ(grid.Style(), freed ? GetDefaultDBGridXStyle() : style.get());
+  }
 }
 
 }  // namespace
