@@ -11,11 +11,13 @@
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/color.h"
+#include "grid/base/tools/error_reporter.h"
 
 #include <QLineEdit>
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -173,6 +175,71 @@ TEST_F(StyleInUse, AStyleChangedOrFreedWhileEditingKeepsTheEditAndShowsAtOnce) {
     EXPECT_EQ(GroundOfCell(name, grid.TitleOffset()), Of(want));
     grid.SetStyle(nullptr);
   }
+}
+
+// Each setter that tells the grids repaints them: the screen shows the change with nothing
+// else asking for a paint.
+TEST_F(StyleInUse, ANotifyingSetterShowsOnTheScreenAtOnce) {
+  Show();
+  name->Title().SetSortMarker(smDownX);
+  TDBGridXStyle style;
+  grid.SetStyle(&style);
+  GoToFirstRecordIn(name);
+  const QRect cell = grid.CalcCellDrawRect(grid.IndicatorOffset() + name->Index(), grid.TitleOffset());
+  const QRect title = grid.CalcCellDrawRect(grid.IndicatorOffset() + name->Index(), 0);
+  const QImage before = OnScreen(grid.viewport());
+  EXPECT_EQ(GroundOf(before, cell.adjusted(1, 1, -1, -1)), Of(style.GetSelectionColor()));
+  style.SetSelectionColor(kStyleGreen);
+  const QImage recoloured = OnScreen(grid.viewport());
+  EXPECT_EQ(GroundOf(recoloured, cell.adjusted(1, 1, -1, -1)), Of(kStyleGreen));
+  EXPECT_EQ(recoloured.copy(title), before.copy(title));
+  style.SetSortMarkerStyle(smstSolidX);
+  const QImage solid = OnScreen(grid.viewport());
+  EXPECT_NE(solid.copy(title), recoloured.copy(title)) << "the title's marker";
+  grid.SetStyle(nullptr);
+}
+
+// A new desktop palette recolours the default selection and its grey at once; a style whose
+// reaction to the change fails reports it and goes on serving its grids.
+TEST_F(StyleInUse, APaletteChangeRecoloursTheSelectionAndAFailingReactionIsReported) {
+  struct FailingOnce : TDBGridXStyle {
+    int fails = 1;
+    void UpdateColorDepth() override {
+      if (fails > 0) {
+        --fails;
+        throw std::runtime_error("colour depth unknown");
+      }
+      TDBGridXStyle::UpdateColorDepth();
+    }
+  };
+  grid.SetOptions(grid.Options() | dgAlwaysShowSelection);
+  Show();
+  FailingOnce style;
+  grid.SetStyle(&style);
+  GoToFirstRecordIn(name);
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { reports << message; });
+  const QPalette saved = QApplication::palette();
+  QPalette changed = saved;
+  const QColor red(200, 30, 30);
+  changed.setColor(QPalette::Highlight, red);
+  QApplication::setPalette(changed);
+  QApplication::processEvents();
+  EXPECT_EQ(reports.size(), 1);
+  EXPECT_EQ(GroundOfCell(name, grid.TitleOffset()), red);
+  // Unfocused, the current cell shows the grey of the new colour.
+  QLineEdit other;
+  ASSERT_TRUE(ShowActive(&other));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.hasFocus(); }));
+  const int grey = (red.red() * 77 + red.green() * 150 + red.blue() * 29) / 256;
+  EXPECT_EQ(GroundOfCell(name, grid.TitleOffset()), QColor(grey, grey, grey));
+  // Still the grid's style, and still heard.
+  style.SetSelectionInactiveColor(kStyleGreen);
+  style.SetLuminateSelection(false);
+  EXPECT_EQ(GroundOfCell(name, grid.TitleOffset()), Of(kStyleGreen));
+  QApplication::setPalette(saved);
+  SetErrorReporter(previous);
+  grid.SetStyle(nullptr);
 }
 
 // The grid hidden in its window (a page switched away) while its style changes or is freed:
