@@ -1,6 +1,7 @@
 // The grid style at work on a shown grid: the current cell while the search panel's editor or
-// the incremental search runs, style changes made while the grid is hidden or an editor is
-// open, and a style freed under its grids. Colours are read off grabbed pictures.
+// the incremental search runs, which editor's focus keeps the current row highlighted, style
+// changes made while the grid is hidden or an editor is open, a style freed under its grids,
+// setters reaching the screen, and a desktop palette change. Colours are read off pictures.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
