@@ -18,6 +18,7 @@
 #include "data/mem_table_interface.h"
 
 #include <QPainter>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <exception>
@@ -174,6 +175,8 @@ void TAxisGridDataLinkX::Reset() {
     // The editor reloads from the record meanwhile; its focus leaving must not write back the
     // text being discarded.
     const ScopedFlagX quiet(updating_);
+    // Discarded also when the reload fails: the text would otherwise be written later.
+    const auto discard = qScopeGuard([this] { modified_ = false; });
     RecordChanged(nullptr);
   } else {
     grid_->CancelEdit();

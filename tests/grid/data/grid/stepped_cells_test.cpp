@@ -290,5 +290,55 @@ TEST_F(SteppedCellsTest, AnAppendedRecordClickedWithoutChangeIsDropped) {
   SetErrorReporter(previous);
 }
 
+// Taking back the mark of a refused change reloads the cell; a column hook failing during that
+// reload still leaves nothing typed behind, so leaving the row writes nothing into the cell.
+TEST_F(SteppedCellsTest, ARefusedChangeWhoseReloadFailsLeavesNothingToWrite) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  const struct {
+    const char* name;
+    std::function<void(int)> act;
+  } cases[] = {
+      {"a click", [&](int row) { Click(2, row); }},
+      {"Space", [&](int) { QTest::keyClick(&grid, Qt::Key_Space); }},
+      {"Delete", [&](int) { QTest::keyClick(&grid, Qt::Key_Delete); }},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    errors.clear();
+    // The name's editor held its own text in this row.
+    Click(1, row);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    Click(2, row, Qt::RightButton);
+    ASSERT_EQ(grid.GetSelectedIndex(), 2);
+    bool armed = false;
+    done()->OnUpdateData = [&](TAxisBarX*, QString&, Variant&, bool& useText, bool&) {
+      if (useText) return;
+      armed = true;
+      throw DataSetError(QStringLiteral("Not now"));
+    };
+    done()->OnGetCellParams = [&](TColumnX*, bool, TAxisColCellParamsX&) {
+      if (!armed) return;
+      armed = false;
+      throw DataSetError(QStringLiteral("No params"));
+    };
+    c.act(row);
+    done()->OnGetCellParams = nullptr;
+    done()->OnUpdateData = nullptr;
+    EXPECT_FALSE(armed) << "the hook was not asked after the refusal";
+    EXPECT_EQ(DoneNow(), 0);
+    const QString seen = errors.join(u'|');
+    QTest::keyClick(&grid, Qt::Key_Down);
+    EXPECT_EQ(tasks.RecNo(), row + 2);
+    EXPECT_EQ(tasks.State(), dsBrowse);
+    EXPECT_EQ(errors.join(u'|'), seen);
+    EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Done FROM tasks WHERE ID = %1").arg(row + 1)), QStringLiteral("0"));
+    ++row;
+  }
+  SetErrorReporter(previous);
+}
+
 }  // namespace
 }  // namespace velmora::grid
