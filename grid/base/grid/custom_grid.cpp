@@ -542,6 +542,8 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
         dx = -dx;
       }
       ScrollRect(dx, isRow ? pixels : 0, area);
+      // A selected row's frame ends at the window's edge, not with a cell the shift moved.
+      if (!isRow && HasOption(goRowSelect)) InvalidateGridRect(GetSelection());
     }
   }
   SizeChanged(oldCols, oldRows);

@@ -561,7 +561,7 @@ namespace {
 class DrawLogGrid : public TextGrid {
  public:
   void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override {
-    if (col < 0) ++outside;
+    if (col < 0 || row < 0) ++outside;
     if (col == 0 && row == 1) cell01 = rect;
     TextGrid::DrawCell(col, row, rect, state);
   }
@@ -601,6 +601,161 @@ TEST(GridShapeChanges, FixedCellsLoweredByACountChangeKeepTheirPlaces) {
     EXPECT_EQ(g->outside, 0) << c.what << ": cells before the first painted";
     EXPECT_EQ(g->cell01, g->CellRect(0, 1)) << c.what;
     EXPECT_EQ(g->MouseCoord(20, g->CellRect(0, 1).center().y()), (TGridCoord{0, 1})) << c.what;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A descendant scrolling its rows by pixels, as a grid with smooth vertical scrolling does.
+class PixelRowsGrid : public TextGrid {
+ public:
+  bool IsSmoothVertScroll() override { return true; }
+};
+
+// A row inserted or removed where the first shown row is partly scrolled under the fixed ones:
+// what shows is what a full paint draws, beside mirrored fixed columns too.
+TEST(GridShapeChanges, CellsComeAndGoAtAPartlyScrolledFirstRow) {
+  struct Case {
+    const char* what;
+    int at;  // from the first shown row on
+    int amount;
+  };
+  const Case cases[] = {
+      {"row inserted at the first shown one", 0, 1},
+      {"row removed at the first shown one", 0, -1},
+      {"rows inserted after the first shown one", 1, 2},
+      {"row removed after the first shown one", 1, -1},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      const std::string what =
+          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+      QWidget window;
+      auto* layout = new QVBoxLayout(&window);
+      auto* g = new PixelRowsGrid;
+      layout->addWidget(g);
+      window.setLayoutDirection(direction);
+      g->setFixedSize(400, 260);
+      ASSERT_TRUE(velmora::ShowActive(g)) << what;
+      g->SetColCount(5);
+      g->SetRowCount(30);
+      g->SetFixedRows(1);
+      g->SetFixedCols(1);
+      for (int col = 0; col < 5; ++col)
+        for (int row = 0; row < 30; ++row) g->texts[{col, row}] = QStringLiteral("c%1r%2").arg(col).arg(row);
+      for (int row = 0; row < 30; ++row) g->SetRowHeights(row, row % 2 ? 40 : 18);
+      g->ScrollByPixels(0, 90);
+      QApplication::processEvents();
+      ASSERT_GT(g->GetTopRowOffset(), 0) << what;
+      QPoint first;
+      ASSERT_EQ(ScreenPixelsOffAFullPaint(*g, first), 0) << what;
+      g->ChangeColRowCount(g->TopRow() + c.at, c.amount, true);
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(*g, first), 0)
+          << what << ", first at " << first.x() << "," << first.y();
+    }
+  }
+}
+
+// Every way the fixed count drops takes the frozen cells beyond it along, on either axis: no
+// cell before the first is painted, the first fixed cell is painted and found where it lies,
+// and the frozen count never exceeds the fixed one.
+TEST(GridShapeChanges, FrozenCellsStayWithinFixedOnesOnEitherAxis) {
+  struct Case {
+    const char* what;
+    bool rows;
+    int contra;
+    std::function<void(TCustomGridX&)> act;
+  };
+  const Case cases[] = {
+      {"fixed columns set lower", false, 0, [](TCustomGridX& g) { g.SetFixedCols(1); }},
+      {"fixed columns set to none", false, 1, [](TCustomGridX& g) { g.SetFixedCols(0); }},
+      {"fixed rows set lower", true, 0, [](TCustomGridX& g) { g.SetFixedRows(1); }},
+      {"fixed rows set to none", true, 1, [](TCustomGridX& g) { g.SetFixedRows(0); }},
+      {"rows counted down", true, 0, [](TCustomGridX& g) { g.SetRowCount(2); }},
+      {"rows counted down beside contra ones", true, 1, [](TCustomGridX& g) { g.SetRowCount(2); }},
+      {"rows counted down to one", true, 0, [](TCustomGridX& g) { g.SetRowCount(1); }},
+      {"rows removed into the fixed ones", true, 0, [](TCustomGridX& g) { g.ChangeColRowCount(2, -4, true); }},
+      {"rows removed into the fixed ones beside contra ones", true, 2,
+       [](TCustomGridX& g) { g.ChangeColRowCount(1, -5, true); }},
+      {"columns removed into the fixed ones beside contra ones", false, 2,
+       [](TCustomGridX& g) { g.ChangeColRowCount(1, -5, false); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* g = new DrawLogGrid;
+    layout->addWidget(g);
+    g->setFixedSize(500, 260);
+    ASSERT_TRUE(velmora::ShowActive(g));
+    g->SetColCount(6);
+    g->SetRowCount(6);
+    if (c.rows) g->SetContraRowCount(c.contra);
+    else g->SetContraColCount(c.contra);
+    for (int i = 0; i < 6; ++i) {
+      g->SetColWidths(i, 40 + 10 * i);
+      g->SetRowHeights(i, 18 + 2 * i);
+    }
+    if (c.rows) {
+      g->SetFixedRows(3);
+      g->SetFrozenRowCount(2);
+    } else {
+      g->SetFixedCols(3);
+      g->SetFrozenColCount(2);
+    }
+    c.act(*g);
+    EXPECT_LE(g->FrozenColCount(), g->FixedCols());
+    EXPECT_LE(g->FrozenRowCount(), g->FixedRows());
+    g->outside = 0;
+    g->cell01 = QRect();
+    g->viewport()->repaint();
+    EXPECT_EQ(g->outside, 0) << "cells before the first painted";
+    if (g->RowCount() > 1) {
+      EXPECT_EQ(g->cell01, g->CellRect(0, 1));
+      EXPECT_EQ(g->MouseCoord(20, g->CellRect(0, 1).center().y()), (TGridCoord{0, 1}));
+    }
+    EXPECT_EQ(g->MouseCoord(g->CellRect(1, 0).center().x(), 5), (TGridCoord{1, 0}));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Row selection scrolls columns by pixels of its own: the same cells coming and going there.
+TEST(GridShapeChanges, CellsComeAndGoAtAPartlyScrolledFirstColumnUnderRowSelect) {
+  struct Case {
+    const char* what;
+    int at;  // relative to the first shown cell
+    int amount;
+  };
+  const Case cases[] = {
+      {"column inserted at the first shown one", 0, 1},
+      {"column removed at the first shown one", 0, -1},
+      {"columns inserted after the first shown one", 1, 2},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      const std::string what =
+          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+      ShownGrid s(kDefaultGridOptions | goRowSelect, QSize(520, 200), direction);
+      TextGrid& g = *s.grid;
+      g.SetColCount(20);
+      g.SetRowCount(8);
+      g.SetFixedCols(1);
+      for (int col = 0; col < 20; ++col) g.SetColWidths(col, col % 2 ? 110 : 40);
+      g.ScrollByPixels(3 * 75 + 95, 0);
+      QApplication::processEvents();
+      ASSERT_GT(g.GetLeftColOffset(), 0) << what;
+      QPoint first;
+      ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what;
+      g.ChangeColRowCount(g.LeftCol() + c.at, c.amount, false);
+      EXPECT_LT(g.GetLeftColOffset(), g.GetColWidths(g.LeftCol())) << what;
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
+          << what << ", first at " << first.x() << "," << first.y();
+    }
   }
 }
 
