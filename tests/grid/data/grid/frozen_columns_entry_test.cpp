@@ -57,5 +57,55 @@ TEST_F(FrozenEntry, TurningFittingOnScrollsBackToTheFirstColumn) {
   EXPECT_EQ(grid.GetSelectedIndex(), 3);
 }
 
+// The frozen columns stay frozen and enterable through columns hidden, added and removed beside
+// contra ones: the base grid's frozen count is the fixed columns but the indicator, the first
+// frozen column stays in place while the last column is selected, and a click enters it.
+TEST_F(FrozenEntry, FrozenColumnsStayThroughColumnChanges) {
+  for (const char* field : {"ID", "Name", "Price", "Qty"}) {
+    TColumnX* column = grid.DBColumns().AddColumn();
+    column->SetFieldName(QString::fromLatin1(field));
+    column->SetWidth(120);
+  }
+  ASSERT_EQ(grid.DBColumns().Count(), 4);
+  grid.SetFrozenCols(2);
+  grid.SetContraColCount(1);
+  QApplication::processEvents();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    int firstFrozen;  // collection index of the first visible frozen column
+  } cases[] = {
+      {"nothing changed", [] {}, 0},
+      {"the first frozen column hidden", [&] { grid.GetColumn(0)->SetVisible(false); }, 1},
+      {"a column added",
+       [&] {
+         TColumnX* column = grid.DBColumns().AddColumn();
+         column->SetFieldName(QStringLiteral("Qty"));
+         column->SetWidth(120);
+       },
+       1},
+      {"the hidden column shown again", [&] { grid.GetColumn(0)->SetVisible(true); }, 0},
+      {"the last column removed", [&] { grid.Columns().Delete(grid.Columns().Count() - 1); }, 0},
+      {"the first column removed", [&] { grid.Columns().Delete(0); }, 0},
+      {"the indicator off", [&] { grid.SetOptions(grid.Options() & ~dgIndicator); }, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.act();
+    QApplication::processEvents();
+    const int frozenVisible = std::min(2, int(grid.VisibleColumnsList().Count()) - 1);
+    EXPECT_GE(grid.FrozenColCount(), frozenVisible);
+    EXPECT_EQ(grid.FrozenColCount(), grid.FixedCols() - grid.IndicatorOffset());
+    const int raw = grid.IndicatorOffset() + c.firstFrozen;
+    const QRect frozen = grid.CellRect(raw, 2);
+    ASSERT_FALSE(frozen.isEmpty());
+    grid.SetSelectedIndex(grid.DBColumns().Count() - 1);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.CellRect(raw, 2), frozen);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, frozen.center());
+    EXPECT_EQ(grid.GetSelectedIndex(), c.firstFrozen);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
