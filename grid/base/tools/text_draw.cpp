@@ -325,6 +325,7 @@ class CellTextLayout {
   bool WrappedRightToLeft() const { return wrappedRightToLeft_; }
   QTextLine Line(int i) const { return layout_->lineAt(i); }
   int ShownLength() const { return shownLength_; }
+  bool IsCursorPosition(int pos) const { return layout_->isValidCursorPosition(pos); }
 
  private:
   // Glyphs that start inside the visible width may reach a little past it.
@@ -444,11 +445,15 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
       // Each letter from its leading to its trailing edge, whichever way its run reads.
       qreal low = std::numeric_limits<qreal>::max(), high = std::numeric_limits<qreal>::lowest();
       for (int at = pos; at < end; ++at) {
+        // Inside a letter (between the halves of a pair, before a mark over it) the cursor stands
+        // at the next letter's edges: the letter is spanned from where it starts.
+        if (!lines.IsCursorPosition(at)) continue;
         for (const qreal x : {line.cursorToX(at, QTextLine::Leading), line.cursorToX(at, QTextLine::Trailing)}) {
           low = std::min(low, x);
           high = std::max(high, x);
         }
       }
+      if (low > high) continue;
       a = low;
       b = high;
     }

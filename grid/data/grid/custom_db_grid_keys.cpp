@@ -511,9 +511,15 @@ void TCustomDBGridX::WMChar(QChar& key) {
        ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorMode()))) {
     // Backspace was handled as a key; a typed character extends the running search with its
     // pause, or starts one with the default pause.
-    if (ch != 8)
-      IncrementalSearch(QString(key), IncrementalSearchActive() ? incSearchPauseMs_ : DBGridGlobals().IncSearchTimeoutMs,
+    if (ch != 8) {
+      // A character beyond the first plane is searched whole, both halves of its pair.
+      QString typed(key);
+      const QKeyEvent* event = CurrentKeyEvent();
+      if (key.isHighSurrogate() && event && event->text().size() == 2 && event->text().at(0) == key)
+        typed = event->text();
+      IncrementalSearch(typed, IncrementalSearchActive() ? incSearchPauseMs_ : DBGridGlobals().IncSearchTimeoutMs,
                         ldAll);
+    }
     return;
   }
   if (TakesCharacterAsKey(key)) return;

@@ -1,0 +1,137 @@
+// The yellow prefix of an incremental search over texts whose letters are more than one code unit
+// or one shape: it covers the letters typed as the font draws them in that cell (a hooked bold
+// font, a pair of surrogates, a mark over a letter, wide ideographs, a whole text, a line break),
+// holds their ink where the cell drew it, and writes them in black whatever the cell's colours.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/data/grid/grid_startup.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QInputMethodEvent>
+
+namespace velmora::grid {
+namespace {
+
+bool IsSearchYellow(QRgb c) { return (c & 0xFFFFFF) == 0xFFFF00; }
+
+// The box of the yellow pixels, in the cell's own coordinates.
+QRect YellowSpan(const QImage& image, const QRect& cell) {
+  QRect box;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      if (IsSearchYellow(image.pixel(x, y))) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+  return box;
+}
+
+// The box of the pixels unlike the cell's ground inside its lines, in the cell's own coordinates.
+QRect InkSpan(const QImage& image, const QRect& cell) {
+  const QRgb ground = GroundOf(image, cell).rgb() & 0xFFFFFF;
+  QRect box;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+    for (int x = cell.left() + 1; x < cell.right(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != ground) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+  return box;
+}
+
+class TypedPrefixLetters : public ::testing::Test {
+ protected:
+  TypedPrefixLetters() { DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000; }
+  ~TypedPrefixLetters() override { DBGridGlobals().IncSearchTimeoutMs = savedTimeout_; }
+  const int savedTimeout_ = DBGridGlobals().IncSearchTimeoutMs;
+};
+
+// Each case shows the text in the searched record and in the next one, and the typed letters alone
+// in a third: the third cell's ink is where the font draws the typed letters, the second's what
+// the cell draws around them.
+TEST_F(TypedPrefixLetters, TheYellowHoldsTheTypedLettersAsTheCellDrawsThem) {
+  struct Case {
+    const char* what;
+    const char* text;
+    const char* typed;
+    bool boldRed = false;  // a cell hook makes the font bold and red
+    bool rowSelect = false;
+  } cases[] = {
+      {"latin", "item one", "it"},
+      {"bold red from the cell hook", "item one", "it", true},
+      {"bold red, whole row selected", "item one", "ite", true, true},
+      {"the whole text", "item", "item"},
+      {"a pair of surrogates", "\xF0\x9F\x98\x80 smile", "\xF0\x9F\x98\x80"},
+      {"a letter after a pair of surrogates", "\xF0\x9D\x90\x80" "bc de", "\xF0\x9D\x90\x80" "b"},
+      {"a mark over a letter", "e\xCC\x81tude", "e\xCC\x81"},
+      {"a mark over the letter after the typed one", "ae\xCC\x81tude", "ae\xCC\x81"},
+      {"wide ideographs", "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x83\x86\xE3\x82\xB9\xE3\x83\x88", "\xE6\xBC\xA2\xE5\xAD\x97"},
+      {"before a line break", "ab\ncd", "ab"},
+      {"before a tab", "ab\tcd", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString text = QString::fromUtf8(c.text), typed = QString::fromUtf8(c.typed);
+    GridDb d;
+    int id = 0;
+    for (const QString& name : {text, text, typed})
+      d.db.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?)"),
+                {Variant(++id), Variant(name), Variant(1.5), Variant(1)});
+    d.items.Open();
+    RecordingGrid grid;
+    grid.SetOptions((grid.Options() & ~dgEditing) | dgAlwaysShowSelection | (c.rowSelect ? dgRowSelect : 0));
+    grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+    if (c.boldRed) {
+      grid.OnGetCellParams = [](TCustomDBGridX*, TColumnX*, TFontX& font, TColor&, TGridDrawState) {
+        font.Font.setBold(true);
+        font.Color = TColor::Rgb(255, 0, 0);
+      };
+    }
+    ShowGrid(grid, d.source, 500, 260);
+    // The searched column leads, so a selected row searches it too.
+    grid.GetFieldColumns(QStringLiteral("ID"))->SetVisible(false);
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(240);
+    grid.SetSelectedIndex(name->Index());
+    grid.setFocus();
+    QApplication::processEvents();
+    const auto cell = [&](int dataRow) {
+      return grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.TitleOffset() + dataRow);
+    };
+    QInputMethodEvent commit;
+    commit.setCommitString(typed);
+    QApplication::sendEvent(&grid, &commit);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.IncrementalSearchText(), typed);
+    ASSERT_EQ(grid.Row(), grid.TitleOffset());
+    const QImage shot = grid.viewport()->grab().toImage();
+    const QRect yellow = YellowSpan(shot, cell(0));
+    const QRect letters = InkSpan(shot, cell(2));
+    ASSERT_FALSE(letters.isEmpty()) << "the typed letters draw nothing";
+    ASSERT_FALSE(yellow.isEmpty()) << "no prefix shown";
+    EXPECT_LE(yellow.left(), letters.left() + 1) << "prefix from " << yellow.left() << ", letters from " << letters.left();
+    EXPECT_GE(yellow.right(), letters.right() - 1) << "prefix to " << yellow.right() << ", letters to " << letters.right();
+    // No further than the typed letters' advance: the next letter stays unmarked.
+    QFont font = name->Font().Font;
+    if (c.boldRed) font.setBold(true);
+    const int advance = QFontMetrics(font).horizontalAdvance(typed);
+    EXPECT_LE(std::abs(yellow.width() - advance), 1) << "prefix " << yellow.width() << " wide, letters " << advance;
+    // Inside the yellow the ink stands where the cell draws it in the next record, and is black.
+    const QRect here = yellow.translated(cell(0).topLeft()), there = yellow.translated(cell(1).topLeft());
+    const QRgb groundThere = GroundOf(shot, cell(1)).rgb() & 0xFFFFFF;
+    int unlike = 0, coloured = 0, inkHere = 0;
+    for (int y = 0; y < here.height(); ++y)
+      for (int x = 0; x < here.width(); ++x) {
+        const QRgb a = shot.pixel(here.left() + x, here.top() + y), b = shot.pixel(there.left() + x, there.top() + y);
+        const bool ink = !IsSearchYellow(a);
+        inkHere += ink;
+        if (ink != ((b & 0xFFFFFF) != groundThere)) ++unlike;
+        // Black over yellow blends to red equal to green; any other colour leans one way.
+        if (ink && std::abs(qRed(a) - qGreen(a)) > 24) ++coloured;
+      }
+    EXPECT_GT(inkHere, 0) << "the typed letters are not written over the yellow";
+    // Edge pixels of faint coverage may round to the ground on one colour and not on another.
+    EXPECT_LE(unlike, inkHere / 5 + 2) << unlike << " of " << inkHere << " pixels of ink differ";
+    EXPECT_EQ(coloured, 0) << "the typed letters are not black";
+    QTest::keyClick(&grid, Qt::Key_Escape);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
