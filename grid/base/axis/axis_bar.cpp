@@ -539,12 +539,18 @@ void TAxisBarX::SetImageList(TImageListX* list) {
   QObject::disconnect(imageListGoneConnection_);
   imageList_ = list;
   TCustomDBAxisGridX* grid = GetGrid();
+  // The cells repaint, and an open editor lays out its text and picture again: the picture's
+  // room goes with the list.
+  const auto pictures = [grid] {
+    grid->InvalidateGrid();
+    if (TDBAxisGridInplaceEdit* editor = grid->AxisEditor(); editor && editor->isVisible()) editor->ApplyTextMargins();
+  };
   if (list && grid) {
-    imageListConnection_ = QObject::connect(list, &TImageListX::Changed, grid, [grid] { grid->InvalidateGrid(); });
+    imageListConnection_ = QObject::connect(list, &TImageListX::Changed, grid, pictures);
     // A list destroyed under the column leaves its cells as taking it away would.
-    imageListGoneConnection_ = QObject::connect(list, &QObject::destroyed, grid, [grid] { grid->InvalidateGrid(); });
+    imageListGoneConnection_ = QObject::connect(list, &QObject::destroyed, grid, pictures);
   }
-  if (grid) grid->InvalidateGrid();
+  if (grid) pictures();
 }
 
 void TAxisBarX::SetTitle(const TAxisBarTitleX& title) { title_->Assign(title); }

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include <memory>
+
 namespace velmora::grid {
 namespace {
 
@@ -98,6 +100,59 @@ TEST(PictureUnderTheEditor, StandsWhereTheCellPaintedIt) {
     grid.SetSelectedIndex(name->Index());
     QApplication::processEvents();
     ExpectSameSpan(PictureWithAndWithoutEditor(grid), c.sunken ? 1 : 0);
+  }
+}
+
+// The text's ink in the open editor over the current cell: its left end in the grid's coordinates.
+int EditorTextLeft(RecordingGrid& grid) {
+  const QRect cell = grid.CellRect(grid.Col(), grid.Row()).translated(grid.viewport()->pos());
+  const QImage shot = grid.grab().toImage();
+  const QRgb ground = GroundOf(shot, cell).rgb() & 0xFFFFFF;
+  for (int x = cell.left() + 1; x < cell.right(); ++x)
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+      const QRgb c = shot.pixel(x, y) & 0xFFFFFF;
+      // The caret is a single line, the text's letters are not.
+      if (c != ground && c != (kRed.rgb() & 0xFFFFFF) && (shot.pixel(x + 1, y) & 0xFFFFFF) != ground) return x;
+    }
+  return -1;
+}
+
+// A column's pictures taken away while its cell's editor shows one: the editor drops the picture
+// and writes its text where an editor of a column without pictures does, whether the list is
+// unset or destroyed under the column.
+TEST(PictureUnderTheEditor, GoesFromTheOpenEditorWithTheColumnsList) {
+  const auto openEditor = [](RecordingGrid& grid) {
+    grid.setFocus();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    return QTest::qWaitFor([&] { return grid.InplaceEditor() && grid.InplaceEditor()->isVisible(); });
+  };
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed ? "list destroyed" : "list unset");
+    GridDb d{5};
+    RecordingGrid grid;
+    d.items.Open();
+    ShowGrid(grid, d.source, 500, 220);
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(160);
+    grid.SetSelectedIndex(name->Index());
+    QApplication::processEvents();
+    ASSERT_TRUE(openEditor(grid));
+    QApplication::processEvents();
+    const int plainLeft = EditorTextLeft(grid);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    auto picture = std::make_unique<RedPicture>(name);
+    ASSERT_TRUE(openEditor(grid));
+    QApplication::processEvents();
+    const QRect cell = grid.CellRect(grid.Col(), grid.Row()).translated(grid.viewport()->pos());
+    ASSERT_GT(PixelsOf(grid.grab().toImage(), cell, kRed), 0) << "no picture in the editor";
+    ASSERT_GT(EditorTextLeft(grid), plainLeft) << "the picture leaves the text where it was";
+    if (destroyed) picture.reset();
+    else name->SetImageList(nullptr);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.InplaceEditor()->isVisible());
+    EXPECT_EQ(PixelsOf(grid.grab().toImage(), cell, kRed), 0);
+    EXPECT_EQ(EditorTextLeft(grid), plainLeft) << "the text keeps the picture's room";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   }
 }
 
