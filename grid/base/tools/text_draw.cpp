@@ -429,17 +429,9 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
     lines.LayOutSingleLine(RightOf(rect) - origin.x(), alignment == 0);
     lineOrigins.push_back(QPointF(origin.x(), origin.y() + fm.ascent()));
   }
-  int lineIndex = 0;
-  for (const int pos : positions) {
-    if (pos >= std::min(lines.ShownLength(), visibleLength)) break;
-    // Each occurrence belongs to the line holding its first letter.
-    while (lineIndex < lines.LineCount() &&
-           pos >= lines.Line(lineIndex).textStart() + lines.Line(lineIndex).textLength()) {
-      ++lineIndex;
-    }
-    if (lineIndex >= lines.LineCount()) break;
+  // The span of the letters from `pos` to `end` on the line at `lineIndex`.
+  auto spanOn = [&](int lineIndex, int pos, int end) {
     const QTextLine line = lines.Line(lineIndex);
-    const int end = std::min({pos + length, line.textStart() + line.textLength(), visibleLength});
     qreal a = line.cursorToX(pos), b = line.cursorToX(end);
     if (byCursor) {
       // Each letter from its leading to its trailing edge, whichever way its run reads.
@@ -453,7 +445,7 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
           high = std::max(high, x);
         }
       }
-      if (low > high) continue;
+      if (low > high) return;
       a = low;
       b = high;
     }
@@ -481,6 +473,23 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
     const QRect box(QPoint(qRound(left), qRound(lineTop + bandTop)),
                     QPoint(qRound(origin.x() + std::max(a, b)) - 1, qRound(lineTop + bandBottom) - 1));
     if (box.intersects(rect)) spans.push_back({box, QPointF(left, origin.y()), pos, end});
+  };
+  const auto lineEnd = [&](int lineIndex) {
+    return lines.Line(lineIndex).textStart() + lines.Line(lineIndex).textLength();
+  };
+  int lineIndex = 0;
+  for (const int pos : positions) {
+    if (pos >= std::min(lines.ShownLength(), visibleLength)) break;
+    // Each occurrence belongs to the line holding its first letter.
+    while (lineIndex < lines.LineCount() && pos >= lineEnd(lineIndex)) ++lineIndex;
+    if (lineIndex >= lines.LineCount()) break;
+    const int last = std::min(pos + length, visibleLength);
+    spanOn(lineIndex, pos, std::min(last, lineEnd(lineIndex)));
+    // A lead goes on over the lines its letters wrapped onto.
+    if (byCursor) {
+      for (int next = lineIndex + 1; next < lines.LineCount() && lines.Line(next).textStart() < last; ++next)
+        spanOn(next, lines.Line(next).textStart(), std::min(last, lineEnd(next)));
+    }
   }
   painter.setLayoutDirection(ownDirection);
   return spans;
@@ -515,14 +524,16 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
   painter.restore();
 }
 
-QRect TextLeadBoxX(QPainter& painter, const QRect& rect, int margin, int dy, const QString& text, int length,
-                   int alignment, int layout, bool wordWrap, bool endEllipsis, bool rightToLeft) {
-  if (length <= 0 || text.isEmpty()) return QRect();
-  // A lead that runs on past its first line is marked on that line.
-  const std::vector<TextSpanX> spans =
-      LaidOutTextSpans(painter, rect, margin, dy, text, alignment, layout, wordWrap, endEllipsis, rightToLeft, {0},
-                       std::min<int>(length, int(text.size())), true);
-  return spans.empty() ? QRect() : spans.front().box;
+std::vector<QRect> TextLeadBoxesX(QPainter& painter, const QRect& rect, int margin, int dy, const QString& text,
+                                  int length, int alignment, int layout, bool wordWrap, bool endEllipsis,
+                                  bool rightToLeft) {
+  std::vector<QRect> boxes;
+  if (length <= 0 || text.isEmpty()) return boxes;
+  for (const TextSpanX& span : LaidOutTextSpans(painter, rect, margin, dy, text, alignment, layout, wordWrap,
+                                                endEllipsis, rightToLeft, {0}, std::min<int>(length, int(text.size())),
+                                                true))
+    boxes.push_back(span.box);
+  return boxes;
 }
 
 }  // namespace velmora::grid

@@ -81,10 +81,11 @@ void DrawSearchTextHighlightsX(QPainter& painter, const QRect& rect, int margin,
                                const QString& searchText, bool ignoreCase, TColor highlightColor,
                                bool endEllipsis = false);
 
-// The box of the first `length` letters of the text where DrawAlignedTextX drew it with the
-// same margins, alignment, layout, wrapping, ellipsis and reading order (on one line, or on the
-// first wrapped line); empty when none of them shows.
-QRect TextLeadBoxX(QPainter& painter, const QRect& rect, int margin, int dy, const QString& text, int length,
-                   int alignment, int layout, bool wordWrap, bool endEllipsis, bool rightToLeft);
+// The boxes of the first `length` letters of the text where DrawAlignedTextX drew it with the
+// same margins, alignment, layout, wrapping, ellipsis and reading order: one on each line they
+// reach; none for letters that do not show.
+std::vector<QRect> TextLeadBoxesX(QPainter& painter, const QRect& rect, int margin, int dy, const QString& text,
+                                  int length, int alignment, int layout, bool wordWrap, bool endEllipsis,
+                                  bool rightToLeft);
 
 }  // namespace velmora::grid

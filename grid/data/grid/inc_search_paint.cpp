@@ -7,8 +7,10 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <vector>
 
 namespace velmora::grid {
 
@@ -50,13 +52,15 @@ void DrawIncSearchPrefixX(QPainter& painter, const QRect& rect, int dx, int dy, 
                           bool rightToLeft) {
   // The typed letters are marked where the cell's text shows them, whichever way it reads, and
   // redrawn there in the shapes and places the cell gave them.
-  const QRect box =
-      TextLeadBoxX(painter, rect, dx, dy, text, prefixLength, alignment, layout, wordWrap, endEllipsis, rightToLeft);
-  if (box.isEmpty()) return;
+  const std::vector<QRect> boxes =
+      TextLeadBoxesX(painter, rect, dx, dy, text, prefixLength, alignment, layout, wordWrap, endEllipsis, rightToLeft);
+  if (boxes.empty()) return;
+  QRegion marked;
+  for (const QRect& box : boxes) marked += box;
   painter.save();
   painter.setClipRect(rect, painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
-  painter.fillRect(box, ToQColor(kSearchYellow));
-  painter.setClipRect(box, Qt::IntersectClip);
+  for (const QRect& box : boxes) painter.fillRect(box, ToQColor(kSearchYellow));
+  painter.setClipRegion(marked, Qt::IntersectClip);
   painter.setPen(Qt::black);
   DrawAlignedTextX(painter, rect, false, dx, dy, text, alignment, layout, wordWrap, endEllipsis, 0, 0, rightToLeft,
                    !wordWrap);

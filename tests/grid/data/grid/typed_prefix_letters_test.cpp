@@ -133,5 +133,64 @@ TEST_F(TypedPrefixLetters, TheYellowHoldsTheTypedLettersAsTheCellDrawsThem) {
   }
 }
 
+// Typed on past the end of a wrapped cell's first line, the prefix goes on over the typed letters
+// of the next line. The typed letters alone, in a third record, wrap as the text does.
+TEST_F(TypedPrefixLetters, TheYellowFollowsTheTypedLettersOntoTheNextLine) {
+  GridDb d;
+  const QString text = QStringLiteral("alpha beta gamma delta"), typed = QStringLiteral("alpha beta gam");
+  int id = 0;
+  for (const QString& name : {text, text, typed})
+    d.db.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?)"), {Variant(++id), Variant(name), Variant(1.5), Variant(1)});
+  d.items.Open();
+  RecordingGrid grid;
+  grid.SetOptions((grid.Options() & ~dgEditing) | dgAlwaysShowSelection);
+  grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+  grid.SetRowLines(3);
+  ShowGrid(grid, d.source, 500, 300);
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  // Room for "alpha beta" and a little more, not for "gamma".
+  const QFontMetrics fm(name->Font().Font);
+  name->SetWidth(fm.horizontalAdvance(QStringLiteral("alpha beta g")) + 10);
+  name->SetWordWrap(true);
+  grid.SetSelectedIndex(name->Index());
+  grid.setFocus();
+  QApplication::processEvents();
+  const auto cell = [&](int dataRow) {
+    return grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.TitleOffset() + dataRow);
+  };
+  QInputMethodEvent commit;
+  commit.setCommitString(typed);
+  QApplication::sendEvent(&grid, &commit);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.IncrementalSearchText(), typed);
+  ASSERT_EQ(grid.Row(), grid.TitleOffset());
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QRect letters = InkSpan(shot, cell(2));
+  ASSERT_GT(letters.height(), fm.height()) << "the typed letters do not wrap";
+  // On every scan line of the typed letters' ink, from their first to their last, the cell shows
+  // only black over yellow and the blends between them, not its own colours.
+  const QRect own = cell(0), typedAlone = cell(2);
+  const auto blackOverYellow = [](QRgb c) { return std::abs(qRed(c) - qGreen(c)) <= 24 && qBlue(c) <= 24; };
+  ASSERT_FALSE(blackOverYellow(GroundOf(shot, own).rgb())) << "the current cell's own ground reads as marked";
+  const QRgb ground = GroundOf(shot, typedAlone).rgb() & 0xFFFFFF;
+  int unmarkedLines = 0;
+  for (int y = letters.top(); y <= letters.bottom(); ++y) {
+    int first = -1, last = -1;
+    for (int x = 1; x < own.width() - 1; ++x)
+      if ((shot.pixel(typedAlone.left() + x, typedAlone.top() + y) & 0xFFFFFF) != ground) {
+        if (first < 0) first = x;
+        last = x;
+      }
+    if (first < 0) continue;
+    int unmarked = 0;
+    for (int x = first; x <= last; ++x) unmarked += !blackOverYellow(shot.pixel(own.left() + x, own.top() + y));
+    if (unmarked > 0 && ++unmarkedLines <= 3)
+      ADD_FAILURE() << "line " << y << ": " << unmarked << " pixels of the letters " << first << ".." << last
+                    << " unmarked";
+  }
+  EXPECT_EQ(unmarkedLines, 0);
+  QTest::keyClick(&grid, Qt::Key_Escape);
+}
+
 }  // namespace
 }  // namespace velmora::grid
