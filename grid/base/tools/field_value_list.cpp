@@ -45,10 +45,15 @@ const QStringList& TDatasetFieldValueListX::GetValues() {
 
 void TDatasetFieldValueListX::DataSetEvent(DataEventKind event, qintptr info) {
   if (event == deDataSetChange || event == dePropertyChange || event == deFieldListChange) outOfDate_ = true;
-  // A dataset makes its fields anew when it opens and drops them when it closes, without a
-  // field-list notification: the values read before belong to other data.
-  const bool closed = (event == deUpdateState && !dataLink_.Active()) || (event == deDisabledStateChange && info == 0);
-  if (closed) outOfDate_ = true;
+  // A dataset makes its fields anew when it opens, when it closes and when it takes its records
+  // again with other columns, without a field-list notification: the values read before belong
+  // to other data.
+  const bool fieldsRemade = (event == deUpdateState && !dataLink_.Active()) ||
+                            (event == deDisabledStateChange && info == 0) || event == deLayoutChange;
+  if (fieldsRemade) {
+    outOfDate_ = true;
+    ++fieldsRemade_;
+  }
 }
 
 void TDatasetFieldValueListX::RefreshValues() {
@@ -58,6 +63,7 @@ void TDatasetFieldValueListX::RefreshValues() {
   const Field* field = ds->FindField(fieldName_);
   if (!field) return;
   ++readCount_;
+  const int remadeBefore = fieldsRemade_;
   {
     ScopedDisableControls disabled(*ds);
     const Bookmark keep = ds->GetBookmark();
@@ -78,8 +84,9 @@ void TDatasetFieldValueListX::RefreshValues() {
   values_.erase(std::unique(values_.begin(), values_.end(),
                             [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
                 values_.end());
-  // Going back to the bookmark told the link of a change: the list stays up to date.
-  outOfDate_ = false;
+  // Going back to the bookmark told the link of a change: the list stays up to date, unless a
+  // hook closed the dataset or changed its fields meanwhile (what was read is of the old data).
+  outOfDate_ = fieldsRemade_ != remadeBefore;
 }
 
 }  // namespace velmora::grid

@@ -58,6 +58,7 @@ class TDatasetFieldValueListX : public IMemTableDataFieldValueListX {
   TDataLinkX dataLink_;
   DataSource ownSource_;
   int readCount_ = 0;
+  int fieldsRemade_ = 0;  // closings and field rebuilds heard of
 };
 
 }  // namespace velmora::grid

@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <vector>
 
 using namespace velmora;
@@ -602,6 +604,107 @@ TEST_F(ItemsDb, FieldValueListOfADataSetClosedAndOpenedAgain) {
   }
   EXPECT_EQ(list.GetValues(),
             (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("y")}));
+}
+
+
+// Reading walks the dataset with its controls disabled and goes back: nothing of that, in any
+// state the dataset was in, makes the list out of date again, so a second read costs nothing.
+TEST_F(ItemsDb, FieldValueListReadDoesNotOutdateItself) {
+  struct Case {
+    const char* what;
+    std::function<void(SqliteQueryDataSet&)> before;
+    QStringList values;
+  };
+  const QStringList abc{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")};
+  const std::vector<Case> cases = {
+      {"browsing the third record", [](SqliteQueryDataSet& d) { d.MoveBy(2); }, abc},
+      {"an edited record, posted by the walk",
+       [](SqliteQueryDataSet& d) {
+         d.Edit();
+         d.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("e"));
+       },
+       {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("e")}},
+      {"a record being inserted, posted by the walk",
+       [](SqliteQueryDataSet& d) {
+         d.Append();
+         d.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("f"));
+       },
+       {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("f")}},
+      {"an edit without changes", [](SqliteQueryDataSet& d) { d.Edit(); }, abc},
+  };
+  for (const Case& c : cases) {
+    SqliteTestDb db;
+    db.Exec(db.Main(), QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20))"));
+    for (const char* name : {"b", "a", "b", "c"})
+      db.Exec(db.Main(), QStringLiteral("INSERT INTO items (Name) VALUES (?)"), {QString::fromLatin1(name)});
+    SqliteQueryDataSet ds(db.Main());
+    ds.SetSql(QStringLiteral("SELECT ID, Name FROM items"));
+    ds.Open();
+    TDatasetFieldValueListX list;
+    list.SetDataSet(&ds);
+    list.SetFieldName(QStringLiteral("Name"));
+    c.before(ds);
+    EXPECT_EQ(list.GetValues(), c.values) << c.what;
+    EXPECT_FALSE(list.OutOfDate()) << c.what;
+    EXPECT_FALSE(ds.ControlsDisabled()) << c.what;
+    EXPECT_EQ(list.GetValues(), c.values) << c.what;
+    EXPECT_EQ(list.ReadCount(), 1) << c.what;
+  }
+}
+
+// Read again after the dataset took its records anew with other columns, and after a hook closed
+// it halfway through a read: what was read before belongs to other data.
+TEST_F(ItemsDb, FieldValueListAfterTheFieldsWereMadeAnew) {
+  SqliteQueryDataSet all(db_.Main());
+  all.SetSql(QStringLiteral("SELECT * FROM items"));
+  all.Open();
+  TDatasetFieldValueListX list;
+  list.SetDataSet(&all);
+  list.SetFieldName(QStringLiteral("Name"));
+  ASSERT_EQ(list.GetValues(), (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+  db_.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Note varchar(10)"));
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('z', 9)"));
+  all.Requery();
+  ASSERT_TRUE(all.FindField(QStringLiteral("Note")));
+  EXPECT_EQ(list.GetValues(),
+            (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), QStringLiteral("z")}));
+
+  // A scroll hook closes the dataset on the third record of the read.
+  {
+    int seen = 0;
+    const Subscription hook = all.AfterScroll.Subscribe([&seen](DataSet& d) {
+      if (d.Active() && ++seen == 3) d.Close();
+    });
+    list.SetFieldName(QStringLiteral("Rank"));
+    list.GetValues();
+  }
+  EXPECT_FALSE(all.ControlsDisabled());
+  all.Open();
+  EXPECT_EQ(list.GetValues().size(), 6);
+}
+
+// The dataset, or the data source the list reads through, freed while the list still holds it.
+TEST_F(ItemsDb, FieldValueListOutlivesItsDataSetAndSource) {
+  for (const bool throughSource : {false, true}) {
+    auto ds = std::make_unique<SqliteQueryDataSet>(db_.Main());
+    ds->SetSql(QStringLiteral("SELECT Name FROM items"));
+    ds->Open();
+    auto source = std::make_unique<DataSource>();
+    source->SetDataSet(ds.get());
+    TDatasetFieldValueListX list;
+    if (throughSource) {
+      list.SetDataSource(source.get());
+    } else {
+      list.SetDataSet(ds.get());
+    }
+    list.SetFieldName(QStringLiteral("Name"));
+    ASSERT_EQ(list.GetValues().size(), 3);
+    ds.reset();
+    EXPECT_TRUE(list.GetValues().isEmpty()) << throughSource;
+    EXPECT_TRUE(list.OutOfDate()) << throughSource;
+    source.reset();
+    EXPECT_TRUE(list.GetValues().isEmpty()) << throughSource;
+  }
 }
 
 }  // namespace
