@@ -44,6 +44,7 @@ void SaveFontToFontDataX(const TFontX& font, TFontDataX& data) {
   data.Height = data.PixelSized ? qreal(font.Font.pixelSize()) : font.Font.pointSizeF();
   data.Pitch = font.Font.fixedPitch() ? 1 : 0;
   data.Style = StyleBits(font.Font);
+  data.Weight = font.Font.weight();
   data.Charset = int(font.Font.styleStrategy());
   data.Name = font.Font.family();
   data.Color = font.Color;
@@ -66,8 +67,8 @@ bool RestoreFontFromFontDataX(const TFontDataX& data, TFontX& font) {
     f.setFixedPitch(data.Pitch != 0);
     changed = true;
   }
-  if (StyleBits(f) != data.Style) {
-    f.setBold(data.Style & 1);
+  if (StyleBits(f) != data.Style || f.weight() != data.Weight) {
+    f.setWeight(QFont::Weight(data.Weight));
     f.setItalic(data.Style & 2);
     f.setUnderline(data.Style & 4);
     f.setStrikeOut(data.Style & 8);

@@ -26,6 +26,7 @@ struct TFontDataX {
   bool PixelSized = false;
   int Pitch = 0;
   int Style = 0;  // bold 1, italic 2, underline 4, strike-out 8
+  int Weight = QFont::Normal;  // a font may stand between regular and bold: bold alone loses that
   int Charset = 0;
   QString Name;
   TColor Color = clWindowText;

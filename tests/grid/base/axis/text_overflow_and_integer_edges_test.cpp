@@ -9,8 +9,14 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -95,6 +101,128 @@ TEST(FontSnapshotEdges, AHalfPointSizeIsRestoredWhole) {
   EXPECT_TRUE(RestoreFontFromFontDataX(data, drawn));
   EXPECT_EQ(drawn.Font.pointSizeF(), 10.5);
   EXPECT_EQ(drawn, font);
+}
+
+// A snapshot taken before a cell drew in another face comes back whole: the weight between
+// regular and bold, italics, lines and a pixel size included.
+TEST(FontSnapshotEdges, EveryFaceComesBackAsItWas) {
+  struct Case {
+    const char* what;
+    std::function<void(QFont&)> saved;
+    std::function<void(QFont&)> drawn;
+  };
+  const std::vector<Case> cases = {
+      {"semibold, drawn italic", [](QFont& f) { f.setWeight(QFont::DemiBold); }, [](QFont& f) { f.setItalic(true); }},
+      {"semibold, drawn bold", [](QFont& f) { f.setWeight(QFont::DemiBold); }, [](QFont& f) { f.setBold(true); }},
+      {"light, drawn regular", [](QFont& f) { f.setWeight(QFont::Light); }, [](QFont& f) { f.setBold(false); }},
+      {"bold, drawn black", [](QFont& f) { f.setBold(true); }, [](QFont& f) { f.setWeight(QFont::Black); }},
+      {"underlined pixel size, drawn struck out at another size",
+       [](QFont& f) {
+         f.setPixelSize(13);
+         f.setUnderline(true);
+       },
+       [](QFont& f) {
+         f.setPixelSize(20);
+         f.setStrikeOut(true);
+       }},
+  };
+  for (const Case& c : cases) {
+    TFontX font{QApplication::font(), clWindowText};
+    c.saved(font.Font);
+    TFontDataX data;
+    SaveFontToFontDataX(font, data);
+    TFontX same = font;
+    EXPECT_FALSE(RestoreFontFromFontDataX(data, same)) << c.what;
+    TFontX drawn = font;
+    c.drawn(drawn.Font);
+    ASSERT_FALSE(drawn == font) << c.what;
+    EXPECT_TRUE(RestoreFontFromFontDataX(data, drawn)) << c.what;
+    EXPECT_EQ(drawn.Font.weight(), font.Font.weight()) << c.what;
+    EXPECT_TRUE(drawn == font) << c.what;
+  }
+}
+
+// The measured size is what the font draws for the text as it is (an ampersand is a character
+// like any other, a Chinese or Hebrew glyph may come from another font): every ink pixel of the
+// text drawn at the cell's corner lies inside it, and the ink reaches its far end.
+TEST(TextOverflowEdges, MeasuredAsTheFontDrawsIt) {
+  const QFont font = QApplication::font();
+  const QFontMetrics metrics(font);
+  for (const QString& text : {QStringLiteral("R&D"), QStringLiteral("&&x"), QStringLiteral("价格 12.50"),
+                              QStringLiteral("שלום 12"), QStringLiteral("Wy")}) {
+    int w = 0;
+    int h = 0;
+    EXPECT_FALSE(CalcCellTextOverflowX(0, font, 2, 0, text, QRect(0, 0, 2000, 200), false, w, h, taLeftJustify, false))
+        << text.toStdString();
+    EXPECT_GE(w, metrics.horizontalAdvance(text)) << text.toStdString();
+    QImage image(w + 40, h + 40, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+      QPainter p(&image);
+      p.setFont(font);
+      p.setPen(Qt::black);
+      p.drawText(QRect(0, 0, image.width(), image.height()), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
+    }
+    QRect ink;
+    for (int x = 0; x < image.width(); ++x)
+      for (int y = 0; y < image.height(); ++y)
+        if (qGray(image.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty()) << text.toStdString();
+    EXPECT_LE(ink.right(), w + 1) << text.toStdString();
+    EXPECT_GE(ink.right(), w - metrics.averageCharWidth() - 2) << text.toStdString();
+    EXPECT_LE(ink.bottom(), h) << text.toStdString();
+    // A cell one pixel narrower than that width (less its margins) cuts the text.
+    EXPECT_TRUE(CalcCellTextOverflowX(0, font, 2, 0, text, QRect(0, 0, w + 2 + 4 - 1, 200), false, w, h,
+                                      taLeftJustify, false))
+        << text.toStdString();
+  }
+}
+
+// Black and black lighten to 135 (138 deeper), white and black meet at 186 (202 deeper), and a
+// deeper channel beyond 255 is held there.
+TEST(AxisRoutinesColours, MixAndLightenPerChannel) {
+  struct Case {
+    TColor a, b;
+    bool deeper;
+    TColor expected;
+  };
+  const std::vector<Case> cases = {
+      {clBlack, clBlack, false, TColor::Rgb(135, 135, 135)},
+      {clBlack, clBlack, true, TColor::Rgb(138, 138, 138)},
+      {clWhite, clBlack, false, TColor::Rgb(186, 186, 186)},
+      {clWhite, clBlack, true, TColor::Rgb(202, 202, 202)},
+      {TColor::Rgb(255, 0, 0), TColor::Rgb(255, 255, 255), false, TColor::Rgb(237, 186, 186)},
+      {TColor::Rgb(255, 0, 0), TColor::Rgb(255, 255, 255), true, TColor::Rgb(255, 202, 202)},
+      {TColor::Rgb(0, 0, 255), TColor::Rgb(0, 0, 255), false, TColor::Rgb(135, 135, 237)},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MixAndLightenColorsX(c.a, c.b, c.deeper), c.expected);
+  // A system colour is blended as the colour it stands for.
+  EXPECT_EQ(MixAndLightenColorsX(clWindow, clWindow, false),
+            MixAndLightenColorsX(ColorToRGB(clWindow), ColorToRGB(clWindow), false));
+}
+
+// Each kind of field a table gives, with a value, a fraction and nothing in it.
+TEST(FieldIntegerEdges, EveryKindOfFieldWithAndWithoutAValue) {
+  SqliteTestDb db;
+  db.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, I integer, B bigint, F real, M money, S varchar(5))"));
+  db.Exec(QStringLiteral("INSERT INTO t VALUES (41, 7, 9, 3.0, 12.00, '5')"));
+  db.Exec(QStringLiteral("INSERT INTO t VALUES (42, NULL, NULL, NULL, NULL, NULL)"));
+  SqliteQueryDataSet ds(db.Main());
+  ds.SetSql(QStringLiteral("SELECT * FROM t ORDER BY ID"));
+  ds.Open();
+  ASSERT_EQ(ds.FieldByName(QStringLiteral("ID"))->DataType(), ftAutoInc);
+  ASSERT_EQ(ds.FieldByName(QStringLiteral("M"))->DataType(), ftBCD);
+  struct Case {
+    const char* field;
+    int withValue;
+  };
+  const std::vector<Case> cases = {{"I", 7}, {"B", 9}, {"F", 3}, {"M", 12}, {"S", -9}};
+  for (const Case& c : cases) {
+    ds.First();
+    EXPECT_EQ(GetFieldValueAsIntegerX(ds.FieldByName(QString::fromLatin1(c.field)), -9), c.withValue) << c.field;
+    ds.Next();
+    EXPECT_EQ(GetFieldValueAsIntegerX(ds.FieldByName(QString::fromLatin1(c.field)), -9), -9) << c.field;
+  }
 }
 
 }  // namespace
