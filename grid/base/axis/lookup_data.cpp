@@ -10,6 +10,7 @@
 #include "data/field.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora::grid {
 
@@ -371,14 +372,25 @@ void TDBLookupDataX::RebuildCache() {
   ScopedDisableControls disabled(*list);
   // The walk ends where it began, so other controls on the lookup dataset stay where they are.
   const Bookmark keep = list->GetBookmark();
-  struct Back {
-    DataSet& ds;
-    const Bookmark& keep;
-    ~Back() {
-      if (!keep.IsNull() && ds.BookmarkValid(keep)) ds.GotoBookmark(keep);
-    }
-  } back{*list, keep};
-  for (list->First(); !list->Eof(); list->Next()) cache_.Add(GetFieldsArrayValueX(keys), display->Value());
+  // Going back runs even when the walk failed; a scroll hook may refuse it too, so it is no
+  // destructor's work: its error then reaches the caller in place of the walk's. A failed walk
+  // leaves no half cache taken for whole.
+  std::exception_ptr failure;
+  try {
+    for (list->First(); !list->Eof(); list->Next()) cache_.Add(GetFieldsArrayValueX(keys), display->Value());
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  try {
+    if (!keep.IsNull() && list->BookmarkValid(keep)) list->GotoBookmark(keep);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (failure) {
+    cache_.Clear();
+    cacheStale_ = true;
+    std::rethrow_exception(failure);
+  }
   cache_.Sort();
 }
 

@@ -12,6 +12,7 @@
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_listbox.h"
 
 #include <QComboBox>
@@ -165,6 +166,65 @@ TEST(FilterValueList, ALookupDatasetOpenedAgainOffersItsNewValues) {
   list.kinds.Open();
   ASSERT_TRUE(qty->LookupParams().GetLookupActive());
   EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "two", "三"}));
+}
+
+// The title list of a lookup column opened by Ctrl+T while its lookup dataset refuses to move:
+// the refusal is reported, nothing drops down, the lookup dataset is back on its record with
+// its controls enabled, and once the refusal is gone the list offers every title. Taken anew
+// with another column, the lookup dataset's new titles are offered.
+TEST(FilterValueList, ALookupListRefusedWhileReadAndTakenAnew) {
+  GridDb d(6);
+  d.db.Exec(QStringLiteral("CREATE TABLE kinds (K INTEGER, Title VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1,'one'),(2,'two'),(3,'three')"));
+  SqliteQueryDataSet kinds(d.db.Main());
+  kinds.SetSql(QStringLiteral("SELECT * FROM kinds ORDER BY K"));
+  kinds.Open();
+  kinds.Next();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  ShowTitlesOf(qty, "Qty", kinds, "K");
+  ASSERT_TRUE(qty->LookupParams().GetLookupActive());
+  // The user goes right to the Qty column.
+  for (int i = 0; i < 6 && grid.GetSelectedIndex() != qty->Index(); ++i) QTest::keyClick(&grid, Qt::Key_Right);
+  ASSERT_EQ(grid.GetSelectedIndex(), qty->Index());
+  const int itemId = d.items.FieldByName(QStringLiteral("ID"))->AsInteger();
+  grid.viewport()->grab();
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  {
+    const Subscription refuse = kinds.BeforeScroll.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("留在这里")); });
+    QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+    QApplication::processEvents();
+  }
+  ASSERT_FALSE(errors.isEmpty());
+  for (const QString& error : errors) EXPECT_TRUE(error.contains(QStringLiteral("留在这里"))) << error.toStdString();
+  const qsizetype refused = errors.size();
+  EXPECT_FALSE(grid.STFilter().TitleFilterListOpen());
+  EXPECT_FALSE(kinds.ControlsDisabled());
+  EXPECT_EQ(kinds.FieldByName(QStringLiteral("K"))->AsInteger(), 2);
+  EXPECT_EQ(d.items.FieldByName(QStringLiteral("ID"))->AsInteger(), itemId);
+
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  QTRY_VERIFY(grid.STFilter().TitleFilterListOpen());
+  EXPECT_EQ(ValueTexts(grid.STFilter().TitleListItems()), (QStringList{"one", "three", "two"}));
+  QTest::keyClick(grid.STFilter().TitleList(), Qt::Key_Escape);
+  QTRY_VERIFY(!grid.STFilter().TitleFilterListOpen());
+
+  d.db.Exec(QStringLiteral("ALTER TABLE kinds ADD COLUMN Note VARCHAR(10)"));
+  d.db.Exec(QStringLiteral("INSERT INTO kinds (K, Title) VALUES (4, '四')"));
+  kinds.Requery();
+  ASSERT_TRUE(kinds.FindField(QStringLiteral("Note")));
+  QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
+  QTRY_VERIFY(grid.STFilter().TitleFilterListOpen());
+  EXPECT_EQ(ValueTexts(grid.STFilter().TitleListItems()), (QStringList{"one", "three", "two", "四"}));
+  QTest::keyClick(grid.STFilter().TitleList(), Qt::Key_Escape);
+  grid.viewport()->grab();
+  EXPECT_EQ(errors.size(), refused) << errors.join(u'|').toStdString();
+  SetErrorReporter(previous);
 }
 
 class TitleListTest : public ::testing::Test {
