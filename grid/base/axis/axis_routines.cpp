@@ -142,10 +142,10 @@ int GetFieldValueAsIntegerX(const Field* field, int defaultValue) {
   constexpr double kLow = std::numeric_limits<qint32>::min();
   constexpr double kHigh = std::numeric_limits<qint32>::max();
   switch (field->DataType()) {
+    // A table's integer column may hold more than 32 bits: that does not fit either.
     case ftSmallint:
     case ftInteger:
     case ftWord:
-      return field->AsInteger();
     case ftLargeint: {
       const qint64 value = field->AsLargeInt();
       return value >= kLow && value <= kHigh ? int(value) : defaultValue;

@@ -207,6 +207,9 @@ TEST(FieldIntegerEdges, EveryKindOfFieldWithAndWithoutAValue) {
   db.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, I integer, B bigint, F real, M money, S varchar(5))"));
   db.Exec(QStringLiteral("INSERT INTO t VALUES (41, 7, 9, 3.0, 12.00, '5')"));
   db.Exec(QStringLiteral("INSERT INTO t VALUES (42, NULL, NULL, NULL, NULL, NULL)"));
+  // A table's integer column holds whatever integer is put there.
+  db.Exec(QStringLiteral("INSERT INTO t VALUES (43, 2147483648, 2147483648, 2147483648.0, 2147483648, 'x')"));
+  db.Exec(QStringLiteral("INSERT INTO t VALUES (44, -2147483649, -2147483649, -2147483649.0, -2147483649, 'x')"));
   SqliteQueryDataSet ds(db.Main());
   ds.SetSql(QStringLiteral("SELECT * FROM t ORDER BY ID"));
   ds.Open();
@@ -220,8 +223,10 @@ TEST(FieldIntegerEdges, EveryKindOfFieldWithAndWithoutAValue) {
   for (const Case& c : cases) {
     ds.First();
     EXPECT_EQ(GetFieldValueAsIntegerX(ds.FieldByName(QString::fromLatin1(c.field)), -9), c.withValue) << c.field;
-    ds.Next();
-    EXPECT_EQ(GetFieldValueAsIntegerX(ds.FieldByName(QString::fromLatin1(c.field)), -9), -9) << c.field;
+    for (const char* row : {"nothing", "one beyond the top", "one beyond the bottom"}) {
+      ds.Next();
+      EXPECT_EQ(GetFieldValueAsIntegerX(ds.FieldByName(QString::fromLatin1(c.field)), -9), -9) << c.field << ", " << row;
+    }
   }
 }
 
