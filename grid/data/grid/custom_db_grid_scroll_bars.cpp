@@ -119,6 +119,19 @@ void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int p
     UpdateScrollBar();
     return;
   }
+  if (bar == SB_VERT && mask == (1 | 2 | 4) && !writingVertBar_ && vertScrollBar_ && IsSmoothVertScroll() &&
+      !vertScrollBar_->ExtScrollBar()) {
+    // Pixel values, but the showing is still the visible mode's: the cell grid has no vertical
+    // bar of its own here and would keep it hidden.
+    TVertScrollParamsX p;
+    p.Min = min;
+    p.Max = max;
+    p.Page = page;
+    p.Pos = pos;
+    vertScrollBar_->SetVertParams(p);
+    if (searchPanel_) searchPanel_->PlaceSearchPanel();
+    return;
+  }
   // A horizontal bar set invisible takes no room in the layout: it gets no range, so it stays hidden.
   if (bar == SB_HORZ && horzScrollBar_ && !horzScrollBar_->Visible() && !horzScrollBar_->ExtScrollBar() &&
       !IsExtScrollBarUsed())

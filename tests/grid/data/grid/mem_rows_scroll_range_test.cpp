@@ -7,6 +7,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
@@ -226,6 +227,76 @@ TEST_F(MemRowsScrollRange, TheBarOfRowsKeepsItsVisibleMode) {
     EXPECT_EQ(bar->isVisible(), c.shown);
     if (c.shown) {
       EXPECT_EQ(bar->isEnabled(), c.enabled);
+    }
+  }
+}
+
+// The bar of rows comes, goes, enables and disables with what changes the rows or the room for
+// them, not only with scrolling: records added and deleted, a filter, grouping, a resize; in
+// whole rows and by pixels (where the bar had stayed hidden in every mode).
+TEST_F(MemRowsScrollRange, TheBarOfRowsFollowsItsVisibleModeWhenTheRowsOrTheRoomChange) {
+  Open(5, 400, 220);
+  QScrollBar* bar = grid.verticalScrollBar();
+  const auto everyRowFits = [this] {
+    return grid.TopRow() == grid.FixedRows() && grid.GetTopRowOffset() == 0 && LastFullRow() >= grid.RowCount() - 1;
+  };
+  const auto append = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      ds.Append();
+      ds.FieldByName(QStringLiteral("ID"))->SetValue(100 + i);
+      ds.Post();
+    }
+  };
+  const auto deleteDownTo = [this](int count) {
+    ds.Last();
+    while (ds.RecordCount() > count) ds.Delete();
+  };
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+    bool fits;
+  };
+  const std::vector<Step> steps = {
+      {"records added", [&] { append(30); }, false},
+      {"records deleted", [&] { deleteDownTo(5); }, true},
+      {"records added again", [&] { append(30); }, false},
+      {"a filter leaving few", [&] { ds.SetFilter(QStringLiteral("[ID] <= 7")); ds.SetFiltered(true); }, true},
+      {"grouped, a group row per record", [&] {
+         grid.DataGrouping().SetDefaultStateExpanded(true);
+         grid.DataGrouping().AddGroupLevel(grid.DataGrouping().GroupColumnOf(grid.GetColumn(1)));
+         grid.DataGrouping().SetActive(true);
+       }, false},
+      {"grouping off", [&] { grid.DataGrouping().SetActive(false); }, true},
+      {"the filter off", [&] { ds.SetFiltered(false); }, false},
+      {"made tall", [&] { grid.resize(400, 1200); }, true},
+      {"made short", [&] { grid.resize(400, 220); }, false},
+      {"records deleted at the bottom", [&] { deleteDownTo(5); }, true},
+  };
+  // Whole rows again after pixels: the bar takes rows' values and showing back.
+  for (const bool smooth : {false, true, false}) {
+    for (const TScrollBarVisibleModeX mode : {sbAutoShowX, sbAlwaysShowX, sbNeverShowX}) {
+      SCOPED_TRACE(std::string(smooth ? "by pixels, " : "whole rows, ") +
+                   (mode == sbAutoShowX ? "as needed" : mode == sbAlwaysShowX ? "always" : "never"));
+      grid.VertScrollBar().SetSmoothStep(smooth);
+      grid.VertScrollBar().SetVisibleMode(mode);
+      QApplication::processEvents();
+      for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        QApplication::processEvents();
+        ASSERT_EQ(everyRowFits(), step.fits);
+        const bool shown = mode == sbAlwaysShowX || (mode == sbAutoShowX && !step.fits);
+        EXPECT_EQ(bar->isVisible(), shown);
+        if (shown) {
+          EXPECT_EQ(bar->isEnabled(), !step.fits);
+        }
+        // Scrolled to the end, the bar still stands as it should.
+        QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(bar->isVisible(), shown) << "at the end";
+        QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+        QApplication::processEvents();
+      }
     }
   }
 }
