@@ -395,5 +395,67 @@ TEST_F(GroupedWithFootersBesideAFrozenColumn, RowsScrolledUnderATopRowOfAnotherK
   }
 }
 
+// The same edge under other layouts: a contra column at the far side, rows as panels, and rows
+// scrolled together with the columns (the thumb held in both bars in turn, and the keys that move
+// down and across at once); in both directions.
+TEST_F(GroupedWithFootersBesideAFrozenColumn, RowsScrolledUnderATopRowOfAnotherKindShowAFreshPaintInOtherLayouts) {
+  struct Layout {
+    const char* name;
+    int contra;
+    bool rowPanel;
+    bool acrossToo;
+  };
+  QScrollBar* bar = grid_.verticalScrollBar();
+  // The cells only: the held or hovered thumb draws itself apart from a fresh grab.
+  const auto offFreshCells = [this] {
+    const QRect cells = grid_.viewport()->geometry();
+    const QImage screen = OnScreen(&grid_).convertToFormat(QImage::Format_RGB32).copy(cells);
+    const QImage fresh = grid_.grab().toImage().convertToFormat(QImage::Format_RGB32).copy(cells);
+    int off = 0;
+    for (int y = 0; y < screen.height(); ++y)
+      for (int x = 0; x < screen.width(); ++x) off += screen.pixel(x, y) != fresh.pixel(x, y);
+    return off;
+  };
+  for (const Layout& layout : {Layout{"a contra column", 1, false, false}, Layout{"rows as panels", 0, true, false},
+                               Layout{"across too", 0, false, true}, Layout{"a contra column, across too", 1, false, true}}) {
+    for (const bool rightToLeft : {false, true}) {
+      SCOPED_TRACE(std::string(layout.name) + (rightToLeft ? ", right to left" : ""));
+      grid_.setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+      grid_.SetContraColCountSetting(layout.contra);
+      grid_.RowPanel().SetActive(layout.rowPanel);
+      grid_.resize(layout.acrossToo ? 300 : 500, 260);
+      GoToFlat(0);
+      grid_.SetTopRow(grid_.FixedRows());
+      grid_.SetLeftCol(grid_.FixedCols());
+      QApplication::processEvents();
+      ASSERT_TRUE(GroupRowOnTop());
+      ASSERT_EQ(offFreshCells(), 0) << "at the start";
+      QPoint held = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+      QTest::mousePress(bar, Qt::LeftButton, {}, held);
+      for (int i = 0; i < 40 && GroupRowOnTop(); ++i) {
+        held += QPoint(0, 3);
+        QMouseEvent move(QEvent::MouseMove, held, bar->mapToGlobal(held), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(bar, &move);
+        QApplication::processEvents();
+        EXPECT_EQ(offFreshCells(), 0) << "step " << i;
+      }
+      QTest::mouseRelease(bar, Qt::LeftButton, {}, held);
+      QApplication::processEvents();
+      EXPECT_FALSE(GroupRowOnTop()) << "a record on top";
+      EXPECT_EQ(offFreshCells(), 0) << "scrolled down to a record on top";
+      if (layout.acrossToo) {
+        // Down and across at once: the top row goes back to the group row and the columns move.
+        const int left = grid_.LeftCol();
+        grid_.MoveTopLeft(grid_.FixedCols() + 1, grid_.FixedRows());
+        QApplication::processEvents();
+        EXPECT_NE(grid_.LeftCol(), left);
+        EXPECT_TRUE(GroupRowOnTop());
+        EXPECT_EQ(offFreshCells(), 0) << "scrolled up and across to the group row on top";
+      }
+    }
+  }
+  grid_.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace group_paint_faults
 }  // namespace velmora::grid
