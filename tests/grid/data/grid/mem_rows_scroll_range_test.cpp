@@ -294,8 +294,14 @@ TEST_F(MemRowsScrollRange, TheBarOfRowsFollowsItsVisibleModeWhenTheRowsOrTheRoom
         QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(bar->isVisible(), shown) << "at the end";
+        EXPECT_EQ(LastFullRow(), grid.RowCount() - 1) << "at the end";
         QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
         QApplication::processEvents();
+        // The wheel scrolls also where the bar has no range to show.
+        TurnWheelOver(grid.viewport(), -2, 1, grid.viewport()->rect().center());
+        QApplication::processEvents();
+        EXPECT_EQ(grid.TopRow() > grid.FixedRows() || grid.GetTopRowOffset() > 0, !step.fits) << "the wheel";
+        EXPECT_EQ(bar->isVisible(), shown) << "after the wheel";
       }
     }
   }
