@@ -458,9 +458,11 @@ void TCustomDBGridX::DefaultDrawColumnDataCell(int col, int row, const TCellType
                    searchPanel_->SearchColumn() == column->Index();
     in.inSelection = IsDataCellSelected(type.AreaCol, type.AreaRow);
     in.gridHasSelection = selection_->SelectionType() != gstNon;
-    in.gridFocused = hasFocus();
+    // The active search editor holds the focus for the grid: its rows keep the focused look.
+    in.gridFocused = hasFocus() || in.searchActive;
     in.highlightFocus = optionsX_ & dghHighlightFocus;
-    in.focusInside = FocusInsideGrid();
+    in.filterEditorShown = stFilter_ && stFilter_->FilterEditActive();
+    in.focusInside = FocusInsideGrid() || in.searchActive;
     // The in-place editor only: the filter row's and the search panel's editors are no cell's.
     const QWidget* focus = QApplication::focusWidget();
     in.editorFocused = focus && InplaceEditor() && (focus == InplaceEditor() || InplaceEditor()->isAncestorOf(focus));

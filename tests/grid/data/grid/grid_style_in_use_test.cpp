@@ -80,12 +80,13 @@ TEST_F(StyleInUse, TheSearchLookBelongsToTheSearchPanelsEditorNotToTheIncrementa
 }
 
 // With rows highlighted, the other cells of the current row count as selected while the grid,
-// or its in-place editor, holds the focus; the search panel's or the filter row's editor does
-// not make them so.
-TEST_F(StyleInUse, OnlyTheInPlaceEditorKeepsTheCurrentRowHighlighted) {
+// its in-place editor or its search panel's editor holds the focus; the filter row's editor
+// does not make them so.
+TEST_F(StyleInUse, TheGridsOwnEditorsKeepTheCurrentRowHighlighted) {
   grid.SetOptionsX(grid.OptionsX() | dghRowHighlight);
   grid.STFilter().SetLocal(true);
   Show();
+  name->PickList() = QStringList{QStringLiteral("item 1"), QStringLiteral("item 2")};
   const QColor plain = Of(grid.Color());
   struct Case {
     const char* what;
@@ -100,13 +101,22 @@ TEST_F(StyleInUse, OnlyTheInPlaceEditorKeepsTheCurrentRowHighlighted) {
          return grid.EditorMode() && grid.InplaceEditor()->isAncestorOf(QApplication::focusWidget());
        },
        true},
+      {"the in-place editor's drop-down list",
+       [&] {
+         QTest::keyClick(&grid, Qt::Key_F2);
+         if (!grid.EditorMode()) return false;
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+         return QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }) &&
+                grid.InplaceEditor()->isAncestorOf(QApplication::focusWidget());
+       },
+       true},
       {"the search panel's editor",
        [&] {
          grid.SearchPanel().SetEnabled(true);
          QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
          return grid.SearchPanel().IsSearchEditorActive();
        },
-       false},
+       true},
       {"the filter row's editor",
        [&] {
          grid.STFilter().SetVisible(true);
@@ -125,6 +135,8 @@ TEST_F(StyleInUse, OnlyTheInPlaceEditorKeepsTheCurrentRowHighlighted) {
     // The row's look is a shade of the selection colour (drawn as a gradient under visual styles).
     EXPECT_EQ(GroundOfCell(price, grid.TitleOffset()) != plain, c.rowShown);
     // Back to the grid, everything closed.
+    if (QWidget* popup = QApplication::activePopupWidget()) QTest::keyClick(popup, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
     grid.SearchPanel().SetEnabled(false);
     grid.STFilter().SetVisible(false);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -132,6 +144,105 @@ TEST_F(StyleInUse, OnlyTheInPlaceEditorKeepsTheCurrentRowHighlighted) {
     QTest::keyClick(&grid, Qt::Key_Escape);
     QApplication::processEvents();
   }
+}
+
+// The search panel's editor holds the focus for the grid: without dgAlwaysShowSelection the
+// current cell (or row) keeps its look while the user types the text, tinted as searched, and the
+// found cell takes the search look; another window taking the focus leaves the grid unfocused.
+TEST_F(StyleInUse, TheSearchEditorKeepsTheGridsFocusedLook) {
+  struct Case {
+    const char* what;
+    bool wholeRow;      // dgRowSelect
+    bool rowHighlight;  // dghRowHighlight
+    Qt::LayoutDirection direction;
+  };
+  const Case cases[] = {
+      {"cells", false, false, Qt::LeftToRight},
+      {"cells, right to left", false, false, Qt::RightToLeft},
+      {"rows highlighted", false, true, Qt::LeftToRight},
+      {"row select", true, false, Qt::LeftToRight},
+      {"row select, right to left", true, false, Qt::RightToLeft},
+  };
+  grid.SearchPanel().SetEnabled(true);
+  Show();
+  TDBGridXStyle* style = grid.Style();
+  ASSERT_NE(style, nullptr);
+  ASSERT_TRUE(style->LuminateSelection());
+  const TColor B = style->GetSelectionColor(), inactive = style->GetSelectionInactiveColor();
+  const TColor searched = MixColorsX(B, inactive, 170.67);
+  const auto options = grid.Options() & ~(dgEditing | dgAlwaysShowSelection);
+  const auto optionsX = grid.OptionsX() & ~dghRowHighlight;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetOptions(c.wholeRow ? options | dgRowSelect : options);
+    grid.SetOptionsX(c.rowHighlight ? optionsX | dghRowHighlight : optionsX);
+    grid.setLayoutDirection(c.direction);
+    GoToFirstRecordIn(name);
+    const int row = grid.Row();
+    ASSERT_TRUE(grid.hasFocus());
+    ASSERT_EQ(GroundOfCell(name, row), Of(B));
+
+    QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(grid.SearchPanel().IsSearchEditorActive());
+    // The search stands on the current column (the first one under row select).
+    const int at = grid.SearchPanel().SearchColumn();
+    ASSERT_EQ(at, c.wholeRow ? 0 : name->Index());
+    EXPECT_EQ(GroundOfCell(grid.GetColumn(at), row), Of(searched)) << "the editor opened";
+    // The rest of the row: tinted as searched under row select, a shade of the selection where
+    // rows are highlighted (a gradient under visual styles), else the plain cell.
+    const QColor rest = GroundOfCell(price, row);
+    if (c.wholeRow) EXPECT_EQ(rest, Of(MixColorsX(grid.Color(), inactive, 85.33))) << "the editor opened";
+    else EXPECT_EQ(rest != Of(grid.Color()), c.rowHighlight) << "the editor opened";
+
+    // Found in the next record's Name as typed: the search look goes with it.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("item 2"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.Row() == row + 1; }));
+    ASSERT_TRUE(grid.SearchPanel().IsSearchEditorActive());
+    ASSERT_EQ(grid.SearchPanel().SearchColumn(), name->Index());
+    EXPECT_EQ(GroundOfCell(name, row + 1), Of(searched)) << "found";
+    EXPECT_EQ(GroundOfCell(name, row), Of(grid.Color())) << "found";
+
+    // Back to the grid, the panel closed.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    grid.setLayoutDirection(Qt::LeftToRight);
+  }
+}
+
+// Another window taking the focus from the search panel's editor: the grid is painted as one
+// without the focus, and the search look goes with it.
+TEST(GridSearchEditorLeft, AnotherWindowTakesTheFocusedLook) {
+  GridAboveALineEdit w(10, 300);
+  RecordingGrid& grid = *w.grid;
+  grid.SelectionDrawParams().SetSelectionStyle(gsdsClassicX);
+  grid.SelectionDrawParams().SetDrawFocusFrame(false);
+  grid.SetOptions((grid.Options() & ~dgEditing) | dgAlwaysShowSelection);
+  grid.SearchPanel().SetEnabled(true);
+  ASSERT_TRUE(ShowActive(&w.window));
+  grid.setFocus();
+  grid.SetSelectedIndex(1);
+  const auto ground = [&] {
+    QApplication::processEvents();
+    const QImage shot = grid.viewport()->grab().toImage();
+    return GroundOf(shot, grid.CalcCellDrawRect(grid.IndicatorOffset() + 1, grid.Row()).adjusted(1, 1, -1, -1));
+  };
+  const TDBGridXStyle* style = grid.Style();
+  ASSERT_NE(style, nullptr);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(grid.SearchPanel().IsSearchEditorActive());
+  ASSERT_EQ(ground(), grid.Resolve(MixColorsX(style->GetSelectionColor(), style->GetSelectionInactiveColor(), 170.67)));
+
+  QWidget other;
+  other.resize(200, 100);
+  other.move(w.window.geometry().bottomRight() + QPoint(20, 20));
+  ASSERT_TRUE(ShowActive(&other));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.SearchPanel().IsSearchEditorActive(); }));
+  EXPECT_EQ(ground(), grid.Resolve(style->GetSelectionInactiveColor()));
+
+  // Back in the window, the editor has the focus again and the search look returns.
+  ASSERT_TRUE(ShowActive(&w.window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.SearchPanel().IsSearchEditorActive(); }));
+  EXPECT_EQ(ground(), grid.Resolve(MixColorsX(style->GetSelectionColor(), style->GetSelectionInactiveColor(), 170.67)));
 }
 
 // A style of the grid's own changed or freed while the user types into a cell: the typed text
