@@ -376,8 +376,19 @@ void TDBLookupDataX::RebuildCache() {
   // destructor's work: its error then reaches the caller in place of the walk's. A failed walk
   // leaves no half cache taken for whole.
   std::exception_ptr failure;
+  // A scroll hook that takes the lookup dataset anew frees the fields read: the walk stops there.
+  const std::vector<WeakRef<Field>> keyRefs = WeakRefs(keys);
+  const WeakRef<Field> displayRef(display);
+  const auto fieldsLive = [&] { return displayRef && !AnyFreed(keyRefs); };
+  bool fieldsFreed = false;
   try {
-    for (list->First(); !list->Eof(); list->Next()) cache_.Add(GetFieldsArrayValueX(keys), display->Value());
+    for (list->First(); !list->Eof(); list->Next()) {
+      if (!fieldsLive()) {
+        fieldsFreed = true;
+        break;
+      }
+      cache_.Add(GetFieldsArrayValueX(keys), display->Value());
+    }
   } catch (...) {
     failure = std::current_exception();
   }
@@ -386,10 +397,11 @@ void TDBLookupDataX::RebuildCache() {
   } catch (...) {
     failure = std::current_exception();
   }
-  if (failure) {
+  if (failure || fieldsFreed) {
     cache_.Clear();
     cacheStale_ = true;
-    std::rethrow_exception(failure);
+    if (failure) std::rethrow_exception(failure);
+    return;
   }
   cache_.Sort();
 }
@@ -405,7 +417,9 @@ Variant TDBLookupDataX::GetLookupDisplayValue() {
   // A filter changes which records the walk saw.
   if (list && list->Active() && ViewSignature(*list) != builtView_) cacheStale_ = true;
   if (lookupCache_ && !(cacheStale_ && listEditing)) {
-    if (cacheStale_) RebuildCache();
+    // Once more when a hook took the lookup dataset anew during the walk; a hook doing so on
+    // every walk leaves the texts empty rather than walking without end.
+    for (int walk = 0; walk < 2 && cacheStale_; ++walk) RebuildCache();
     return cache_.Value(key);
   }
   if (list && list->Active()) return list->Lookup(GetLookupKeyFieldNames(), key, GetLookupDisplayFieldName());

@@ -71,7 +71,8 @@ void TDatasetFieldValueListX::RefreshValues() {
     // it is no destructor's work: its error then reaches the caller in place of the walk's.
     std::exception_ptr failure;
     try {
-      for (ds->First(); !ds->Eof(); ds->Next()) values_ << field->AsString();
+      // A hook that closes the dataset or takes it anew frees the field: the read stops there.
+      for (ds->First(); !ds->Eof() && fieldsRemade_ == remadeBefore; ds->Next()) values_ << field->AsString();
     } catch (...) {
       failure = std::current_exception();
     }

@@ -707,4 +707,40 @@ TEST_F(ItemsDb, FieldValueListOutlivesItsDataSetAndSource) {
   }
 }
 
+// A scroll hook takes the dataset anew with other columns halfway through a read: the read stops
+// there (the field it read is gone), offers nothing of the new columns, and the next read is of
+// the data as it now is.
+TEST_F(ItemsDb, FieldValueListOfADataSetTakenAnewByAHookDuringARead) {
+  SqliteQueryDataSet all(db_.Main());
+  all.SetSql(QStringLiteral("SELECT ID, Name, Rank FROM items ORDER BY ID"));
+  all.Open();
+  TDatasetFieldValueListX list;
+  list.SetDataSet(&all);
+  list.SetFieldName(QStringLiteral("Name"));
+  const QStringList before = list.GetValues();
+  ASSERT_EQ(before, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+  for (const char* sql : {"SELECT 'zz' AS Other, ID FROM items", "SELECT ID, 'yy' AS Name FROM items"}) {
+    all.Close();
+    all.SetSql(QStringLiteral("SELECT ID, Name, Rank FROM items ORDER BY ID"));
+    all.Open();
+    ASSERT_TRUE(list.OutOfDate()) << sql;
+    QStringList read;
+    {
+      int seen = 0;
+      const Subscription hook = all.AfterScroll.Subscribe([&seen, sql](DataSet& d) {
+        if (++seen != 2) return;
+        d.Close();
+        static_cast<SqliteQueryDataSet&>(d).SetSql(QString::fromLatin1(sql));
+        d.Open();
+      });
+      read = list.GetValues();
+    }
+    for (const QString& value : read) EXPECT_TRUE(before.contains(value)) << sql << ": " << value.toStdString();
+    EXPECT_TRUE(list.OutOfDate()) << sql;
+    EXPECT_FALSE(all.ControlsDisabled()) << sql;
+    const QStringList now = all.FindField(QStringLiteral("Name")) ? QStringList{QStringLiteral("yy")} : QStringList{};
+    EXPECT_EQ(list.GetValues(), now) << sql;
+  }
+}
+
 }  // namespace

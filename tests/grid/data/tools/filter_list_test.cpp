@@ -227,6 +227,58 @@ TEST(FilterValueList, ALookupListRefusedWhileReadAndTakenAnew) {
   SetErrorReporter(previous);
 }
 
+// A lookup column painted while its lookup dataset refuses to move: the refusal is told, the
+// lookup dataset stays on its record, and the texts are read again once it is gone. Taken anew
+// by a scroll hook while the texts are read, the column shows the titles as they are now.
+TEST(FilterValueList, ALookupColumnPaintedWhileItsDatasetRefusesOrIsTakenAnew) {
+  GridDb d(6);
+  KindList list(d, "(1,'one'),(2,'two'),(3,'three')");
+  SqliteQueryDataSet& kinds = list.kinds;
+  kinds.Next();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 900);
+  d.items.Open();
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  ShowTitlesOf(qty, "Qty", kinds, "K");
+  ASSERT_TRUE(qty->LookupParams().GetLookupActive());
+  grid.viewport()->grab();
+  ASSERT_EQ(qty->GetDisplayText(), QStringLiteral("one"));
+
+  d.db.Exec(QStringLiteral("UPDATE kinds SET Title = 'uno' WHERE K = 1"));
+  kinds.Requery();
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  {
+    const Subscription refuse = kinds.BeforeScroll.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("留在这里")); });
+    grid.viewport()->grab();
+  }
+  ASSERT_FALSE(errors.isEmpty());
+  for (const QString& error : errors) EXPECT_TRUE(error.contains(QStringLiteral("留在这里"))) << error.toStdString();
+  EXPECT_FALSE(kinds.ControlsDisabled());
+  EXPECT_EQ(kinds.FieldByName(QStringLiteral("K"))->AsInteger(), 2);
+  const qsizetype refused = errors.size();
+  grid.viewport()->grab();
+  EXPECT_EQ(qty->GetDisplayText(), QStringLiteral("uno"));
+
+  // On the second record of the walk a hook takes the lookup dataset anew, with other titles.
+  d.db.Exec(QStringLiteral("UPDATE kinds SET Title = 'eins' WHERE K = 1"));
+  kinds.Requery();
+  {
+    int seen = 0;
+    const Subscription hook = kinds.AfterScroll.Subscribe([&seen](DataSet& ds) {
+      if (++seen != 2) return;
+      ds.Close();
+      static_cast<SqliteQueryDataSet&>(ds).SetSql(QStringLiteral("SELECT Title || '!' AS Title, K FROM kinds ORDER BY K"));
+      ds.Open();
+    });
+    grid.viewport()->grab();
+    EXPECT_EQ(qty->GetDisplayText(), QStringLiteral("eins!"));
+  }
+  EXPECT_FALSE(kinds.ControlsDisabled());
+  EXPECT_EQ(errors.size(), refused) << errors.join(u'|').toStdString();
+  SetErrorReporter(previous);
+}
+
 class TitleListTest : public ::testing::Test {
  protected:
   void SetUp() override {
