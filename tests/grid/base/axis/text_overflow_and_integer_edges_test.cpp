@@ -125,6 +125,21 @@ TEST(FontSnapshotEdges, EveryFaceComesBackAsItWas) {
          f.setPixelSize(20);
          f.setStrikeOut(true);
        }},
+      {"point size, drawn at a pixel size", [](QFont& f) { f.setPointSizeF(9.5); },
+       [](QFont& f) { f.setPixelSize(11); }},
+      {"pixel size, drawn at a point size", [](QFont& f) { f.setPixelSize(15); },
+       [](QFont& f) { f.setPointSizeF(15); }},
+      {"light italic struck out, drawn bold and plain",
+       [](QFont& f) {
+         f.setWeight(QFont::Light);
+         f.setItalic(true);
+         f.setStrikeOut(true);
+       },
+       [](QFont& f) {
+         f.setBold(true);
+         f.setItalic(false);
+         f.setStrikeOut(false);
+       }},
   };
   for (const Case& c : cases) {
     TFontX font{QApplication::font(), clWindowText};
