@@ -542,13 +542,22 @@ void TCustomGridX::ChangeColRowCount(int index, int amount, bool isRow) {
         dx = -dx;
       }
       ScrollRect(dx, isRow ? pixels : 0, area);
-      // A selected row's frame ends at the window's edge, not with a cell the shift moved.
-      if (!isRow && HasOption(goRowSelect)) InvalidateGridRect(GetSelection());
+      // A selection of more than one cell keeps its numbers, not its cells: where it reaches the
+      // shift, its fill and frame moved with the pixels but stay with the numbers, and its look
+      // spans its new extent. A selected row's frame ends at the window's edge, not with a cell.
+      const TGridCellRectX selection = GetSelection();
+      const bool spread = HasOption(goRowSelect) || !(anchor_ == current_);
+      if (spread && (isRow ? selection.Bottom : selection.Right) >= index) {
+        viewport()->update(area);
+        InvalidateGridRect(selection);
+      }
     }
   }
   SizeChanged(oldCols, oldRows);
   int& anchor = isRow ? anchor_.Y : anchor_.X;
   anchor = ClampCellAxis(anchor, count + amount);
+  // A selected row spans the columns that came too.
+  if (!isRow && HasOption(goRowSelect)) anchor_.X = colCount_ - 1;
   if (moved != oldCoordinate) {
     // Valid before the move, and kept when the descendant refuses the cell.
     coordinate = moved;

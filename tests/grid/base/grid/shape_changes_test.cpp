@@ -760,3 +760,63 @@ TEST(GridShapeChanges, CellsComeAndGoAtAPartlyScrolledFirstColumnUnderRowSelect)
 }
 
 }  // namespace
+
+namespace {
+
+// A selection the shift reaches, spread by Shift and the arrows over cells or whole rows: its
+// fill, its frame and the current cell's focus look are what a full paint draws, and selected
+// rows span the columns that came.
+TEST(GridShapeChanges, SelectionsTheShiftReachesShowAsAFullPaintDraws) {
+  struct Case {
+    const char* what;
+    TGridOptionsX options;
+    bool rows;
+    int index, amount;
+  };
+  const TGridOptionsX range = kDefaultGridOptions | goRangeSelect;
+  const Case cases[] = {
+      {"column inserted inside a range", range, false, 5, 1},
+      {"columns removed inside a range", range, false, 4, -2},
+      {"column inserted at a range's far end", range, false, 7, 2},
+      {"row inserted inside a range", range, true, 5, 1},
+      {"rows removed inside a range", range, true, 4, -2},
+      {"column inserted before a range", range, false, 2, 1},
+      {"row removed before a range", range, true, 2, -1},
+      {"column inserted inside a range, focus drawn selected", range | goDrawFocusSelected, false, 5, 1},
+      {"row inserted inside a range, focus drawn selected", range | goDrawFocusSelected, true, 5, 1},
+      {"rows inserted above the selected rows", kDefaultGridOptions | goRowSelect, true, 2, 2},
+      {"row removed above the selected rows", kDefaultGridOptions | goRowSelect, true, 2, -1},
+      {"rows inserted among the selected rows", kDefaultGridOptions | goRowSelect, true, 5, 2},
+      {"columns inserted in the selected rows", kDefaultGridOptions | goRowSelect, false, 5, 2},
+      {"columns removed in the selected rows", kDefaultGridOptions | goRowSelect, false, 4, -2},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Case& c : cases) {
+      const std::string what =
+          std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+      ShownGrid s(c.options, QSize(520, 220), direction);
+      TextGrid& g = *s.grid;
+      g.SetColCount(12);
+      g.SetRowCount(12);
+      for (int col = 0; col < 12; ++col) g.SetColWidths(col, 30 + col % 3 * 9);
+      for (int row = 0; row < 12; ++row) g.SetRowHeights(row, 16 + row % 3 * 3);
+      // Cells keep no text of their own: what a shifted cell shows stays the same. Spread back
+      // to the cell across, so the anchor lies where the shift reaches it.
+      g.FocusCell(6, 6, true);
+      for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&g, direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left, Qt::ShiftModifier);
+        QTest::keyClick(&g, Qt::Key_Up, Qt::ShiftModifier);
+      }
+      QPoint first;
+      ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << what;
+      g.ChangeColRowCount(c.index, c.amount, c.rows);
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0)
+          << what << ", first at " << first.x() << "," << first.y();
+      if (c.options & goRowSelect) {
+        EXPECT_EQ(g.Anchor().X, g.ColCount() - 1) << what << ": the selection spans the row";
+      }
+    }
+  }
+}
+
+}  // namespace
