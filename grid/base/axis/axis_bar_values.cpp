@@ -259,7 +259,11 @@ void TAxisBarX::SetNextFieldValue(double step) {
   try {
     StepFieldValue(step);
   } catch (...) {
-    unmark();
+    // The refusal on its way is what the user hears of, not a failing reload after it.
+    try {
+      unmark();
+    } catch (...) {
+    }
     throw;
   }
   unmark();

@@ -32,7 +32,10 @@ void TCustomGridX::LoadEditorForCurrentCell() {
   try {
     inplaceEditor_->LoadCellContents();
   } catch (...) {
+    // The editor still holds what it held before (text taken back, another cell's): showing it
+    // again loads the cell afresh instead of bringing that text back.
     loadingEditor_ = false;
+    inplaceCol_ = inplaceRow_ = -1;
     throw;
   }
   loadingEditor_ = false;

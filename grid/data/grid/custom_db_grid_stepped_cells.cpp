@@ -41,7 +41,11 @@ bool TCustomDBGridX::ClearSteppedCellByKey(int key, int shift) {
   try {
     column->UpdateDataVariant(Variant::Null());
   } catch (...) {
-    unmark();
+    // The refusal on its way is what the user hears of, not a failing reload after it.
+    try {
+      unmark();
+    } catch (...) {
+    }
     throw;
   }
   unmark();

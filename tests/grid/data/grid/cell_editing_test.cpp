@@ -543,6 +543,47 @@ TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
   grid.SetDataSource(nullptr);
 }
 
+
+// Esc takes typed text back by reloading the cell; a column hook failing once during that reload
+// is reported once, and the typed text stays taken back: what the editor shows next is the
+// record's value, and leaving the cell or the row writes nothing.
+TEST_F(CellEditingTest, EscWhoseReloadFailsLeavesTheRecordsValueShownAndWritten) {
+  for (const bool alwaysShown : {false, true}) {
+    SCOPED_TRACE(alwaysShown ? "editor always shown" : "editor opened by typing");
+    grid->SetOptions(alwaysShown ? grid->Options() | dgAlwaysShowEditor : grid->Options() & ~dgAlwaysShowEditor);
+    Key(Qt::Key_Tab);
+    ASSERT_EQ(grid->GetSelectedIndex(), 1);
+    if (alwaysShown) Key(Qt::Key_Return);
+    Type(QStringLiteral("7"));
+    ASSERT_TRUE(EditorShown());
+    ASSERT_TRUE(Editor()->Text().endsWith(u'7'));
+    bool armed = true;
+    grid->GetColumn(1)->OnGetCellParams = [&](TColumnX*, bool editMode, TAxisColCellParamsX&) {
+      if (!armed || !editMode) return;
+      armed = false;
+      throw DataSetError(QStringLiteral("No params"));
+    };
+    errors.clear();
+    Key(Qt::Key_Escape);
+    grid->GetColumn(1)->OnGetCellParams = nullptr;
+    EXPECT_FALSE(armed) << "the reload did not ask the hook";
+    EXPECT_EQ(errors, QStringList{QStringLiteral("No params")});
+    EXPECT_EQ(F("ByID"), QStringLiteral("11"));
+    if (!EditorShown()) Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("11"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(F("ByID"), QStringLiteral("11"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(query.RecNo(), 2);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT ByID FROM SetTemId WHERE ID = 1")), QStringLiteral("11"));
+    EXPECT_EQ(errors.size(), 1);
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Home);
+    if (alwaysShown) Key(Qt::Key_Home);
+  }
+}
+
 }  // namespace
 // The grid on a tab page, its editor shown over a record of a SQLite file when the page is
 // switched away and back: a letter the user then types where the cell is reaches the record.

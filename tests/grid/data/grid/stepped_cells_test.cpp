@@ -340,5 +340,47 @@ TEST_F(SteppedCellsTest, ARefusedChangeWhoseReloadFailsLeavesNothingToWrite) {
   SetErrorReporter(previous);
 }
 
+// A refused step or emptying whose taking back fails as well: the refusal is what the user is
+// told, once, and not the later failure of reloading the cell.
+TEST_F(SteppedCellsTest, ARefusalIsReportedOnceWhenTakingItBackFailsToo) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  const struct {
+    const char* name;
+    std::function<void(int)> act;
+  } cases[] = {
+      {"a click", [&](int row) { Click(2, row); }},
+      {"Space", [&](int) { QTest::keyClick(&grid, Qt::Key_Space); }},
+      {"Delete", [&](int) { QTest::keyClick(&grid, Qt::Key_Delete); }},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(2, row, Qt::RightButton);
+    ASSERT_EQ(grid.GetSelectedIndex(), 2);
+    errors.clear();
+    bool armed = false;
+    done()->OnUpdateData = [&](TAxisBarX*, QString&, Variant&, bool& useText, bool&) {
+      if (useText) return;
+      armed = true;
+      throw DataSetError(QStringLiteral("Not now"));
+    };
+    done()->OnGetCellParams = [&](TColumnX*, bool, TAxisColCellParamsX&) {
+      if (!armed) return;
+      armed = false;
+      throw DataSetError(QStringLiteral("No params"));
+    };
+    c.act(row);
+    done()->OnGetCellParams = nullptr;
+    done()->OnUpdateData = nullptr;
+    EXPECT_FALSE(armed) << "the hook was not asked after the refusal";
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Not now")});
+    EXPECT_EQ(DoneNow(), 0);
+    ++row;
+  }
+  SetErrorReporter(previous);
+}
+
 }  // namespace
 }  // namespace velmora::grid
