@@ -310,6 +310,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   void inputMethodEvent(QInputMethodEvent* event) override;
   // A character the grid takes as a key of its own rather than as text for a cell.
   virtual bool TakesCharacterAsKey(QChar ch) { Q_UNUSED(ch); return false; }
+  // A typed character the grid takes as its own text (not the editor's), as a search does.
+  virtual bool TakesTypedCharacter(QChar ch) { Q_UNUSED(ch); return false; }
 
  private:
   // Input methods on or off by ImeMode, the only part of it the platform takes.

@@ -281,6 +281,12 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
   GuardedCall([&] {
     if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return;
     const QString commit = event->commitString();
+    // Text the grid would take from a key goes to it the same way, never to the editor.
+    if (IsPlainCommit(*event) && !commit.isEmpty() && TakesTypedCharacter(commit.at(0))) {
+      for (const auto& key : TypedKeyEvents(commit)) QCoreApplication::sendEvent(this, key.get());
+      event->accept();
+      return;
+    }
     if (IsPlainCommit(*event) && commit.size() == 1 && TakesCharacterAsKey(commit.at(0))) {
       event->accept();
       return;

@@ -499,6 +499,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void KeyPress(QChar& key) override;
   void WMChar(QChar& key) override;
   bool TakesCharacterAsKey(QChar ch) override;
+  bool TakesTypedCharacter(QChar ch) override;
   void MouseDown(TMouseButtonX button, int shift, int x, int y) override;
   void MouseMove(int shift, int x, int y) override;
   void MouseUp(TMouseButtonX button, int shift, int x, int y) override;

@@ -503,12 +503,7 @@ void TCustomDBGridX::WMChar(QChar& key) {
     return;
   }
   const ushort ch = key.unicode();
-  const bool printable = ch >= 32 || ch == 8;
-  DataSet* ds = DataLinkX().GetDataSet();
-  const bool browsing = ds && ds->State() != dsEdit && ds->State() != dsInsert;
-  if (DataLinkX().Active() && browsing && printable &&
-      (IncrementalSearchActive() || ((optionsX_ & dghIncSearch) && !CanEditColumn(GetSelectedIndex())) ||
-       ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorMode()))) {
+  if (TakesTypedCharacter(key)) {
     // Backspace was handled as a key; a typed character extends the running search with its
     // pause, or starts one with the default pause.
     if (ch != 8) {
@@ -524,6 +519,18 @@ void TCustomDBGridX::WMChar(QChar& key) {
   }
   if (TakesCharacterAsKey(key)) return;
   TCustomDBAxisGridX::WMChar(key);
+}
+
+// A typed character goes to the incremental search: the running one, or one started on a column
+// that cannot be edited, or in preference to the editor.
+bool TCustomDBGridX::TakesTypedCharacter(QChar key) {
+  const ushort ch = key.unicode();
+  const bool printable = ch >= 32 || ch == 8;
+  DataSet* ds = DataLinkX().GetDataSet();
+  const bool browsing = ds && ds->State() != dsEdit && ds->State() != dsInsert;
+  return DataLinkX().Active() && browsing && printable &&
+         (IncrementalSearchActive() || ((optionsX_ & dghIncSearch) && !CanEditColumn(GetSelectedIndex())) ||
+          ((optionsX_ & dghPreferIncSearch) && !(options_ & dgAlwaysShowEditor) && !EditorMode()));
 }
 
 bool TCustomDBGridX::TakesCharacterAsKey(QChar ch) {
