@@ -156,6 +156,98 @@ TEST(PictureUnderTheEditor, GoesFromTheOpenEditorWithTheColumnsList) {
   }
 }
 
+// A list that changes under an open editor (a picture added) leaves what the user typed there,
+// its selection and its caret alone, and the picture in place.
+TEST(PictureUnderTheEditor, AChangingListLeavesTheTypedTextAlone) {
+  GridDb d{5};
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 500, 220);
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetWidth(160);
+  RedPicture picture(name);
+  grid.SetSelectedIndex(name->Index());
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.InplaceEditor() && grid.InplaceEditor()->isVisible(); }));
+  QWidget* body = QApplication::focusWidget();
+  ASSERT_NE(body, nullptr);
+  QTest::keyClick(body, Qt::Key_End);
+  QTest::keyClicks(body, QStringLiteral("xyz"));
+  QTest::keyClick(body, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(body, Qt::Key_Left, Qt::ShiftModifier);
+  QApplication::processEvents();
+  TInplaceEdit* editor = grid.InplaceEditor();
+  const QString text = editor->Text();
+  const int selStart = editor->SelStart(), selLength = editor->SelLength();
+  ASSERT_TRUE(text.endsWith(QStringLiteral("xyz")));
+  ASSERT_EQ(selLength, 2);
+  const QRect cell = grid.CellRect(grid.Col(), grid.Row()).translated(grid.viewport()->pos());
+  const auto redBefore = RedSpan(grid.grab().toImage(), cell);
+  QPixmap blue(12, 12);
+  blue.fill(Qt::blue);
+  picture.images.Add(blue);
+  QApplication::processEvents();
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->Text(), text);
+  EXPECT_TRUE(editor->Modified());
+  EXPECT_EQ(editor->SelStart(), selStart);
+  EXPECT_EQ(editor->SelLength(), selLength);
+  EXPECT_EQ(QApplication::focusWidget(), body);
+  EXPECT_EQ(RedSpan(grid.grab().toImage(), cell), redBefore);
+  QTest::keyClick(body, Qt::Key_Escape);
+  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &grid, Qt::Key_Escape);
+}
+
+// The list going with the window that holds the grid while the cell's editor is open, before or
+// after the grid, or while the grid is hidden: nothing is read from what is already gone, and a
+// grid shown again edits without the picture's room.
+TEST(PictureUnderTheEditor, AListGoingWithTheWindowOrTheHiddenGrid) {
+  enum Owner { kGrid, kWindowBefore, kWindowAfter, kHiddenGrid };
+  for (const Owner owner : {kGrid, kWindowBefore, kWindowAfter, kHiddenGrid}) {
+    SCOPED_TRACE(int(owner));
+    GridDb d{5};
+    d.items.Open();
+    auto window = std::make_unique<QWidget>();
+    window->resize(520, 240);
+    TImageListX* images = nullptr;
+    if (owner == kWindowBefore) images = new TImageListX(12, 12, window.get());
+    auto* grid = new RecordingGrid;
+    grid->setParent(window.get());
+    grid->setGeometry(0, 0, 500, 220);
+    if (owner == kGrid) images = new TImageListX(12, 12, grid);
+    if (owner == kWindowAfter || owner == kHiddenGrid) images = new TImageListX(12, 12, window.get());
+    QPixmap red(12, 12);
+    red.fill(kRed);
+    for (int i = 0; i < 8; ++i) images->Add(red);
+    grid->SetDataSource(&d.source);
+    TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(160);
+    name->SetImageList(images);
+    name->SetShowImageAndText(true);
+    name->SetNotInKeyListIndex(0);
+    ASSERT_TRUE(ShowActive(window.get()));
+    grid->SetSelectedIndex(name->Index());
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->InplaceEditor() && grid->InplaceEditor()->isVisible(); }));
+    if (owner == kHiddenGrid) {
+      grid->hide();
+      delete images;
+      QApplication::processEvents();
+      grid->show();
+      grid->setFocus();
+      QApplication::processEvents();
+      if (!grid->InplaceEditor()->isVisible()) QTest::keyClick(grid, Qt::Key_F2);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return grid->InplaceEditor() && grid->InplaceEditor()->isVisible(); }));
+      const QRect cell = grid->CellRect(grid->Col(), grid->Row()).translated(grid->viewport()->pos());
+      EXPECT_EQ(PixelsOf(grid->grab().toImage(), cell, kRed), 0);
+    }
+    window.reset();
+    QApplication::processEvents();
+  }
+}
+
 TEST(PictureUnderTheEditor, StandsWhereTheCellPaintedItBehindTheTreeIndent) {
   for (const bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "right to left" : "left to right");
