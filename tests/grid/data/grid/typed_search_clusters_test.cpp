@@ -191,5 +191,77 @@ TEST_F(TypedSearchClusters, TheYellowCoversTheWholeShapeTheTypedLettersBelongTo)
   }
 }
 
+// Typed on past the lines a wrapped cell shows, the prefix marks every shown line's typed letters
+// and stays inside the cell, whatever the alignment and with an ellipsis asked for.
+TEST_F(TypedSearchClusters, AWrappedPrefixPastTheShownLinesStaysInTheCell) {
+  struct Case {
+    const char* what;
+    FieldAlignment alignment;
+    bool endEllipsis;
+  } cases[] = {
+      {"left", taLeftJustify, false},
+      {"right", taRightJustify, false},
+      {"centred", taCenter, false},
+      {"left, ellipsis asked for", taLeftJustify, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString text = QStringLiteral("alpha beta gamma delta epsilon zeta eta theta");
+    const QString typed = QStringLiteral("alpha beta gamma delta epsilon z");
+    GridDb d;
+    int id = 0;
+    for (const QString& name : {text, text, typed})
+      d.db.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?)"), {Variant(++id), Variant(name), Variant(1.5), Variant(1)});
+    d.items.Open();
+    RecordingGrid grid;
+    grid.SetOptions((grid.Options() & ~dgEditing) | dgAlwaysShowSelection);
+    grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+    grid.SetRowLines(2);
+    ShowGrid(grid, d.source, 500, 300);
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    const QFontMetrics fm(name->Font().Font);
+    name->SetWidth(fm.horizontalAdvance(QStringLiteral("alpha beta g")) + 10);
+    name->SetWordWrap(true);
+    name->SetAlignment(c.alignment);
+    name->SetEndEllipsis(c.endEllipsis);
+    grid.SetSelectedIndex(name->Index());
+    grid.setFocus();
+    QApplication::processEvents();
+    Commit(grid, typed);
+    ASSERT_EQ(grid.IncrementalSearchText(), typed);
+    ASSERT_EQ(grid.Row(), grid.TitleOffset());
+    const auto cell = [&](int dataRow) {
+      return grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.TitleOffset() + dataRow);
+    };
+    const QImage shot = grid.viewport()->grab().toImage();
+    // No yellow outside the searched cell (the indicator's arrow aside).
+    const QRect own = cell(0);
+    const int dataLeft = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).left();
+    int outside = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = dataLeft; x < shot.width(); ++x)
+        outside += !own.contains(x, y) && IsSearchYellow(shot.pixel(x, y));
+    EXPECT_EQ(outside, 0);
+    // Where the typed letters alone leave ink, the searched cell shows black over yellow.
+    const QRect alone = cell(2);
+    const QRect letters = InkSpan(shot, alone);
+    ASSERT_GT(letters.height(), fm.height()) << "the typed letters do not wrap";
+    const QRgb ground = GroundOf(shot, alone).rgb() & 0xFFFFFF;
+    const auto blackOverYellow = [](QRgb px) { return std::abs(qRed(px) - qGreen(px)) <= 24 && qBlue(px) <= 24; };
+    // The first two lines, where the letters alone are the text's own; a line shown in part below
+    // them sits where the text alone puts it.
+    int unmarked = 0, ink = 0;
+    for (int y = 1; y < std::min(own.height() - 1, 2 + 2 * fm.height()); ++y)
+      for (int x = 1; x < own.width() - 1; ++x) {
+        if ((shot.pixel(alone.left() + x, alone.top() + y) & 0xFFFFFF) == ground) continue;
+        ++ink;
+        unmarked += !blackOverYellow(shot.pixel(own.left() + x, own.top() + y));
+      }
+    EXPECT_GT(ink, 0);
+    EXPECT_EQ(unmarked, 0) << unmarked << " of " << ink << " pixels of the typed letters unmarked";
+    QTest::keyClick(&grid, Qt::Key_Escape);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
