@@ -281,9 +281,12 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
   GuardedCall([&] {
     if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return;
     const QString commit = event->commitString();
-    // Text the grid would take from a key goes to it the same way, never to the editor.
-    if (IsPlainCommit(*event) && !commit.isEmpty() && TakesTypedCharacter(commit.at(0))) {
-      for (const auto& key : TypedKeyEvents(commit)) QCoreApplication::sendEvent(this, key.get());
+    // Text the grid would take from a key goes to it the same way, never to the editor; nor does
+    // the composition before it open the editor: it stays with the input method until committed.
+    const QString lead = commit.isEmpty() ? event->preeditString() : commit;
+    if (event->replacementLength() == 0 && TakesTypedCharacter(lead.at(0))) {
+      if (!commit.isEmpty())
+        for (const auto& key : TypedKeyEvents(commit)) QCoreApplication::sendEvent(this, key.get());
       event->accept();
       return;
     }
