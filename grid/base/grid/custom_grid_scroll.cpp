@@ -516,6 +516,12 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
   const bool allowed = horz ? (scrollBars_ == ssHorizontal || scrollBars_ == ssBoth)
                             : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
   const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
+  int& offset = horz ? leftColOffset_ : topRowOffset_;
+  if (!smooth && offset != 0) {
+    // Whole cells from here on: the part of the first cell left scrolled out by pixels shows again.
+    offset = 0;
+    InvalidateGrid();
+  }
   // Pixel scrolling keeps its page and position right for a bar of a descendant's own too.
   if (!allowed && !smooth) return;
   const TGridDrawInfoX info = CalcDrawInfoXY(w, h);
@@ -533,8 +539,11 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
       else ScrollByPixels(0, back);
     }
     (horz ? horzPageSize_ : vertPageSize_) = page;
-    SetScrollBarInfo(bar, 1 | 2 | 4, 0, std::max(0, extent - 1), page,
-                     horz ? horzScrollPos_ : vertScrollPos_);
+    int pos = horz ? horzScrollPos_ : vertScrollPos_;
+    // Mirrored as the position update writes it: an unmirrored one in between would flip the
+    // bar's value, and the bar with it, on every range update.
+    if (horz && UseRightToLeftAlignment()) pos = extent - pos - page;
+    SetScrollBarInfo(bar, 1 | 2 | 4, 0, std::max(0, extent - 1), page, pos);
     return;
   }
   if (horz && colCount_ == 1) {
@@ -546,10 +555,7 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
   const int maxFirst = CalcMaxTopLeft(a, count - 1);
   SetScrollBarInfo(bar, 1 | 2, 0, maxFirst > fixed ? kWholeCellRange : 0, 0, 0);
   int& first = horz ? topLeft_.X : topLeft_.Y;
-  if (first > maxFirst) {
-    first = maxFirst;
-    (horz ? leftColOffset_ : topRowOffset_) = 0;
-  }
+  if (first > maxFirst) first = maxFirst;
 }
 
 void TCustomGridX::UpdateScrollRange() {

@@ -63,8 +63,9 @@ void WriteOutsideHorzBar(QScrollBar& bar, int min, int max, int page, int pos) {
 void TCustomDBGridX::UpdateScrollBar() {
   if (destroyingGrid_ || !vertScrollBar_) return;
   if (MemTableMode()) {
-    // Scrolling by pixels: the base grid's pixel ranges are the bar's.
-    if (IsSmoothVertScroll() && !vertScrollBar_->ExtScrollBar()) return;
+    // Scrolling by pixels: the base grid's pixel ranges are the bar's, an outside bar's too (its
+    // moves are taken as pixels).
+    if (IsSmoothVertScroll()) return;
     // Every record is a grid row: the bar shows the top row among the data rows.
     if (!isVisible() && !testAttribute(Qt::WA_WState_Created)) return;
     const TGridDrawInfoX info = CalcDrawInfo();
@@ -119,10 +120,9 @@ void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int p
     UpdateScrollBar();
     return;
   }
-  if (bar == SB_VERT && mask == (1 | 2 | 4) && !writingVertBar_ && vertScrollBar_ && IsSmoothVertScroll() &&
-      !vertScrollBar_->ExtScrollBar()) {
-    // Pixel values, but the showing is still the visible mode's: the cell grid has no vertical
-    // bar of its own here and would keep it hidden.
+  if (bar == SB_VERT && mask == (1 | 2 | 4) && !writingVertBar_ && vertScrollBar_ && IsSmoothVertScroll()) {
+    // Pixel values, but the showing is still the visible mode's, and an outside bar or the panel
+    // takes them in place of the grid's own bar.
     TVertScrollParamsX p;
     p.Min = min;
     p.Max = max;
