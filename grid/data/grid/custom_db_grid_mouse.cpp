@@ -788,9 +788,8 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
 // A vertical bar the grid watches (its own, an outside one, the panel's) shows record numbers
 // or top/middle/bottom, not rows: Qt's own wheel step there would move the record by the
 // desktop's line count, or not at all on the three-position thumb. A bar of pixels would move
-// a few pixels only. The wheel turned over a
-// horizontal bar is the grid's wheel too: Qt's own step there is a few pixels of a column, or
-// nothing on a bar of whole columns.
+// a few pixels only. The wheel turned over a horizontal bar is the grid's wheel too: Qt's own
+// step there is a few pixels of a column, or nothing on a bar of whole columns.
 bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     const auto* bar = qobject_cast<QScrollBar*>(watched);
