@@ -132,4 +132,26 @@ inline QImage ScreenAfterPointerAt(QWidget* widget, QPoint at) {
   return OnScreen(widget);
 }
 
+// The incremental search's yellow.
+inline bool IsSearchYellow(QRgb c) { return (c & 0xFFFFFF) == 0xFFFF00; }
+
+// The box of the yellow pixels, in the cell's own coordinates.
+inline QRect YellowSpan(const QImage& image, const QRect& cell) {
+  QRect box;
+  for (int y = cell.top(); y <= cell.bottom(); ++y)
+    for (int x = cell.left(); x <= cell.right(); ++x)
+      if (IsSearchYellow(image.pixel(x, y))) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+  return box;
+}
+
+// The box of the pixels unlike the cell's ground inside its lines, in the cell's own coordinates.
+inline QRect InkSpan(const QImage& image, const QRect& cell) {
+  const QRgb ground = GroundOf(image, cell).rgb() & 0xFFFFFF;
+  QRect box;
+  for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+    for (int x = cell.left() + 1; x < cell.right(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != ground) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+  return box;
+}
+
 }  // namespace velmora::grid

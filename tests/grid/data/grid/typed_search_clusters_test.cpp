@@ -14,25 +14,6 @@
 namespace velmora::grid {
 namespace {
 
-bool IsSearchYellow(QRgb c) { return (c & 0xFFFFFF) == 0xFFFF00; }
-
-QRect YellowSpan(const QImage& image, const QRect& cell) {
-  QRect box;
-  for (int y = cell.top(); y <= cell.bottom(); ++y)
-    for (int x = cell.left(); x <= cell.right(); ++x)
-      if (IsSearchYellow(image.pixel(x, y))) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
-  return box;
-}
-
-QRect InkSpan(const QImage& image, const QRect& cell) {
-  const QRgb ground = GroundOf(image, cell).rgb() & 0xFFFFFF;
-  QRect box;
-  for (int y = cell.top() + 1; y < cell.bottom(); ++y)
-    for (int x = cell.left() + 1; x < cell.right(); ++x)
-      if ((image.pixel(x, y) & 0xFFFFFF) != ground) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
-  return box;
-}
-
 void Commit(QWidget& widget, const QString& text) {
   QInputMethodEvent commit;
   commit.setCommitString(text);
