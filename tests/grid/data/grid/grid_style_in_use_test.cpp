@@ -6,6 +6,7 @@
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/grid_style.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/search_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
@@ -243,6 +244,64 @@ TEST(GridSearchEditorLeft, AnotherWindowTakesTheFocusedLook) {
   ASSERT_TRUE(ShowActive(&w.window));
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid.SearchPanel().IsSearchEditorActive(); }));
   EXPECT_EQ(ground(), grid.Resolve(MixColorsX(style->GetSelectionColor(), style->GetSelectionInactiveColor(), 170.67)));
+}
+
+// Wherever the search runs, another window taking the focus: the panel's editor in the grid or
+// in the scroll bar's panel loses it, and the grid looks unfocused; an outside editor stays
+// active until it is ended, and the grid keeps the focused search look while it is.
+TEST(GridSearchEditorLeft, EachLocationKeepsOrLosesTheFocusedLook) {
+  struct Case {
+    const char* what;
+    TSearchPanelLocationX location;
+    bool keepsLook;
+  };
+  const Case cases[] = {
+      {"at the top of the grid", splGridTopX, false},
+      {"in the scroll bar's panel", splHorzScrollBarExtraPanelX, false},
+      {"outside", splExternal, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridAboveALineEdit w(10, 300);
+    RecordingGrid& grid = *w.grid;
+    grid.SelectionDrawParams().SetSelectionStyle(gsdsClassicX);
+    grid.SelectionDrawParams().SetDrawFocusFrame(false);
+    grid.SetOptions((grid.Options() & ~dgEditing) | dgAlwaysShowSelection);
+    grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+    grid.SearchPanel().SetLocation(c.location);
+    grid.SearchPanel().SetEnabled(true);
+    ASSERT_TRUE(ShowActive(&w.window));
+    grid.setFocus();
+    grid.SetSelectedIndex(1);
+    const auto ground = [&] {
+      QApplication::processEvents();
+      const QImage shot = grid.viewport()->grab().toImage();
+      return GroundOf(shot, grid.CalcCellDrawRect(grid.IndicatorOffset() + 1, grid.Row()).adjusted(1, 1, -1, -1));
+    };
+    const TDBGridXStyle* style = grid.Style();
+    ASSERT_NE(style, nullptr);
+    const QColor searched =
+        grid.Resolve(MixColorsX(style->GetSelectionColor(), style->GetSelectionInactiveColor(), 170.67));
+    QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(grid.SearchPanel().IsSearchEditorActive());
+    EXPECT_EQ(ground(), searched);
+
+    QWidget other;
+    other.resize(200, 100);
+    other.move(w.window.geometry().bottomRight() + QPoint(20, 20));
+    ASSERT_TRUE(ShowActive(&other));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.hasFocus() && !grid.isAncestorOf(QApplication::focusWidget()); }));
+    EXPECT_EQ(grid.SearchPanel().IsSearchEditorActive(), c.keepsLook);
+    EXPECT_EQ(ground(), c.keepsLook ? searched : grid.Resolve(style->GetSelectionInactiveColor()));
+
+    ASSERT_TRUE(ShowActive(&w.window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.SearchPanel().IsSearchEditorActive(); }));
+    EXPECT_EQ(ground(), searched) << "back in the window";
+    // Ended: the grid's own look again, also outside.
+    grid.SearchPanel().SetSearchEditorMode(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+    EXPECT_EQ(ground(), grid.Resolve(style->GetSelectionColor())) << "ended";
+  }
 }
 
 // A style of the grid's own changed or freed while the user types into a cell: the typed text
