@@ -279,6 +279,53 @@ TEST(FilterValueList, ALookupColumnPaintedWhileItsDatasetRefusesOrIsTakenAnew) {
   SetErrorReporter(previous);
 }
 
+// A scroll hook that takes the lookup dataset anew on every walk over it: a paint still ends,
+// with its controls enabled, and schedules no paint of its own (which would walk again without
+// end); once the hook is gone the column shows the titles as they are.
+TEST(FilterValueList, ALookupDatasetTakenAnewOnEveryWalkLeavesNoEndlessPaint) {
+  GridDb d(6);
+  KindList list(d, "(1,'one'),(2,'two'),(3,'three')");
+  SqliteQueryDataSet& kinds = list.kinds;
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 900);
+  d.items.Open();
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  TDBLookupDataX& lookup = ShowTitlesOf(qty, "Qty", kinds, "K");
+  ASSERT_TRUE(lookup.GetLookupActive());
+  grid.viewport()->grab();
+  QApplication::processEvents();
+  ASSERT_EQ(qty->GetDisplayText(), QStringLiteral("one"));
+
+  int reopened = 0;
+  {
+    const Subscription hook = kinds.AfterScroll.Subscribe([&reopened](DataSet& ds) {
+      const Field* k = ds.FindField(QStringLiteral("K"));
+      if (!k || k->IsNull() || k->AsInteger() != 2) return;
+      ++reopened;
+      ds.Close();
+      ds.Open();
+    });
+    // The changed titles make the grid paint again: its walks meet the hook.
+    const int before = lookup.CacheBuildCount();
+    d.db.Exec(QStringLiteral("UPDATE kinds SET Title = 'uno' WHERE K = 1"));
+    kinds.Requery();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lookup.CacheBuildCount() > before; }));
+    EXPECT_GT(reopened, 0);
+    EXPECT_FALSE(kinds.ControlsDisabled());
+    // Nothing left to paint: the walks stop with the paint.
+    const int walks = lookup.CacheBuildCount();
+    grid.ClearLog();
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(lookup.CacheBuildCount(), walks);
+    EXPECT_TRUE(grid.invalidated.empty());
+    EXPECT_EQ(grid.fullRepaints, 0);
+  }
+  grid.viewport()->grab();
+  EXPECT_EQ(qty->GetDisplayText(), QStringLiteral("uno"));
+  EXPECT_FALSE(kinds.ControlsDisabled());
+}
+
 class TitleListTest : public ::testing::Test {
  protected:
   void SetUp() override {
