@@ -326,6 +326,63 @@ TEST(FilterValueList, ALookupDatasetTakenAnewOnEveryWalkLeavesNoEndlessPaint) {
   EXPECT_FALSE(kinds.ControlsDisabled());
 }
 
+// Taken anew by a scroll hook during the walk without its display or key column: the paint ends,
+// the column shows nothing and the user is told once which column is missing.
+TEST(FilterValueList, ALookupDatasetTakenAnewWithoutItsColumnsDuringTheWalk) {
+  struct Case {
+    const char* what;
+    const char* sql;
+    const char* missing;
+  };
+  const Case cases[] = {
+      {"no titles", "SELECT K FROM kinds ORDER BY K", "Title"},
+      {"no keys", "SELECT Title FROM kinds ORDER BY K", "'K'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(6);
+    KindList list(d, "(1,'one'),(2,'two'),(3,'three')");
+    SqliteQueryDataSet& kinds = list.kinds;
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 900);
+    d.items.Open();
+    TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+    TDBLookupDataX& lookup = ShowTitlesOf(qty, "Qty", kinds, "K");
+    ASSERT_TRUE(lookup.GetLookupActive());
+    grid.viewport()->grab();
+    QApplication::processEvents();
+    ASSERT_EQ(qty->GetDisplayText(), QStringLiteral("one"));
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+    {
+      int seen = 0;
+      const Subscription hook = kinds.AfterScroll.Subscribe([&seen, &c](DataSet& ds) {
+        if (++seen != 2) return;
+        ds.Close();
+        static_cast<SqliteQueryDataSet&>(ds).SetSql(QString::fromLatin1(c.sql));
+        ds.Open();
+      });
+      const int before = lookup.CacheBuildCount();
+      d.db.Exec(QStringLiteral("UPDATE kinds SET Title = 'uno' WHERE K = 1"));
+      kinds.Requery();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return lookup.CacheBuildCount() > before; }));
+      QApplication::processEvents();
+    }
+    // The texts whose column is gone show nothing; the user hears of the missing column once,
+    // not on every paint.
+    EXPECT_FALSE(kinds.ControlsDisabled());
+    EXPECT_EQ(qty->GetDisplayText(), QString());
+    ASSERT_FALSE(errors.isEmpty());
+    for (const QString& error : errors) EXPECT_TRUE(error.contains(QLatin1String(c.missing))) << error.toStdString();
+    const qsizetype told = errors.size();
+    grid.viewport()->grab();
+    grid.viewport()->grab();
+    EXPECT_EQ(errors.size(), told) << errors.join(u'|').toStdString();
+    EXPECT_EQ(qty->GetDisplayText(), QString());
+    SetErrorReporter(previous);
+  }
+}
+
 class TitleListTest : public ::testing::Test {
  protected:
   void SetUp() override {
