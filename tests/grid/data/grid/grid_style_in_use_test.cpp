@@ -210,6 +210,64 @@ TEST_F(StyleInUse, TheSearchEditorKeepsTheGridsFocusedLook) {
   }
 }
 
+// The focus the search editor holds for the grid counts only with dghHighlightFocus and while
+// the filter row's editor is not shown: without them the current cell keeps the search look only
+// where the selection is always shown.
+TEST_F(StyleInUse, TheSearchEditorsFocusNeedsHighlightFocusAndNoFilterEditor) {
+  struct Case {
+    const char* what;
+    bool highlightFocus;
+    bool alwaysShow;
+    bool filterEditor;
+    bool searchLook;  // else the plain cell
+  };
+  const Case cases[] = {
+      {"focus highlighted", true, false, false, true},
+      {"focus not highlighted", false, false, false, false},
+      {"focus not highlighted, selection always shown", false, true, false, true},
+      {"filter row's editor shown", true, false, true, false},
+      {"filter row's editor shown, selection always shown", true, true, true, true},
+  };
+  grid.STFilter().SetLocal(true);
+  grid.SearchPanel().SetPersistentShowing(true);
+  grid.SearchPanel().SetEnabled(true);
+  Show();
+  TDBGridXStyle* style = grid.Style();
+  ASSERT_NE(style, nullptr);
+  const QColor searched = Of(MixColorsX(style->GetSelectionColor(), style->GetSelectionInactiveColor(), 170.67));
+  const auto options = grid.Options() & ~(dgEditing | dgAlwaysShowSelection);
+  const auto optionsX = grid.OptionsX() & ~dghHighlightFocus;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetOptions(c.alwaysShow ? options | dgAlwaysShowSelection : options);
+    grid.SetOptionsX(c.highlightFocus ? optionsX | dghHighlightFocus : optionsX);
+    GoToFirstRecordIn(name);
+    if (c.filterEditor) {
+      grid.STFilter().SetVisible(true);
+      QApplication::processEvents();
+      const QRect cell = grid.CellRect(name->Index() + grid.IndicatorOffset(), grid.TitleOffset() - 1);
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return grid.STFilter().FilterEditActive(); }));
+    }
+    // Where the user clicks: the line of the find edit.
+    QWidget* find = grid.SearchPanel().Control()->FindEdit();
+    const QPoint at(10, find->height() / 2);
+    QWidget* target = find->childAt(at) ? find->childAt(at) : find;
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(find, at));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.SearchPanel().IsSearchEditorActive(); }));
+    ASSERT_EQ(grid.STFilter().FilterEditActive(), c.filterEditor);
+    const int row = grid.Row();
+    ASSERT_EQ(row, grid.TitleOffset());
+    ASSERT_EQ(grid.SearchPanel().SearchColumn(), name->Index());
+    EXPECT_EQ(GroundOfCell(name, row), c.searchLook ? searched : Of(grid.Color()));
+    // Back to the grid, the filter row gone.
+    grid.SearchPanel().SetSearchEditorMode(false);
+    grid.STFilter().SetVisible(false);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+}
+
 // Another window taking the focus from the search panel's editor: the grid is painted as one
 // without the focus, and the search look goes with it.
 TEST(GridSearchEditorLeft, AnotherWindowTakesTheFocusedLook) {
