@@ -394,6 +394,52 @@ TEST(GridEditor, KeyTheGridFailsOnIsHandledOnce) {
   SetErrorReporter(previous);
 }
 
+// A cell whose text cannot be read when the editor comes to it: the failure is reported, the
+// text typed in the cell before stays with that cell only, and the editor, shown again, holds the
+// cell's own text and hands back nothing of the earlier one.
+TEST(GridEditor, ACellThatFailsToLoadGetsNoTextOfAnotherCell) {
+  for (const bool alwaysShown : {false, true}) {
+    SCOPED_TRACE(alwaysShown ? "editor always shown" : "editor opened by F2");
+    EditorGrid s(alwaysShown ? goAlwaysShowEditor : 0);
+    s.grid->SetRowCount(10);
+    s.grid->texts[{1, 3}] = QStringLiteral("ghi");
+    QStringList reports;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
+    s.grid->failsToLoadCell = GridCoordX(1, 2);
+    s.grid->failsToLoad = 1;
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    s.Key(Qt::Key_Z);
+    ASSERT_EQ(s.Editor()->Text(), QStringLiteral("abcz"));
+    if (!alwaysShown) {
+      // Enter hides the editor; F2 on the next cell opens it there.
+      s.Key(Qt::Key_Return);
+      s.Key(Qt::Key_Down);
+      s.Key(Qt::Key_F2);
+    } else {
+      s.Key(Qt::Key_Down);
+    }
+    EXPECT_EQ(s.grid->Current(), GridCoordX(1, 2));
+    EXPECT_EQ(reports, QStringList{QStringLiteral("the cell cannot be read")});
+    EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abcz"));
+    EXPECT_FALSE(s.EditorShown() && s.Editor()->Text() == QStringLiteral("abcz"));
+    // Leaving the cell, and coming back to it, hand the earlier text to no cell.
+    s.Key(Qt::Key_Down);
+    EXPECT_EQ(s.grid->Text(1, 2), QStringLiteral("def"));
+    EXPECT_EQ(s.grid->Text(1, 3), QStringLiteral("ghi"));
+    s.Key(Qt::Key_Up);
+    if (!s.EditorShown()) s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    EXPECT_EQ(s.Editor()->Text(), QStringLiteral("def"));
+    s.Key(Qt::Key_Down);
+    EXPECT_EQ(s.grid->Text(1, 2), QStringLiteral("def"));
+    EXPECT_EQ(reports.size(), 1);
+    for (const auto& [cell, text] : s.grid->handedOver)
+      EXPECT_FALSE(text == QStringLiteral("abcz") && !(cell == GridCoordX(1, 1))) << cell.X << "," << cell.Y;
+    SetErrorReporter(previous);
+  }
+}
+
 // Text committed by an input method goes the way of typed characters: on the grid it opens the
 // editor and arrives there whole (a surrogate pair too); in the shown editor it is inserted; a
 // read-only cell takes none of it, nor a drop, and hands nothing to its cell.

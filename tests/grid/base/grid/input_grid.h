@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <map>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -21,7 +22,13 @@ namespace velmora::grid::testing {
 class TextGrid : public TestGrid {
  public:
   using TestGrid::TestGrid;
-  QString GetEditText(int col, int row) override { return texts[{col, row}]; }
+  QString GetEditText(int col, int row) override {
+    if (failsToLoad > 0 && GridCoordX(col, row) == failsToLoadCell) {
+      --failsToLoad;
+      throw std::runtime_error("the cell cannot be read");
+    }
+    return texts[{col, row}];
+  }
   void SetEditText(int col, int row, const QString& value) override {
     texts[{col, row}] = value;
     handedOver.push_back({GridCoordX(col, row), value});
@@ -43,6 +50,8 @@ class TextGrid : public TestGrid {
   int editLimit = 0;
   QString refusedKeys;  // characters the cells do not take
   TGridCoord refusesDoubleClick{-1, -1};
+  TGridCoord failsToLoadCell{-1, -1};  // reading its text fails failsToLoad times
+  int failsToLoad = 0;
 };
 
 // Centre of cell (c, r) in the default layout.

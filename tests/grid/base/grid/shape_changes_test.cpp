@@ -789,6 +789,13 @@ TEST(GridShapeChanges, SelectionsTheShiftReachesShowAsAFullPaintDraws) {
       {"rows inserted among the selected rows", kDefaultGridOptions | goRowSelect, true, 5, 2},
       {"columns inserted in the selected rows", kDefaultGridOptions | goRowSelect, false, 5, 2},
       {"columns removed in the selected rows", kDefaultGridOptions | goRowSelect, false, 4, -2},
+      {"columns added after the selected rows' last", kDefaultGridOptions | goRowSelect, false, 12, 2},
+      {"last columns removed from the selected rows", kDefaultGridOptions | goRowSelect, false, 10, -2},
+      {"rows added below all", kDefaultGridOptions | goRowSelect, true, 12, 2},
+      {"column inserted in a row selected without ranges", (kDefaultGridOptions & ~goRangeSelect) | goRowSelect,
+       false, 5, 1},
+      {"column inserted after a range", range, false, 9, 1},
+      {"row removed below a range", range, true, 9, -1},
   };
   for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
     for (const Case& c : cases) {
