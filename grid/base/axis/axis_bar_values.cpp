@@ -250,23 +250,7 @@ void TAxisBarX::SetNextFieldValue(double step) {
   if (!link.Editing()) return;
   const bool textPending = link.IsModified();
   link.Modified();
-  // A step leaves no typed text behind. A value it wrote took the mark already; one standing
-  // after it (nothing to step, the write refused or kept by the update hook) would post the
-  // grid's last edit text, of another cell or record, into this cell.
-  const auto unmark = [&] {
-    if (!textPending && link.IsModified()) link.Reset();
-  };
-  try {
-    StepFieldValue(step);
-  } catch (...) {
-    // The refusal on its way is what the user hears of, not a failing reload after it.
-    try {
-      unmark();
-    } catch (...) {
-    }
-    throw;
-  }
-  unmark();
+  link.ChangeLeavingNoText(textPending, [&] { StepFieldValue(step); });
 }
 
 void TAxisBarX::StepFieldValue(double step) {

@@ -52,6 +52,27 @@ class TAxisGridDataLinkX : public DataLink {
   const Bookmark& SavedBookmark() const { return savedBookmark_; }
   DataSetState SavedState() const { return savedState_; }
   void Reset();
+  // A change of the current cell's value by the grid itself (a step, an emptying) leaves no
+  // typed text behind: a mark still standing after it (nothing changed, the write refused or
+  // kept by the update hook) would post the grid's last edit text, of another cell or record,
+  // into this cell, so it is taken back unless text was typed before. The change's own failure
+  // is what goes on, not a failing reload after it.
+  template <typename Change>
+  void ChangeLeavingNoText(bool textPending, Change&& change) {
+    const auto unmark = [&] {
+      if (!textPending && modified_) Reset();
+    };
+    try {
+      change();
+    } catch (...) {
+      try {
+        unmark();
+      } catch (...) {
+      }
+      throw;
+    }
+    unmark();
+  }
   // The data link's UpdateData, also for the grid's own use.
   void WriteBack() { UpdateData(); }
 

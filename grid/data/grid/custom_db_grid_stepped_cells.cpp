@@ -33,22 +33,7 @@ bool TCustomDBGridX::ClearSteppedCellByKey(int key, int shift) {
   TAxisGridDataLinkX& link = DataLinkX();
   const bool textPending = link.IsModified();
   if (!field || field->Required() || !column->CanModify(true)) return false;
-  // As a step: a mark the emptying leaves standing (refused, or kept by the update hook) would
-  // post the grid's last edit text into this cell.
-  const auto unmark = [&] {
-    if (!textPending && link.IsModified()) link.Reset();
-  };
-  try {
-    column->UpdateDataVariant(Variant::Null());
-  } catch (...) {
-    // The refusal on its way is what the user hears of, not a failing reload after it.
-    try {
-      unmark();
-    } catch (...) {
-    }
-    throw;
-  }
-  unmark();
+  link.ChangeLeavingNoText(textPending, [&] { column->UpdateDataVariant(Variant::Null()); });
   return true;
 }
 
