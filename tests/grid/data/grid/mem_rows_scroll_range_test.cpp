@@ -2,6 +2,7 @@
 // different heights give a bar without a page that ends at the last possible top row; a thumb
 // dragged with tracking puts that row on top; a grid made taller while it shows the last rows
 // moves its top row back so that no empty space stays under the last row.
+#include "tests/grid/base/bar_menu.h"
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
@@ -132,32 +133,14 @@ TEST_F(MemRowsScrollRange, AThumbHeldOverSeveralStepsIsFollowedAndLetGo) {
 // Every way a user takes the rows to their end stops with the last row whole at the bottom and the
 // thumb on the top row, and never scrolls the rows past that and back.
 TEST_F(MemRowsScrollRange, EveryWayToTheEndStopsAtTheLastPossibleTop) {
-  const auto pickFromBarMenu = [](QScrollBar* bar, const QPoint& at, const QString& entry) {
-    bool picked = false;
-    QTimer::singleShot(0, bar, [&] {
-      auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-      if (!menu) return;
-      for (QAction* action : menu->actions()) {
-        if (action->text() != entry) continue;
-        menu->setActiveAction(action);
-        QTest::keyClick(menu, Qt::Key_Return);
-        picked = true;
-        return;
-      }
-      menu->close();
-    });
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
-    QApplication::sendEvent(bar, &event);
-    return picked;
-  };
   const std::vector<std::pair<std::string, std::function<void(RecordingGrid&, QScrollBar*)>>> ways = {
       {"scroll here at the bar's end",
        [&](RecordingGrid&, QScrollBar* bar) {
-         ASSERT_TRUE(pickFromBarMenu(bar, QPoint(bar->width() / 2, bar->height() - 2), QStringLiteral("Scroll here")));
+         ASSERT_TRUE(PickFromBarMenu(bar, QPoint(bar->width() / 2, bar->height() - 2), QStringLiteral("Scroll here")));
        }},
       {"the bar's menu, bottom",
        [&](RecordingGrid&, QScrollBar* bar) {
-         ASSERT_TRUE(pickFromBarMenu(bar, bar->rect().center(), QStringLiteral("Bottom")));
+         ASSERT_TRUE(PickFromBarMenu(bar, bar->rect().center(), QStringLiteral("Bottom")));
        }},
       {"the wheel over the cells", [](RecordingGrid& g, QScrollBar*) { TurnWheelOver(g.viewport(), -60, 1, g.viewport()->rect().center()); }},
       {"the wheel over the bar", [](RecordingGrid&, QScrollBar* bar) { TurnWheelOver(bar, -60, 1, bar->rect().center()); }},

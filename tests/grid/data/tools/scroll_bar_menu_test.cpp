@@ -2,6 +2,7 @@
 // the panel's: on the vertical bar "Scroll here", "Top", "Bottom", "Page down" move the record
 // as the thumb and the trough do, over a dataset that numbers its records and one that does not;
 // on the horizontal bar "Scroll here" and the edges scroll the columns.
+#include "tests/grid/base/bar_menu.h"
 #include "tests/grid/data/tools/vert_bar_of_kind.h"
 
 #include "grid/data/tools/scroll_bar_panel.h"
@@ -16,27 +17,6 @@
 namespace velmora::grid {
 namespace {
 
-// Opens the bar's menu at `at` as a right click does and picks the entry named `entry` with the
-// keyboard.
-void PickFromBarMenu(QScrollBar* bar, const QPoint& at, const QString& entry) {
-  bool picked = false;
-  QTimer::singleShot(0, bar, [&] {
-    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!menu) return;
-    for (QAction* action : menu->actions()) {
-      if (action->text() != entry) continue;
-      menu->setActiveAction(action);
-      QTest::keyClick(menu, Qt::Key_Return);
-      picked = true;
-      return;
-    }
-    menu->close();
-  });
-  QContextMenuEvent event(QContextMenuEvent::Mouse, at, bar->mapToGlobal(at));
-  QApplication::sendEvent(bar, &event);
-  ASSERT_TRUE(picked) << entry.toStdString();
-}
-
 TEST(VertBarMenu, TheBarsMenuMovesTheRecord) {
   for (const bool numbered : {true, false}) {
     for (const char* kind : VertBarOfKind::kKinds) {
@@ -46,17 +26,17 @@ TEST(VertBarMenu, TheBarsMenuMovesTheRecord) {
       ASSERT_TRUE(bar->isVisible());
       const QPoint middle = bar->rect().center();
 
-      PickFromBarMenu(bar, middle, QStringLiteral("Bottom"));
+      ASSERT_TRUE(PickFromBarMenu(bar, middle, QStringLiteral("Bottom")));
       EXPECT_EQ(g.Id(), 60) << "bottom";
-      PickFromBarMenu(bar, middle, QStringLiteral("Top"));
+      ASSERT_TRUE(PickFromBarMenu(bar, middle, QStringLiteral("Top")));
       EXPECT_EQ(g.Id(), 1) << "top";
-      PickFromBarMenu(bar, middle, QStringLiteral("Page down"));
+      ASSERT_TRUE(PickFromBarMenu(bar, middle, QStringLiteral("Page down")));
       EXPECT_GT(g.Id(), 1) << "a page down";
 
       g.ds.First();
       // Near the bar's lower end: far down the records, and the thumb shows where the record is.
       const QPoint low(middle.x(), bar->height() * 7 / 8);
-      PickFromBarMenu(bar, low, QStringLiteral("Scroll here"));
+      ASSERT_TRUE(PickFromBarMenu(bar, low, QStringLiteral("Scroll here")));
       EXPECT_GT(g.Id(), numbered ? 30 : 1) << "scroll here";
       if (numbered) {
         EXPECT_EQ(bar->value(), g.Id()) << "the thumb stands on the record";
@@ -82,13 +62,13 @@ TEST(HorzBarMenu, TheBarsMenuScrollsTheColumns) {
     const int first = grid.LeftCol();
     const QPoint middle = bar->rect().center();
 
-    PickFromBarMenu(bar, middle, QStringLiteral("Right edge"));
+    ASSERT_TRUE(PickFromBarMenu(bar, middle, QStringLiteral("Right edge")));
     const int last = grid.LeftCol();
     EXPECT_GT(last, first) << "right edge";
-    PickFromBarMenu(bar, middle, QStringLiteral("Left edge"));
+    ASSERT_TRUE(PickFromBarMenu(bar, middle, QStringLiteral("Left edge")));
     EXPECT_EQ(grid.LeftCol(), first) << "left edge";
     const QPoint far(bar->width() - 20, middle.y());
-    PickFromBarMenu(bar, far, QStringLiteral("Scroll here"));
+    ASSERT_TRUE(PickFromBarMenu(bar, far, QStringLiteral("Scroll here")));
     EXPECT_GT(grid.LeftCol(), first) << "scroll here";
     TCustomGridX::ScrollInfoX info;
     grid.GetScrollBarInfo(SB_HORZ, info);
@@ -155,7 +135,7 @@ TEST(VertBarMenu, ScrollHereAfterATrackedDragMovesTheRecord) {
     ASSERT_EQ(b.Id(), dragged);
 
     const QPoint low(b.bar->rect().center().x(), b.bar->height() * 7 / 8);
-    PickFromBarMenu(b.bar, low, QStringLiteral("Scroll here"));
+    ASSERT_TRUE(PickFromBarMenu(b.bar, low, QStringLiteral("Scroll here")));
     EXPECT_GT(b.Id(), dragged) << "scroll here";
     EXPECT_EQ(b.bar->value(), b.Id()) << "the thumb stands on the record";
   }
@@ -175,7 +155,7 @@ TEST(VertBarMenu, ARefusedPostKeepsTheRecordAndTheThumbOnIt) {
       const Subscription refusal =
           b.d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError("not now"); });
       const QPoint low(b.bar->rect().center().x(), b.bar->height() * 7 / 8);
-      PickFromBarMenu(b.bar, low, QString::fromLatin1(entry));
+      ASSERT_TRUE(PickFromBarMenu(b.bar, low, QString::fromLatin1(entry)));
       QApplication::processEvents();
       EXPECT_EQ(b.errors.size(), 1) << b.errors.join(u';').toStdString();
       EXPECT_EQ(b.Id(), 5);
