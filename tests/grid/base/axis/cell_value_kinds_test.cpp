@@ -184,10 +184,10 @@ TEST(ColumnCellValues, SteppingFromTheEditorStoresWhatItShows) {
   const QPoint at(10, editor->height() / 2);
   QTest::mouseDClick(editor->Body(), Qt::LeftButton, {}, at);
   EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 4);
-  QTRY_COMPARE(g.grid.AxisEditor()->Text(), QStringLiteral("4"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.AxisEditor()->Text() == QStringLiteral("4"); }));
   QTest::mouseDClick(g.Body(), Qt::LeftButton, Qt::ShiftModifier, at);
   QTest::mouseDClick(g.Body(), Qt::LeftButton, Qt::ShiftModifier, at);
-  QTRY_COMPARE(g.grid.AxisEditor()->Text(), QStringLiteral("2"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.grid.AxisEditor()->Text() == QStringLiteral("2"); }));
   g.Key(Qt::Key_Return);
   if (g.d.items.State() != dsBrowse) g.d.items.Post();
   EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Qty FROM items WHERE ID = 1")), QStringLiteral("2"));

@@ -89,7 +89,7 @@ TEST_F(DragEnds, ADragEndedBeforeTheReleaseSizesNothingMore) {
       QTest::keyClick(grid, Qt::Key_Escape);
     } else {
       other->setFocus();
-      QTRY_VERIFY(other->hasFocus());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
     }
     QApplication::processEvents();
     // The pointer goes on, still pressed, and lets go further out.
@@ -122,9 +122,9 @@ TEST_F(DragEnds, ABoxOpenedByTheWidthsHandlerEndsALiveDrag) {
     grid->SetAutoFitColWidths(fit);
     // The box of the round before took the window's activation with it.
     window.activateWindow();
-    QTRY_VERIFY(window.isActiveWindow());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.isActiveWindow(); }));
     grid->setFocus();
-    QTRY_VERIFY(grid->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
     QApplication::processEvents();
     int boxes = 0;
     grid->OnColWidthsChanged = [&](TCustomDBGridX*) {

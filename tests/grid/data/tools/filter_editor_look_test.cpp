@@ -102,7 +102,7 @@ TEST_F(FilterEditorLook, TheOpenEditorFollowsTheGridsLook) {
     ExpectDressedAsTheRow();
     EXPECT_EQ(Edit()->geometry(), FilterCell("Price").translated(1, 0));
     EXPECT_EQ(Edit()->Text(), QStringLiteral(">5"));
-    QTRY_VERIFY(EditBody()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditBody()->hasFocus(); }));
     QTest::keyClick(EditBody(), Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();

@@ -60,7 +60,7 @@ TEST_F(FilterEditorRebuild, TheOpenListOutlivesATurnOfTheFlatStyle) {
     QTest::keyClick(list, Qt::Key_Escape);
     EXPECT_FALSE(Edit()->ListDropped());
     EXPECT_EQ(Edit()->Text(), QStringLiteral("x"));
-    QTRY_VERIFY(EditBody()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditBody()->hasFocus(); }));
     QTest::keyClicks(EditBody(), QStringLiteral("y"));
     QTest::keyClick(EditBody(), Qt::Key_Return);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
@@ -86,7 +86,7 @@ TEST_F(FilterEditorRebuild, ASelectionKeepsItsCaretEndAcrossATurnOfTheFlatStyle)
   QApplication::processEvents();
   EXPECT_EQ(Line()->selectedText(), QStringLiteral("ef"));
   EXPECT_EQ(Line()->cursorPosition(), 4);
-  QTRY_VERIFY(EditBody()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return EditBody()->hasFocus(); }));
   QTest::keyClick(EditBody(), Qt::Key_Left, Qt::ShiftModifier);
   EXPECT_EQ(Line()->selectedText(), QStringLiteral("def"));
   EXPECT_TRUE(Edit()->Modified());
@@ -165,7 +165,7 @@ TEST_F(FilterEditorRebuild, ARefusedApplyLeavesTheEditorToTypeOn) {
     ASSERT_TRUE(EditorSeen());
     EXPECT_EQ(Edit()->geometry(), FilterCell("Qty").translated(1, 0));
     EXPECT_EQ(Edit()->Text(), QStringLiteral(">=10"));
-    QTRY_VERIFY(EditBody()->hasFocus());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return EditBody()->hasFocus(); }));
     c.allow(grid);
     QTest::keyClick(EditBody(), Qt::Key_Return);
     EXPECT_EQ(d.items.RecordCount(), 8);
@@ -191,7 +191,7 @@ TEST_F(FilterEditorRebuild, ADatasetReopenedUnderTheEditorKeepsTheTypedText) {
   ASSERT_TRUE(EditorSeen());
   EXPECT_EQ(Edit()->geometry(), FilterCell("Qty").translated(1, 0));
   EXPECT_EQ(Edit()->Text(), QStringLiteral(">=10"));
-  QTRY_VERIFY(EditBody()->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return EditBody()->hasFocus(); }));
   QTest::keyClick(EditBody(), Qt::Key_Return);
   EXPECT_EQ(d.items.RecordCount(), 8);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
@@ -214,7 +214,7 @@ TEST_F(FilterEditorRebuild, AnInputMethodCommitAfterATurnOfTheFlatStyleLandsInTh
   QApplication::sendEvent(EditBody(), &preedit);
   grid.SetFlat(!grid.Flat());
   QApplication::processEvents();
-  QTRY_VERIFY(QApplication::focusWidget() == EditBody());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == EditBody(); }));
   QInputMethodEvent commit;
   commit.setCommitString(QString::fromUtf8("你"));
   QApplication::sendEvent(QApplication::focusWidget(), &commit);
@@ -270,11 +270,11 @@ TEST(FilterEditorMnemonic, AButtonsMnemonicAppliesTheTypedText) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   QApplication::processEvents();
   QWidget* body = grid->STFilter().FilterEdit()->Body();
-  QTRY_VERIFY(body->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
   QTest::keyClicks(body, QStringLiteral(">=10"));
   // Through the window, as the desktop delivers the key.
   QTest::keyClick(window.windowHandle(), Qt::Key_A, Qt::AltModifier);
-  QTRY_COMPARE(d.items.RecordCount(), 8);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return d.items.RecordCount() == 8; }));
   EXPECT_EQ(qty->STFilter().ExpressionText(), QStringLiteral(">=10"));
 }
 
@@ -397,7 +397,7 @@ TEST(FilterEditorOnADialog, EnterAppliesAndLeavesTheDialogOpen) {
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
   QApplication::processEvents();
   QWidget* body = grid->STFilter().FilterEdit()->Body();
-  QTRY_VERIFY(body->hasFocus());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
   QTest::keyClicks(body, QStringLiteral(">=10"));
   QTest::keyClick(dialog.windowHandle(), Qt::Key_Return);
   QApplication::processEvents();

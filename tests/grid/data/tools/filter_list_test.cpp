@@ -209,17 +209,17 @@ TEST(FilterValueList, ALookupListRefusedWhileReadAndTakenAnew) {
   EXPECT_EQ(d.items.FieldByName(QStringLiteral("ID"))->AsInteger(), itemId);
 
   QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
-  QTRY_VERIFY(grid.STFilter().TitleFilterListOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.STFilter().TitleFilterListOpen(); }));
   EXPECT_EQ(ValueTexts(grid.STFilter().TitleListItems()), (QStringList{"one", "three", "two"}));
   QTest::keyClick(grid.STFilter().TitleList(), Qt::Key_Escape);
-  QTRY_VERIFY(!grid.STFilter().TitleFilterListOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.STFilter().TitleFilterListOpen(); }));
 
   d.db.Exec(QStringLiteral("ALTER TABLE kinds ADD COLUMN Note VARCHAR(10)"));
   d.db.Exec(QStringLiteral("INSERT INTO kinds (K, Title) VALUES (4, '四')"));
   kinds.Requery();
   ASSERT_TRUE(kinds.FindField(QStringLiteral("Note")));
   QTest::keyClick(&grid, Qt::Key_T, Qt::ControlModifier);
-  QTRY_VERIFY(grid.STFilter().TitleFilterListOpen());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.STFilter().TitleFilterListOpen(); }));
   EXPECT_EQ(ValueTexts(grid.STFilter().TitleListItems()), (QStringList{"one", "three", "two", "四"}));
   QTest::keyClick(grid.STFilter().TitleList(), Qt::Key_Escape);
   grid.viewport()->grab();
