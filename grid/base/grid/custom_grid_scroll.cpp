@@ -564,6 +564,7 @@ void TCustomGridX::UpdateScrollRange() {
   int w = client.width() + GetScrollBarSize(SB_VERT);
   int h = client.height() + GetScrollBarSize(SB_HORZ);
   const TGridCoord old = topLeft_;
+  const int oldLeftOffset = leftColOffset_, oldTopOffset = topRowOffset_;
   BeginScrollRangeUpdate();
   try {
     if (CellsExceedSize(h, true)) {
@@ -591,7 +592,13 @@ void TCustomGridX::UpdateScrollRange() {
   const bool horzMatters = !IsSmoothHorzScroll() || IsSmoothVertScroll();
   const bool vertMatters = !IsSmoothVertScroll() || IsSmoothHorzScroll();
   const bool changed = (horzMatters && old.X != topLeft_.X) || (vertMatters && old.Y != topLeft_.Y);
-  if (changed && !ScrollBarUpdateLocked()) TopLeftMoved(old, leftColOffset_, topRowOffset_);
+  // Whole cells again after pixels: the cells moved by the part of the first one that shows again,
+  // and what stands over them (the editor) moves with them.
+  const bool offsetDropped = (!IsSmoothHorzScroll() && oldLeftOffset != leftColOffset_) ||
+                             (!IsSmoothVertScroll() && oldTopOffset != topRowOffset_);
+  if (ScrollBarUpdateLocked()) return;
+  if (changed) TopLeftMoved(old, leftColOffset_, topRowOffset_);
+  else if (offsetDropped) TopLeftChanged();
 }
 
 void TCustomGridX::UpdateScrollPos() {
