@@ -230,6 +230,16 @@ TEST_F(PixelColumnsBar, OutsideBarsAttachedAndDetachedMidScroll) {
   QApplication::processEvents();
   EXPECT_EQ(down->value(), ScrolledDown());
   EXPECT_GT(ScrolledDown(), scrolled);
+  // The wheel over the outside bar, as over the cells.
+  const int before = ScrolledDown();
+  TurnWheelOver(grid.viewport(), -1, 1, grid.viewport()->rect().center());
+  QApplication::processEvents();
+  const int overCells = ScrolledDown() - before;
+  ASSERT_GT(overCells, 0);
+  TurnWheelOver(down, -1, 1, down->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(ScrolledDown() - before, 2 * overCells) << "a notch over the outside bar";
+  EXPECT_EQ(down->value(), ScrolledDown());
   grid.VertScrollBar().SetExtScrollBar(nullptr);
   QApplication::processEvents();
   EXPECT_TRUE(ownDown->isVisible());
