@@ -287,6 +287,8 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     if (event->replacementLength() == 0 && TakesTypedCharacter(lead.at(0))) {
       if (!commit.isEmpty())
         for (const auto& key : TypedKeyEvents(commit)) QCoreApplication::sendEvent(this, key.get());
+      // The search may have moved the current cell the candidate window goes by.
+      updateMicroFocus(Qt::ImCursorRectangle);
       event->accept();
       return;
     }
@@ -312,6 +314,15 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
 
 QVariant TCustomDBAxisGridX::inputMethodQuery(Qt::InputMethodQuery query) const {
   if (query == Qt::ImEnabled) return ImeMode != imDisable;
+  if (query == Qt::ImCursorRectangle) {
+    // A composition kept for the search belongs to the current cell: the candidate window goes
+    // beside its leading edge, not under the grid as a whole.
+    const QRect cell = CellRect(Col(), Row());
+    if (!cell.isEmpty()) {
+      const QRect r(viewport()->mapTo(this, cell.topLeft()), cell.size());
+      return QRect(UseRightToLeftAlignment() ? r.right() : r.left(), r.top(), 1, r.height());
+    }
+  }
   return TCustomGridX::inputMethodQuery(query);
 }
 

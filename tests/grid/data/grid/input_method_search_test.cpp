@@ -7,6 +7,8 @@
 #include "grid/data/panels/row_detail_panel.h"
 
 #include <QInputMethodEvent>
+#include <QInputMethod>
+#include <QLineEdit>
 #include <QKeyEvent>
 
 namespace velmora::grid {
@@ -158,6 +160,94 @@ TEST_F(InputMethodSearch, ACommitEndsAsTheSameKeysTyped) {
     EXPECT_EQ(got[1].id, got[0].id);
     EXPECT_EQ(got[1].editor, got[0].editor);
     EXPECT_EQ(got[1].stored, got[0].stored);
+  }
+}
+
+// A composition the grid leaves with the input method ends without a trace wherever it ends:
+// cleared without a commit, touched only by its attributes, outlived by the search's pause, or cut
+// off by the focus going elsewhere. The grid stays browsing with no editor and the search carries
+// only what was committed.
+TEST_F(InputMethodSearch, ACompositionEndsWithoutATraceHoweverItEnds) {
+  enum class End { Cleared, AttributesOnly, SearchTimedOut, FocusLeft };
+  struct Case {
+    const char* what;
+    bool editing;
+    unsigned optionsX;
+    End end;
+    const char* next;  // committed after the composition's end
+    const char* search;
+    int id;
+  } cases[] = {
+      {"search preferred, composition cleared", true, dghPreferIncSearch, End::Cleared, "输", "中文输", 4},
+      {"read-only grid, composition cleared", false, dghIncSearch, End::Cleared, "输", "中文输", 4},
+      {"search preferred, attributes only", true, dghPreferIncSearch, End::AttributesOnly, "输", "中文输", 4},
+      {"search preferred, search timed out", true, dghPreferIncSearch, End::SearchTimedOut, "中", "中", 2},
+      {"search preferred, focus left and came back", true, dghPreferIncSearch, End::FocusLeft, "输", "中文输", 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Show(c.editing, c.optionsX);
+    // Another control of the grid's window, in its corner, to take the focus.
+    QLineEdit elsewhere(grid.window());
+    elsewhere.setGeometry(grid.window()->width() - 60, grid.window()->height() - 20, 60, 20);
+    // A short pause lets the search end while the composition goes on.
+    if (c.end == End::SearchTimedOut) DBGridGlobals().IncSearchTimeoutMs = 200;
+    Commit(QString::fromUtf8("中文"));
+    ASSERT_EQ(CurrentId(), 3);
+    Compose(QStringLiteral("zhong"));
+    EXPECT_FALSE(EditorShown());
+    switch (c.end) {
+      case End::Cleared: Compose(QString()); break;
+      case End::AttributesOnly: {
+        QInputMethodEvent event(QString(), {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 0, 0, QVariant())});
+        SendToFocus(event);
+        break;
+      }
+      case End::SearchTimedOut: ASSERT_TRUE(QTest::qWaitFor([&] { return !grid.IncrementalSearchActive(); })); break;
+      case End::FocusLeft:
+        elsewhere.show();
+        QTest::mouseClick(&elsewhere, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return elsewhere.hasFocus(); }));
+        grid.setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+        break;
+    }
+    EXPECT_FALSE(EditorShown()) << "the composition's end opened the editor";
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
+    Commit(QString::fromUtf8(c.next));
+    EXPECT_FALSE(EditorShown());
+    EXPECT_EQ(grid.IncrementalSearchText(), QString::fromUtf8(c.search));
+    EXPECT_EQ(CurrentId(), c.id);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(d.F("Name")->AsString(), QString::fromUtf8(c.id == 2 ? "中国" : "中文输入"));
+    d.items.First();
+  }
+}
+
+// While the grid keeps a composition for its search, the input method's candidate window is
+// placed at the cell being searched, in either direction, not under the grid as a whole.
+TEST_F(InputMethodSearch, TheCandidateWindowSitsAtTheSearchedCell) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    grid.setLayoutDirection(direction);
+    Show(true, dghPreferIncSearch);
+    Commit(QString::fromUtf8("中文"));
+    Compose(QStringLiteral("shu"));
+    ASSERT_FALSE(EditorShown());
+    // As the platform asks: through the application's input method, in window coordinates.
+    QInputMethod* method = QGuiApplication::inputMethod();
+    method->update(Qt::ImCursorRectangle);
+    const QRect cursor = method->cursorRectangle().toRect();
+    const QRect cell = grid.CellRect(grid.Col(), grid.Row());
+    const QRect cellInWindow(grid.viewport()->mapTo(grid.window(), cell.topLeft()), cell.size());
+    EXPECT_TRUE(cellInWindow.contains(cursor)) << "cursor " << cursor.x() << ',' << cursor.y() << ' ' << cursor.width() << 'x'
+                                               << cursor.height() << " cell " << cellInWindow.x() << ',' << cellInWindow.y()
+                                               << ' ' << cellInWindow.width() << 'x' << cellInWindow.height();
+    Compose(QString());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    d.items.First();
   }
 }
 
