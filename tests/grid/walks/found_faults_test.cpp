@@ -782,5 +782,24 @@ TEST_F(FoundFaultsInMemory, GroupingOffShowsTheCurrentRecordBelowTheGroupedRows)
   EXPECT_EQ(table.FieldByName(QStringLiteral("ID"))->AsInteger(), 10);
 }
 
+// An in-memory table's rows scrolled by the wheel after its row panels went and a column hid:
+// a pixel of a column line under the titles moved with the rows' pixels and stayed where a fresh
+// paint has none. The walk's own steps, replayed (seed 766371450).
+TEST(FoundFaultsReplayed, RowsWheeledAfterTheRowPanelsGoAndAColumnHidesShowAFreshPaint) {
+  walks::WalkConfig config;
+  config.memTable = config.footer = config.rowPanel = config.multiSelect = true;
+  config.footerTypes = {2, 0, 4, 3, 1};
+  config.frozen = 1;
+  config.cancelOnExit = config.edit = config.axisGrid = true;
+  walks::LeaveOutKnownFaults(config);
+  using walks::StepKind;
+  const std::vector<walks::Step> steps = {
+      {StepKind::RowPanel, 149, 278, 673}, {StepKind::HideColumn, 281, 181, 817}, {StepKind::Wheel, 673, 518, 939}};
+  walks::WalkOptions options;
+  options.paintCheckLast = true;
+  const walks::WalkOutcome outcome = walks::RunWalk(config, steps, options);
+  EXPECT_FALSE(outcome.failed) << outcome.message.toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
