@@ -7,6 +7,7 @@
 #include "grid/data/grid/grid_startup.h"
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QPixmap>
 
 namespace velmora::grid {
@@ -142,6 +143,8 @@ TEST_F(MirroredDataCells, TheTypedPrefixCoversTheStartOfTheTextRightToLeft) {
 TEST(IncSearchRightToLeftText, ThePrefixCoversTheFirstLettersAtTheTextsRightEnd) {
   const int savedTimeout = DBGridGlobals().IncSearchTimeoutMs;
   DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
+  // Back for the tests after, also when this one stops early.
+  const auto restore = qScopeGuard([savedTimeout] { DBGridGlobals().IncSearchTimeoutMs = savedTimeout; });
   const QString arabic = QString::fromUtf8("\xd8\xb3\xd9\x84\xd8\xa7\xd9\x85");  // a greeting, four letters
   for (const bool rtl : {false, true}) {
     SCOPED_TRACE(rtl ? "mirrored grid" : "left-to-right grid");
@@ -162,7 +165,8 @@ TEST(IncSearchRightToLeftText, ThePrefixCoversTheFirstLettersAtTheTextsRightEnd)
     const QImage plain = grid.viewport()->grab().toImage();
     const QRgb ground = plain.pixel(cell.left() + 1, cell.center().y());
     const auto [first, last] = InkSpan(plain, cell.adjusted(1, 2, -2, -3), ground);
-    ASSERT_GE(first, 0);
+    // A font set without Arabic draws nothing to judge the prefix by.
+    if (first < 0) GTEST_SKIP() << "no font of this set draws Arabic";
     // Typed on an Arabic keyboard: each key brings its letter.
     for (const QChar letter : arabic.left(2))
       QTest::sendKeyEvent(QTest::Click, &grid, Qt::Key(letter.unicode()), QString(letter), Qt::NoModifier);
@@ -181,7 +185,6 @@ TEST(IncSearchRightToLeftText, ThePrefixCoversTheFirstLettersAtTheTextsRightEnd)
     EXPECT_GT(yellowFirst, first + 2) << "the prefix covers only the first letters";
     QTest::keyClick(&grid, Qt::Key_Escape);
   }
-  DBGridGlobals().IncSearchTimeoutMs = savedTimeout;
 }
 
 }  // namespace

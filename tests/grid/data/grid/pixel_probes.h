@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -152,6 +153,17 @@ inline QRect InkSpan(const QImage& image, const QRect& cell) {
     for (int x = cell.left() + 1; x < cell.right(); ++x)
       if ((image.pixel(x, y) & 0xFFFFFF) != ground) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
   return box;
+}
+
+// Whether the font itself has every character of the text, so that none is drawn by a fallback
+// font a font set may place otherwise; with marksOnly, of its combining marks alone.
+inline bool FontHasLetters(const QFont& font, const QString& text, bool marksOnly = false) {
+  const QFontMetrics fm(font);
+  for (const char32_t ucs4 : text.toUcs4()) {
+    if (ucs4 < 0x20 || (marksOnly && !QChar::isMark(ucs4))) continue;
+    if (!fm.inFontUcs4(uint(ucs4))) return false;
+  }
+  return true;
 }
 
 }  // namespace velmora::grid
