@@ -882,6 +882,10 @@ void World::Apply(const Step& s) {
         if (guard) QTest::mouseMove(target, target->mapFrom(endTarget->window(), endTarget->mapTo(endTarget->window(), end)));
         if (guard) QTest::mouseRelease(target, button, mods, target->mapFrom(endTarget->window(), endTarget->mapTo(endTarget->window(), end)));
       }
+      // The button comes up whatever the press did to its widget, as a user's does: a release
+      // never sent leaves it down for every test after (a bar ignores a press while another
+      // button is down).
+      if (QGuiApplication::mouseButtons() & button) QTest::mouseRelease(grid_->window(), button, mods, QPoint(1, 1));
       break;
     }
     case StepKind::Wheel: {
