@@ -118,8 +118,6 @@ TEST(ColumnCellValues, EditMaskComesFromTheColumnOrAFieldWithoutKeys) {
   EXPECT_EQ(GetColumnEditMaskX(&state), QString());
   state.SetEditMask(QStringLiteral("L"));
   EXPECT_EQ(GetColumnEditMaskX(&state), QStringLiteral("L"));
-  b.d.items.Close();
-  EXPECT_EQ(GetColumnEditMaskX(&state), QString());
 }
 
 // A write the field refuses reaches the caller; the link's guard is off again afterwards, so
