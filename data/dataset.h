@@ -16,6 +16,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -368,5 +369,20 @@ class ScopedDisableControls {
  private:
   DataSet& dataSet_;
 };
+
+// Runs `walk` over the dataset, then goes back to `keep` while it names a record, also when the
+// walk failed. Going back may be refused itself (a scroll hook), so it is no destructor's work:
+// its error then reaches the caller in place of the walk's.
+template <typename Walk>
+void WalkThenGoBack(DataSet& dataSet, const Bookmark& keep, Walk&& walk) {
+  std::exception_ptr failure;
+  try {
+    walk();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!keep.IsNull() && dataSet.BookmarkValid(keep)) dataSet.GotoBookmark(keep);
+  if (failure) std::rethrow_exception(failure);
+}
 
 }  // namespace velmora

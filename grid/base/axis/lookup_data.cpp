@@ -10,7 +10,6 @@
 #include "data/field.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace velmora::grid {
 
@@ -372,35 +371,31 @@ void TDBLookupDataX::RebuildCache() {
   ScopedDisableControls disabled(*list);
   // The walk ends where it began, so other controls on the lookup dataset stay where they are.
   const Bookmark keep = list->GetBookmark();
-  // Going back runs even when the walk failed; a scroll hook may refuse it too, so it is no
-  // destructor's work: its error then reaches the caller in place of the walk's. A failed walk
-  // leaves no half cache taken for whole.
-  std::exception_ptr failure;
   // A scroll hook that takes the lookup dataset anew frees the fields read: the walk stops there.
   const std::vector<WeakRef<Field>> keyRefs = WeakRefs(keys);
   const WeakRef<Field> displayRef(display);
-  const auto fieldsLive = [&] { return displayRef && !AnyFreed(keyRefs); };
   bool fieldsFreed = false;
-  try {
-    for (list->First(); !list->Eof(); list->Next()) {
-      if (!fieldsLive()) {
-        fieldsFreed = true;
-        break;
-      }
-      cache_.Add(GetFieldsArrayValueX(keys), display->Value());
-    }
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  try {
-    if (!keep.IsNull() && list->BookmarkValid(keep)) list->GotoBookmark(keep);
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (failure || fieldsFreed) {
+  // A failed walk leaves no half cache taken for whole.
+  const auto dropCache = [this] {
     cache_.Clear();
     cacheStale_ = true;
-    if (failure) std::rethrow_exception(failure);
+  };
+  try {
+    WalkThenGoBack(*list, keep, [&] {
+      for (list->First(); !list->Eof(); list->Next()) {
+        if (!displayRef || AnyFreed(keyRefs)) {
+          fieldsFreed = true;
+          break;
+        }
+        cache_.Add(GetFieldsArrayValueX(keys), display->Value());
+      }
+    });
+  } catch (...) {
+    dropCache();
+    throw;
+  }
+  if (fieldsFreed) {
+    dropCache();
     return;
   }
   cache_.Sort();

@@ -4,7 +4,6 @@
 #include "data/dataset.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace velmora::grid {
 
@@ -67,17 +66,10 @@ void TDatasetFieldValueListX::RefreshValues() {
   {
     ScopedDisableControls disabled(*ds);
     const Bookmark keep = ds->GetBookmark();
-    // Going back runs even when the walk failed; it may be refused itself (a scroll hook), so
-    // it is no destructor's work: its error then reaches the caller in place of the walk's.
-    std::exception_ptr failure;
-    try {
+    WalkThenGoBack(*ds, keep, [&] {
       // A hook that closes the dataset or takes it anew frees the field: the read stops there.
       for (ds->First(); !ds->Eof() && fieldsRemade_ == remadeBefore; ds->Next()) values_ << field->AsString();
-    } catch (...) {
-      failure = std::current_exception();
-    }
-    if (!keep.IsNull() && ds->BookmarkValid(keep)) ds->GotoBookmark(keep);
-    if (failure) std::rethrow_exception(failure);
+    });
   }
   // A sorted list without duplicates, letters compared without case.
   const auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
