@@ -67,6 +67,28 @@ FormData ColumnFormData(TAxisBarX& column) {
   if (column.IsReadOnlyStored()) d.Write(QStringLiteral("ReadOnly"), column.ReadOnly());
   if (column.IsWordWrapStored()) d.Write(QStringLiteral("WordWrap"), column.WordWrap());
   if (column.IsFontStored()) d.Write(QStringLiteral("Font"), FontToJson(column.Font()));
+  if (column.IsImeModeStored()) d.Write(QStringLiteral("ImeMode"), int(column.ImeMode()));
+  if (column.IsImeNameStored()) d.Write(QStringLiteral("ImeName"), column.ImeName());
+  if (column.IsEndEllipsisStored()) d.Write(QStringLiteral("EndEllipsis"), column.EndEllipsis());
+  if (column.IsAutoDropDownStored()) d.Write(QStringLiteral("AutoDropDown"), column.AutoDropDown());
+  if (column.IsDblClickNextValStored()) d.Write(QStringLiteral("DblClickNextVal"), column.DblClickNextVal());
+  if (column.IsDropDownSizingStored()) d.Write(QStringLiteral("DropDownSizing"), column.DropDownSizing());
+  if (column.IsDropDownShowTitlesStored()) d.Write(QStringLiteral("DropDownShowTitles"), column.DropDownShowTitles());
+  if (column.IsToolTipsStored()) d.Write(QStringLiteral("ToolTips"), column.ToolTips());
+  if (column.IsAlwaysShowEditButtonStored())
+    d.Write(QStringLiteral("AlwaysShowEditButton"), column.AlwaysShowEditButton());
+  if (column.IsLayoutStored()) d.Write(QStringLiteral("Layout"), int(column.Layout()));
+  if (column.IsHighlightRequiredStored()) d.Write(QStringLiteral("HighlightRequired"), column.HighlightRequired());
+  if (column.IsTextEditingStored()) d.Write(QStringLiteral("TextEditing"), column.TextEditing());
+  if (column.IsLookupDisplayFieldsStored()) d.Write(QStringLiteral("LookupDisplayFields"), column.LookupDisplayFields());
+  if (column.IsCheckboxesStored()) d.Write(QStringLiteral("Checkboxes"), column.Checkboxes());
+  if (column.IsBiDiModeStored()) d.Write(QStringLiteral("BiDiMode"), int(column.BiDiMode()));
+  if (column.IsIncrementStored()) d.Write(QStringLiteral("Increment"), column.Increment);
+  if (column.LimitTextToListValuesStored())
+    d.Write(QStringLiteral("LimitTextToListValues"), column.LimitTextToListValues());
+  if (column.ShowImageAndText()) d.Write(QStringLiteral("ShowImageAndText"), true);
+  if (column.NotInKeyListIndex() != -1) d.Write(QStringLiteral("NotInKeyListIndex"), column.NotInKeyListIndex());
+  if (!column.CaseInsensitiveTextSearch) d.Write(QStringLiteral("CaseInsensitiveTextSearch"), false);
   if (!column.DisplayFormat().isEmpty()) d.Write(QStringLiteral("DisplayFormat"), column.DisplayFormat());
   if (!column.EditMask().isEmpty()) d.Write(QStringLiteral("EditMask"), column.EditMask());
   if (column.DropDownRows != 7) d.Write(QStringLiteral("DropDownRows"), int(column.DropDownRows));
@@ -90,7 +112,50 @@ void ReadColumnFormData(TAxisBarX& column, const FormData& d) {
   if (d.Contains(QStringLiteral("Alignment")))
     column.SetAlignment(FieldAlignment(d.Value(QStringLiteral("Alignment")).toInt()));
   if (d.Contains(QStringLiteral("ReadOnly"))) column.SetReadOnly(d.Value(QStringLiteral("ReadOnly")).toBool());
-  if (d.Contains(QStringLiteral("WordWrap"))) column.SetWordWrap(d.Value(QStringLiteral("WordWrap")).toBool());
+  {
+    // Read as while the grid loads: a stored value is taken even where the default, without the
+    // field bound yet, already gives it.
+    TCustomDBAxisGridX* grid = column.GetGrid();
+    const bool wasLoading = grid && grid->Loading();
+    if (grid && !wasLoading) grid->SetLoading(true);
+    struct Restore {
+      TCustomDBAxisGridX* grid;
+      bool wasLoading;
+      ~Restore() {
+        if (grid && !wasLoading) grid->SetLoading(false);
+      }
+    } restore{grid, wasLoading};
+    if (d.Contains(QStringLiteral("WordWrap"))) column.SetWordWrap(d.Value(QStringLiteral("WordWrap")).toBool());
+    if (d.Contains(QStringLiteral("TextEditing")))
+      column.SetTextEditing(d.Value(QStringLiteral("TextEditing")).toBool());
+  }
+  const auto flag = [&](const char* name, void (TAxisBarX::*set)(bool)) {
+    const QString key = QString::fromLatin1(name);
+    if (d.Contains(key)) (column.*set)(d.Value(key).toBool());
+  };
+  if (d.Contains(QStringLiteral("ImeMode"))) column.SetImeMode(TImeModeX(d.Value(QStringLiteral("ImeMode")).toInt()));
+  if (d.Contains(QStringLiteral("ImeName"))) column.SetImeName(d.Value(QStringLiteral("ImeName")).toString());
+  flag("EndEllipsis", &TAxisBarX::SetEndEllipsis);
+  flag("AutoDropDown", &TAxisBarX::SetAutoDropDown);
+  flag("DblClickNextVal", &TAxisBarX::SetDblClickNextVal);
+  flag("DropDownSizing", &TAxisBarX::SetDropDownSizing);
+  flag("DropDownShowTitles", &TAxisBarX::SetDropDownShowTitles);
+  flag("ToolTips", &TAxisBarX::SetToolTips);
+  flag("AlwaysShowEditButton", &TAxisBarX::SetAlwaysShowEditButton);
+  flag("HighlightRequired", &TAxisBarX::SetHighlightRequired);
+  flag("Checkboxes", &TAxisBarX::SetCheckboxes);
+  flag("LimitTextToListValues", &TAxisBarX::SetLimitTextToListValues);
+  flag("ShowImageAndText", &TAxisBarX::SetShowImageAndText);
+  if (d.Contains(QStringLiteral("Layout"))) column.SetLayout(TTextLayoutX(d.Value(QStringLiteral("Layout")).toInt()));
+  if (d.Contains(QStringLiteral("BiDiMode")))
+    column.SetBiDiMode(TBiDiModeX(d.Value(QStringLiteral("BiDiMode")).toInt()));
+  if (d.Contains(QStringLiteral("LookupDisplayFields")))
+    column.SetLookupDisplayFields(d.Value(QStringLiteral("LookupDisplayFields")).toString());
+  if (d.Contains(QStringLiteral("Increment"))) column.Increment = d.Value(QStringLiteral("Increment")).toDouble(1.0);
+  if (d.Contains(QStringLiteral("NotInKeyListIndex")))
+    column.SetNotInKeyListIndex(d.Value(QStringLiteral("NotInKeyListIndex")).toInt(-1));
+  if (d.Contains(QStringLiteral("CaseInsensitiveTextSearch")))
+    column.CaseInsensitiveTextSearch = d.Value(QStringLiteral("CaseInsensitiveTextSearch")).toBool(true);
   if (d.Contains(QStringLiteral("Font")))
     column.SetFont(FontFromJson(d.Value(QStringLiteral("Font")).toObject(), column.Font()));
   QString text;
