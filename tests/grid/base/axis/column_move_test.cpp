@@ -99,5 +99,26 @@ TEST(ColumnMove, DesignedAndUnboundColumnsMoveAlone) {
   EXPECT_EQ(empty.Moves().moves, 0);
 }
 
+
+// A grid-made column moved while its record is being edited: the field moves, the edit stays and
+// posts what was typed into the field it was typed into.
+TEST(ColumnMove, ARecordBeingEditedKeepsItsValuesWhenAFieldMoves) {
+  AxisDb d;
+  MoveGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  d.items.Edit();
+  d.items.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Mug"));
+  grid.Columns().At(3)->SetIndex(0);
+  ASSERT_EQ(FieldOrder(d.items), (QStringList{"Qty", "ID", "Name", "Price"}));
+  EXPECT_EQ(grid.FieldNames(), (QStringList{"Qty", "ID", "Name", "Price"}));
+  EXPECT_EQ(d.items.State(), dsEdit);
+  EXPECT_EQ(d.items.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("Mug"));
+  EXPECT_EQ(grid.Columns().At(2)->GetDisplayText(), QStringLiteral("Mug"));
+  d.items.Post();
+  EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("Mug"));
+  EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Qty FROM items WHERE ID = 1")), QStringLiteral("3"));
+}
+
 }  // namespace
 }  // namespace velmora::grid

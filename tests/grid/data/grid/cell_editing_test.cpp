@@ -25,6 +25,9 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <functional>
+#include <vector>
+
 namespace velmora::grid {
 namespace {
 
@@ -223,6 +226,58 @@ TEST_F(CellEditingTest, AColumnMovedByTheProgramKeepsTheCurrentCellAndItsTypedTe
   EXPECT_EQ(F("ByID"), QStringLiteral("99"));
   EXPECT_EQ(F("ShopName"), QStringLiteral("店1"));
   EXPECT_EQ(F("BbyID"), QStringLiteral("21"));
+}
+
+// What happens to the current column while its editor holds typed text: hidden and shown again,
+// hidden, deleted, the columns replaced by copies in another order. The text never reaches
+// another field.
+TEST_F(CellEditingTest, TypedTextStaysWithItsColumnThroughChangesToTheColumn) {
+  struct Case {
+    const char* what;
+    std::function<void(TColumnX*)> change;
+  };
+  const std::vector<Case> cases = {
+      {"hidden and shown again",
+       [](TColumnX* c) {
+         c->SetVisible(false);
+         QApplication::processEvents();
+         c->SetVisible(true);
+       }},
+      {"hidden", [](TColumnX* c) { c->SetVisible(false); }},
+      {"deleted", [this](TColumnX* c) { grid->Columns().Delete(c->Index()); }},
+      {"replaced by copies",
+       [this](TColumnX*) {
+         TDBGridX other;
+         for (const char* name : {"Free", "BbyID", "ByID", "ShopName"})
+           other.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+         grid->Columns().Assign(other.Columns());
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Click(1, 0);
+    TColumnX* current = grid->GetColumn(1);
+    ASSERT_EQ(current->FieldName(), QStringLiteral("ByID"));
+    Type(QStringLiteral("99"));
+    ASSERT_TRUE(EditorShown());
+    k.change(current);
+    QApplication::processEvents();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(F("ShopName"), QStringLiteral("店1"));
+    EXPECT_EQ(F("BbyID"), QStringLiteral("21"));
+    EXPECT_EQ(F("Free"), QStringLiteral("0"));
+    if (query.State() != dsBrowse) query.Cancel();
+    // Back to the four columns as they were.
+    grid->Columns().Clear();
+    for (const char* name : {"ShopName", "ByID", "BbyID", "Free"}) {
+      TColumnX* column = grid->DBColumns().AddColumn();
+      column->SetFieldName(QString::fromLatin1(name));
+      column->SetWidth(110);
+    }
+    grid->setFocus();
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 TEST_F(CellEditingTest, PastedAndDroppedTextIsWrittenByEnter) {
