@@ -9,7 +9,10 @@
 #include "grid/base/tools/form_data.h"
 #include "grid/base/grid/grid_types.h"
 
+#include <functional>
 #include <map>
+#include <utility>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -49,6 +52,39 @@ TEST_F(ColumnsTest, DefaultColumnsFollowTheFieldsDesignedOnesStay) {
   // A designed column without its field stays, empty.
   EXPECT_EQ(missing->GetField(), nullptr);
   EXPECT_EQ(missing->GetDisplayText(), QString());
+}
+
+// The last designed column gone, the grid is back to showing the dataset's fields, whichever
+// way the columns went; a closed dataset leaves one empty column.
+TEST_F(ColumnsTest, WithoutDesignedColumnsTheFieldsAreShownAgain) {
+  ShowGrid(grid, d.source);
+  Open("SELECT ID, Name, Price FROM items");
+  const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+      {"deleted one by one",
+       [this] {
+         grid.Columns().Delete(1);
+         grid.Columns().Delete(0);
+       }},
+      {"cleared", [this] { grid.Columns().Clear(); }},
+  };
+  for (const auto& [what, drop] : ways) {
+    SCOPED_TRACE(what);
+    Designed("Price");
+    Designed("Name");
+    QApplication::processEvents();
+    ASSERT_EQ(grid.ColumnNames(), (QStringList{"Price", "Name"}));
+    ASSERT_EQ(grid.Columns().Count(), 2);
+    drop();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.Columns().GetState(), csDefaultX);
+    EXPECT_EQ(grid.ColumnNames(), (QStringList{"ID", "Name", "Price"}));
+    EXPECT_EQ(grid.ColCount(), 4);
+    grid.Columns().Clear();
+  }
+  d.items.Close();
+  QApplication::processEvents();
+  ASSERT_EQ(grid.Columns().Count(), 1);
+  EXPECT_TRUE(grid.GetColumn(0)->FieldName().isEmpty());
 }
 
 TEST_F(ColumnsTest, WidthsFollowTheDisplayWidthUntilSetAndKeepTheirLimits) {
