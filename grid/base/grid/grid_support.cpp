@@ -128,7 +128,13 @@ bool TGridOutBoundaryDataX::GetOutBoundaryRect(int area, const QSize& client, QR
 
 void TGridOutBoundaryDataX::InvalidateOutBoundary(int area) {
   QRect rect;
-  if (grid_ && GetOutBoundaryRect(area, grid_->ClientSize(), rect)) grid_->viewport()->update(rect);
+  if (!grid_) return;
+  const QSize client = grid_->ClientSize();
+  if (!GetOutBoundaryRect(area, client, rect)) return;
+  // The band rectangles are laid out left to right; a mirrored grid shows them on the other side.
+  if (grid_->UseRightToLeftAlignment())
+    rect = RectX(client.width() - RightOf(rect), rect.top(), client.width() - rect.left(), BottomOf(rect));
+  grid_->viewport()->update(rect);
 }
 
 // ---- line cache ---------------------------------------------------------------------------------
