@@ -222,8 +222,15 @@ QRect TGridBackgroundDataX::GetBackgroundRect(const TGridDrawInfoX& layout) cons
                layout.Vert.ContraEnd);
 }
 
+namespace {
+
+// The picture's size where it is drawn: a picture made for a denser screen covers fewer pixels.
+QSize ShownSize(const QPixmap& picture) { return picture.deviceIndependentSize().toSize(); }
+
+}  // namespace
+
 QRect TGridBackgroundDataX::CalcPictureRect(const TGridDrawInfoX& layout) const {
-  return CalcPictureRectX(GetBackgroundRect(layout), picture_.size(), placement_, horzMargin_,
+  return CalcPictureRectX(GetBackgroundRect(layout), ShownSize(picture_), placement_, horzMargin_,
                           vertMargin_);
 }
 
@@ -303,9 +310,10 @@ void TGridBackgroundDataX::PaintBackground(QPainter& painter, const TGridDrawInf
     painter.drawPixmap(r, picture_);
     return;
   }
-  for (int y = r.top(); y < client.height(); y += picture_.height())
-    for (int x = r.left(); x < client.width(); x += picture_.width())
-      painter.drawPixmap(x, y, picture_);
+  const QSize tile = ShownSize(picture_);
+  if (tile.isEmpty()) return;
+  for (int y = r.top(); y < client.height(); y += tile.height())
+    for (int x = r.left(); x < client.width(); x += tile.width()) painter.drawPixmap(x, y, picture_);
 }
 
 // ---- drawing styles -------------------------------------------------------------------------

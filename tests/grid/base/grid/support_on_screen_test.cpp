@@ -176,6 +176,7 @@ TEST(GridSupportOnScreen, BackgroundPicturePlacedOverTheCells) {
     TImagePlacementX placement;
     int horzMargin, vertMargin;
     QPoint red, white;
+    qreal density = 1;  // a picture made for a denser screen: its size in pixels / density
   };
   const Case cases[] = {
       {"bottom right", QSize(40, 40), ipBottomRightX, 0, 0, QPoint(310, 110), QPoint(280, 110)},
@@ -187,11 +188,16 @@ TEST(GridSupportOnScreen, BackgroundPicturePlacedOverTheCells) {
       {"stretched", QSize(10, 10), ipStretchX, 0, 0, QPoint(327, 127), QPoint(-1, -1)},
       {"tiled up to the edges", QSize(40, 40), ipTileX, 10, 0, QPoint(327, 127), QPoint(-1, -1)},
       {"tiled over the cells", QSize(40, 40), ipTileX, 0, 0, QPoint(200, 110), QPoint(-1, -1)},
+      {"double density, at its own size", QSize(40, 40), ipBottomRightX, 0, 0, QPoint(310, 110),
+       QPoint(280, 110), 2},
+      {"double density, tiles without gaps", QSize(40, 40), ipTileX, 0, 0, QPoint(200, 110),
+       QPoint(-1, -1), 2},
   };
   for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
     for (const Case& c : cases) {
       ShownWhite<> s(direction);
-      QPixmap red(c.picture);
+      QPixmap red(c.picture * c.density);
+      red.setDevicePixelRatio(c.density);
       red.fill(Qt::red);
       TGridBackgroundDataX& back = s.grid.BackgroundData();
       back.SetPicture(red);
@@ -208,7 +214,8 @@ TEST(GridSupportOnScreen, BackgroundPicturePlacedOverTheCells) {
         EXPECT_EQ(image.pixelColor(s.At(c.white.x(), c.white.y())), QColor(Qt::white)) << what;
       }
       // A new picture while it shows.
-      QPixmap blue(c.picture);
+      QPixmap blue(c.picture * c.density);
+      blue.setDevicePixelRatio(c.density);
       blue.fill(Qt::blue);
       back.SetPicture(blue);
       ExpectScreenFollows(s.grid, what.c_str());
