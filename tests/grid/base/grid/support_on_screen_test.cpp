@@ -245,4 +245,39 @@ TEST(GridSupportOnScreen, PictureSitsBelowTheTopBand) {
   EXPECT_EQ(image.pixelColor(20, 72), QColor(Qt::white));
 }
 
+TEST(GridSupportOnScreen, PictureStaysPutWhileTheCellsScrollAndTheGridResizes) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const char* dir = direction == Qt::RightToLeft ? "right to left" : "left to right";
+    ShownWhite<> s(direction);
+    s.grid.SetColCount(12);
+    s.grid.SetRowCount(20);
+    QPixmap red(60, 60);
+    red.fill(Qt::red);
+    s.grid.BackgroundData().SetPicture(red);
+    s.grid.BackgroundData().SetPlacement(ipCenterCenterX);
+    s.grid.BackgroundData().SetVisible(true);
+    ExpectScreenFollows(s.grid, dir);
+    struct Step {
+      const char* what;
+      Qt::Key key;
+      int times;
+    };
+    const Step steps[] = {{"rows scrolled", Qt::Key_Down, 8},
+                          {"columns scrolled", direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right, 7},
+                          {"a page down", Qt::Key_PageDown, 1}};
+    for (const Step& step : steps) {
+      for (int i = 0; i < step.times; ++i) QTest::keyClick(&s.grid, step.key);
+      ExpectScreenFollows(s.grid, step.what);
+    }
+    ASSERT_GT(s.grid.TopRow(), 1) << dir;
+    ASSERT_GT(s.grid.LeftCol(), 1) << dir;
+    // The picture keeps the middle of the view, over whatever cells are there now.
+    EXPECT_EQ(Grab(s.grid).pixelColor(s.At(140, 55)), QColor(Qt::red)) << dir;
+    s.grid.resize(400, 200);
+    ExpectScreenFollows(s.grid, "resized");
+    EXPECT_EQ(Grab(s.grid).pixelColor(s.At(175, 90)), QColor(Qt::red)) << dir;
+    EXPECT_EQ(Grab(s.grid).pixelColor(s.At(140, 55)), QColor(Qt::white)) << dir;
+  }
+}
+
 }  // namespace
