@@ -109,16 +109,13 @@ void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {
     bool& f;
     ~Done() { f = false; }
   } done{writingVertBar_};
-  // A bar of records writes only the values: the bar's showing is the visible mode's, and hiding
-  // it on the way would drop a thumb the user holds. A bar of rows (an in-memory table) does the
-  // same while its thumb is held; else it goes through the cell grid's own write, whose hiding
-  // and showing repaints the data area whole: a scroll by the rows' pixels alone leaves a pixel
-  // of a line stale after the rows' layout changed (row panels gone, a column hidden).
-  if (MemTableMode() && !verticalScrollBar()->isSliderDown()) {
-    TCustomDBAxisGridX::SetScrollBarInfo(SB_VERT, 1 | 2 | 4, min, max, page, pos);
-    return;
-  }
-  WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
+  // Only the values: the bar's showing is the visible mode's, and hiding it on the way would let
+  // go of a thumb, an arrow or a trough the user holds (a held arrow would stop repeating).
+  const bool written = WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
+  // A bar of rows (an in-memory table) outside a held thumb repaints the data area whole: a
+  // scroll by the rows' pixels alone leaves a pixel of a line stale after the rows' layout
+  // changed (row panels gone, a column hidden).
+  if (written && MemTableMode() && !verticalScrollBar()->isSliderDown()) InvalidateGrid();
 }
 
 void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {
