@@ -381,8 +381,9 @@ QVariant TCustomDBAxisGridX::inputMethodQuery(Qt::InputMethodQuery query) const 
   if (query == Qt::ImEnabled) return ImeMode != imDisable;
   if (query == Qt::ImCursorRectangle) {
     // A composition kept for the search belongs to the current cell: the candidate window goes
-    // beside its leading edge, not under the grid as a whole.
-    const QRect cell = CellRect(Col(), Row());
+    // beside its leading edge, not under the grid as a whole. The cell's drawn part, where its
+    // text starts (its column's place inside a row panel, past a group indent).
+    const QRect cell = const_cast<TCustomDBAxisGridX*>(this)->CalcCellDrawRect(Col(), Row());
     if (!cell.isEmpty()) {
       const QRect r(viewport()->mapTo(this, cell.topLeft()), cell.size());
       return QRect(UseRightToLeftAlignment() ? r.right() : r.left(), r.top(), 1, r.height());
