@@ -2,6 +2,7 @@
 // search: beside the cell that shows the typed prefix, wherever that cell stands.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/panels/grid_row_panel.h"
@@ -96,6 +97,46 @@ TEST(InputMethodCandidate, TheCandidateWindowSitsAtTheCellShowingThePrefix) {
     EXPECT_LE(std::abs(anchor.center().x() - lead), 2);
     QInputMethodEvent clear;
     SendToTheFocus(clear);
+  }
+}
+
+// An open editor composes in itself: the candidate window goes to its text, inside the cell. A
+// current cell scrolled out of sight leaves the window over the grid, not somewhere past it.
+TEST(InputMethodCandidate, AnOpenEditorOrACellOutOfSightKeepsTheWindowOverTheGrid) {
+  for (const bool editor : {true, false}) {
+    SCOPED_TRACE(editor ? "editor open" : "current cell out of sight");
+    GridDb d(60);
+    d.items.Open();
+    RecordingGrid grid;
+    grid.SetOptions(grid.Options() | dgEditing);
+    grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+    ShowGrid(grid, d.source, 220, 200);
+    grid.SetSelectedIndex(grid.GetFieldColumns(QStringLiteral("Name"))->Index());
+    grid.setFocus();
+    QApplication::processEvents();
+    if (editor) {
+      QTest::keyClick(&grid, Qt::Key_F2);
+      ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+    } else {
+      // The columns scrolled on past the current one.
+      grid.SetLeftCol(grid.IndicatorOffset() + grid.GetFieldColumns(QStringLiteral("Qty"))->Index());
+      QApplication::processEvents();
+      ASSERT_TRUE(grid.CellRect(grid.Col(), grid.Row()).isEmpty());
+    }
+    QInputMethodEvent compose(QStringLiteral("zhong"), {});
+    SendToTheFocus(compose);
+    const QRect anchor = CandidateAnchor(grid);
+    if (editor) {
+      const QRect cell = grid.CalcCellDrawRect(grid.Col(), grid.Row());
+      EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(anchor.center()))
+          << "anchor " << anchor.x() << ',' << anchor.y() << " cell " << cell.x() << ',' << cell.y();
+    } else {
+      EXPECT_TRUE(QRect(QPoint(), grid.viewport()->size()).adjusted(-1, -1, 1, 1).contains(anchor.center()))
+          << "anchor " << anchor.x() << ',' << anchor.y();
+    }
+    QInputMethodEvent clear;
+    SendToTheFocus(clear);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   }
 }
 
