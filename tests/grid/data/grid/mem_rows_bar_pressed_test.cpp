@@ -147,5 +147,46 @@ TEST(MemRowsBarPressed, ScrollingNeverTakesTheBarAwayOnTheWay) {
   }
 }
 
+// A bar that goes while its thumb is held (a filter leaves every row in sight) lets the thumb go:
+// back with the rows, its arrows, trough and wheel serve again, with tracking on and off.
+TEST(MemRowsBarPressed, ABarGoneUnderAHeldThumbLetsItGo) {
+  for (const Mode& mode : kModes) {
+    for (const bool tracking : {true, false}) {
+      SCOPED_TRACE(std::string(mode.name) + (tracking ? ", tracking" : ", not tracking"));
+      BarWorld fresh;
+      fresh.Open(mode);
+      fresh.grid.VertScrollBar().Tracking = tracking;
+      QScrollBar* b = fresh.bar;
+      ASSERT_TRUE(b->isVisible());
+      const QRect thumb = ScrollBarPart(b, QStyle::SC_ScrollBarSlider);
+      QTest::mousePress(b, Qt::LeftButton, {}, thumb.center());
+      const QPoint at = thumb.center() + QPoint(0, b->height() / 8);
+      QMouseEvent move(QEvent::MouseMove, at, b->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(b, &move);
+      fresh.ds.SetFilter(QStringLiteral("[ID] <= 2"));
+      fresh.ds.SetFiltered(true);
+      QApplication::processEvents();
+      ASSERT_FALSE(b->isVisible());
+      QTest::mouseRelease(fresh.grid.window(), Qt::LeftButton, {}, QPoint(1, 1));
+      fresh.ds.SetFiltered(false);
+      QApplication::processEvents();
+      ASSERT_TRUE(b->isVisible());
+      EXPECT_FALSE(b->isSliderDown()) << "the thumb still counts as held";
+      for (const QStyle::SubControl part : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarAddPage}) {
+        const int before = b->value();
+        QTest::mouseClick(b, Qt::LeftButton, {}, ScrollBarPart(b, part).center());
+        QApplication::processEvents();
+        EXPECT_GT(b->value(), before) << (part == QStyle::SC_ScrollBarAddLine ? "arrow" : "trough");
+        EXPECT_EQ(b->value(), b->sliderPosition());
+      }
+      const int before = b->value();
+      TurnWheelOver(b, -1, 1, b->rect().center());
+      QApplication::processEvents();
+      EXPECT_GT(b->value(), before) << "wheel over the bar";
+      EXPECT_EQ(b->value(), b->sliderPosition());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
