@@ -310,10 +310,10 @@ void TGridBackgroundDataX::PaintBackground(QPainter& painter, const TGridDrawInf
     painter.drawPixmap(r, picture_);
     return;
   }
-  const QSize tile = ShownSize(picture_);
-  if (tile.isEmpty()) return;
-  for (int y = r.top(); y < client.height(); y += tile.height())
-    for (int x = r.left(); x < client.width(); x += tile.width()) painter.drawPixmap(x, y, picture_);
+  // Tiled at the size the picture covers, fractions and all: a rounded step leaves seams between
+  // the tiles or drops a picture smaller than a pixel altogether.
+  if (picture_.deviceIndependentSize().isEmpty()) return;
+  painter.drawTiledPixmap(QRectF(r.left(), r.top(), client.width() - r.left(), client.height() - r.top()), picture_);
 }
 
 // ---- drawing styles -------------------------------------------------------------------------

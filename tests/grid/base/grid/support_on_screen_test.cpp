@@ -226,6 +226,49 @@ TEST(GridSupportOnScreen, BackgroundPicturePlacedOverTheCells) {
     }
 }
 
+// Tiles of a picture made for a denser screen follow each other at the size the picture covers,
+// also when that size is not a whole number of pixels: no column or row of the grid's colour
+// shows between them.
+TEST(GridSupportOnScreen, TilesOfADenserPictureLeaveNoGaps) {
+  struct Case {
+    const char* what;
+    int pixels;  // the picture's side in its own pixels
+    qreal density;
+  };
+  const Case cases[] = {
+      {"three pixels for a double-density screen", 3, 2},
+      {"forty-one pixels for a double-density screen", 41, 2},
+      {"one pixel for a triple-density screen", 1, 3},
+      {"five pixels at one and a half", 5, 1.5},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (direction == Qt::RightToLeft ? " (right to left)" : "");
+      ShownWhite<> s(direction);
+      QPixmap red(c.pixels, c.pixels);
+      red.setDevicePixelRatio(c.density);
+      red.fill(Qt::red);
+      s.grid.BackgroundData().SetPicture(red);
+      s.grid.BackgroundData().SetPlacement(ipTileX);
+      s.grid.BackgroundData().SetVisible(true);
+      ExpectScreenFollows(s.grid, what.c_str());
+      const QImage image = Grab(s.grid);
+      // The inside of two plain cells (columns 1 and 2, rows 2 and 3) and the empty space below
+      // the cells.
+      int gaps = 0;
+      QPoint first(-1, -1);
+      const auto look = [&](int x0, int x1, int y0, int y1) {
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x)
+            if (image.pixelColor(s.At(x, y)) != QColor(Qt::red) && gaps++ == 0) first = QPoint(x, y);
+      };
+      look(66, 128, 51, 73);
+      look(131, 193, 76, 98);
+      look(66, 320, 126, 127);
+      EXPECT_EQ(gaps, 0) << what << ": first at " << first.x() << "," << first.y();
+    }
+}
+
 TEST(GridSupportOnScreen, PictureSitsBelowTheTopBand) {
   ShownWhite<> s;
   s.grid.OutBoundaryData().SetTopIndent(30);
