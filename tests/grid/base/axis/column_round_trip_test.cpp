@@ -101,6 +101,66 @@ TEST(ColumnFormData, EverySetValueComesBackSet) {
   }
 }
 
+// Reading word wrap and text editing as while the grid loads leaves the grid's loading state as it
+// found it, also when a change report refuses halfway through the reading; a grid that was not
+// loading lays its columns out again afterwards.
+TEST(ColumnFormData, ReadingLeavesTheLoadingStateAsItWas) {
+  // A column whose change report refuses while its grid loads.
+  class RefusingColumn : public TestColumn {
+   public:
+    RefusingColumn(TGridAxisBarsX* c, const bool& refuse) : TestColumn(c), refuse_(refuse) {}
+    void Changed(bool allItems) override {
+      if (refuse_ && GetGrid() && GetGrid()->Loading()) throw std::runtime_error("refused");
+      TestColumn::Changed(allItems);
+    }
+
+   private:
+    const bool& refuse_;
+  };
+
+  AxisDb d;
+  d.items.Open();
+  TestGrid designed;
+  designed.SetDataSource(&d.source);
+  TAxisBarX* name = designed.Columns().Add();
+  name->SetFieldName(QStringLiteral("Name"));
+  name->SetWordWrap(false);
+  name->SetTextEditing(false);
+  FormData saved;
+  designed.DefineColumnProperties(saved);
+
+  for (const bool loading : {false, true})
+    for (const bool refuse : {false, true}) {
+      SCOPED_TRACE(QStringLiteral("loading %1, refused %2").arg(loading).arg(refuse).toStdString());
+      TestGrid grid;
+      bool refusing = false;
+      grid.Columns().SetItemFactory([&refusing](TGridAxisBarsX* c) -> std::unique_ptr<TAxisBarX> {
+        return std::make_unique<RefusingColumn>(c, refusing);
+      });
+      grid.SetDataSource(&d.source);
+      grid.SetLoading(loading);
+      refusing = refuse;
+      if (refuse) {
+        EXPECT_THROW(grid.ReadColumnProperties(FormData::FromText(saved.ToText())), std::runtime_error);
+      } else {
+        grid.ReadColumnProperties(FormData::FromText(saved.ToText()));
+      }
+      EXPECT_EQ(grid.Loading(), loading);
+      if (loading) continue;
+      refusing = false;
+      ASSERT_EQ(grid.Columns().Count(), 1);
+      TAxisBarX& back = *grid.Columns().At(0);
+      if (!refuse) {
+        EXPECT_TRUE(back.IsAssigned(avWordWrap) && !back.WordWrap());
+        EXPECT_TRUE(back.IsAssigned(avTextEditing) && !back.TextEditing());
+      }
+      // Not loading: a change of the column is laid out at once.
+      const int runs = grid.Cols().updates;
+      back.SetAlignment(taRightJustify);
+      EXPECT_GT(grid.Cols().updates, runs);
+    }
+}
+
 // A column on another dataset placed behind the same source binds the field of that dataset, not
 // the one it held before.
 TEST(ColumnFieldBinding, FollowsTheDatasetBehindTheSource) {
