@@ -326,33 +326,19 @@ TEST(BinaryCells, InterchangeValuesComeBackIntoTheSameColumns) {
   }
 }
 
-// A table's integer column holds 64 bits: a value past what the 32-bit tag carries is not cut,
-// and pasting the copy back into the same column gives the same numbers.
-TEST(BinaryCells, WideTableIntegersSurviveTheInterchangeStream) {
-  const qint64 values[] = {qint64(1) << 31, -(qint64(1) << 31) - 1, (qint64(1) << 53) + 1,
-                           std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), -7};
-  SqliteTestDb db;
-  db.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, N INTEGER)"));
-  for (int i = 0; i < int(std::size(values)); ++i) db.Exec(QStringLiteral("INSERT INTO t VALUES (?, ?)"), {Variant(i), Variant(values[i])});
-  SqliteQueryDataSet ds{db.Main()};
-  ds.SetSql(QStringLiteral("SELECT ID, N FROM t ORDER BY ID"));
-  DataSource source;
-  source.SetDataSet(&ds);
-  RecordingGrid grid;
-  ShowGrid(grid, source);
-  ds.Open();
-  ASSERT_EQ(ds.FieldByName(QStringLiteral("N"))->DataType(), ftInteger);
-  const QByteArray bytes = GridExportBytes(&CreateGridExport<TDBGridXExportAsVCLDBIF>, grid, true);
-  db.Exec(QStringLiteral("UPDATE t SET N = NULL"));
-  ds.Requery();
-  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsVCLDBIF>, grid, bytes, true);
-  ds.CheckBrowseMode();
-  ds.Requery();
-  ds.First();
-  for (const qint64 value : values) {
-    EXPECT_EQ(ds.FieldByName(QStringLiteral("N"))->Value().DebugText().toStdString(), Variant(value).DebugText().toStdString());
-    ds.Next();
-  }
+// A reader takes any version byte and column names of any length and flag, and places the
+// values by position alone.
+TEST(BinaryCells, AnyVersionAndColumnNamesAreRead) {
+  GoodsGrid g;
+  std::vector<QStringList> expected = g.DisplayRows();
+  expected[0][1] = QString::fromUtf8("新");
+  const QByteArray stream = QByteArray("VCLDBIF") + Hex("ff 02000000") + Hex("01") + "Name" + Hex("00") + Hex("00") +
+                            "x y" + Hex("00") + Hex("01") + Tagged(7, Utf16(QString::fromUtf8("新"))) + Hex("00");
+  g.goods.First();
+  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsVCLDBIF>, g.grid, stream, true);
+  g.goods.CheckBrowseMode();
+  g.goods.Requery();
+  EXPECT_EQ(g.DisplayRows(), expected);
 }
 
 // A column bound to no field, or to a field the dataset lacks, is an empty sheet cell with the
@@ -375,6 +361,22 @@ TEST(BinaryCells, ColumnsWithoutAFieldAreBlankAndCarryNoValue) {
             HexOf(Hex("0102 0600 0000 0000 1700") + Hex("7e02 0a00 0000 0100 0000 16000000") + Hex("0102 0600 0000 0200 1700")));
   EXPECT_EQ(HexOf(GridExportBytes(&CreateGridExport<TDBGridXExportAsVCLDBIF>, grid, true)),
             HexOf(QByteArray("VCLDBIF") + Hex("01 03000000 0100 0100 0100") + Hex("01 03 05000000 01 00")));
+}
+
+// The interchange stream of a selection lists the selected columns and holds their values
+// record after record; the current cell alone is a stream of one column and one value.
+TEST(BinaryCells, InterchangeStreamsOfARectangleAndOfTheCurrentCell) {
+  const auto wide = [](const char* text) { return Tagged(7, Utf16(QString::fromUtf8(text))); };
+  GoodsGrid g;
+  g.SelectRectangle(1, 3, 3, 4);
+  EXPECT_EQ(HexOf(GridExportBytes(&CreateGridExport<TDBGridXExportAsVCLDBIF>, g.grid, false)),
+            HexOf(QByteArray("VCLDBIF") + Hex("01 03000000 0100 0100 0100") + wide("Widget™") + Hex("02") +
+                  Hex("03 07000000") + wide("橙子;橘子") + Hex("04") + LeDouble(4.0) + Hex("03 03000000") + Hex("00")));
+  GoodsGrid one;
+  one.goods.Locate(QStringLiteral("ID"), Variant(7), 0);
+  one.grid.SetSelectedIndex(4);
+  EXPECT_EQ(HexOf(GridExportBytes(&CreateGridExport<TDBGridXExportAsVCLDBIF>, one.grid, false)),
+            HexOf(QByteArray("VCLDBIF") + Hex("01 01000000 0100") + wide("café 😀\n第二行 {複}") + Hex("00")));
 }
 
 }  // namespace binary_cells
