@@ -1,0 +1,159 @@
+// The edit-button control held by the mouse as the platform delivers it (presses, moves and
+// releases queued into the window, so the release goes wherever Qt sends it): what a held spin
+// button does when it is hidden, disabled or double-clicked.
+#include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include "tests/support/active_window.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+// A shown window with a 16 x 20 button; the mouse worked through the window.
+class HeldButton : public ::testing::Test {
+ protected:
+  HeldButton() : previous_(SetErrorReporter([this](const QString& message) { errors_ << message; })) {
+    window_.resize(80, 60);
+    button_ = new TEditButtonControlX(&window_);
+    button_->setGeometry(10, 10, 16, 20);
+    button_->SetButtonStyle(ebsUpDownX);
+    button_->OnDown = [this](QObject*, bool top, bool&, bool&) { downs_.push_back(top); };
+    button_->OnClick = [this](TEditButtonControlX*) { ++clicks_; };
+  }
+  ~HeldButton() override {
+    // Whatever a probe left, no button stays held for the next one.
+    if (held_) Release();
+    SetErrorReporter(previous_);
+  }
+  void SetUp() override { ASSERT_TRUE(ShowActive(&window_)); }
+
+  QPoint InWindow(QPoint atButton) const { return button_->mapTo(&window_, atButton); }
+  void Press(QPoint at) {
+    at_ = at;
+    held_ = true;
+    QTest::mousePress(window_.windowHandle(), Qt::LeftButton, {}, InWindow(at));
+  }
+  void Release() {
+    held_ = false;
+    QTest::mouseRelease(window_.windowHandle(), Qt::LeftButton, {}, InWindow(at_));
+  }
+  // Repeat ticks as the held button's timer would give them.
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) button_->RepeatTick();
+  }
+
+  QStringList errors_;
+  ErrorReporter previous_;
+  QWidget window_;
+  TEditButtonControlX* button_ = nullptr;
+  std::vector<bool> downs_;
+  int clicks_ = 0;
+  QPoint at_;
+  bool held_ = false;
+};
+
+const QPoint kUpper(8, 3);
+
+// A held spin button that goes out of sight (its own hiding or its owner's) or is disabled no
+// longer steps: the press ends there, no click comes of it, and shown or enabled again it looks
+// up and answers a new press as before.
+TEST_F(HeldButton, HidingOrDisablingEndsThePress) {
+  struct Case {
+    const char* name;
+    std::function<void()> away, back;
+  };
+  const Case cases[] = {
+      {"hidden", [&] { button_->hide(); }, [&] { button_->show(); }},
+      {"owner hidden", [&] { window_.hide(); }, [&] { ASSERT_TRUE(ShowActive(&window_)); }},
+      {"disabled", [&] { button_->setEnabled(false); }, [&] { button_->setEnabled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    downs_.clear();
+    clicks_ = 0;
+    Press(kUpper);
+    ASSERT_EQ(downs_.size(), 1u);
+    c.away();
+    EXPECT_FALSE(button_->RepeatTimer().isActive());
+    Ticks(3);
+    EXPECT_EQ(downs_.size(), 1u) << "no steps while away";
+    // Released while away, wherever Qt delivers it.
+    Release();
+    c.back();
+    EXPECT_FALSE(button_->isDown());
+    EXPECT_EQ(button_->PressedPart(), 0);
+    Ticks(3);
+    EXPECT_EQ(downs_.size(), 1u);
+    EXPECT_EQ(clicks_, 0);
+    // A new press steps, repeats and clicks as before.
+    Press(kUpper);
+    EXPECT_EQ(downs_.size(), 2u);
+    EXPECT_TRUE(button_->RepeatTimer().isActive());
+    Release();
+    EXPECT_EQ(clicks_, 1);
+    EXPECT_FALSE(button_->RepeatTimer().isActive());
+  }
+}
+
+// A double click is two presses: two steps, not three.
+TEST_F(HeldButton, DoubleClickStepsTwice) {
+  QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, InWindow(kUpper));
+  EXPECT_EQ(downs_, (std::vector<bool>{true, true}));
+  EXPECT_EQ(clicks_, 2);
+  EXPECT_FALSE(button_->RepeatTimer().isActive());
+}
+
+}  // namespace
+
+namespace {
+
+// The options' number edits sit on tab pages: a spin held while Ctrl+Tab turns the page stops
+// stepping the value it no longer shows, and shows no pressed half when the page comes back.
+TEST(HeldSpinOfANumberEdit, StopsWhenItsPageIsTurned) {
+  QWidget window;
+  auto* tabs = new QTabWidget;
+  (new QVBoxLayout(&window))->addWidget(tabs);
+  auto* page = new QWidget;
+  auto* edit = new TDBNumberEditX(page);
+  edit->setGeometry(10, 10, 160, 24);
+  edit->EditButton().SetStyle(ebsUpDownX);
+  edit->EditButton().SetVisible(true);
+  edit->SetDecimalPlaces(0);
+  edit->SetMaxValue(100);
+  edit->SetValue(Variant(5.0));
+  tabs->addTab(page, QStringLiteral("one"));
+  tabs->addTab(new QLineEdit, QStringLiteral("two"));
+  window.resize(300, 150);
+  ASSERT_TRUE(ShowActive(edit->Body()));
+  TEditButtonControlX* spin = edit->ButtonControl(0);
+  ASSERT_TRUE(spin && spin->isVisible());
+  const QPoint upper = spin->mapTo(&window, QPoint(spin->width() / 2, 2));
+  QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, upper);
+  ASSERT_EQ(edit->Value(), Variant(6.0));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+  ASSERT_EQ(tabs->currentIndex(), 1);
+  EXPECT_FALSE(spin->RepeatTimer().isActive());
+  for (int tick = 0; tick < 5; ++tick) spin->RepeatTick();
+  EXPECT_EQ(edit->Value(), Variant(6.0));
+  QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, upper);
+  tabs->setCurrentIndex(0);
+  EXPECT_FALSE(spin->isDown());
+  EXPECT_EQ(spin->PressedPart(), 0);
+  EXPECT_EQ(edit->Value(), Variant(6.0));
+}
+
+}  // namespace
