@@ -148,6 +148,31 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
   });
 }
 
+// A press the button can no longer finish (hidden, disabled): its release may never come here,
+// or come to a button the user no longer sees; the press ends now, without a click.
+void TEditButtonControlX::AbandonPress() {
+  repeatTimer_.stop();
+  if (isDown() && !alwaysDown_) {
+    setDown(false);
+    // The framework still counts the press as held until a release; end that too.
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QAbstractButton::mouseReleaseEvent(&release);
+  }
+  pressedPart_ = alwaysDown_ ? 1 : 0;
+  update();
+}
+
+void TEditButtonControlX::hideEvent(QHideEvent* event) {
+  AbandonPress();
+  QAbstractButton::hideEvent(event);
+}
+
+void TEditButtonControlX::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() == QEvent::EnabledChange && !isEnabled()) AbandonPress();
+}
+
 void TEditButtonControlX::enterEvent(QEnterEvent* event) {
   mouseInside_ = true;
   update();

@@ -54,6 +54,8 @@ class TEditButtonControlX : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   virtual void DrawImage(QPainter& painter);
   void DefaultPaint(QPainter& painter);
@@ -64,6 +66,7 @@ class TEditButtonControlX : public QAbstractButton {
   void UpdateDownButtonNum(int y);
   void ButtonDown(bool topButton, bool& autoRepeat);
   void ResetTimer(int interval);
+  void AbandonPress();
 
   bool active_ = false;
   bool alwaysDown_ = false;
