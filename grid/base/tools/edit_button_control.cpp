@@ -105,6 +105,7 @@ void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
     bool autoRepeat = IsUpDown();
     QAbstractButton::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
+      leftHeld_ = isDown();
       UpdateDownButtonNum(event->position().toPoint().y());
       if (pressedPart_ >= 1) ButtonDown(pressedPart_ == 1, autoRepeat);
     }
@@ -122,18 +123,23 @@ void TEditButtonControlX::RepeatTick() {
   if (!autoRepeat) repeatTimer_.stop();
 }
 
+// While a spin button is held by one half, the other half is no part of it.
+bool TEditButtonControlX::OverOtherHalf(int y) const {
+  if (!leftHeld_ || !IsUpDown()) return false;
+  const int h = height();
+  return (pressedPart_ == 2 && y < h / 2) || (pressedPart_ == 1 && y > h - h / 2);
+}
+
+bool TEditButtonControlX::hitButton(const QPoint& pos) const {
+  return QAbstractButton::hitButton(pos) && !OverOtherHalf(pos.y());
+}
+
 void TEditButtonControlX::mouseMoveEvent(QMouseEvent* event) {
   GuardedCall([&] {
-    // Off the button it is released (and repeats no more), back over it pressed again; a spin
-    // button is also released over the other half.
+    // Off the button, or over the other half of a spin button, it is released (and repeats no
+    // more); back over its half it is pressed again. The hit test says so to the framework, which
+    // then never shows the other half's moves pressed for a moment.
     QAbstractButton::mouseMoveEvent(event);
-    if (!(event->buttons() & Qt::LeftButton) || !IsUpDown() || !isDown()) return;
-    const int y = event->position().toPoint().y();
-    const int h = height();
-    if ((pressedPart_ == 2 && y < h / 2) || (pressedPart_ == 1 && y > h - h / 2)) {
-      setDown(false);
-      update();
-    }
   });
 }
 
@@ -142,6 +148,7 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
     suppressClick_ = IsUpDown() && !isDown();
     QAbstractButton::mouseReleaseEvent(event);
     suppressClick_ = false;
+    if (event->button() == Qt::LeftButton) leftHeld_ = false;
     if (alwaysDown_) setDown(true);
     UpdateDownButtonNum(event->position().toPoint().y());
     repeatTimer_.stop();
@@ -152,6 +159,7 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
 // or come to a button the user no longer sees; the press ends now, without a click.
 void TEditButtonControlX::AbandonPress() {
   repeatTimer_.stop();
+  leftHeld_ = false;
   if (isDown() && !alwaysDown_) {
     setDown(false);
     // The framework still counts the press as held until a release; end that too.

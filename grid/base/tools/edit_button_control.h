@@ -55,6 +55,7 @@ class TEditButtonControlX : public QAbstractButton {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  bool hitButton(const QPoint& pos) const override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
   virtual void DrawImage(QPainter& painter);
@@ -64,6 +65,7 @@ class TEditButtonControlX : public QAbstractButton {
   bool IsUpDown() const { return style_ == ebsUpDownX || style_ == ebsAltUpDownX; }
   bool StateDown() const { return isDown() || alwaysDown_; }
   void UpdateDownButtonNum(int y);
+  bool OverOtherHalf(int y) const;
   void ButtonDown(bool topButton, bool& autoRepeat);
   void ResetTimer(int interval);
   void AbandonPress();
@@ -72,6 +74,8 @@ class TEditButtonControlX : public QAbstractButton {
   bool alwaysDown_ = false;
   int pressedPart_ = 0;
   bool suppressClick_ = false;
+  // A left press of this button is going on (its release not yet seen).
+  bool leftHeld_ = false;
   bool flat_ = false;
   bool mouseInside_ = false;
   TEditButtonStyleX style_ = ebsDropDownX;

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace velmora;
@@ -154,6 +155,39 @@ TEST(HeldSpinOfANumberEdit, StopsWhenItsPageIsTurned) {
   EXPECT_FALSE(spin->isDown());
   EXPECT_EQ(spin->PressedPart(), 0);
   EXPECT_EQ(edit->Value(), Variant(6.0));
+}
+
+}  // namespace
+
+namespace {
+
+// Held on its lower half and moved over the upper half, a spin button shows no pressed half at
+// any paint: moving on over that half does not flash the pressed look back for a moment.
+TEST_F(HeldButton, MovesOverTheOtherHalfNeverPaintItPressed) {
+  const QPoint lower(8, 17);
+  Press(lower);
+  ASSERT_EQ(button_->PressedPart(), 2);
+  std::vector<bool> paintedDown;
+  struct PaintSpy : QObject {
+    std::function<void()> seen;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) seen();
+      return false;
+    }
+  } spy;
+  spy.seen = [&] { paintedDown.push_back(button_->isDown()); };
+  button_->installEventFilter(&spy);
+  for (const int y : {8, 6, 4, 2}) {
+    QTest::mouseMove(window_.windowHandle(), InWindow(QPoint(8, y)));
+    QApplication::processEvents();
+  }
+  button_->removeEventFilter(&spy);
+  EXPECT_FALSE(button_->isDown());
+  EXPECT_EQ(std::count(paintedDown.begin(), paintedDown.end(), true), 0);
+  at_ = QPoint(8, 2);
+  Release();
+  EXPECT_EQ(clicks_, 0);
+  EXPECT_EQ(downs_.size(), 1u);
 }
 
 }  // namespace
