@@ -155,8 +155,9 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
   });
 }
 
-// A press the button can no longer finish (hidden, disabled): its release may never come here,
-// or come to a button the user no longer sees; the press ends now, without a click.
+// A press the button can no longer finish (hidden, disabled, its window no longer the active
+// one): its release may never come here, or come to a button the user no longer sees; the press
+// ends now, without a click.
 void TEditButtonControlX::AbandonPress() {
   repeatTimer_.stop();
   leftHeld_ = false;
@@ -194,6 +195,7 @@ void TEditButtonControlX::leaveEvent(QEvent* event) {
 }
 
 bool TEditButtonControlX::event(QEvent* event) {
+  if (event->type() == QEvent::WindowDeactivate) AbandonPress();
   bool result = false;
   GuardedCall([&] { result = QAbstractButton::event(event); });
   return result;

@@ -29,6 +29,7 @@ class HeldButton : public ::testing::Test {
  protected:
   HeldButton() : previous_(SetErrorReporter([this](const QString& message) { errors_ << message; })) {
     window_.resize(80, 60);
+    other_.setGeometry(300, 300, 80, 60);
     button_ = new TEditButtonControlX(&window_);
     button_->setGeometry(10, 10, 16, 20);
     button_->SetButtonStyle(ebsUpDownX);
@@ -41,6 +42,13 @@ class HeldButton : public ::testing::Test {
     SetErrorReporter(previous_);
   }
   void SetUp() override { ASSERT_TRUE(ShowActive(&window_)); }
+  // The window shown again and the active one, as the user's click on it makes it.
+  void BringBack() {
+    ASSERT_TRUE(ShowActive(&window_));
+    // Offscreen, a window shown again may stay unnamed as the active one.
+    if (!window_.isActiveWindow()) QApplication::setActiveWindow(&window_);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return window_.isActiveWindow(); }));
+  }
 
   QPoint InWindow(QPoint atButton) const { return button_->mapTo(&window_, atButton); }
   void Press(QPoint at) {
@@ -60,6 +68,7 @@ class HeldButton : public ::testing::Test {
   QStringList errors_;
   ErrorReporter previous_;
   QWidget window_;
+  QWidget other_;
   TEditButtonControlX* button_ = nullptr;
   std::vector<bool> downs_;
   int clicks_ = 0;
@@ -69,8 +78,8 @@ class HeldButton : public ::testing::Test {
 
 const QPoint kUpper(8, 3);
 
-// A held spin button that goes out of sight (its own hiding or its owner's) or is disabled no
-// longer steps: the press ends there, no click comes of it, and shown or enabled again it looks
+// A held spin button that goes out of sight (its own hiding or its owner's), is disabled or
+// loses the mouse to another window no longer steps: the press ends there, no click comes of it, and shown or enabled again it looks
 // up and answers a new press as before.
 TEST_F(HeldButton, HidingOrDisablingEndsThePress) {
   struct Case {
@@ -79,13 +88,24 @@ TEST_F(HeldButton, HidingOrDisablingEndsThePress) {
   };
   const Case cases[] = {
       {"hidden", [&] { button_->hide(); }, [&] { button_->show(); }},
-      {"owner hidden", [&] { window_.hide(); }, [&] { ASSERT_TRUE(ShowActive(&window_)); }},
+      {"owner hidden", [&] { window_.hide(); }, [&] { BringBack(); }},
       {"disabled", [&] { button_->setEnabled(false); }, [&] { button_->setEnabled(true); }},
+      // Another window comes forward (a message box of a finished run): the press is lost to it.
+      {"window left",
+       [&] {
+         other_.show();
+         ASSERT_TRUE(ShowActive(&other_));
+       },
+       [&] {
+         other_.hide();
+         BringBack();
+       }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     downs_.clear();
     clicks_ = 0;
+    ASSERT_TRUE(window_.isActiveWindow());
     Press(kUpper);
     ASSERT_EQ(downs_.size(), 1u);
     c.away();
