@@ -103,6 +103,8 @@ void TEditButtonControlX::ResetTimer(int interval) {
 void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
     bool autoRepeat = IsUpDown();
+    // A new press starts whole, whatever became of the last one's release.
+    if (event->button() == Qt::LeftButton) leftHeld_ = false;
     QAbstractButton::mousePressEvent(event);
     if (event->button() == Qt::LeftButton) {
       leftHeld_ = isDown();
