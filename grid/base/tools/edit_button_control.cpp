@@ -111,7 +111,8 @@ void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
       UpdateDownButtonNum(event->position().toPoint().y());
       if (pressedPart_ >= 1) ButtonDown(pressedPart_ == 1, autoRepeat);
     }
-    if (autoRepeat && event->button() == Qt::LeftButton) ResetTimer(kFirstRepeatMs);
+    // A step that hid or disabled the button ended the press: nothing is left to repeat.
+    if (autoRepeat && event->button() == Qt::LeftButton && leftHeld_) ResetTimer(kFirstRepeatMs);
   });
 }
 

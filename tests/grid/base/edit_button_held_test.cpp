@@ -130,6 +130,22 @@ TEST_F(HeldButton, HidingOrDisablingEndsThePress) {
   }
 }
 
+// A spin button whose own step hides it (its owner dropped the button) starts no repeat: nothing
+// is left ticking behind it, and shown again it is up.
+TEST_F(HeldButton, HiddenByItsOwnStepLeavesNoRepeatRunning) {
+  button_->OnDown = [this](QObject*, bool top, bool&, bool&) {
+    downs_.push_back(top);
+    button_->hide();
+  };
+  Press(kUpper);
+  EXPECT_EQ(downs_.size(), 1u);
+  EXPECT_FALSE(button_->RepeatTimer().isActive());
+  Release();
+  button_->show();
+  EXPECT_FALSE(button_->isDown());
+  EXPECT_EQ(clicks_, 0);
+}
+
 // A double click is two presses: two steps, not three.
 TEST_F(HeldButton, DoubleClickStepsTwice) {
   QTest::mouseDClick(window_.windowHandle(), Qt::LeftButton, {}, InWindow(kUpper));
