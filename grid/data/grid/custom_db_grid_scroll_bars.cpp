@@ -112,10 +112,10 @@ void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {
   // Only the values: the bar's showing is the visible mode's, and hiding it on the way would let
   // go of a thumb, an arrow or a trough the user holds (a held arrow would stop repeating).
   const bool written = WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
-  // A bar of rows (an in-memory table) outside a held thumb repaints the data area whole: a
+  // A bar of rows (an in-memory table) repaints the data area whole, a dragged thumb's too: a
   // scroll by the rows' pixels alone leaves a pixel of a line stale after the rows' layout
   // changed (row panels gone, a column hidden).
-  if (written && MemTableMode() && !verticalScrollBar()->isSliderDown()) InvalidateGrid();
+  if (written && MemTableMode()) InvalidateGrid();
 }
 
 void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {
