@@ -442,6 +442,8 @@ class TCustomGridX : public QAbstractScrollArea {
   // The editor's cell is gone: its text goes nowhere and the editor is hidden.
   void ForgetEditorCell();
   void PlaceEditorAfterShapeChange();
+  // An editor loaded for its cell goes where the cell is now drawn.
+  void RelocateEditorToItsCell();
   void PlaceEditorAfterFailure();
   void EditorAfterCurrentReset();
   int ClampPixelDelta(const TGridAxisLayoutX& a, int delta, int offset) const;

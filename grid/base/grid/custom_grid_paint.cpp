@@ -80,6 +80,8 @@ void TCustomGridX::changeEvent(QEvent* event) {
       break;
     case QEvent::LayoutDirectionChange:
       InvalidateGrid();
+      // The cells are mirrored: an open editor goes to its cell's new place.
+      GuardedCall([&] { RelocateEditorToItsCell(); });
       break;
     default:
       break;

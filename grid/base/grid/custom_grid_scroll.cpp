@@ -114,11 +114,15 @@ void TCustomGridX::TopLeftMoved(const TGridCoord& oldTopLeft, int oldLeftOffset,
   TopLeftChanged();
 }
 
-void TCustomGridX::TopLeftChanged() {
+void TCustomGridX::RelocateEditorToItsCell() {
   // Only an editor loaded for its cell follows it: one hidden with its text handed over would
   // come back with that old text (and its undo history) for no cell, its changes going nowhere.
   if (editorMode_ && inplaceEditor_ && inplaceCol_ != -1 && inplaceRow_ != -1 && CanEditShow())
     inplaceEditor_->RelocateToRect(CalcCellDrawRect(current_.X, current_.Y));
+}
+
+void TCustomGridX::TopLeftChanged() {
+  RelocateEditorToItsCell();
   const QPoint mouse = viewport()->mapFromGlobal(QCursor::pos());
   UpdateHotTrack(mouse.x(), mouse.y());
 }
@@ -724,7 +728,11 @@ void TCustomGridX::resizeEvent(QResizeEvent* event) {
   QAbstractScrollArea::resizeEvent(event);
   GuardedCall([&] {
     if (!IsScrollRangeUpdating()) UpdateScrollRange();
-    if (UseRightToLeftAlignment() || contraColCount_ > 0 || contraRowCount_ > 0) InvalidateGrid();
+    if (UseRightToLeftAlignment() || contraColCount_ > 0 || contraRowCount_ > 0) {
+      InvalidateGrid();
+      // Right to left and beside contra cells, the cells move with the grid's far edge.
+      RelocateEditorToItsCell();
+    }
   });
 }
 

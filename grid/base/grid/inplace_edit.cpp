@@ -172,6 +172,14 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
         shift |= ssShiftX;
       }
       if (key == Qt::Key_Enter) key = Qt::Key_Return;
+      // A grid without Tabs leaves Tab to its window, which walks its controls on it before the
+      // editor sees the key, as the platform's dialogs do. The walk starts at the grid: the
+      // editor lies inside it, not where it stands in the window's chain.
+      if (key == Qt::Key_Tab && !(shift & (ssCtrlX | ssAltX)) && !grid_->HasOption(goTabs)) {
+        grid_->setFocus(Qt::TabFocusReason);
+        QCoreApplication::sendEvent(grid_, ke);
+        return true;
+      }
       bool finished = false;
       GuardedCall([&] {
         // A character handed over by the grid has no key-down side.

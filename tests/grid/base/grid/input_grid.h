@@ -30,6 +30,7 @@ class TextGrid : public TestGrid {
     return texts[{col, row}];
   }
   void SetEditText(int col, int row, const QString& value) override {
+    if (refusesText) throw std::runtime_error("the cell refuses the text");
     texts[{col, row}] = value;
     handedOver.push_back({GridCoordX(col, row), value});
   }
@@ -52,6 +53,7 @@ class TextGrid : public TestGrid {
   TGridCoord refusesDoubleClick{-1, -1};
   TGridCoord failsToLoadCell{-1, -1};  // reading its text fails failsToLoad times
   int failsToLoad = 0;
+  bool refusesText = false;  // handing the editor's text to a cell fails
 };
 
 // Centre of cell (c, r) in the default layout.

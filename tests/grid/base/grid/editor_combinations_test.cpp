@@ -1,0 +1,146 @@
+// The in-place editor met in combination: the focus leaving by Tab, a cell that refuses the
+// text handed back to it, a change of font, and right to left.
+#include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/grid/input_grid.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace velmora::grid;
+using velmora::grid::testing::CellCentre;
+using velmora::grid::testing::ShownGrid;
+using velmora::grid::testing::TextGrid;
+
+namespace combinations {
+
+struct ComboGrid : ShownGrid {
+  explicit ComboGrid(TGridOptionsX extra = 0) : ShownGrid(kDefaultGridOptions | goEditing | extra) {
+    grid->texts[{1, 1}] = QStringLiteral("abc");
+    grid->texts[{1, 2}] = QStringLiteral("def");
+  }
+  QLineEdit* Line() const { return Editor()->LineBody(); }
+};
+
+// Without Tabs the window walks its controls on Tab also from the shown editor, with the typed
+// text in the cell; with Tabs the grid walks its cells.
+TEST(GridEditorCombinations, TabFromTheShownEditor) {
+  const struct {
+    const char* what;
+    TGridOptionsX extra;
+    Qt::KeyboardModifiers modifiers;
+    bool leavesTheGrid;
+  } cases[] = {
+      {"Tab without Tabs", 0, Qt::NoModifier, true},
+      {"Shift+Tab without Tabs", 0, Qt::ShiftModifier, true},
+      {"Tab with Tabs", goTabs, Qt::NoModifier, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboGrid s(c.extra);
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    s.Key(Qt::Key_Z);
+    s.Key(Qt::Key_Tab, c.modifiers);
+    EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abcz"));
+    if (c.leavesTheGrid) {
+      EXPECT_EQ(QApplication::focusWidget(), s.other);
+      EXPECT_FALSE(s.EditorShown());
+      EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+    } else {
+      EXPECT_EQ(s.grid->Current(), GridCoordX(2, 1));
+      EXPECT_TRUE(s.grid->hasFocus() || s.Editor()->EditHasFocus());
+    }
+  }
+}
+
+// A cell that refuses the text handed back as the editor goes: the refusal is reported once,
+// the editor is hidden all the same and forgets its cell (a click's release shows it again,
+// loaded afresh), and opened again it holds the cell's own text, handing nothing of the refused
+// one to any cell.
+TEST(GridEditorCombinations, ACellRefusingTheTextStillLosesItsEditor) {
+  const struct {
+    const char* what;
+    std::function<void(ShownGrid&)> leave;
+    TGridCoord after;  // the current cell after the refused leave
+  } cases[] = {
+      {"Enter", [](ShownGrid& s) { s.Key(Qt::Key_Return); }, GridCoordX(1, 1)},
+      {"Down", [](ShownGrid& s) { s.Key(Qt::Key_Down); }, GridCoordX(1, 2)},
+      {"a click on another cell", [](ShownGrid& s) { s.Click(CellCentre(2, 2)); }, GridCoordX(1, 1)},
+      {"the focus going to another control", [](ShownGrid& s) { s.other->setFocus(); }, GridCoordX(1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboGrid s;
+    TextGrid* grid = s.grid;
+    QStringList reports;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    s.Key(Qt::Key_Z);
+    grid->refusesText = true;
+    c.leave(s);
+    grid->refusesText = false;
+    EXPECT_EQ(reports, QStringList{QStringLiteral("the cell refuses the text")});
+    EXPECT_EQ(grid->Current(), c.after);
+    // The release of a click shows the editor again: then loaded afresh for the current cell.
+    if (s.EditorShown()) {
+      EXPECT_EQ(GridCoordX(grid->InplaceCol(), grid->InplaceRow()), grid->Current());
+      EXPECT_EQ(s.Editor()->Text(), grid->Text(c.after.X, c.after.Y));
+    } else {
+      EXPECT_EQ(grid->InplaceCol(), -1);
+      EXPECT_EQ(grid->InplaceRow(), -1);
+    }
+    EXPECT_EQ(grid->Text(1, 1), QStringLiteral("abcz"));  // handed over as it was typed
+    // Back on the grid: F2 opens the current cell with its own text, which goes back unchanged.
+    if (s.EditorShown()) s.Key(Qt::Key_Return);
+    grid->setFocus();
+    const std::size_t handed = grid->handedOver.size();
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    const TGridCoord cell = grid->Current();
+    EXPECT_EQ(s.Editor()->Text(), grid->Text(cell.X, cell.Y));
+    EXPECT_EQ(grid->InplaceCol(), cell.X);
+    s.Key(Qt::Key_Return);
+    EXPECT_EQ(grid->Text(1, 2), QStringLiteral("def"));
+    for (std::size_t i = handed; i < grid->handedOver.size(); ++i)
+      EXPECT_EQ(grid->handedOver[i].second, grid->Text(grid->handedOver[i].first.X, grid->handedOver[i].first.Y));
+    EXPECT_EQ(reports.size(), 1);
+    SetErrorReporter(previous);
+  }
+}
+
+// The editor stays over the cell it was loaded for when the view changes under it: the grid
+// resized or turned right to left, a column widened before it.
+TEST(GridEditorCombinations, TheShownEditorStaysOverItsCellWhenTheViewChanges) {
+  const struct {
+    const char* what;
+    Qt::LayoutDirection direction;
+    std::function<void(TextGrid&)> change;
+  } cases[] = {
+      {"widened right to left", Qt::RightToLeft, [](TextGrid& g) { g.setFixedSize(400, 130); }},
+      {"narrowed right to left", Qt::RightToLeft, [](TextGrid& g) { g.setFixedSize(300, 130); }},
+      {"widened left to right", Qt::LeftToRight, [](TextGrid& g) { g.setFixedSize(400, 130); }},
+      {"turned right to left", Qt::LeftToRight, [](TextGrid& g) { g.setLayoutDirection(Qt::RightToLeft); }},
+      {"turned left to right", Qt::RightToLeft, [](TextGrid& g) { g.setLayoutDirection(Qt::LeftToRight); }},
+      {"a column before it widened", Qt::RightToLeft, [](TextGrid& g) { g.SetColWidths(0, 90); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboGrid s;
+    s.grid->setLayoutDirection(c.direction);
+    QApplication::processEvents();
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    ASSERT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 1));
+    c.change(*s.grid);
+    QApplication::processEvents();
+    ASSERT_TRUE(s.EditorShown());
+    EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 1));
+  }
+}
+
+}  // namespace combinations
