@@ -77,6 +77,12 @@ void TInplaceEdit::HideWindow() {
     for (QWidget* w = parentWidget(); w; w = w->parentWidget())
       if (QWidget* remembered = w->focusWidget(); remembered && (remembered == this || isAncestorOf(remembered)))
         remembered->clearFocus();
+  // Hidden while its window is in the background, the editor is what the window gives the focus
+  // back to on its return; hidden, it cannot take it, and the first control of the window would.
+  // The grid takes that place, as it takes the focus from an editor hidden in an active window.
+  if (!EditHasFocus() && grid_ && grid_->isVisible())
+    if (QWidget* remembered = window()->focusWidget(); remembered && (remembered == this || isAncestorOf(remembered)))
+      grid_->setFocus(Qt::OtherFocusReason);
   setGeometry(QRect());
 }
 

@@ -3,6 +3,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "tests/grid/base/grid/input_grid.h"
 
+#include <QClipboard>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,88 @@ TEST(GridEditorCombinations, TheShownEditorStaysOverItsCellWhenTheViewChanges) {
     QApplication::processEvents();
     ASSERT_TRUE(s.EditorShown());
     EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 1));
+  }
+}
+
+// Keys the editor hands to the grid leave its text alone, and those it keeps do their editing.
+TEST(GridEditorCombinations, KeysSharedBetweenTheEditorAndTheGrid) {
+  QApplication::clipboard()->setText(QStringLiteral("zz"));
+  const struct {
+    const char* what;
+    TGridOptionsX extra;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    QString text;  // the editor's text after the key, the caret after "a" before it; empty: the cell moves
+  } cases[] = {
+      {"Ctrl+Delete is the grid's", 0, Qt::Key_Delete, Qt::ControlModifier, QStringLiteral("abc")},
+      {"Insert is the grid's", 0, Qt::Key_Insert, Qt::NoModifier, QStringLiteral("abc")},
+      {"Shift+Insert pastes", 0, Qt::Key_Insert, Qt::ShiftModifier, QStringLiteral("azzbc")},
+      {"Delete deletes the next character", 0, Qt::Key_Delete, Qt::NoModifier, QStringLiteral("ac")},
+      {"Ctrl+Right moves the cell", goAlwaysShowEditor, Qt::Key_Right, Qt::ControlModifier, QString()},
+      {"Ctrl+Left moves the cell", goAlwaysShowEditor, Qt::Key_Left, Qt::ControlModifier, QString()},
+      {"Ctrl+End moves the cell", goAlwaysShowEditor, Qt::Key_End, Qt::ControlModifier, QString()},
+      {"Ctrl+Home moves the cell", goAlwaysShowEditor, Qt::Key_Home, Qt::ControlModifier, QString()},
+      {"End in the text moves the caret", goAlwaysShowEditor, Qt::Key_End, Qt::NoModifier, QStringLiteral("abc")},
+      {"Home in the text moves the caret", goAlwaysShowEditor, Qt::Key_Home, Qt::NoModifier, QStringLiteral("abc")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboGrid s;
+    s.grid->SetColCount(9);
+    s.grid->SetRowCount(9);
+    s.grid->texts[{2, 2}] = QStringLiteral("abc");
+    s.grid->FocusCell(2, 2, true);
+    s.grid->SetOptions(s.grid->GridOptions() | c.extra);
+    if (!s.EditorShown()) s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    s.Editor()->setFocus();
+    s.Editor()->SetCursorPosition(1);
+    s.Key(c.key, c.modifiers);
+    const bool stays = !c.text.isEmpty();
+    EXPECT_EQ(s.grid->Current() == GridCoordX(2, 2), stays);
+    if (stays) {
+      EXPECT_EQ(s.Editor()->Text(), c.text);
+    }
+    EXPECT_EQ(s.grid->Text(2, 2), stays ? c.text : QStringLiteral("abc"));
+  }
+}
+
+// The focus leaves for another window and comes back: an editor still shown has it again and
+// takes the typing; one the program hid meanwhile leaves it to its grid, not to the control
+// first in the window.
+TEST(GridEditorCombinations, TheFocusComingBackFromAnotherWindow) {
+  for (const bool hiddenMeanwhile : {false, true}) {
+    SCOPED_TRACE(hiddenMeanwhile ? "editor hidden meanwhile" : "editor still shown");
+    velmora::grid::testing::EditAboveGrid s;
+    auto* grid = new TextGrid;
+    s.layout->replaceWidget(s.grid, grid);
+    delete s.grid;
+    s.grid = nullptr;
+    grid->SetOptions(kDefaultGridOptions | goEditing);
+    grid->texts[{1, 1}] = QStringLiteral("abc");
+    ASSERT_TRUE(velmora::ShowActive(grid));
+    QTest::keyClick(grid, Qt::Key_F2);
+    ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    ASSERT_TRUE(grid->InplaceEditor()->EditHasFocus());
+    QWidget elsewhere;
+    auto* field = new QLineEdit(&elsewhere);
+    elsewhere.resize(200, 60);
+    ASSERT_TRUE(velmora::ShowActive(field));
+    if (hiddenMeanwhile) grid->SetEditorMode(false);
+    elsewhere.hide();
+    ASSERT_TRUE(velmora::ShowActive(&s.window));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+    if (hiddenMeanwhile) {
+      EXPECT_EQ(QApplication::focusWidget(), grid);
+    } else {
+      EXPECT_TRUE(grid->InplaceEditor()->EditHasFocus());
+    }
+    // In the editor the caret goes after the text; on the grid a letter opens the editor.
+    if (!hiddenMeanwhile) QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Text(1, 1), hiddenMeanwhile ? QStringLiteral("z") : QStringLiteral("abcz"));
+    EXPECT_TRUE(s.edit->text().isEmpty());
   }
 }
 
