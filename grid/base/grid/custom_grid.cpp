@@ -337,6 +337,8 @@ void TCustomGridX::SetGridLineWidth(int value) {
   UpdateHorzExtent();
   UpdateVertExtent();
   UpdateScrollRange();
+  // The cells moved by the line space between them: an open editor goes with its cell.
+  RelocateEditorToItsCell();
   InvalidateGrid();
 }
 
@@ -403,6 +405,8 @@ void TCustomGridX::SetOptions(TGridOptionsX value) {
     UpdateVertExtent();
   }
   UpdateScrollRange();
+  // Line options move the cells by the line space: an editor left open goes with its cell.
+  RelocateEditorToItsCell();
   InvalidateGrid();
 }
 

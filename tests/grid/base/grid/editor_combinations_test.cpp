@@ -128,6 +128,21 @@ TEST(GridEditorCombinations, TheShownEditorStaysOverItsCellWhenTheViewChanges) {
       {"turned right to left", Qt::LeftToRight, [](TextGrid& g) { g.setLayoutDirection(Qt::RightToLeft); }},
       {"turned left to right", Qt::RightToLeft, [](TextGrid& g) { g.setLayoutDirection(Qt::LeftToRight); }},
       {"a column before it widened", Qt::RightToLeft, [](TextGrid& g) { g.SetColWidths(0, 90); }},
+      {"a row above it heightened", Qt::LeftToRight, [](TextGrid& g) { g.SetRowHeights(0, 40); }},
+      {"the default row height", Qt::LeftToRight, [](TextGrid& g) { g.SetDefaultRowHeight(30); }},
+      {"the default column width", Qt::RightToLeft, [](TextGrid& g) { g.SetDefaultColWidth(80); }},
+      {"thicker grid lines", Qt::LeftToRight, [](TextGrid& g) { g.SetGridLineWidth(3); }},
+      {"thicker grid lines right to left", Qt::RightToLeft, [](TextGrid& g) { g.SetGridLineWidth(3); }},
+      {"no vertical lines", Qt::LeftToRight,
+       [](TextGrid& g) { g.SetOptions(g.GridOptions() & ~TGridOptionsX(goVertLines | goFixedVertLines)); }},
+      {"no fixed column", Qt::LeftToRight, [](TextGrid& g) { g.SetFixedCols(0); }},
+      {"no scroll bars right to left", Qt::RightToLeft, [](TextGrid& g) { g.SetScrollBars(ssNone); }},
+      {"flat", Qt::LeftToRight, [](TextGrid& g) { g.SetFlat(!g.Flat()); }},
+      {"resized while hidden, right to left", Qt::RightToLeft, [](TextGrid& g) {
+         g.hide();
+         g.setFixedSize(420, 130);
+         g.show();
+       }},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -139,8 +154,18 @@ TEST(GridEditorCombinations, TheShownEditorStaysOverItsCellWhenTheViewChanges) {
     ASSERT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 1));
     c.change(*s.grid);
     QApplication::processEvents();
+    if (!s.EditorShown()) {
+      // Closed by the change, the editor handed its text over and comes back with F2.
+      EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc"));
+      s.grid->setFocus();
+      s.Key(Qt::Key_F2);
+    }
     ASSERT_TRUE(s.EditorShown());
-    EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(1, 1));
+    // Fewer fixed columns take the current cell back to the first one.
+    const TGridCoord cell = s.grid->Current();
+    EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(cell.X, cell.Y));
+    EXPECT_EQ(s.Editor()->Text(), s.grid->Text(cell.X, cell.Y));
+    EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc"));
   }
 }
 
