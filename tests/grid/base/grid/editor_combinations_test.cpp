@@ -4,7 +4,9 @@
 #include "tests/grid/base/grid/input_grid.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +251,48 @@ TEST(GridEditorCombinations, TheFocusComingBackFromAnotherWindow) {
     EXPECT_EQ(grid->Text(1, 1), hiddenMeanwhile ? QStringLiteral("z") : QStringLiteral("abcz"));
     EXPECT_TRUE(s.edit->text().isEmpty());
   }
+}
+
+// A button's mnemonic pressed while the editor holds typed or committed text stores what a
+// click stores: the cell has the text when the button's handler runs.
+TEST(GridEditorCombinations, AMnemonicWhileEditingSeesTheCellsNewText) {
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "input-method commit" : "typed");
+    ComboGrid s;
+    auto* save = new QPushButton(QStringLiteral("&Save"), &s.window);
+    s.window.layout()->addWidget(save);
+    save->show();
+    QString stored;
+    QObject::connect(save, &QPushButton::clicked, [&] { stored = s.grid->Text(1, 1); });
+    ASSERT_TRUE(velmora::ShowActive(s.grid));
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    if (committed) {
+      QInputMethodEvent event;
+      event.setCommitString(QStringLiteral("中"));
+      QApplication::sendEvent(s.Line(), &event);
+    } else {
+      s.Key(Qt::Key_Z);
+    }
+    const QString typed = committed ? QStringLiteral("abc中") : QStringLiteral("abcz");
+    s.Key(Qt::Key_S, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !stored.isEmpty(); }));
+    EXPECT_EQ(stored, typed);
+    EXPECT_EQ(s.Editor()->Text() == typed || !s.EditorShown(), true);
+  }
+}
+
+// Text an input method commits on the grid opens the editor as typing does: a character the
+// cell does not take is refused there, the rest replaces the cell's text.
+TEST(GridEditorCombinations, ACommitOnTheGridKeepsTheCellsCharacterRule) {
+  ComboGrid s;
+  s.grid->refusedKeys = QStringLiteral("1");
+  QInputMethodEvent event;
+  event.setCommitString(QStringLiteral("1癨2"));
+  QApplication::sendEvent(s.grid, &event);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.EditorShown() && s.Editor()->Text() == QStringLiteral("癨2"); }));
+  s.Key(Qt::Key_Return);
+  EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("癨2"));
 }
 
 }  // namespace combinations
