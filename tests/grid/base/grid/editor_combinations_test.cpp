@@ -1,11 +1,14 @@
 // The in-place editor met in combination: the focus leaving by Tab, a cell that refuses the
 // text handed back to it, a change of font, and right to left.
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 #include "tests/grid/base/grid/input_grid.h"
+#include "tests/support/window_system.h"
 
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
@@ -293,6 +296,41 @@ TEST(GridEditorCombinations, ACommitOnTheGridKeepsTheCellsCharacterRule) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.EditorShown() && s.Editor()->Text() == QStringLiteral("癨2"); }));
   s.Key(Qt::Key_Return);
   EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("癨2"));
+}
+
+// The editor's menu opened from the keyboard (Shift+F10, the Menu key) offers paste only in a
+// cell that may change, and its paste reaches the cell as a typed change does.
+TEST(GridEditorCombinations, TheKeyboardMenuOfTheEditorPastesOnlyWhereTheCellMayChange) {
+  InstallKeyboardContextMenus(qApp);
+  QApplication::clipboard()->setText(QStringLiteral("zz"));
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } ways[] = {{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}, {"Menu", Qt::Key_Menu, Qt::NoModifier}};
+  for (const int limit : {0, -1}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(way.what);
+      ComboGrid s;
+      s.grid->editLimit = limit;
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      velmora::PressMenuRequestKey(QApplication::focusWidget(), Qt::Key(way.key), way.modifiers);
+      QMenu* menu = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+      // The line edit's own menu: its actions carry no names here, only their texts.
+      QAction* paste = nullptr;
+      for (QAction* action : menu->actions())
+        if (action->text().remove(u'&').startsWith(QStringLiteral("Paste"))) paste = action;
+      EXPECT_EQ(paste != nullptr && paste->isEnabled(), limit == 0) << limit;
+      if (paste && paste->isEnabled()) paste->trigger();
+      menu->close();
+      ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+      EXPECT_FALSE(s.Line()->isReadOnly());
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(s.grid->Text(1, 1), limit == 0 ? QStringLiteral("abczz") : QStringLiteral("abc")) << limit;
+    }
+  }
 }
 
 }  // namespace combinations
