@@ -333,4 +333,36 @@ TEST(GridEditorCombinations, TheKeyboardMenuOfTheEditorPastesOnlyWhereTheCellMay
   }
 }
 
+// A cell's length limit holds for every way text comes in: typing, an input-method commit and a
+// paste stop at the limit, and the cell gets what the editor shows.
+TEST(GridEditorCombinations, TheCellsLengthLimitHoldsForEveryWayIn) {
+  QApplication::clipboard()->setText(QStringLiteral("中文字典"));
+  const struct {
+    const char* what;
+    std::function<void(ComboGrid&)> enter;
+  } ways[] = {
+      {"typed", [](ComboGrid& s) { QTest::keyClicks(s.Line(), QStringLiteral("wxyz")); }},
+      {"committed", [](ComboGrid& s) {
+         QInputMethodEvent event;
+         event.setCommitString(QStringLiteral("中文字典"));
+         QApplication::sendEvent(s.Line(), &event);
+       }},
+      {"pasted", [](ComboGrid& s) { s.Key(Qt::Key_V, Qt::ControlModifier); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ComboGrid s;
+    s.grid->editLimit = 5;
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    way.enter(s);
+    QApplication::processEvents();
+    EXPECT_EQ(s.Editor()->Text().size(), 5);
+    EXPECT_TRUE(s.Editor()->Text().startsWith(QStringLiteral("abc")));
+    const QString shown = s.Editor()->Text();
+    s.Key(Qt::Key_Return);
+    EXPECT_EQ(s.grid->Text(1, 1), shown);
+  }
+}
+
 }  // namespace combinations
