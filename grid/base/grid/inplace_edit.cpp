@@ -142,6 +142,7 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
 }
 
 bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
+  const QChar typed = key;
   grid_->KeyPress(key);
   if (key.isNull()) return true;
   const ushort ch = key.unicode();
@@ -160,6 +161,17 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     const int length = int(EditText().size());
     if (SelStart() == 0 && SelLength() == length) ClearSelection();
     else SelectAll();
+    return true;
+  }
+  if (key != typed && (ch >= 32 || ch == 8)) {
+    // The grid's key-press event changed the character: the edit takes the changed one, not
+    // the one the key brought.
+    QLineEdit* line = LineBody();
+    QPlainTextEdit* wrap = WrapBody();
+    if (ch == 8 && line) line->backspace();
+    else if (ch == 8 && wrap) wrap->textCursor().deletePreviousChar();
+    else if (line) line->insert(QString(key));
+    else if (wrap) wrap->insertPlainText(QString(key));
     return true;
   }
   return false;

@@ -365,4 +365,32 @@ TEST(GridEditorCombinations, TheCellsLengthLimitHoldsForEveryWayIn) {
   }
 }
 
+// The grid's key-press event sees a character before the editor and may change it: the editor
+// takes the changed character, typed in the editor or on the grid, and none when it is cleared.
+TEST(GridEditorCombinations, TheGridsKeyPressEventChangesWhatTheEditorTakes) {
+  const struct {
+    const char* what;
+    bool openFirst;  // F2 before typing, else the letter opens the editor
+  } ways[] = {{"typed in the editor", true}, {"typed on the grid", false}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ComboGrid s;
+    s.grid->OnKeyPress = [](TCustomGridX*, QChar& key) {
+      if (key == u'q') key = QChar();
+      else key = key.toUpper();
+    };
+    if (way.openFirst) s.Key(Qt::Key_F2);
+    s.Key(Qt::Key_Z);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.EditorShown(); }));
+    QApplication::processEvents();
+    s.Key(Qt::Key_Q);
+    s.Key(Qt::Key_Y);
+    QApplication::processEvents();
+    const QString expected = way.openFirst ? QStringLiteral("abcZY") : QStringLiteral("ZY");
+    EXPECT_EQ(s.Editor()->Text(), expected);
+    s.Key(Qt::Key_Return);
+    EXPECT_EQ(s.grid->Text(1, 1), expected);
+  }
+}
+
 }  // namespace combinations
