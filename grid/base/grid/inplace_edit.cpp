@@ -191,11 +191,12 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       }
       if (key == Qt::Key_Enter) key = Qt::Key_Return;
       // A grid without Tabs leaves Tab to its window, which walks its controls on it before the
-      // editor sees the key, as the platform's dialogs do. The walk starts at the grid: the
-      // editor lies inside it, not where it stands in the window's chain.
+      // editor sees the key, as the platform's dialogs do.
       if (key == Qt::Key_Tab && !(shift & (ssCtrlX | ssAltX)) && !grid_->HasOption(goTabs)) {
-        grid_->setFocus(Qt::TabFocusReason);
-        QCoreApplication::sendEvent(grid_, ke);
+        const bool forward = !(shift & ssShiftX);
+        if (QWidget* next = ControlBesideGrid(forward))
+          next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        ke->accept();
         return true;
       }
       bool finished = false;
@@ -267,6 +268,18 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       return ContextMenu(event);
     default:
       return false;
+  }
+}
+
+QWidget* TInplaceEdit::ControlBesideGrid(bool forward) const {
+  // The walk starts at the grid: the editor lies inside it, not where it stands in the window's
+  // chain, and the grid's own parts are passed over.
+  QWidget* w = grid_;
+  for (;;) {
+    w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+    if (!w || w == grid_) return nullptr;
+    if (grid_->isAncestorOf(w) || w->window() != grid_->window() || w->focusProxy()) continue;
+    if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled()) return w;
   }
 }
 

@@ -57,6 +57,8 @@ class TInplaceEdit : public TCustomMaskEditX {
  private:
   bool EditMousePress(QEvent* event);
   bool InputMethodCommit(QInputMethodEvent* event);
+  // The control Tab (forward) or Shift+Tab reaches from the grid; none when the grid is alone.
+  QWidget* ControlBesideGrid(bool forward) const;
   bool ContextMenu(QEvent* event);
 
   TCustomGridX* grid_;

@@ -43,10 +43,12 @@ TEST(GridEditorCombinations, TabFromTheShownEditor) {
       {"Tab without Tabs", 0, Qt::NoModifier, true},
       {"Shift+Tab without Tabs", 0, Qt::ShiftModifier, true},
       {"Tab with Tabs", goTabs, Qt::NoModifier, false},
+      {"Tab without Tabs, the editor always shown", goAlwaysShowEditor, Qt::NoModifier, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ComboGrid s(c.extra);
+    s.grid->InvalidateEditor();
     s.Key(Qt::Key_F2);
     ASSERT_TRUE(s.EditorShown());
     s.Key(Qt::Key_Z);
@@ -54,7 +56,7 @@ TEST(GridEditorCombinations, TabFromTheShownEditor) {
     EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abcz"));
     if (c.leavesTheGrid) {
       EXPECT_EQ(QApplication::focusWidget(), s.other);
-      EXPECT_FALSE(s.EditorShown());
+      EXPECT_EQ(s.EditorShown(), (c.extra & goAlwaysShowEditor) != 0);
       EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
     } else {
       EXPECT_EQ(s.grid->Current(), GridCoordX(2, 1));
