@@ -6,6 +6,7 @@
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/text_draw.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -117,6 +118,12 @@ void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
 }
 
 void TEditButtonControlX::RepeatTick() {
+  // A popup opened over the held button (a context menu) takes the release in popup mode, so
+  // this press never sees it: the press ends here rather than stepping on behind the popup.
+  if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup != window()) {
+    AbandonPress();
+    return;
+  }
   bool autoRepeat = IsUpDown();
   if (!StateDown()) return;
   if (repeatTimer_.interval() == kFirstRepeatMs) {

@@ -1,6 +1,7 @@
 // The edit-button control held by the mouse as the platform delivers it (presses, moves and
 // releases queued into the window, so the release goes wherever Qt sends it): what a held spin
 // button does when it is hidden, disabled or double-clicked.
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
@@ -8,6 +9,7 @@
 #include "tests/support/active_window.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QLineEdit>
 #include <QTabWidget>
 #include <QTest>
@@ -224,6 +226,114 @@ TEST_F(HeldButton, MovesOverTheOtherHalfNeverPaintItPressed) {
   Release();
   EXPECT_EQ(clicks_, 0);
   EXPECT_EQ(downs_.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// A window with one edit whose main button opens a popup, worked through the window as the
+// platform delivers presses (the release of the opening press goes to the open popup).
+struct PopupEditCase {
+  const char* name;
+  std::function<TCustomDBEditX*(QWidget*)> make;
+  std::function<bool(TCustomDBEditX*)> open;
+};
+
+TEST(HeldDropDownButton, StaysPressedWhileItsPopupIsOpenAndTogglesIt) {
+  const PopupEditCase cases[] = {
+      {"pick list",
+       [](QWidget* parent) {
+         auto* combo = new TDBComboBoxX(parent);
+         combo->SetItems({QStringLiteral("red"), QStringLiteral("green")});
+         return combo;
+       },
+       [](TCustomDBEditX* e) { return static_cast<TDBComboBoxX*>(e)->ListDropped(); }},
+      {"calculator",
+       [](QWidget* parent) {
+         auto* number = new TDBNumberEditX(parent);
+         number->EditButton().SetStyle(ebsDropDownX);
+         number->EditButton().SetVisible(true);
+         return number;
+       },
+       [](TCustomDBEditX* e) { return static_cast<TDBNumberEditX*>(e)->CalculatorDropped(); }},
+  };
+  for (const PopupEditCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    window.resize(300, 200);
+    TCustomDBEditX* edit = c.make(&window);
+    edit->setGeometry(10, 10, 160, 24);
+    ASSERT_TRUE(ShowActive(edit->Body()));
+    TEditButtonControlX* button = edit->ButtonControl(0);
+    ASSERT_TRUE(button && button->isVisible());
+    const QPoint at = button->mapTo(&window, button->rect().center());
+    // Pressed and released where the press was: through the popup once it is open.
+    const auto click = [&] {
+      QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
+      QWidget* popup = QApplication::activePopupWidget();
+      QWindow* target = popup ? popup->windowHandle() : window.windowHandle();
+      const QPoint global = window.mapToGlobal(at);
+      QTest::mouseRelease(target, Qt::LeftButton, {}, popup ? popup->mapFromGlobal(global) : at);
+      QApplication::processEvents();
+    };
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      click();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return c.open(edit); }));
+      QApplication::processEvents();
+      EXPECT_TRUE(button->AlwaysDown());
+      EXPECT_EQ(button->GetImageState(), 3) << "pressed look while open";
+      EXPECT_EQ(button->PressedPart(), 1);
+      // The press over the button closes it, and the button is up.
+      click();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !c.open(edit); }));
+      QApplication::processEvents();
+      EXPECT_FALSE(button->AlwaysDown());
+      EXPECT_FALSE(button->isDown());
+      EXPECT_EQ(button->PressedPart(), 0);
+    }
+  }
+}
+
+// A held spin whose edit opens its context menu (the Menu key while the mouse is down): the
+// release goes to the menu, which the spin never sees; it lets go while the menu is open and
+// steps no more, nor looks pressed, once the menu is gone.
+TEST(HeldSpinOfANumberEdit, StopsWhenAMenuTakesTheRelease) {
+  QWidget window;
+  window.resize(300, 150);
+  auto* edit = new TDBNumberEditX(&window);
+  edit->setGeometry(10, 10, 160, 24);
+  edit->EditButton().SetStyle(ebsUpDownX);
+  edit->EditButton().SetVisible(true);
+  edit->SetDecimalPlaces(0);
+  edit->SetMaxValue(1000);
+  edit->SetValue(Variant(5.0));
+  ASSERT_TRUE(ShowActive(edit->Body()));
+  TEditButtonControlX* spin = edit->ButtonControl(0);
+  ASSERT_TRUE(spin && spin->isVisible());
+  const QPoint upper = spin->mapTo(&window, QPoint(spin->width() / 2, 2));
+  QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, upper);
+  ASSERT_EQ(edit->Value(), Variant(6.0));
+  {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(2, 2), focus->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(focus, &byKey);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  QWidget* menu = QApplication::activePopupWidget();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !spin->RepeatTimer().isActive(); }));
+  EXPECT_EQ(edit->Value(), Variant(6.0)) << "no steps behind the menu";
+  const QPoint global = window.mapToGlobal(upper);
+  QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, {}, menu->mapFromGlobal(global));
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  const Variant after = edit->Value();
+  for (int tick = 0; tick < 5; ++tick) spin->RepeatTick();
+  EXPECT_EQ(edit->Value(), after);
+  EXPECT_FALSE(spin->RepeatTimer().isActive());
+  EXPECT_FALSE(spin->isDown());
 }
 
 }  // namespace
