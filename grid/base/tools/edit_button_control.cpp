@@ -171,9 +171,10 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
 void TEditButtonControlX::AbandonPress() {
   repeatTimer_.stop();
   leftHeld_ = false;
-  if (isDown() && !alwaysDown_) {
+  if (!alwaysDown_) {
     setDown(false);
-    // The framework still counts the press as held until a release; end that too.
+    // The framework still counts the press as held until a release; end that too (disabling
+    // has let the button up already, but not ended its press, which a move would resume).
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(-1, -1), QPointF(-1, -1), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QAbstractButton::mouseReleaseEvent(&release);

@@ -337,3 +337,52 @@ TEST(HeldSpinOfANumberEdit, StopsWhenAMenuTakesTheRelease) {
 }
 
 }  // namespace
+
+namespace {
+
+// Hidden, disabled or left while held and back before the mouse is let go: moving over the
+// button and releasing there gives no pressed look, no step and no click.
+TEST_F(HeldButton, BackWhileStillHeldGivesNoPressOrClick) {
+  struct Case {
+    const char* name;
+    std::function<void()> away, back;
+  };
+  const Case cases[] = {
+      {"hidden", [&] { button_->hide(); }, [&] { button_->show(); }},
+      {"disabled", [&] { button_->setEnabled(false); }, [&] { button_->setEnabled(true); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    downs_.clear();
+    clicks_ = 0;
+    Press(kUpper);
+    ASSERT_EQ(downs_.size(), 1u);
+    c.away();
+    c.back();
+    QTest::mouseMove(window_.windowHandle(), InWindow(QPoint(8, 4)));
+    QApplication::processEvents();
+    EXPECT_FALSE(button_->isDown());
+    Ticks(3);
+    Release();
+    EXPECT_EQ(downs_.size(), 1u);
+    EXPECT_EQ(clicks_, 0);
+    EXPECT_FALSE(button_->RepeatTimer().isActive());
+  }
+}
+
+// A right press and release during a held left is no press of its own: no step, and the left
+// release still ends the press with its click.
+TEST_F(HeldButton, RightPressDuringAHeldLeftIsNoStep) {
+  Press(kUpper);
+  QTest::mousePress(window_.windowHandle(), Qt::RightButton, {}, InWindow(kUpper));
+  QTest::mouseRelease(window_.windowHandle(), Qt::RightButton, {}, InWindow(kUpper));
+  QApplication::processEvents();
+  EXPECT_EQ(downs_.size(), 1u);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  Release();
+  EXPECT_EQ(clicks_, 1);
+  EXPECT_FALSE(button_->isDown());
+  EXPECT_FALSE(button_->RepeatTimer().isActive());
+}
+
+}  // namespace
