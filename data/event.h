@@ -50,49 +50,35 @@ class Event {
   Event(const Event&) = delete;
   Event& operator=(const Event&) = delete;
 
-  [[nodiscard]] Subscription Subscribe(Handler handler) {
-    const int id = ++slots_->lastId;
-    slots_->entries.push_back({id, std::make_shared<Handler>(std::move(handler))});
-    std::weak_ptr<Slots> weak = slots_;
-    return Subscription(slots_, [weak, id] {
-      if (const auto list = weak.lock()) {
-        auto& e = list->entries;
-        if (list->firing > 0) {
-          // A firing walks the entries by index: the entry stays, marked, until it ends.
-          for (Entry& x : e)
-            if (x.id == id) x.id = 0;
-          list->removedWhileFiring = true;
-          return;
-        }
-        e.erase(std::remove_if(e.begin(), e.end(), [id](const Entry& x) { return x.id == id; }),
-                e.end());
-      }
-    });
-  }
+  [[nodiscard]] Subscription Subscribe(Handler handler) { return Add(slots_->entries, std::move(handler)); }
 
-  // Calls every subscriber in subscription order. A subscriber added while firing is called
-  // from the next firing on; one removed while firing is no longer called. An exception from
-  // a subscriber stops the firing and reaches the caller (a Before event is cancelled so).
+  // A subscriber called ahead of every one made by Subscribe (after the earlier ones made so):
+  // a keeper of running state that must hear of a change even when a later subscriber throws.
+  [[nodiscard]] Subscription SubscribeFirst(Handler handler) { return Add(slots_->first, std::move(handler)); }
+
+  // Calls the subscribers made by SubscribeFirst, then the others, each in subscription order.
+  // A subscriber added while firing is called from the next firing on; one removed while
+  // firing is no longer called. An exception from a subscriber stops the firing and reaches
+  // the caller (a Before event is cancelled so).
   // Nothing is copied, as a pass over a dataset's records fires on every move: entries added
   // meanwhile lie past the count taken at the start, removed ones are marked and go when the
   // outermost firing ends.
   void Fire(Args... args) const {
-    if (slots_->entries.empty()) return;
+    if (slots_->first.empty() && slots_->entries.empty()) return;
     // The list outlives a handler that ends the event's owner.
     const std::shared_ptr<Slots> list = slots_;
+    const size_t firstCount = list->first.size();
     const size_t count = list->entries.size();
     const FiringScope scope(*list);
-    for (size_t i = 0; i < count; ++i) {
-      // Only the handler itself is held across the call: an entry added meanwhile may move the
-      // entries, not the handler, and no entry goes before the firing ends.
-      if (list->entries[i].id == 0) continue;
-      const Handler& handler = *list->entries[i].handler;
-      handler(args...);
-    }
+    Walk(list->first, firstCount, args...);
+    Walk(list->entries, count, args...);
   }
 
   bool Empty() const {
-    return std::none_of(slots_->entries.begin(), slots_->entries.end(), [](const Entry& e) { return e.id != 0; });
+    const auto none = [](const std::vector<Entry>& e) {
+      return std::none_of(e.begin(), e.end(), [](const Entry& x) { return x.id != 0; });
+    };
+    return none(slots_->first) && none(slots_->entries);
   }
 
  private:
@@ -102,6 +88,7 @@ class Event {
   };
   struct Slots {
     int lastId = 0;
+    std::vector<Entry> first;    // called before the entries
     std::vector<Entry> entries;  // id 0: removed while a firing walks them
     int firing = 0;
     bool removedWhileFiring = false;
@@ -112,8 +99,8 @@ class Event {
     ~FiringScope() {
       if (--list_.firing > 0 || !list_.removedWhileFiring) return;
       list_.removedWhileFiring = false;
-      auto& e = list_.entries;
-      e.erase(std::remove_if(e.begin(), e.end(), [](const Entry& x) { return x.id == 0; }), e.end());
+      for (auto* e : {&list_.first, &list_.entries})
+        e->erase(std::remove_if(e->begin(), e->end(), [](const Entry& x) { return x.id == 0; }), e->end());
     }
     FiringScope(const FiringScope&) = delete;
     FiringScope& operator=(const FiringScope&) = delete;
@@ -121,6 +108,36 @@ class Event {
    private:
     Slots& list_;
   };
+
+  Subscription Add(std::vector<Entry>& into, Handler handler) {
+    const int id = ++slots_->lastId;
+    into.push_back({id, std::make_shared<Handler>(std::move(handler))});
+    std::weak_ptr<Slots> weak = slots_;
+    return Subscription(slots_, [weak, id] {
+      if (const auto list = weak.lock()) {
+        for (auto* e : {&list->first, &list->entries}) {
+          if (list->firing > 0) {
+            // A firing walks the entries by index: the entry stays, marked, until it ends.
+            for (Entry& x : *e)
+              if (x.id == id) x.id = 0;
+            list->removedWhileFiring = true;
+            continue;
+          }
+          e->erase(std::remove_if(e->begin(), e->end(), [id](const Entry& x) { return x.id == id; }), e->end());
+        }
+      }
+    });
+  }
+
+  static void Walk(const std::vector<Entry>& entries, size_t count, Args... args) {
+    for (size_t i = 0; i < count; ++i) {
+      // Only the handler itself is held across the call: an entry added meanwhile may move the
+      // entries, not the handler, and no entry goes before the firing ends.
+      if (entries[i].id == 0) continue;
+      const Handler& handler = *entries[i].handler;
+      handler(args...);
+    }
+  }
 
   std::shared_ptr<Slots> slots_ = std::make_shared<Slots>();
 };

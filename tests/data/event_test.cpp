@@ -96,5 +96,35 @@ TEST(EventFiring, AHandlerMayEndTheEventsOwner) {
   second.Reset();
 }
 
+// Subscribers made first run ahead of every other one, whenever the others came, so a throw of
+// another cannot keep them from hearing; added or removed while firing they count as the
+// others do.
+TEST(EventFiring, SubscribersMadeFirstRunAheadOfTheOthers) {
+  Event<int> event;
+  std::vector<std::string> calls;
+  Subscription early, thrower, keeper, second, added;
+  early = event.Subscribe([&](int n) {
+    calls.push_back("early" + std::to_string(n));
+    if (n == 1) added = event.SubscribeFirst([&](int m) { calls.push_back("added" + std::to_string(m)); });
+  });
+  thrower = event.Subscribe([&](int n) {
+    calls.push_back("thrower" + std::to_string(n));
+    if (n == 2) throw std::runtime_error("refused");
+  });
+  keeper = event.SubscribeFirst([&](int n) {
+    calls.push_back("keeper" + std::to_string(n));
+    if (n == 3) second.Reset();
+  });
+  second = event.SubscribeFirst([&](int n) { calls.push_back("second" + std::to_string(n)); });
+  event.Fire(1);
+  EXPECT_THROW(event.Fire(2), std::runtime_error);
+  event.Fire(3);
+  EXPECT_EQ(calls, (std::vector<std::string>{"keeper1", "second1", "early1", "thrower1",                  //
+                                             "keeper2", "second2", "added2", "early2", "thrower2",      //
+                                             "keeper3", "added3", "early3", "thrower3"}));
+  for (Subscription* s : {&early, &thrower, &keeper, &added}) s->Reset();
+  EXPECT_TRUE(event.Empty());
+}
+
 }  // namespace
 }  // namespace velmora

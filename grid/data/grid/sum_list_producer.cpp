@@ -113,18 +113,22 @@ void TDBSumListProducer::Assign(const TDBSumListProducer& source) {
 void TDBSumListProducer::HookDataSetEvents() {
   if (!dataSet_ || hooked_) return;
   DataSet& ds = *dataSet_;
-  const auto on = [this](Event<DataSet&>& event, void (TDBSumListProducer::*handler)(DataSet&)) {
-    subscriptions_.push_back(event.Subscribe([this, handler](DataSet& d) { (this->*handler)(d); }));
+  const auto on = [this](Event<DataSet&>& event, void (TDBSumListProducer::*handler)(DataSet&), bool first) {
+    auto call = [this, handler](DataSet& d) { (this->*handler)(d); };
+    subscriptions_.push_back(first ? event.SubscribeFirst(call) : event.Subscribe(call));
   };
-  on(ds.AfterEdit, &TDBSumListProducer::DataSetAfterEdit);
-  on(ds.AfterInsert, &TDBSumListProducer::DataSetAfterInsert);
-  on(ds.AfterOpen, &TDBSumListProducer::DataSetAfterOpen);
-  on(ds.AfterPost, &TDBSumListProducer::DataSetAfterPost);
-  on(ds.AfterScroll, &TDBSumListProducer::DataSetAfterScroll);
-  on(ds.BeforeDelete, &TDBSumListProducer::DataSetBeforeDelete);
-  on(ds.AfterDelete, &TDBSumListProducer::DataSetAfterDelete);
-  on(ds.AfterClose, &TDBSumListProducer::DataSetAfterClose);
-  on(ds.AfterCancel, &TDBSumListProducer::DataSetAfterCancel);
+  // A change is counted before the dataset's other handlers run, so one of them that throws
+  // cannot leave the totals behind the records; scrolls, cancels and the refusable
+  // before-delete come after them.
+  on(ds.AfterEdit, &TDBSumListProducer::DataSetAfterEdit, true);
+  on(ds.AfterInsert, &TDBSumListProducer::DataSetAfterInsert, true);
+  on(ds.AfterOpen, &TDBSumListProducer::DataSetAfterOpen, true);
+  on(ds.AfterPost, &TDBSumListProducer::DataSetAfterPost, true);
+  on(ds.AfterScroll, &TDBSumListProducer::DataSetAfterScroll, false);
+  on(ds.BeforeDelete, &TDBSumListProducer::DataSetBeforeDelete, false);
+  on(ds.AfterDelete, &TDBSumListProducer::DataSetAfterDelete, true);
+  on(ds.AfterClose, &TDBSumListProducer::DataSetAfterClose, true);
+  on(ds.AfterCancel, &TDBSumListProducer::DataSetAfterCancel, false);
   hooked_ = true;
 }
 

@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/grid/drag_windows.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_listbox.h"
