@@ -60,6 +60,9 @@ inline constexpr quint32 CLR_DEFAULT = 0xFF000000u;
 TColor ColorToRGB(TColor color, const QPalette* palette = nullptr);
 QColor ToQColor(TColor color, const QPalette* palette = nullptr);
 TColor FromQColor(const QColor& color);
+// A colour written as its identifier ("clRed", "clBtnFace"; any letter case) or as the text of
+// its number ("$0000FF", "255"); false for anything else.
+bool ColorFromTextX(const QString& text, TColor& color);
 
 TColor MixColorsX(TColor a, TColor b, double amount);
 TColor MixColorsPercentX(TColor a, TColor b, int percent);

@@ -507,8 +507,11 @@ void TCustomDBGridX::ReadLegacyProperties(const FormData& data) {
     titleParams_->SetRowLines(number);
   }
   if (data.Contains(QStringLiteral("FooterColor"))) {
+    // Older forms hold the colour as a number or by its identifier.
     const QJsonValue value = data.Value(QStringLiteral("FooterColor"));
+    TColor color;
     if (value.isDouble()) footerParams_->SetColor(TColor{quint32(value.toInteger())});
+    else if (value.isString() && ColorFromTextX(value.toString(), color)) footerParams_->SetColor(color);
   }
 }
 

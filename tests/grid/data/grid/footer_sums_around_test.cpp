@@ -3,10 +3,13 @@
 // into the grid by the user.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/form_data.h"
+
 #include <QScopeGuard>
 
 #include <functional>
 #include <string>
+#include <vector>
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -179,6 +182,133 @@ TEST_F(FooterSumsAround, EditsTypedIntoTheGridMoveTheFooter) {
   EXPECT_EQ(d.items.State(), dsBrowse);
   EXPECT_EQ(Footer(price).toStdString(), "20.50");
   EXPECT_EQ(Line(Shown()), Line(Recounted()));
+}
+
+// A grid read from form data: the footers and the switch are only stored while it loads, over
+// an open dataset, and the grid's end of loading hooks the list and counts once.
+TEST(FooterSumsLoading, TheEndOfLoadingCountsWhatWasReadWhileLoading) {
+  GridDb d(3);
+  d.items.Open();
+  RecordingGrid grid;
+  grid.SetLoading(true);
+  grid.SetFooterRowCount(1);
+  TColumnX* price = grid.DBColumns().AddColumn();
+  price->SetFieldName(QStringLiteral("Price"));
+  price->Footer().SetValueType(fvtSum);
+  TColumnX* id = grid.DBColumns().AddColumn();
+  id->SetFieldName(QStringLiteral("ID"));
+  id->Footer().SetValueType(fvtCount);
+  grid.SumList().SetActive(true);
+  grid.SetDataSource(&d.source);
+  EXPECT_FALSE(grid.SumList().EventsHooked());
+  EXPECT_EQ(grid.SumList().FullPassCount(), 0);
+  grid.SetLoading(false);
+  grid.Loaded();
+  EXPECT_TRUE(grid.SumList().EventsHooked());
+  QString text;
+  grid.GetFooterValue(0, price, text);
+  EXPECT_EQ(text.toStdString(), "7.5");
+  grid.GetFooterValue(0, id, text);
+  EXPECT_EQ(text.toStdString(), "3");
+  d.items.Delete();
+  grid.GetFooterValue(0, id, text);
+  EXPECT_EQ(text.toStdString(), "2");
+}
+
+// The dataset goes while the grid stays: the list lets go of it, and the footers show zero.
+TEST(FooterSumsLifetime, ADatasetGoneBeforeTheGridLeavesTheListEmpty) {
+  SqliteTestDb db;
+  db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Price REAL)"));
+  db.Exec(QStringLiteral("INSERT INTO items VALUES (1, 2.5), (2, 4)"));
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  TColumnX* price = grid.DBColumns().AddColumn();
+  price->SetFieldName(QStringLiteral("Price"));
+  price->Footer().SetValueType(fvtSum);
+  DataSource source;
+  {
+    SqliteQueryDataSet items(db.Main());
+    items.SetSql(QStringLiteral("SELECT ID, Price FROM items"));
+    source.SetDataSet(&items);
+    ShowGrid(grid, source);
+    items.Open();
+    grid.SumList().SetActive(true);
+    QString text;
+    grid.GetFooterValue(0, price, text);
+    ASSERT_EQ(text.toStdString(), "6.5");
+  }
+  EXPECT_EQ(grid.SumList().GetDataSet(), nullptr);
+  EXPECT_EQ(grid.SumList().GetRecordCount(), 0);
+  QString text;
+  grid.GetFooterValue(0, price, text);
+  EXPECT_EQ(text.toStdString(), "0");
+  grid.viewport()->grab();
+  grid.SumList().RecalcAll();
+}
+
+// Averages over an integer field show the value cut towards zero, without a sign for a cut
+// that reaches zero; a display format shows the fraction.
+TEST(FooterSumsText, IntegerAveragesAreCutTowardsZero) {
+  const struct {
+    std::vector<int> qty;
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {{2, 3}, "", "2"},       {{-2, -3}, "", "-2"},     {{-1, 0, 0}, "", "0"},
+      {{1, 0, 0}, "", "0"},    {{-1, 0, 0}, "0.00", "-0.33"}, {{-7}, "", "-7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shown);
+    GridDb d;
+    int id = 0;
+    for (const int q : c.qty)
+      d.db.Exec(QStringLiteral("INSERT INTO items VALUES (?, 'x', 1, ?)"), {Variant(++id), Variant(q)});
+    RecordingGrid grid;
+    grid.SetFooterRowCount(1);
+    TColumnX* qty = grid.DBColumns().AddColumn();
+    qty->SetFieldName(QStringLiteral("Qty"));
+    qty->Footer().SetValueType(fvtAvg);
+    qty->Footer().SetDisplayFormat(QString::fromLatin1(c.format));
+    grid.SetDataSource(&d.source);
+    d.items.Open();
+    grid.SumList().SetActive(true);
+    QString text;
+    grid.GetFooterValue(0, qty, text);
+    EXPECT_EQ(text.toStdString(), c.shown);
+  }
+}
+
+// An older form's footer colour, by its identifier or as a number; what is neither leaves the
+// colour as it was.
+TEST(FooterSumsLoading, AnOlderFormsFooterColourIsReadByNameOrNumber) {
+  const struct {
+    QJsonValue stored;
+    TColor color;
+  } cases[] = {
+      {QJsonValue(QStringLiteral("clRed")), clRed},
+      {QJsonValue(QStringLiteral("clbtnface")), clBtnFace},
+      {QJsonValue(QStringLiteral("clInfoBk")), clInfoBk},
+      {QJsonValue(QStringLiteral("clMoneyGreen")), TColor::Rgb(0xC0, 0xDC, 0xC0)},
+      {QJsonValue(QStringLiteral("clNavy")), TColor::Rgb(0, 0, 0x80)},
+      {QJsonValue(QStringLiteral("clNone")), clNone},
+      {QJsonValue(0x00FF00), TColor(0x00FF00)},
+      {QJsonValue(QStringLiteral("$0000FF")), clRed},
+      {QJsonValue(QStringLiteral("16711680")), TColor(0xFF0000)},
+      {QJsonValue(QStringLiteral("clNoSuchColour")), clYellow},
+      {QJsonValue(QStringLiteral("")), clYellow},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toVariant().toString().toStdString());
+    RecordingGrid grid;
+    grid.FooterParams().SetColor(clYellow);
+    FormData data;
+    data.Write(QStringLiteral("FooterColor"), c.stored);
+    grid.SetLoading(true);
+    grid.ReadLegacyProperties(data);
+    grid.SetLoading(false);
+    grid.Loaded();
+    EXPECT_EQ(grid.FooterParams().Color().Value(), c.color.Value());
+  }
 }
 
 }  // namespace
