@@ -587,7 +587,9 @@ void TSTDBGridXFilter::ApplyFilterNow() {
       // The editor keeps the applied text, all selected, so the next typing replaces it.
       if (f->filterEditActive_ && f->EditorShown())
         if (QLineEdit* line = f->filterEdit_->LineBody()) line->selectAll();
-      if (g->SumList().Active()) g->SumList().RecalcAll();
+      // Run on the way out of an apply that may itself have failed: a recount that fails too
+      // is told, never thrown from here.
+      if (g->SumList().Active()) GuardedCall([this] { g->SumList().RecalcAll(); });
       g->InvalidateGrid();
     }
   } after{this, grid, firstScrollable};

@@ -3,7 +3,9 @@
 // into the grid by the user.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <QScopeGuard>
 
@@ -309,6 +311,33 @@ TEST(FooterSumsLoading, AnOlderFormsFooterColourIsReadByNameOrNumber) {
     grid.Loaded();
     EXPECT_EQ(grid.FooterParams().Color().Value(), c.color.Value());
   }
+}
+
+// The footers' recount after a column filter is applied fails (a handler of the recount
+// throws): the filter is applied, the failure is told, nothing ends the program; once the
+// handler lets it, the next apply counts the filtered records.
+TEST_F(FooterSumsAround, ARecountThatFailsAfterAColumnFilterIsTold) {
+  QStringList told;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { told << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  bool refuse = true;
+  grid.OnSumListRecalcAll = [&](TDBGridXSumList*) {
+    if (refuse) throw DataSetError(QStringLiteral("no recount now"));
+  };
+  grid.STFilter().SetLocal(true);
+  qty->STFilter().SetExpressionText(QStringLiteral(">=3"));
+  try {
+    grid.STFilter().ApplyFilterNow();
+  } catch (const DataSetError& e) {
+    told << e.Message();
+  }
+  EXPECT_TRUE(d.items.Filtered());
+  EXPECT_EQ(d.items.RecordCount(), 2);
+  EXPECT_FALSE(told.isEmpty());
+  EXPECT_FALSE(grid.SumList().Changing());
+  refuse = false;
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(Line(Shown()), Line(QStringList{"8.00", "3.50", "2"}));
 }
 
 }  // namespace
