@@ -7,6 +7,7 @@
 #include "data/mem_table_interface.h"
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora::grid {
 
@@ -369,15 +370,16 @@ void TDBSumListProducer::RecalcAll() {
   passDeferred_ = false;
   ClearSumValues();
   lastPosition_ = -1;
-  if (OnRecalcAll) OnRecalcAll(this);
   // On every way out the filter state is taken, the pass is over and the footers hear of it;
-  // when the pass failed, its error is the one that goes on to the caller.
+  // when the pass failed, its error is the one that goes on to the caller. A failing handler
+  // of the recount counts as the pass failing: the scrolls that follow do not ask again.
   const auto finish = [this] {
     TakeFilterState();
     changing_ = false;
     FireChanged();
   };
   try {
+    if (OnRecalcAll) OnRecalcAll(this);
     if (!externalRecalc_) {
       if (pass) PassOverDataSet(ds, virtualList);
       if (OnAfterRecalcAll) OnAfterRecalcAll(this);
@@ -450,6 +452,20 @@ void TDBSumListProducer::PassOverDataSet(DataSet& ds, bool virtualList) {
 
 void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
   table.FetchRecords(-1);
+  // As after a pass: a failure here leaves the filter state taken and the footers told.
+  struct Failed {
+    TDBSumListProducer* self;
+    int exceptions = std::uncaught_exceptions();
+    ~Failed() {
+      if (std::uncaught_exceptions() == exceptions) return;
+      try {
+        self->TakeFilterState();
+        self->FireChanged();
+      } catch (...) {
+        // The error that left the recount is the one the caller hears of.
+      }
+    }
+  } failed{this};
   if (OnRecalcAll) OnRecalcAll(this);
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);

@@ -5,12 +5,16 @@
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
+#include "grid/data/memtable/mem_table_data.h"
+#include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QScopeGuard>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 #include <stdexcept>
 
@@ -314,8 +318,9 @@ TEST(FooterSumsLoading, AnOlderFormsFooterColourIsReadByNameOrNumber) {
 }
 
 // The footers' recount after a column filter is applied fails (a handler of the recount
-// throws): the filter is applied, the failure is told, nothing ends the program; once the
-// handler lets it, the next apply counts the filtered records.
+// throws): the filter is applied, the failure is told, nothing ends the program, and moving on
+// the records does not try again; once the handler lets it, the next apply counts the
+// filtered records.
 TEST_F(FooterSumsAround, ARecountThatFailsAfterAColumnFilterIsTold) {
   QStringList told;
   const ErrorReporter previous = SetErrorReporter([&](const QString& message) { told << message; });
@@ -335,9 +340,59 @@ TEST_F(FooterSumsAround, ARecountThatFailsAfterAColumnFilterIsTold) {
   EXPECT_EQ(d.items.RecordCount(), 2);
   EXPECT_FALSE(told.isEmpty());
   EXPECT_FALSE(grid.SumList().Changing());
+  // The failed recount took the filter it was for: moving on the records asks for no other.
+  told.clear();
+  EXPECT_NO_THROW(d.items.Next());
+  EXPECT_NO_THROW(d.items.First());
+  EXPECT_TRUE(told.isEmpty());
   refuse = false;
   grid.STFilter().ApplyFilterNow();
   EXPECT_EQ(Line(Shown()), Line(QStringList{"8.00", "3.50", "2"}));
+}
+
+// A handler of the recount throws when the dataset is filtered, over a query and over an
+// in-memory table: the filtering tells it once, the scrolls after it do not ask again.
+TEST(FooterSumsRecount, AFailingRecountHandlerIsNotAskedAgainOnEveryScroll) {
+  GridDb d(4);
+  TMemTableDataX table;
+  memtable_test::AddFields(table, {{"ID", mfcNumeric, ftInteger}, {"Price", mfcNumeric, ftFloat}});
+  for (int i = 1; i <= 4; ++i) memtable_test::AddRow(table, {Variant(i), Variant(i + 0.5)});
+  MemTableDataSet mem(&table);
+  DataSource memSource;
+  memSource.SetDataSet(&mem);
+  for (auto [ds, source] : {std::pair<DataSet*, DataSource*>{&d.items, &d.source}, {&mem, &memSource}}) {
+    SCOPED_TRACE(ds == &mem ? "in-memory table" : "query");
+    RecordingGrid grid;
+    grid.SetFooterRowCount(1);
+    TColumnX* price = grid.DBColumns().AddColumn();
+    price->SetFieldName(QStringLiteral("Price"));
+    price->Footer().SetValueType(fvtSum);
+    grid.SetDataSource(source);
+    ds->Open();
+    grid.SumList().SetActive(true);
+    int asked = 0;
+    grid.OnSumListRecalcAll = [&](TDBGridXSumList*) {
+      ++asked;
+      throw DataSetError(QStringLiteral("no recount now"));
+    };
+    ds->SetFilter(QStringLiteral("Price > 2"));
+    try {
+      ds->SetFiltered(true);
+      ds->First();
+    } catch (const DataSetError&) {
+    }
+    EXPECT_EQ(asked, 1);
+    EXPECT_NO_THROW(ds->Next());
+    EXPECT_NO_THROW(ds->Last());
+    EXPECT_EQ(asked, 1);
+    grid.OnSumListRecalcAll = nullptr;
+    grid.SumList().RecalcAll();
+    QString text;
+    grid.GetFooterValue(0, price, text);
+    EXPECT_EQ(text.toStdString(), "10.5");
+    ds->SetFiltered(false);
+    ds->Close();
+  }
 }
 
 }  // namespace
