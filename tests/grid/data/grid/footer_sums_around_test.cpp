@@ -395,5 +395,21 @@ TEST(FooterSumsRecount, AFailingRecountHandlerIsNotAskedAgainOnEveryScroll) {
   }
 }
 
+// A field-value footer names a field the dataset lacks: asking for its text raises the
+// dataset's error; painting the grid tells it and goes on.
+TEST_F(FooterSumsAround, AFieldValueFooterOfAMissingFieldIsToldWhenPainted) {
+  QStringList told;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { told << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->Footer().SetValueType(fvtFieldValue);
+  name->Footer().SetFieldName(QStringLiteral("Gone"));
+  EXPECT_THROW(Footer(name), DataSetError);
+  grid.viewport()->grab();
+  QApplication::processEvents();
+  EXPECT_FALSE(told.isEmpty());
+  EXPECT_EQ(Line(Shown()), Line(QStringList{"12.00", "2.50", "4"}));
+}
+
 }  // namespace
 }  // namespace velmora::grid
