@@ -29,6 +29,13 @@ bool CountsField(const TDBSum& sum) { return sum.GroupOperation() == goCount || 
 
 bool InEditState(const DataSet& ds) { return ds.State() == dsEdit || ds.State() == dsInsert; }
 
+// A total set outside the running arithmetic (by the application's own recount, by an
+// assignment) is the base the next change moves.
+void TakeOutsideTotal(TDBSum& sum) {
+  const Currency shown = sum.GroupOperation() == goAvg ? sum.SumValueAsSum : sum.SumValue;
+  if (ShownTotalX(sum.ExactSum) != shown) sum.ExactSum = shown.Raw();
+}
+
 }  // namespace
 
 DataSet* TSLBookmarkListX::GetDataSet() const { return producer_ ? producer_->GetDataSet() : nullptr; }
@@ -202,6 +209,7 @@ void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
       case goSum: {
         if (sum.FieldName().isEmpty()) break;
         const Field* field = ds.FieldByName(sum.FieldName());
+        TakeOutsideTotal(sum);
         sum.ExactSum += ExactAmountX(FieldAmount(field)) - sum.ExactOld;
         sum.SumValue = ShownTotalX(sum.ExactSum);
         break;
@@ -209,6 +217,7 @@ void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
       case goAvg: {
         if (sum.FieldName().isEmpty()) break;
         const Field* field = ds.FieldByName(sum.FieldName());
+        TakeOutsideTotal(sum);
         const bool wasNull = sum.OldVarValue.IsEmpty();
         if (field->IsNull()) {
           if (!wasNull) {
@@ -286,11 +295,13 @@ void TDBSumListProducer::DataSetAfterDelete(DataSet&) {
     switch (sum.GroupOperation()) {
       case goSum:
         if (sum.FieldName().isEmpty()) break;
+        TakeOutsideTotal(sum);
         sum.ExactSum -= sum.ExactDeleted;
         sum.SumValue = ShownTotalX(sum.ExactSum);
         break;
       case goAvg:
         if (sum.FieldName().isEmpty()) break;
+        TakeOutsideTotal(sum);
         sum.ExactSum -= sum.ExactDeleted;
         if (sum.DeletedNotNull) --sum.NotNullRecordCount;
         sum.SumValueAsSum = ShownTotalX(sum.ExactSum);
@@ -368,7 +379,27 @@ void TDBSumListProducer::RecalcAll() {
     return;
   }
   passDeferred_ = false;
+  // A record being edited keeps what it held before the edit: its post moves the new totals
+  // by its own difference.
+  struct Old {
+    Currency value;
+    __int128 exact;
+    Variant var;
+  };
+  std::vector<Old> olds;
+  if (InEditState(ds)) {
+    for (int i = 0; i < sums_.Count(); ++i) {
+      const TDBSum& sum = *sums_.At(i);
+      olds.push_back({sum.OldValue, sum.ExactOld, sum.OldVarValue});
+    }
+  }
   ClearSumValues();
+  for (size_t i = 0; i < olds.size(); ++i) {
+    TDBSum& sum = *sums_.At(int(i));
+    sum.OldValue = olds[i].value;
+    sum.ExactOld = olds[i].exact;
+    sum.OldVarValue = olds[i].var;
+  }
   lastPosition_ = -1;
   // On every way out the filter state is taken, the pass is over and the footers hear of it;
   // when the pass failed, its error is the one that goes on to the caller. A failing handler

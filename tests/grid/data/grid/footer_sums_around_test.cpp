@@ -411,5 +411,47 @@ TEST_F(FooterSumsAround, AFieldValueFooterOfAMissingFieldIsToldWhenPainted) {
   EXPECT_EQ(Line(Shown()), Line(QStringList{"12.00", "2.50", "4"}));
 }
 
+// Totals the application counts itself (its own recount handler) or the list counts: the posts
+// and deletes that follow move them by their record's difference, also when a recount is asked
+// for while the record is edited.
+TEST_F(FooterSumsAround, PostsMoveTheTotalsTheApplicationOrTheListCounted) {
+  const struct {
+    bool external;
+    bool recountWhileEditing;
+  } cases[] = {{false, false}, {false, true}, {true, false}, {true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.external ? "the application counts" : "the list counts") +
+                 (c.recountWhileEditing ? ", recount while editing" : ""));
+    grid.OnSumListRecalcAll = [&](TDBGridXSumList*) {
+      // What a pass would give, from the stored records.
+      if (!c.external) return;
+      TDBSum& sum = *price->Footer().Sum();
+      sum.SumValue = Currency::FromCents(1200);
+      TDBSum& avg = *qty->Footer().Sum();
+      avg.SumValueAsSum = Currency::FromWhole(10);
+      avg.NotNullRecordCount = 4;
+      avg.SumValue = Currency::FromCents(250);
+      id->Footer().Sum()->SumValue = Currency::FromWhole(4);
+    };
+    grid.SumList().SetExternalRecalc(c.external);
+    grid.SumList().RecalcAll();
+    ASSERT_EQ(Line(Shown()), Line(QStringList{"12.00", "2.50", "4"}));
+    d.items.First();
+    d.items.Edit();
+    d.F("Price")->SetAsFloat(2.5);  // 1.5 -> 2.5
+    d.F("Qty")->SetAsInteger(5);     // 1 -> 5
+    if (c.recountWhileEditing) grid.SumList().RecalcAll();
+    d.items.Post();
+    EXPECT_EQ(Line(Shown()), Line(QStringList{"13.00", "3.50", "4"}));
+    d.items.Delete();
+    EXPECT_EQ(Line(Shown()), Line(QStringList{"10.50", "3.00", "3"}));
+    d.items.Insert();
+    d.F("Price")->SetAsFloat(1.5);
+    d.F("Qty")->SetAsInteger(1);
+    d.items.Post();
+    EXPECT_EQ(Line(Shown()), Line(QStringList{"12.00", "2.50", "4"}));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
