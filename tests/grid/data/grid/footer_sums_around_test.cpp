@@ -453,5 +453,61 @@ TEST_F(FooterSumsAround, PostsMoveTheTotalsTheApplicationOrTheListCounted) {
   }
 }
 
+// Virtual record numbers over a dataset that cannot number its records: a new record that is
+// cancelled, or refused and then cancelled, leaves the count and the numbers as they were; one
+// that is posted is counted once.
+TEST(FooterSumsVirtualRecords, ACancelledOrRefusedNewRecordIsNotCounted) {
+  GridDb d(5);
+  UnsequencedQuery query(d.db.Main());
+  query.SetSql(QStringLiteral("SELECT ID, Name FROM items ORDER BY ID"));
+  d.source.SetDataSet(&query);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  query.Open();
+  TDBGridXSumList& list = grid.SumList();
+  list.SetVirtualRecords(true);
+  list.SetActive(true);
+  ASSERT_EQ(list.GetRecordCount(), 5);
+  bool refuse = false;
+  Subscription guard = query.BeforePost.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetError(QStringLiteral("refused"));
+  });
+  const struct {
+    const char* how;
+    bool insert;
+    bool refused;
+    bool posted;
+    int count;
+  } cases[] = {
+      {"append, cancel", false, false, false, 5}, {"insert, cancel", true, false, false, 5},
+      {"append, refused, cancel", false, true, false, 5}, {"append, refused, then posted", false, true, true, 6},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    query.SetRecNo(3);
+    if (c.insert) {
+      query.Insert();
+    } else {
+      query.Append();
+    }
+    query.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("new"));
+    refuse = c.refused;
+    if (c.refused) {
+      EXPECT_THROW(query.Post(), DataSetError);
+    }
+    refuse = false;
+    if (c.posted) {
+      query.Post();
+    } else {
+      query.Cancel();
+    }
+    EXPECT_EQ(list.GetRecordCount(), c.count);
+    query.Last();
+    EXPECT_EQ(list.GetRecNo(), c.count);
+    query.First();
+    EXPECT_EQ(list.GetRecNo(), 1);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
