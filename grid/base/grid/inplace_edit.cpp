@@ -163,13 +163,14 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     else SelectAll();
     return true;
   }
-  if (key != typed && (ch >= 32 || ch == 8)) {
+  if (key != typed) {
     // The grid's key-press event changed the character: the edit takes the changed one, not
-    // the one the key brought.
+    // the one the key brought; another control character puts nothing in.
     QLineEdit* line = LineBody();
     QPlainTextEdit* wrap = WrapBody();
     if (ch == 8 && line) line->backspace();
     else if (ch == 8 && wrap) wrap->textCursor().deletePreviousChar();
+    else if (ch < 32) return true;
     else if (line) line->insert(QString(key));
     else if (wrap) wrap->insertPlainText(QString(key));
     return true;

@@ -395,4 +395,114 @@ TEST(GridEditorCombinations, TheGridsKeyPressEventChangesWhatTheEditorTakes) {
   }
 }
 
+// A grid whose cells take an edit mask.
+class MaskedGrid : public TextGrid {
+ public:
+  QString GetEditMask(int, int) override { return mask; }
+  QString mask;
+};
+
+// A character the grid's key-press event changed is held to the cell's rules as a typed one
+// is: the length limit, a cell that may not change, the keys the cell refuses, the mask; one
+// changed to a control character puts nothing in.
+TEST(GridEditorCombinations, AChangedCharacterKeepsTheCellsRules) {
+  const struct {
+    const char* what;
+    QString mask;
+    int limit;
+    QString refused;
+    QChar from, to;
+    QString text, expected;  // the cell's text, and the editor's after the key typed at its end
+                             // (at its start where masked)
+  } cases[] = {
+      {"within the limit", {}, 4, {}, u'z', u'Z', QStringLiteral("abc"), QStringLiteral("abcZ")},
+      {"past the limit", {}, 3, {}, u'z', u'Z', QStringLiteral("abc"), QStringLiteral("abc")},
+      {"a cell that may not change", {}, -1, {}, u'z', u'Z', QStringLiteral("abc"), QStringLiteral("abc")},
+      {"backspace in a cell that may not change", {}, -1, {}, u'z', u'\b', QStringLiteral("abc"),
+       QStringLiteral("abc")},
+      {"changed to backspace", {}, 0, {}, u'z', u'\b', QStringLiteral("abc"), QStringLiteral("ab")},
+      {"changed to a refused key", {}, 0, QStringLiteral("Z"), u'z', u'Z', QStringLiteral("abc"),
+       QStringLiteral("abc")},
+      {"changed to a control character", {}, 0, {}, u'z', QChar(1), QStringLiteral("abc"), QStringLiteral("abc")},
+      {"a digit typed where the mask wants one", QStringLiteral("000;1;_"), 0, {}, u'7', u'7',
+       QStringLiteral("123"), QStringLiteral("723")},
+      {"a letter changed to a digit the mask wants", QStringLiteral("000;1;_"), 0, {}, u'z', u'7',
+       QStringLiteral("123"), QStringLiteral("723")},
+      {"a digit changed to a letter the mask refuses", QStringLiteral("000;1;_"), 0, {}, u'5', u'x',
+       QStringLiteral("123"), QStringLiteral("123")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownGrid s(kDefaultGridOptions | goEditing);
+    auto* grid = new MaskedGrid;
+    s.window.layout()->replaceWidget(s.grid, grid);
+    delete s.grid;
+    s.grid = grid;
+    grid->SetOptions(kDefaultGridOptions | goEditing);
+    grid->setFixedSize(330, 130);
+    QApplication::processEvents();
+    grid->mask = c.mask;
+    grid->editLimit = c.limit;
+    grid->refusedKeys = c.refused;
+    grid->texts[{1, 1}] = c.text;
+    const QChar from = c.from, to = c.to;
+    grid->OnKeyPress = [from, to](TCustomGridX*, QChar& key) {
+      if (key == from) key = to;
+    };
+    grid->setFocus();
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    s.Key(c.mask.isEmpty() ? Qt::Key_End : Qt::Key_Home);
+    QTest::keyClick(QApplication::focusWidget(), from.toLatin1());
+    QApplication::processEvents();
+    EXPECT_EQ(s.Editor()->Text(), c.expected);
+  }
+}
+
+// The window's memory of its focus after the program hid the editor while the window was in the
+// background: the grid where the editor had it, left alone where another control had it, and
+// never the hidden editor where the grid itself is hidden.
+TEST(GridEditorCombinations, TheFocusMemoryOfAWindowLeftWhileItsEditorIsHidden) {
+  enum class Had { Editor, OtherControl, EditorOfAHiddenGrid };
+  const struct {
+    const char* what;
+    TGridOptionsX extra;
+    Had had;
+  } cases[] = {
+      {"the editor", 0, Had::Editor},
+      {"the editor always shown", goAlwaysShowEditor, Had::Editor},
+      {"another control beside an editor always shown", goAlwaysShowEditor, Had::OtherControl},
+      {"the editor of a grid hidden meanwhile", 0, Had::EditorOfAHiddenGrid},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ComboGrid s(c.extra);
+    s.grid->InvalidateEditor();
+    if (!s.EditorShown()) s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    s.Editor()->setFocus();
+    if (c.had == Had::OtherControl) {
+      QTest::mouseClick(s.other, Qt::LeftButton, {}, QPoint(4, 4));
+      ASSERT_EQ(QApplication::focusWidget(), s.other);
+      ASSERT_TRUE(s.EditorShown());
+    }
+    QWidget elsewhere;
+    auto* field = new QLineEdit(&elsewhere);
+    elsewhere.resize(200, 60);
+    ASSERT_TRUE(velmora::ShowActive(field));
+    if (c.had == Had::EditorOfAHiddenGrid) s.grid->hide();
+    s.grid->SetEditorMode(false);
+    ASSERT_FALSE(s.EditorShown());
+    elsewhere.hide();
+    ASSERT_TRUE(velmora::ShowActive(&s.window));
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+    QWidget* const expected = c.had == Had::Editor ? static_cast<QWidget*>(s.grid) : s.other;
+    EXPECT_EQ(QApplication::focusWidget(), expected);
+    EXPECT_FALSE(s.Editor()->EditHasFocus());
+    s.Key(Qt::Key_Z);
+    QApplication::processEvents();
+    EXPECT_EQ(s.grid->Text(1, 1), c.had == Had::Editor ? QStringLiteral("z") : QStringLiteral("abc"));
+  }
+}
+
 }  // namespace combinations
