@@ -139,6 +139,14 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
   const int shift = ShiftStateOfX(event->modifiers());
   const QString text = event->text();
   const QChar ch = text.isEmpty() ? QChar() : text.at(0);
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !(shift & (ssCtrlX | ssAltX)) &&
+      !axisGrid_->HasOption(goTabs)) {
+    // Tab leaves the grid for the next control: an open list closes untaken, as it does when
+    // the focus leaves, before the focus goes, or the closing list would hand it back here.
+    if (listVisible_) CloseUp(false);
+    if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown) CloseMRUList(false);
+    return false;
+  }
   if (IsPickListStyle() || IsDataListStyle() || IsCalendarStyle() || IsCalculatorStyle()) {
     if (DoDropDownKeys(key, shift)) return true;
     TAxisBarX* column = GetColumn();

@@ -1,0 +1,270 @@
+// The data grid's cell editor left by Tab when the grid keeps no Tabs, beside a click on
+// another control; the characters the grid's key-press event changes, held to the cell's rules
+// as typed ones are; and the open editor over its cell when the grid's lines change.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+// A grid between two line edits, on a real items table, with the reported errors gathered.
+struct Bench {
+  Bench() {
+    d.items.Open();
+    grid->setParent(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    layout->addWidget(grid, 1);
+    layout->addWidget(after);
+    QWidget::setTabOrder(before, grid);
+    QWidget::setTabOrder(grid, after);
+    window.resize(520, 280);
+    grid->SetDataSource(&d.source);
+    previous_ = SetErrorReporter([this](const QString& message) { errors << message; });
+  }
+  ~Bench() {
+    SetErrorReporter(previous_);
+    grid->SetDataSource(nullptr);
+  }
+  void Show(TDBGridOptions options) {
+    grid->SetOptions(options);
+    EXPECT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    grid->SetSelectedIndex(Col("Name")->Index());
+    QApplication::processEvents();
+  }
+  TColumnX* Col(const char* name) { return grid->GetFieldColumns(QString::fromLatin1(name)); }
+  TDBGridInplaceEdit* Editor() { return static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor()); }
+  bool EditorShown() { return Editor() && Editor()->isVisible(); }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    QApplication::processEvents();
+  }
+  void Type(const QString& text) {
+    for (const QChar ch : text) {
+      QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+      QApplication::processEvents();
+    }
+  }
+  QString Stored(const QString& sql) { return SqliteTestDb::Text(d.db.Other(), sql); }
+
+  GridDb d{6};
+  QWidget window;
+  RecordingGrid* grid = new RecordingGrid;
+  QLineEdit* before = new QLineEdit(&window);
+  QLineEdit* after = new QLineEdit(&window);
+  QStringList errors;
+
+  ErrorReporter previous_;
+};
+
+constexpr TDBGridOptions kNoTabs = dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection;
+
+// Tab and Shift+Tab from the open editor of a grid without Tabs leave as a click on the control
+// does: the typed text is in the field before the focus is elsewhere, an editor always shown
+// stays open, and a value the field refuses keeps the focus in the cell.
+TEST(CellEditorLeaving, TabLeavesTheCellAsAClickOnTheControlDoes) {
+  const struct {
+    const char* what;
+    TDBGridOptions extra;
+    std::function<void(Bench&)> leave;
+    QLineEdit* Bench::*reached;
+  } ways[] = {
+      {"Tab", 0, [](Bench& t) { t.Key(Qt::Key_Tab); }, &Bench::after},
+      {"Shift+Tab", 0, [](Bench& t) { t.Key(Qt::Key_Tab, Qt::ShiftModifier); },
+       &Bench::before},
+      {"a click on the control", 0,
+       [](Bench& t) {
+         QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+         QApplication::processEvents();
+       },
+       &Bench::after},
+      {"Tab, editor always shown", dgAlwaysShowEditor, [](Bench& t) { t.Key(Qt::Key_Tab); },
+       &Bench::after},
+      {"Shift+Tab, editor always shown", dgAlwaysShowEditor,
+       [](Bench& t) { t.Key(Qt::Key_Tab, Qt::ShiftModifier); }, &Bench::before},
+      {"a click on the control, editor always shown", dgAlwaysShowEditor,
+       [](Bench& t) {
+         QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+         QApplication::processEvents();
+       },
+       &Bench::after},
+  };
+  for (const auto& way : ways) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(testing::Message() << way.what << (refused ? ", refused" : ""));
+      Bench t;
+      t.Show(kNoTabs | way.extra);
+      // Price takes digits and a point; two points make no number.
+      if (refused) t.grid->SetSelectedIndex(t.Col("Price")->Index());
+      if (!t.EditorShown()) t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SelectAll();
+      t.Type(refused ? QStringLiteral("1..5") : QStringLiteral("typed"));
+      ASSERT_EQ(t.Editor()->Text(), refused ? QStringLiteral("1..5") : QStringLiteral("typed"));
+      way.leave(t);
+      if (refused) {
+        EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(t.EditorShown());
+        EXPECT_TRUE(t.Editor()->EditHasFocus() || t.grid->hasFocus());
+        EXPECT_EQ(t.Editor()->Text(), QStringLiteral("1..5"));
+        EXPECT_EQ(t.d.F("Price")->AsString(), QStringLiteral("1.5"));
+      } else {
+        EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), t.*way.reached);
+        EXPECT_EQ(t.d.F("Name")->AsString(), QStringLiteral("typed"));
+        EXPECT_EQ(t.EditorShown(), (way.extra & dgAlwaysShowEditor) != 0);
+        // Back in the grid the record posts with the text.
+        t.grid->setFocus();
+        QApplication::processEvents();
+        t.Key(Qt::Key_Down);
+        EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("typed"));
+      }
+    }
+  }
+}
+
+// Tab from an editor whose pick list is open leaves the cell as the mouse does: the list closes
+// untaken and the field holds what clicks on the control leave in it.
+TEST(CellEditorLeaving, TabFromAnOpenPickList) {
+  QString leftByClick;
+  for (const bool byTab : {false, true}) {
+    SCOPED_TRACE(byTab ? "Tab" : "a click on the control");
+    Bench t;
+    t.Col("Name")->PickList() = QStringList{QStringLiteral("alpha"), QStringLiteral("beta")};
+    t.Show(kNoTabs);
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(t.Editor()->ListVisible());
+    t.Key(Qt::Key_Down);
+    if (byTab) {
+      t.Key(Qt::Key_Tab);
+    } else {
+      // The first click beside the open list closes it, the second reaches the control.
+      for (int i = 0; i < 2; ++i) {
+        QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+      }
+    }
+    EXPECT_EQ(QApplication::focusWidget(), t.after);
+    EXPECT_FALSE(t.Editor()->ListVisible());
+    EXPECT_FALSE(t.EditorShown());
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    if (byTab) {
+      EXPECT_EQ(t.d.F("Name")->AsString(), leftByClick);
+    } else {
+      leftByClick = t.d.F("Name")->AsString();
+    }
+  }
+}
+
+// A character the grid's key-press event changed keeps the cell's rules in the data grid's
+// editor: the field's size, a read-only column, a wrapped cell's size, the field's edit mask.
+TEST(CellEditorLeaving, AChangedCharacterKeepsTheColumnsRules) {
+  const QString full = QString(40, u'n');
+  const struct {
+    const char* what;
+    const char* column;
+    std::function<void(Bench&)> arrange;
+    QChar from, to;
+    QString expected;  // the editor's text after the key typed at the end (at the start where masked)
+  } cases[] = {
+      {"under the field's size", "Name", [](Bench&) {}, u'z', u'Z', QStringLiteral("item 1Z")},
+      {"at the field's size", "Name", [&](Bench& t) { t.d.db.Exec(QStringLiteral("UPDATE items SET Name = '%1'").arg(full)); },
+       u'z', u'Z', full},
+      {"a read-only column", "Name", [](Bench& t) { t.Col("Name")->SetReadOnly(true); }, u'z', u'Z',
+       QStringLiteral("item 1")},
+      {"a wrapped cell at the field's size", "Name",
+       [&](Bench& t) {
+         t.d.db.Exec(QStringLiteral("UPDATE items SET Name = '%1'").arg(full));
+         t.Col("Name")->SetWordWrap(true);
+         t.grid->SetRowLines(3);
+       },
+       u'z', u'Z', full},
+      {"a letter changed to a digit the mask wants", "Qty",
+       [](Bench& t) { t.d.F("Qty")->SetEditMask(QStringLiteral("999;0;_")); }, u'z', u'7', QStringLiteral("7")},
+      {"a digit changed to a letter the mask refuses", "Qty",
+       [](Bench& t) { t.d.F("Qty")->SetEditMask(QStringLiteral("999;0;_")); }, u'5', u'x', QStringLiteral("1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    // Once for the stored rows, once more for the fields the reopened query made anew.
+    c.arrange(t);
+    t.d.items.Close();
+    t.d.items.Open();
+    c.arrange(t);
+    const QChar from = c.from, to = c.to;
+    t.grid->OnKeyPress = [from, to](TCustomGridX*, QChar& key) {
+      if (key == from) key = to;
+    };
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    if (QString(QLatin1String(c.what)).contains(QLatin1String("wrapped"))) {
+      ASSERT_TRUE(t.Editor()->WrapBody());
+    }
+    const bool masked = !t.Editor()->EditMask().isEmpty();
+    if (masked) t.Editor()->SetCursorPosition(0);
+    else t.Editor()->SetCursorPosition(int(t.Editor()->Text().size()));
+    QTest::keyClick(QApplication::focusWidget(), from.toLatin1());
+    QApplication::processEvents();
+    EXPECT_EQ(t.Editor()->Text().trimmed(), c.expected);
+  }
+}
+
+// Lines switched off and on under an open editor move the cells: the editor, with its edit
+// button or always shown, goes with its cell and keeps what was typed.
+TEST(CellEditorLeaving, TheOpenEditorFollowsItsCellWhenTheLinesChange) {
+  const struct {
+    const char* what;
+    TDBGridOptions extra;
+    bool button;
+    TDBGridOptions toggled;
+  } cases[] = {
+      {"column lines", 0, false, dgColLines},
+      {"row lines", 0, false, dgRowLines},
+      {"column lines, an edit button", 0, true, dgColLines},
+      {"row lines, always shown", dgAlwaysShowEditor, false, dgRowLines},
+      {"column lines, always shown with an edit button", dgAlwaysShowEditor, true, dgColLines},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    if (c.button) t.Col("Name")->SetButtonStyle(cbsEllipsis);
+    t.Show(kNoTabs | c.extra);
+    t.grid->SetSelectedIndex(t.Col("Qty")->Index());
+    t.grid->SetSelectedIndex(t.Col("Name")->Index());
+    if (!t.EditorShown()) t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Editor()->SetCursorPosition(int(t.Editor()->Text().size()));
+    t.Type(QStringLiteral("x"));
+    const QRect before = t.Editor()->geometry();
+    ASSERT_EQ(before, t.grid->CalcCellDrawRect(t.grid->Col(), t.grid->Row()));
+    for (const bool off : {true, false}) {
+      t.grid->SetOptions(off ? t.grid->Options() & ~c.toggled : t.grid->Options() | c.toggled);
+      QApplication::processEvents();
+      if (!t.EditorShown()) t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      EXPECT_EQ(t.Editor()->geometry(), t.grid->CalcCellDrawRect(t.grid->Col(), t.grid->Row()));
+      EXPECT_EQ(t.Editor()->Text(), QStringLiteral("item 1x"));
+    }
+    EXPECT_EQ(t.Editor()->geometry(), before);
+    t.Key(Qt::Key_Down);
+    EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("item 1x"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
