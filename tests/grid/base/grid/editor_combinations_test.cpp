@@ -44,6 +44,7 @@ TEST(GridEditorCombinations, TabFromTheShownEditor) {
       {"Shift+Tab without Tabs", 0, Qt::ShiftModifier, true},
       {"Tab with Tabs", goTabs, Qt::NoModifier, false},
       {"Tab without Tabs, the editor always shown", goAlwaysShowEditor, Qt::NoModifier, true},
+      {"Tab with Tabs, the editor always shown", goTabs | goAlwaysShowEditor, Qt::NoModifier, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -61,6 +62,13 @@ TEST(GridEditorCombinations, TabFromTheShownEditor) {
     } else {
       EXPECT_EQ(s.grid->Current(), GridCoordX(2, 1));
       EXPECT_TRUE(s.grid->hasFocus() || s.Editor()->EditHasFocus());
+      // An editor always shown is open over the next cell, loaded with its text.
+      if (c.extra & goAlwaysShowEditor) {
+        ASSERT_TRUE(s.EditorShown());
+        EXPECT_EQ(GridCoordX(s.grid->InplaceCol(), s.grid->InplaceRow()), GridCoordX(2, 1));
+        EXPECT_EQ(s.Editor()->geometry(), s.grid->CalcCellDrawRect(2, 1));
+        EXPECT_TRUE(s.Editor()->EditHasFocus());
+      }
     }
   }
 }
