@@ -6,6 +6,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
