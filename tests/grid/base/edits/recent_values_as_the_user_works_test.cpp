@@ -1,0 +1,398 @@
+// The edit's recent-values list worked the way a user's input arrives: keys and input-method
+// text through the window (where the open list's grab routes them), a click into the edit's own
+// text, a look setter that rebuilds the edit, a filter that raises, texts hard to compare or to
+// keep, and values a bound field refuses.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/mru_listbox.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+#include "tests/grid/base/edits/edit_window.h"
+
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QPushButton>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+class RecentValuesWorked : public RecentValuesEditWindow {
+ protected:
+  RecentValuesWorked()
+      : RecentValuesEditWindow({QStringLiteral("apple"), QStringLiteral("apricot"), QStringLiteral("banana"),
+                                QStringLiteral("Apex")}) {}
+  // A key as the platform delivers it: to the window, from where an open popup takes it.
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(window_.windowHandle(), key, mods);
+    QApplication::processEvents();
+  }
+  void Type(const QString& text) {
+    for (const QChar ch : text) QTest::keyClick(window_.windowHandle(), ch.toLatin1());
+    QApplication::processEvents();
+  }
+  // Committed input-method text, sent where the platform sends it: the application's focus object.
+  void Commit(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QObject* target = QGuiApplication::focusObject();
+    ASSERT_NE(target, nullptr);
+    QApplication::sendEvent(target, &commit);
+    QApplication::processEvents();
+  }
+};
+
+// While the list is open the keys still come from the window: typing refilters, the arrows and
+// Ctrl+End move the choice, Enter takes it and selects it, Esc closes and keeps what was typed.
+TEST_F(RecentValuesWorked, KeysFromTheWindowWorkTheOpenList) {
+  Type(QStringLiteral("a"));
+  ASSERT_TRUE(Open());
+  Type(QStringLiteral("p"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_EQ(Shown(), (QStringList{QStringLiteral("Apex"), QStringLiteral("apple"), QStringLiteral("apricot")}));
+  TMRUListboxX* list = edit_->MRUListbox();
+  Key(Qt::Key_Down);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  Key(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(list->ItemIndex(), 2);
+  Key(Qt::Key_Up);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("apple"));
+  EXPECT_EQ(edit_->SelLength(), 5);
+  EXPECT_TRUE(edit_->Body()->hasFocus());
+
+  Key(Qt::Key_Delete);
+  ASSERT_EQ(edit_->Text(), QString());
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(list->Count(), 4);
+  Key(Qt::Key_PageDown);
+  EXPECT_GE(list->ItemIndex(), 0);
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QString());
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Chinese typed through an input method while the list is open goes into the edit and refilters.
+TEST_F(RecentValuesWorked, InputMethodTextWhileTheListIsOpenRefiltersIt) {
+  edit_->MRUList().SetItems({QStringLiteral("苹果汁"), QStringLiteral("苹果"), QStringLiteral("苹安"), QStringLiteral("香蕉")});
+  Commit(QStringLiteral("苹"));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(edit_->MRUListbox()->Count(), 3);
+  Commit(QStringLiteral("果"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("苹果"));
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(edit_->MRUListbox()->Count(), 2);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A click into the edit's own text places the caret and leaves the list open; a click elsewhere
+// in the window closes it without taking an entry.
+TEST_F(RecentValuesWorked, AClickIntoTheEditKeepsTheListOpen) {
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  Key(Qt::Key_Down);
+  QWidget* body = edit_->Body();
+  const QPoint front(edit_->GetEditRect().left() + 1, body->height() / 2);
+  QTest::mouseClick(body->window()->windowHandle(), Qt::LeftButton, {}, body->mapTo(body->window(), front));
+  QApplication::processEvents();
+  EXPECT_TRUE(Open()) << "a click into the edit closed its list";
+  EXPECT_EQ(edit_->SelStart(), 0);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_TRUE(body->hasFocus());
+
+  QWidget* window = &window_;
+  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, window->height() / 2));
+  QApplication::processEvents();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A look setter rebuilds the edit's text window while the list is open: what stays open still
+// answers the keys, or it is closed; it is never left showing for a text it no longer follows.
+TEST_F(RecentValuesWorked, ALookSetterThatRebuildsTheEditLeavesAWorkingList) {
+  const struct {
+    const char* what;
+    std::function<void(TCustomDBEditX*)> rebuild;
+  } setters[] = {
+      {"flat", [](TCustomDBEditX* e) { e->SetFlat(!e->Flat()); }},
+      {"password char", [](TCustomDBEditX* e) { e->SetPasswordChar(QChar(u'*')); }},
+      {"word wrap", [](TCustomDBEditX* e) { e->SetWordWrap(true); }},
+  };
+  for (const auto& setter : setters) {
+    SCOPED_TRACE(setter.what);
+    edit_->SetPasswordChar(QChar());
+    edit_->SetWordWrap(false);
+    edit_->SetText(QString());
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    setter.rebuild(edit_);
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    if (Open()) {
+      Type(QStringLiteral("r"));
+      EXPECT_EQ(edit_->Text(), QStringLiteral("apr"));
+      EXPECT_EQ(Shown(), QStringList{QStringLiteral("apricot")});
+      Key(Qt::Key_Down);
+      Key(Qt::Key_Return);
+      EXPECT_FALSE(Open());
+      EXPECT_EQ(edit_->Text(), QStringLiteral("apricot"));
+    } else {
+      EXPECT_FALSE(edit_->MRUList().DroppedDown);
+      EXPECT_FALSE(edit_->MRUListbox()->isVisible());
+      Type(QStringLiteral("r"));
+      EXPECT_TRUE(Open());
+      EXPECT_EQ(Shown(), QStringList{QStringLiteral("apricot")});
+      Key(Qt::Key_Escape);
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A filter handler that raises while the open list refills leaves no list showing the entries of
+// the text before; the next key fills it again.
+TEST_F(RecentValuesWorked, AFilterThatRaisesLeavesNoStaleListOpen) {
+  Type(QStringLiteral("a"));
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(edit_->MRUListbox()->Count(), 3);
+  bool raise = true;
+  edit_->MRUList().OnFilterItem = [&](const TMRUFilterSenderX&, const QString&, bool&) {
+    if (raise) throw std::runtime_error("filter failed");
+  };
+  // No entry begins with "ax": the three shown belong to "a".
+  Type(QStringLiteral("x"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ax"));
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("filter failed")});
+  EXPECT_FALSE(edit_->MRUListbox()->isVisible()) << "still shows " << Shown().join(u'|').toStdString();
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  raise = false;
+  Key(Qt::Key_Backspace);
+  Type(QStringLiteral("pr"));
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(Shown(), QStringList{QStringLiteral("apricot")});
+}
+
+// Texts that are hard to compare or to hold: Chinese whose code-page-936 second byte is a
+// backslash or a brace, a trade mark sign, an emoji, a line break. Each is remembered as
+// written, found by its first character and put back unchanged when chosen.
+TEST_F(RecentValuesWorked, HardTextsAreRememberedFoundAndPutBackUnchanged) {
+  const QString texts[] = {QStringLiteral("乗务员"), QStringLiteral("亄{x}"), QStringLiteral("亇\\路径"),
+                           QStringLiteral("Acme™ Pro"), QStringLiteral("😀 smile"), QStringLiteral("Ｆｕｌｌ")};
+  edit_->MRUList().SetItems({});
+  for (const QString& text : texts) edit_->SetText(text);
+  edit_->SetText(QString());
+  ASSERT_EQ(edit_->MRUList().Items().size(), int(std::size(texts)));
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    edit_->SetText(QString());
+    const QString first = text.left(QChar::isHighSurrogate(text.at(0).unicode()) ? 2 : 1);
+    Commit(first);
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(Shown().contains(text)) << Shown().join(u'|').toStdString();
+    Key(Qt::Key_End, Qt::ControlModifier);
+    while (edit_->MRUListbox()->ItemText(edit_->MRUListbox()->ItemIndex()) != text &&
+           edit_->MRUListbox()->ItemIndex() > 0)
+      Key(Qt::Key_Up);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(edit_->Text(), text);
+  }
+  // The same texts again in another case add nothing.
+  edit_->SetText(QStringLiteral("ACME™ PRO"));
+  EXPECT_EQ(edit_->MRUList().Items().size(), int(std::size(texts)));
+  EXPECT_EQ(edit_->MRUList().Items().last(), QStringLiteral("Acme™ Pro"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A text with a line break, remembered by the word-wrapped edit, comes back whole.
+TEST_F(RecentValuesWorked, ATextWithALineBreakComesBackWhole) {
+  edit_->SetWordWrap(true);
+  edit_->Body()->setFocus();
+  edit_->MRUList().SetItems({QStringLiteral("line one\nline two"), QStringLiteral("lone")});
+  Type(QStringLiteral("li"));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(Shown(), QStringList{QStringLiteral("line one\nline two")});
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("line one\nline two"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The limit holds for texts the user writes: the oldest goes, a text written again in another
+// case moves its entry to the newest place and keeps its first spelling.
+TEST_F(RecentValuesWorked, TheLimitAndDuplicatesHoldForWrittenTexts) {
+  edit_->MRUList().SetItems({});
+  edit_->MRUList().SetLimit(3);
+  for (const QString& text : {QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"),
+                              QStringLiteral("TWO"), QStringLiteral("four")}) {
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    edit_->SelectAll();
+    Type(text);
+    // Leaving writes the text back; an open list closes without taking an entry.
+    other_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+    EXPECT_FALSE(Open());
+  }
+  EXPECT_EQ(edit_->MRUList().Items(), (QStringList{QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("four")}));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+class RecentValuesOfAField : public ::testing::Test {
+ protected:
+  RecentValuesOfAField() : ds_(db_.Main()), source_(&ds_) {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20), Rank integer)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('alpha', 3)"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Name, Rank FROM items"));
+    ds_.Open();
+    name_ = new TCustomDBEditX(&dialog_);
+    name_->setGeometry(10, 10, 160, 24);
+    name_->SetDataSource(&source_);
+    name_->SetDataField(QStringLiteral("Name"));
+    rank_ = new TCustomDBEditX(&dialog_);
+    rank_->setGeometry(10, 40, 160, 24);
+    rank_->SetDataSource(&source_);
+    rank_->SetDataField(QStringLiteral("Rank"));
+    save_ = new QPushButton(QStringLiteral("&Save"), &dialog_);
+    save_->setGeometry(10, 70, 80, 26);
+    QObject::connect(save_, &QPushButton::clicked, [this] {
+      ++saves_;
+      GuardedCall([this] {
+        ds_.UpdateRecord();
+        if (ds_.State() != dsBrowse) ds_.Post();
+      });
+    });
+    for (TCustomDBEditX* e : {name_, rank_}) e->MRUList().SetActive(true);
+    dialog_.resize(200, 110);
+    dialog_.show();
+    QApplication::setActiveWindow(&dialog_);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  }
+  ~RecentValuesOfAField() override { SetErrorReporter(previous_); }
+  QString Stored(const char* column) {
+    return db_.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(dialog_.windowHandle(), key, mods);
+    QApplication::processEvents();
+  }
+  bool Open(TCustomDBEditX* e) { return e->MRUList().DroppedDown && e->MRUListbox()->isVisible(); }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+  QDialog dialog_;
+  TCustomDBEditX* name_;
+  TCustomDBEditX* rank_;
+  QPushButton* save_;
+  int saves_ = 0;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// An entry chosen from the list is the edit's new value: saved by a click on the button or by
+// its mnemonic with the focus still in the edit, it is stored and becomes the newest entry.
+TEST_F(RecentValuesOfAField, AChosenEntryIsStoredAndBecomesTheNewest) {
+  const struct {
+    const char* what;
+    std::function<void()> choose;
+    std::function<void()> save;
+    QString chosen, other;
+  } ways[] = {
+      {"keys, then a click",
+       [this] {
+         Key(Qt::Key_Down);
+         Key(Qt::Key_Down);
+         Key(Qt::Key_Return);
+       },
+       [this] { QTest::mouseClick(save_, Qt::LeftButton, {}, save_->rect().center()); }, QStringLiteral("gamma"),
+       QStringLiteral("beta")},
+      {"a click on the entry, then the mnemonic",
+       [this] {
+         TMRUListboxX* list = name_->MRUListbox();
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+       },
+       [this] { Key(Qt::Key_S, Qt::AltModifier); }, QStringLiteral("beta"), QStringLiteral("gamma")},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    name_->MRUList().SetItems({QStringLiteral("beta"), QStringLiteral("gamma")});
+    name_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    name_->SelectAll();
+    Key(Qt::Key_Delete);
+    Key(Qt::Key_Backspace);
+    ASSERT_TRUE(Open(name_));
+    way.choose();
+    EXPECT_FALSE(Open(name_));
+    ASSERT_EQ(name_->Text(), way.chosen);
+    const int saves = saves_;
+    way.save();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves_ > saves; }));
+    EXPECT_EQ(Stored("Name"), way.chosen);
+    EXPECT_EQ(name_->MRUList().Items(), (QStringList{way.other, way.chosen}));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A value the field refuses is not remembered; the entries stay as they were until a value is
+// taken.
+TEST_F(RecentValuesOfAField, ARefusedValueIsNotRemembered) {
+  rank_->MRUList().SetItems({QStringLiteral("12x"), QStringLiteral("7")});
+  rank_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rank_->Body()->hasFocus(); }));
+  rank_->SelectAll();
+  Key(Qt::Key_1);
+  ASSERT_TRUE(Open(rank_));
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  ASSERT_EQ(rank_->Text(), QStringLiteral("12x"));
+  QTest::mouseClick(save_, Qt::LeftButton, {}, save_->rect().center());
+  QApplication::processEvents();
+  EXPECT_FALSE(errors_.isEmpty());
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("3"));
+  EXPECT_EQ(rank_->MRUList().Items(), (QStringList{QStringLiteral("12x"), QStringLiteral("7")}));
+  // Corrected, it is written and remembered.
+  rank_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rank_->Body()->hasFocus(); }));
+  rank_->SelectAll();
+  Key(Qt::Key_4);
+  QTest::mouseClick(save_, Qt::LeftButton, {}, save_->rect().center());
+  QApplication::processEvents();
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("4"));
+  EXPECT_EQ(rank_->MRUList().Items().last(), QStringLiteral("4"));
+}
+
+// A record that refuses its edit takes no entry: the text stays, the list closes, the record and
+// the stored value are as they were.
+TEST_F(RecentValuesOfAField, ARecordThatRefusesItsEditTakesNoEntry) {
+  name_->MRUList().SetItems({QStringLiteral("alphabet"), QStringLiteral("alphanumeric")});
+  name_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  name_->SetCursorPosition(0);
+  Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) -> void { throw std::runtime_error("refused"); });
+  name_->MRUList().DropDown();
+  ASSERT_TRUE(Open(name_));
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Open(name_));
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_TRUE(dialog_.isVisible());
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("refused")});
+}
+
+}  // namespace
