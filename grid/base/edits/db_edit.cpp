@@ -784,6 +784,11 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
   // Closed from outside: a press elsewhere.
   if (mruListbox_ && watched == mruListbox_ && mruList_.DroppedDown && event->type() == QEvent::Hide)
     GuardedCall([this] { mruList_.CloseUp(false); });
+  if (mruListbox_ && watched == mruListbox_) {
+    bool taken = false;
+    GuardedCall([&] { taken = MRUListboxMouse(event); });
+    if (taken) return true;
+  }
   if (event->type() == QEvent::MouseButtonRelease) {
     for (const ButtonEntry& entry : buttonControls_) {
       if (entry.control != watched) continue;

@@ -371,6 +371,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void MRUCloseUp(bool accept);
   // Keys and the wheel that belong to the open recent-values list; true when taken.
   bool MRUListKey(int& key, Qt::KeyboardModifiers shift);
+  // The open list's pointer input that belongs to the edit's text; true when taken.
+  bool MRUListboxMouse(QEvent* event);
   void ConnectBody();
   int TextTopFor(const QFontMetrics& metrics) const;
 
@@ -387,6 +389,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool highlightRequired_ = false;
   TMRUListX mruList_;
   TMRUListboxX* mruListbox_ = nullptr;
+  // A press into the text while the list is open: its drag and release follow it there.
+  bool mruMouseToBody_ = false;
   bool readOnly_ = false;
   bool showHint_ = false;
   bool controlShowHint_ = false;

@@ -7,7 +7,9 @@
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/size_grip.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 
 #include <algorithm>
@@ -59,7 +61,15 @@ void TCustomDBEditX::UpdateMRUListVisibility() {
 void TCustomDBEditX::MRUDropDown() {
   TMRUListboxX* list = MRUListbox();
   QStringList entries;
-  if (!mruList_.FilterItemsTo(entries, Text())) {
+  bool filled = false;
+  try {
+    filled = mruList_.FilterItemsTo(entries, Text());
+  } catch (...) {
+    // An open list would go on showing the entries of the text before.
+    mruList_.CloseUp(false);
+    throw;
+  }
+  if (!filled) {
     mruList_.CloseUp(false);
     return;
   }
@@ -123,6 +133,38 @@ void TCustomDBEditX::MRUCloseUp(bool accept) {
       if (Body()->hasFocus()) SelectAll();
     }
   }
+}
+
+bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+      type != QEvent::MouseButtonRelease)
+    return false;
+  if (!mruList_.DroppedDown || !mruListbox_) {
+    mruMouseToBody_ = false;
+    return false;
+  }
+  // The open list holds the pointer; a press into the edit's text is the edit's, as on a list
+  // that does not: it places the caret or selects, and the list stays open.
+  auto* mouse = static_cast<QMouseEvent*>(event);
+  const QPoint global = mouse->globalPosition().toPoint();
+  QWidget* text = WrapBody() ? WrapBody()->viewport() : Body();
+  const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  if (pressed) {
+    const bool overText = mouse->button() == Qt::LeftButton &&
+                          !mruListbox_->rect().contains(mruListbox_->mapFromGlobal(global)) &&
+                          childAt(mapFromGlobal(global)) == text;
+    mruMouseToBody_ = overText;
+    if (!overText) return false;
+  } else if (!mruMouseToBody_) {
+    return false;
+  }
+  if (type == QEvent::MouseButtonRelease) mruMouseToBody_ = false;
+  QMouseEvent copy(type, QPointF(text->mapFromGlobal(global)), mouse->scenePosition(), mouse->globalPosition(),
+                   mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
+  copy.setTimestamp(mouse->timestamp());
+  QApplication::sendEvent(text, &copy);
+  return true;
 }
 
 bool TCustomDBEditX::MRUListKey(int& key, Qt::KeyboardModifiers shift) {

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 
 #include <functional>
@@ -98,23 +99,81 @@ TEST_F(RecentValuesWorked, InputMethodTextWhileTheListIsOpenRefiltersIt) {
 // A click into the edit's own text places the caret and leaves the list open; a click elsewhere
 // in the window closes it without taking an entry.
 TEST_F(RecentValuesWorked, AClickIntoTheEditKeepsTheListOpen) {
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap ? "word-wrapped" : "single line");
+    edit_->SetWordWrap(wrap);
+    edit_->SetText(QString());
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    Key(Qt::Key_Down);
+    QWidget* text = wrap ? static_cast<QPlainTextEdit*>(edit_->Body())->viewport() : edit_->Body();
+    QWidget* window = &window_;
+    const QPoint front(1, wrap ? QFontMetrics(edit_->font()).height() / 2 : text->height() / 2);
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, text->mapTo(window, front));
+    QApplication::processEvents();
+    EXPECT_TRUE(Open()) << "a click into the edit closed its list";
+    EXPECT_EQ(edit_->SelStart(), 0);
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+    EXPECT_TRUE(edit_->Body()->hasFocus());
+    // Typed at the caret's new place, the text refilters the open list.
+    Type(QStringLiteral("b"));
+    EXPECT_EQ(edit_->Text(), QStringLiteral("bap"));
+    EXPECT_FALSE(Open());
+    Key(Qt::Key_Backspace);
+    EXPECT_TRUE(Open());
+
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, window->height() / 2));
+    QApplication::processEvents();
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The pointer moving over the edit (where it rests after a click into it) chooses no entry: the
+// list is not under it. Enter then keeps the typed text.
+TEST_F(RecentValuesWorked, APointerOverTheEditChoosesNoEntry) {
   Type(QStringLiteral("ap"));
   ASSERT_TRUE(Open());
-  Key(Qt::Key_Down);
   QWidget* body = edit_->Body();
-  const QPoint front(edit_->GetEditRect().left() + 1, body->height() / 2);
-  QTest::mouseClick(body->window()->windowHandle(), Qt::LeftButton, {}, body->mapTo(body->window(), front));
+  QWindow* window = body->window()->windowHandle();
+  for (const QPoint at : {QPoint(20, body->height() / 2), QPoint(40, body->height() / 2 + 1)})
+    QTest::mouseMove(window, body->mapTo(body->window(), at));
   QApplication::processEvents();
-  EXPECT_TRUE(Open()) << "a click into the edit closed its list";
-  EXPECT_EQ(edit_->SelStart(), 0);
+  EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), 0);
+  // Over the list the pointer does choose.
+  TMRUListboxX* list = edit_->MRUListbox();
+  const QPoint third = list->viewport()->mapTo(list, list->visualRect(list->model()->index(2, 0)).center());
+  QTest::mouseMove(list->windowHandle(), third);
+  QApplication::processEvents();
+  EXPECT_EQ(list->ItemIndex(), 2);
+  Key(Qt::Key_Escape);
   EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
-  EXPECT_TRUE(body->hasFocus());
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
 
-  QWidget* window = &window_;
-  QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, QPoint(window->width() - 5, window->height() / 2));
+// A drag over the edit's text selects in the edit, with the list left open.
+TEST_F(RecentValuesWorked, ADragOverTheEditSelectsItsText) {
+  Type(QStringLiteral("apr"));
+  ASSERT_TRUE(Open());
+  QWidget* body = edit_->Body();
+  QWidget* window = body->window();
+  const int y = body->height() / 2;
+  const QPoint from = body->mapTo(window, QPoint(edit_->GetEditRect().left() + 1, y));
+  const QPoint to = body->mapTo(window, QPoint(edit_->GetEditRect().left() + 60, y));
+  QTest::mousePress(window->windowHandle(), Qt::LeftButton, {}, from);
+  QTest::mouseMove(window->windowHandle(), to);
+  QTest::mouseRelease(window->windowHandle(), Qt::LeftButton, {}, to);
   QApplication::processEvents();
-  EXPECT_FALSE(Open());
-  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(edit_->SelStart(), 0);
+  EXPECT_EQ(edit_->SelLength(), 3);
+  EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("apr"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
