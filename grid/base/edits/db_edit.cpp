@@ -895,6 +895,9 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   int key = event->key();
   // Enter and Esc the edit does not claim belong to the dialog's default and cancel buttons.
   if (IsSpecialKey(key) && !WantSpecialKey(key)) {
+    // An open list with nothing chosen closes on the key all the same; the window's buttons
+    // still get it.
+    if (mruList_.DroppedDown) mruList_.CloseUp(key != Qt::Key_Escape);
     event->ignore();
     return true;
   }

@@ -179,6 +179,10 @@ bool TCustomDBEditX::MRUListKey(int& key, Qt::KeyboardModifiers shift) {
     key = 0;
     return true;
   }
+  // With Alt the arrows and the page keys are the edit's (Alt+Down opens its own drop-down).
+  const bool arrowOrPage =
+      key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
+  if (arrowOrPage && (shift & Qt::AltModifier)) return false;
   if (!mruListbox_->NavigateByKey(key, shift)) return false;
   mruListbox_->UpdateScrollBar();
   key = 0;

@@ -83,6 +83,47 @@ TEST_F(RecentValuesWorked, KeysFromTheWindowWorkTheOpenList) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// In a window with no default or cancel button, Enter and Esc with no entry chosen still close
+// the list and leave the typed text.
+TEST_F(RecentValuesWorked, EnterAndEscWithNoEntryChosenCloseTheList) {
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key == Qt::Key_Return ? "Enter" : "Esc");
+    edit_->SetText(QString());
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
+    Key(key);
+    EXPECT_FALSE(Open());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Only the list's own keys move its choice: with Alt, or Home and End without Ctrl, the keys are
+// the edit's.
+TEST_F(RecentValuesWorked, KeysWithAltOrWithoutCtrlLeaveTheChoice) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {{Qt::Key_Up, Qt::AltModifier},       {Qt::Key_Down, Qt::AltModifier},
+              {Qt::Key_PageUp, Qt::AltModifier},   {Qt::Key_PageDown, Qt::AltModifier},
+              {Qt::Key_Home, Qt::NoModifier},      {Qt::Key_End, Qt::NoModifier}};
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  for (const auto& k : keys) {
+    SCOPED_TRACE(QKeySequence(QKeyCombination(k.mods, k.key)).toString().toStdString());
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(list->ItemIndex(), 1);
+    Key(k.key, k.mods);
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(list->ItemIndex(), 1);
+  }
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // Chinese typed through an input method while the list is open goes into the edit and refilters.
 TEST_F(RecentValuesWorked, InputMethodTextWhileTheListIsOpenRefiltersIt) {
   edit_->MRUList().SetItems({QStringLiteral("苹果汁"), QStringLiteral("苹果"), QStringLiteral("苹安"), QStringLiteral("香蕉")});
