@@ -124,6 +124,72 @@ TEST_F(RecentValuesWorked, KeysWithAltOrWithoutCtrlLeaveTheChoice) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// Leaving the edit while its list is open, with an entry chosen, closes the list without taking
+// the entry, whichever way the user leaves: Tab, a click on another control, another window.
+TEST_F(RecentValuesWorked, LeavingTheEditClosesTheListWithoutTakingTheEntry) {
+  QWidget elsewhere;
+  elsewhere.resize(120, 80);
+  elsewhere.move(window_.geometry().right() + 40, window_.y());
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } ways[] = {
+      {"Tab", [this] { Key(Qt::Key_Tab); }},
+      {"click on another control",
+       [this] {
+         QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, other_->mapTo(&window_, other_->rect().center()));
+       }},
+      {"another window",
+       [&elsewhere] {
+         elsewhere.show();
+         QApplication::setActiveWindow(&elsewhere);
+         (void)QTest::qWaitForWindowActive(&elsewhere);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    window_.show();
+    window_.windowHandle()->requestActivate();
+    QApplication::setActiveWindow(&window_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    edit_->SetText(QString());
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    Key(Qt::Key_Down);
+    way.leave();
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit_->MRUListbox()->isVisible(); }));
+    EXPECT_FALSE(edit_->MRUList().DroppedDown);
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+    elsewhere.hide();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Right to left, with buttons at the text's end, the list still lies under the text area,
+// as wide as it.
+TEST_F(RecentValuesWorked, RightToLeftTheListLiesUnderTheTextArea) {
+  edit_->EditButton().SetVisible(true);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    window_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    edit_->SetText(QString());
+    Type(QStringLiteral("a"));
+    ASSERT_TRUE(Open());
+    const QRect area = edit_->GetEditRect();
+    const QRect onScreen(edit_->Body()->mapToGlobal(area.topLeft()), area.size());
+    const QRect list = edit_->MRUListbox()->frameGeometry();
+    EXPECT_EQ(list.left(), onScreen.left());
+    EXPECT_EQ(list.width(), onScreen.width());
+    EXPECT_EQ(list.top(), edit_->mapToGlobal(QPoint(0, edit_->height())).y());
+    Key(Qt::Key_Escape);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // Chinese typed through an input method while the list is open goes into the edit and refilters.
 TEST_F(RecentValuesWorked, InputMethodTextWhileTheListIsOpenRefiltersIt) {
   edit_->MRUList().SetItems({QStringLiteral("苹果汁"), QStringLiteral("苹果"), QStringLiteral("苹安"), QStringLiteral("香蕉")});
