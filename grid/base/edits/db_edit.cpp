@@ -530,6 +530,8 @@ void TCustomDBEditX::Change() {
   UpdateImageIndex();
   TCustomMaskEditX::Change();
   if (OnChange) OnChange(this);
+  // The program's text under an open list: the list follows it (it opens only for typing).
+  if (SettingText() && mruList_.DroppedDown) UpdateMRUListVisibility();
 }
 
 void TCustomDBEditX::SetFocused(bool value) {

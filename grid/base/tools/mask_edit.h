@@ -100,6 +100,8 @@ class TCustomMaskEditX : public QFrame {
 
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // The text is being put in by the program, not typed.
+  bool SettingText() const { return settingText_; }
 
  private:
   class WrapEdit;

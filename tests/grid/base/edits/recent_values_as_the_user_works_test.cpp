@@ -190,6 +190,35 @@ TEST_F(RecentValuesWorked, RightToLeftTheListLiesUnderTheTextArea) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// The program changing the text under an open list (a record scrolled, a field cleared): the list
+// follows the new text, closing when it is empty or nothing matches.
+TEST_F(RecentValuesWorked, TheProgramsTextChangeRefiltersTheOpenList) {
+  const struct {
+    QString text;
+    bool open;
+    QStringList shown;
+  } cases[] = {
+      {QString(), false, {}},
+      {QStringLiteral("zzz"), false, {}},
+      {QStringLiteral("ban"), true, {QStringLiteral("banana")}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text.toStdString());
+    edit_->SetText(QString());
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    edit_->SetText(c.text);
+    QApplication::processEvents();
+    EXPECT_EQ(Open(), c.open);
+    EXPECT_EQ(edit_->MRUList().DroppedDown, edit_->MRUListbox()->isVisible());
+    if (c.open) {
+      EXPECT_EQ(Shown(), c.shown);
+    }
+    Key(Qt::Key_Escape);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // Chinese typed through an input method while the list is open goes into the edit and refilters.
 TEST_F(RecentValuesWorked, InputMethodTextWhileTheListIsOpenRefiltersIt) {
   edit_->MRUList().SetItems({QStringLiteral("苹果汁"), QStringLiteral("苹果"), QStringLiteral("苹安"), QStringLiteral("香蕉")});
