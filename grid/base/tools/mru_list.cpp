@@ -134,9 +134,13 @@ void TMRUListX::ReadFormData(const FormData& data) {
   data.Read(QStringLiteral("Active"), active);
   SetActive(active);
   data.Read(QStringLiteral("CaseSensitive"), CaseSensitive);
-  if (data.Contains(QStringLiteral("Items"))) {
+  // Stored entries of another shape (a damaged form, an older writer) leave the list alone or are
+  // passed over: a list of blanks would be none of the user's texts.
+  if (const QJsonValue stored = data.Value(QStringLiteral("Items")); stored.isArray()) {
     QStringList items;
-    for (const QJsonValue& v : data.Value(QStringLiteral("Items")).toArray()) items << v.toString();
+    for (const QJsonValue& v : stored.toArray()) {
+      if (v.isString()) items << v.toString();
+    }
     SetItems(items);
   }
   int limit = limit_;

@@ -3,6 +3,7 @@
 // text, a look setter that rebuilds the edit, a filter that raises, texts hard to compare or to
 // keep, and values a bound field refuses.
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/form_data.h"
 #include "grid/base/tools/mru_listbox.h"
 
 #include "data/data_source.h"
@@ -11,6 +12,8 @@
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QDialog>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -442,6 +445,58 @@ TEST_F(RecentValuesWorked, TheLimitAndDuplicatesHoldForWrittenTexts) {
   }
   EXPECT_EQ(edit_->MRUList().Items(), (QStringList{QStringLiteral("three"), QStringLiteral("two"), QStringLiteral("four")}));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The recent values kept in a file and read back by a new edit: hard texts come back as they
+// were written; a damaged file, or one an older run wrote in another shape, leaves the list as
+// it was and never gives it entries that are no texts.
+TEST_F(RecentValuesWorked, AKeptListComesBackAndADamagedFileLeavesItAlone) {
+  QTemporaryDir home;
+  ASSERT_TRUE(home.isValid());
+  const QString path = home.filePath(QStringLiteral("recent.json"));
+  const QStringList hard = {QStringLiteral("乗务员"), QStringLiteral("亄{x}"), QStringLiteral("亇\\路径"),
+                            QStringLiteral("Acme™"), QStringLiteral("😀"), QStringLiteral("two\nlines"),
+                            QStringLiteral("\"quoted\"")};
+  edit_->MRUList().SetItems(hard);
+  edit_->MRUList().SetLimit(10);
+  {
+    FormData data;
+    edit_->MRUList().WriteFormData(data);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data.ToText());
+  }
+  const auto readBack = [&](const QByteArray* replaced) {
+    if (replaced) {
+      QFile file(path);
+      EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(*replaced);
+    }
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    auto* edit = new TCustomDBEditX(&window_);
+    edit->MRUList().SetItems({QStringLiteral("kept")});
+    edit->MRUList().ReadFormData(FormData::FromText(file.readAll()));
+    const QStringList items = edit->MRUList().Items();
+    delete edit;
+    return items;
+  };
+  EXPECT_EQ(readBack(nullptr), hard);
+  const struct {
+    const char* what;
+    QByteArray text;
+    QStringList items;
+  } files[] = {
+      {"cut short", QByteArrayLiteral("{\"Items\": [\"one\", \"tw"), {QStringLiteral("kept")}},
+      {"not JSON", QByteArrayLiteral("Items=one;two"), {QStringLiteral("kept")}},
+      {"one text, not a list", QByteArrayLiteral("{\"Items\": \"one\"}"), {QStringLiteral("kept")}},
+      {"entries that are no texts", QByteArrayLiteral("{\"Items\": [\"one\", 2, null, {}, \"three\"]}"),
+       {QStringLiteral("one"), QStringLiteral("three")}},
+  };
+  for (const auto& f : files) {
+    SCOPED_TRACE(f.what);
+    EXPECT_EQ(readBack(&f.text), f.items);
+  }
 }
 
 class RecentValuesOfAField : public ::testing::Test {
