@@ -447,6 +447,29 @@ TEST_F(RecentValuesWorked, TheLimitAndDuplicatesHoldForWrittenTexts) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// An edit freed while its list is open (its window closed by a mnemonic while the list shows)
+// takes the list with it; a later key or click reaches nothing freed.
+TEST_F(RecentValuesWorked, AnEditFreedWithItsListOpenTakesTheListAlong) {
+  auto* edit = new TCustomDBEditX(&window_);
+  edit->setGeometry(10, 100, 180, 24);
+  edit->MRUList().SetItems({QStringLiteral("apple"), QStringLiteral("apricot")});
+  edit->MRUList().SetActive(true);
+  edit->show();
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  Type(QStringLiteral("a"));
+  ASSERT_TRUE(edit->MRUList().DroppedDown);
+  QPointer<TMRUListboxX> list = edit->MRUListbox();
+  delete edit;
+  QApplication::processEvents();
+  EXPECT_TRUE(list.isNull());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, {}, QPoint(20, 110));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The recent values kept in a file and read back by a new edit: hard texts come back as they
 // were written; a damaged file, or one an older run wrote in another shape, leaves the list as
 // it was and never gives it entries that are no texts.
