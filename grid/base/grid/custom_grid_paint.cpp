@@ -169,14 +169,18 @@ void TCustomGridX::Paint(QPainter& painter) {
     linesCache_.Clear();
     bool full = true, drawn = false;
     TColor color = GridLineColors().GetActualDarkColor();
-    if (frozenRowCount_ > 0) {
+    // Each edge runs along the other axis's frozen cells only: with none there, a line from their
+    // start back to the fixed end would cover a pixel of the first scrolling cells, which a scroll
+    // then carries off (a hidden last fixed column draws it in the background colour).
+    if (frozenRowCount_ > 0 && h.FrozenStart < h.FixedEnd) {
       GetCellLineParams(fc - 1, fr - 1, full, color, drawn, 2);
       linesCache_.AddLine(color, h.FrozenStart, v.FixedEnd - 1, h.FixedEnd - 1, v.FixedEnd - 1);
     }
     if (frozenColCount_ > 0) {
       color = GridLineColors().GetActualDarkColor();
       GetCellLineParams(fc - 1, fr - 1, full, color, drawn, 3);
-      linesCache_.AddLine(color, h.FixedEnd - 1, v.FrozenStart, h.FixedEnd - 1, v.FixedEnd - 1);
+      if (v.FrozenStart < v.FixedEnd)
+        linesCache_.AddLine(color, h.FixedEnd - 1, v.FrozenStart, h.FixedEnd - 1, v.FixedEnd - 1);
       if (CellHasLine(fc - 1, TopRow(), 3))
         linesCache_.AddLine(color, h.FixedEnd - 1, v.FirstShownStart, h.FixedEnd - 1, v.ShownEnd - 1);
     }

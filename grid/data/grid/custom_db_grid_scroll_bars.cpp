@@ -111,11 +111,7 @@ void TCustomDBGridX::WriteVertScrollBar(int min, int max, int page, int pos) {
   } done{writingVertBar_};
   // Only the values: the bar's showing is the visible mode's, and hiding it on the way would let
   // go of a thumb, an arrow or a trough the user holds (a held arrow would stop repeating).
-  const bool written = WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
-  // A bar of rows (an in-memory table) repaints the data area whole, a dragged thumb's too: a
-  // scroll by the rows' pixels alone leaves a pixel of a line stale after the rows' layout
-  // changed (row panels gone, a column hidden).
-  if (written && MemTableMode()) InvalidateGrid();
+  WriteScrollBarValues(SB_VERT, 1 | 2 | 4, min, max, page, pos);
 }
 
 void TCustomDBGridX::SetScrollBarInfo(int bar, int mask, int min, int max, int page, int pos) {

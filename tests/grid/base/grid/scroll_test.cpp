@@ -348,3 +348,76 @@ TEST(GridScroll, ScrollingWithContraCellsLeavesNoStalePixels) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lines drawn inside the cells, as a data grid draws them, where a zero-size last fixed column
+// or row (a hidden one) draws none; the colour such a line would have, red, no paint should show.
+class HiddenLastFixedGrid : public TestGrid {
+ public:
+  HiddenLastFixedGrid() {
+    SetOptions(GridOptions() & ~(goVertLines | goFixedVertLines | goHorzLines | goFixedHorzLines));
+  }
+  void GetCellLineParams(int col, int row, bool& fullLength, TColor& color, bool& drawn, int side) override {
+    TestGrid::GetCellLineParams(col, row, fullLength, color, drawn, side);
+    drawn = true;
+    if ((side == 3 && col == FixedCols() - 1) || (side == 2 && row == FixedRows() - 1)) {
+      drawn = false;
+      color = clRed;
+    }
+  }
+};
+
+// Frozen columns without frozen rows, or frozen rows without frozen columns: the frozen edge line
+// along the other axis's frozen cells has none to run along, so no pixel of it reaches into the
+// scrolling cells, where a scroll would carry it off and leave the screen unlike a fresh paint.
+TEST(GridScroll, AFrozenEdgeWithoutFrozenCellsAcrossLeavesNoStalePixel) {
+  struct Case {
+    const char* name;
+    bool frozenCols;  // else frozen rows
+    Qt::LayoutDirection direction;
+  };
+  const Case cases[] = {{"frozen columns, rows scrolled", true, Qt::LeftToRight},
+                        {"frozen columns, rows scrolled, right to left", true, Qt::RightToLeft},
+                        {"frozen rows, columns scrolled", false, Qt::LeftToRight},
+                        {"frozen rows, columns scrolled, right to left", false, Qt::RightToLeft}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    HiddenLastFixedGrid g;
+    g.setLayoutDirection(c.direction);
+    g.SetColCount(12);
+    g.SetRowCount(30);
+    if (c.frozenCols) {
+      g.SetFixedCols(3);
+      g.SetFrozenColCount(2);
+      g.SetColWidths(2, 0);
+    } else {
+      g.SetFixedRows(3);
+      g.SetFrozenRowCount(2);
+      g.SetRowHeights(2, 0);
+    }
+    g.resize(400, 240);
+    g.show();
+    QApplication::processEvents();
+    QPoint first;
+    ASSERT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "shown, first at " << first.x() << "," << first.y();
+    QScrollBar* bar = c.frozenCols ? g.verticalScrollBar() : g.horizontalScrollBar();
+    // Right to left, the horizontal bar's value runs the other way.
+    const auto step = !c.frozenCols && c.direction == Qt::RightToLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                       : QAbstractSlider::SliderSingleStepAdd;
+    const TGridCoord before = {g.LeftCol(), g.TopRow()};
+    for (int i = 0; i < 3; ++i) {
+      bar->triggerAction(step);
+      EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "step " << i << ", first at " << first.x() << "," << first.y();
+    }
+    EXPECT_NE(c.frozenCols ? g.TopRow() : g.LeftCol(), c.frozenCols ? before.Y : before.X) << "nothing scrolled";
+    // A fresh paint shows no line that is not drawn.
+    const QImage fresh = velmora::grid::testing::Grab(g);
+    int red = 0;
+    for (int y = 0; y < fresh.height(); ++y)
+      for (int x = 0; x < fresh.width(); ++x) red += QColor(fresh.pixel(x, y)) == QColor(Qt::red);
+    EXPECT_EQ(red, 0);
+  }
+}
+
+}  // namespace
