@@ -193,8 +193,9 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
       DrawVerticalTextX(canvas, textRect.translated(press, press), false, 2, 1, caption, 2, 1, title.EndEllipsis(),
                         false);
     else
-      DrawAlignedTextX(canvas, textRect.translated(0, press), false, 2, 1, caption, AlignIndex(title.Alignment()), 1,
-                       multiline, title.EndEllipsis(), press, -press, rtl, !multiline);
+      // One line stands at the top of a row a taller title made high; several lines centre.
+      DrawAlignedTextX(canvas, textRect.translated(0, press), false, 2, 1, caption, AlignIndex(title.Alignment()),
+                       multiline ? 1 : 0, multiline, title.EndEllipsis(), press, -press, rtl, !multiline);
   }
   if (drawMarker && style_) {
     const QRect m(RightOf(content) + press - markerSize.width() - indexWidth - 2,
@@ -240,10 +241,13 @@ void TCustomDBGridX::BuildHeadTree() {
   headLeaves_.clear();
   if (!titleParams_->MultiTitle() || !(options_ & dgTitles)) return;
   std::vector<HeadColumnX> columns;
+  // A filter button drawn in every title narrows every caption it stands beside.
+  const int buttonRoom = stFilter_->FilterButtonDrawTime() == fbdtAlwaysX ? TitleFilterButtonWidth() : 0;
   for (int i = 0; i < Columns().Count(); ++i) {
     TColumnX* c = GetColumn(i);
     // The first visible column's cell holds the group indent as well.
-    columns.push_back({c->Title().Caption(), c->GetDisplayWidth(), c->Visible(), c->Title().SortMarker() != smNoneX});
+    columns.push_back({c->Title().Caption(), c->GetDisplayWidth(), c->Visible(), c->Title().SortMarker() != smNoneX,
+                       c->STFilter().Visible() ? buttonRoom : 0});
   }
   HeadTreeOptionsX options;
   options.titleRowHeight = titleRowHeight_;

@@ -47,7 +47,7 @@ std::vector<THeadTreeNode*> BuildHeadTreeX(THeadTreeNode& root, const std::vecto
     node->NodeHeight = options.titleRowHeight;
     node->NodeWidth = c.visible ? c.width : (options.colLines ? -1 : 0);
     node->LeafColumn = int(i);
-    node->MarkerRoom = c.sortMarked ? 16 : 0;
+    node->MarkerRoom = (c.sortMarked ? 16 : 0) + c.filterButtonRoom;
     if (options.titleVertLines) {
       node->LineWidth = 1;
       if (!options.colLines) node->NodeWidth -= 1;

@@ -32,6 +32,7 @@ struct HeadColumnX {
   int width = 0;
   bool visible = true;
   bool sortMarked = false;
+  int filterButtonRoom = 0;  // the in-title filter button's width when it is always drawn
 };
 
 struct HeadTreeOptionsX {

@@ -450,7 +450,8 @@ void TSTDBGridXFilter::DressFilterEdit() {
 void TSTDBGridXFilter::SetFilterButtonDrawTime(TDBGridFilterButtonDrawTimeX value) {
   if (buttonDrawTime_ == value) return;
   buttonDrawTime_ = value;
-  LookChanged(false);
+  // Multi-level titles measure their captions beside a button that is always drawn.
+  LookChanged(location_ == stflInTitleFilterX && visible_);
 }
 
 void TSTDBGridXFilter::SetColor(TColor value) {

@@ -1,0 +1,149 @@
+// A title's content as the user sees it, measured against what the font draws: multi-level
+// titles keep room for the sort marker and an always-shown filter button when they measure their
+// captions; a title of one line starts at the top of a taller title row while titles of several
+// lines centre.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/dataset_features.h"
+#include "grid/data/grid/head_tree.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+namespace velmora::grid {
+namespace {
+
+const THeadTreeNode* ContentLeafOf(const THeadTreeNode& node, int column) {
+  if (node.LeafColumn == column) return &node;
+  for (const auto& child : node.Children)
+    if (const THeadTreeNode* leaf = ContentLeafOf(*child, column)) return leaf;
+  return nullptr;
+}
+
+// The height a caption needs wrapped into a width, in a font.
+int CaptionWrappedHeight(const QFont& font, const QString& text, int width) {
+  return QFontMetrics(font).boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text).height();
+}
+
+// The rows of `rect` holding a pixel unlike `ground`: the first and the last, -1 when none.
+std::pair<int, int> ContentInkRows(const QImage& image, const QRect& rect, QRgb ground) {
+  int first = -1, last = -1;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x)
+      if ((image.pixel(x, y) & 0xFFFFFF) != (ground & 0xFFFFFF)) {
+        if (first < 0) first = y;
+        last = y;
+        break;
+      }
+  return {first, last};
+}
+
+// Designed columns ID, Name, Price, Qty over ten items, shown with sortable titles.
+class TitleContent : public ::testing::Test {
+ protected:
+  TitleContent() {
+    ResetDatasetFeaturesRegistry();
+    d.items.Open();
+    for (const char* field : {"ID", "Name", "Price", "Qty"})
+      grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    grid.ColumnDefValues().Title().TitleButton = true;
+    grid.SetOptionsX((grid.OptionsX() | dghAutoSortMarking) & ~dghColumnMove);
+    grid.SortLocal = true;
+  }
+  ~TitleContent() override { ResetDatasetFeaturesRegistry(); }
+
+  void Show(int width = 640, int height = 260) { ShowGrid(grid, d.source, width, height); }
+  QRect Title(int column) { return grid.CellRect(column + grid.IndicatorOffset(), 0); }
+  QImage Grab() {
+    QApplication::processEvents();
+    return grid.viewport()->grab().toImage();
+  }
+
+  ClassicLook classic;
+  GridDb d{10};
+  RecordingGrid grid;
+};
+
+// With multi-level titles the caption of a leaf is measured in the width its text really gets:
+// a sort marker (set by a click on the title) and a filter button that is always drawn each take
+// their room, so the title grows until every wrapped line of the caption fits beside them.
+TEST_F(TitleContent, MultiLevelTitlesMeasureCaptionsBesideTheMarkerAndTheFilterButton) {
+  const QString caption = QStringLiteral("Name of the product as listed by the seller");
+  Show();
+  grid.TitleParams().SetMultiTitle(true);
+  grid.GetColumn(1)->Title().SetCaption(caption);
+  QApplication::processEvents();
+  const QFont titleFont = grid.GetColumn(1)->Title().Font().Font;
+  enum class Room { SortMarkerByClick, FilterButtonAlways };
+  for (Room room : {Room::SortMarkerByClick, Room::FilterButtonAlways}) {
+    const char* what = room == Room::SortMarkerByClick ? "a sort marker" : "a filter button always drawn";
+    const int taken = room == Room::SortMarkerByClick ? 16 : [&] {
+      grid.STFilter().SetLocation(stflInTitleFilterX);
+      grid.STFilter().SetVisible(true);
+      QApplication::processEvents();
+      grid.STFilter().SetFilterButtonDrawTime(fbdtAlwaysX);
+      QApplication::processEvents();
+      return grid.TitleFilterButtonWidth();
+    }();
+    ASSERT_GT(taken, 0) << what;
+    // A width where the room costs the caption a line.
+    int width = 60;
+    while (width < 400 && CaptionWrappedHeight(titleFont, caption, width - 4 - taken) ==
+                              CaptionWrappedHeight(titleFont, caption, width - 4))
+      ++width;
+    ASSERT_LT(width, 400) << what;
+    grid.GetColumn(1)->SetWidth(width);
+    QApplication::processEvents();
+    if (room == Room::SortMarkerByClick) {
+      const QRect title = Title(1);
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.center().x(), title.bottom() - 3));
+      QApplication::processEvents();
+      ASSERT_NE(grid.GetColumn(1)->Title().SortMarker(), smNoneX) << what;
+    }
+    const THeadTreeNode* leaf = ContentLeafOf(grid.HeadTree(), 1);
+    ASSERT_NE(leaf, nullptr) << what;
+    const int needed = CaptionWrappedHeight(titleFont, caption, leaf->NodeWidth - 4 - taken);
+    EXPECT_GE(leaf->NodeHeight, needed + grid.TitleParams().VTitleMargin()) << what;
+    EXPECT_GE(grid.GetRowHeights(0), needed) << what;
+    // Back to a plain title for the next case.
+    grid.GetColumn(1)->Title().SetSortMarker(smNoneX);
+    grid.STFilter().SetVisible(false);
+    QApplication::processEvents();
+  }
+}
+
+// A title of one line stands at the top of a title row that a taller title font made high; a
+// title of several lines is centred in its row.
+TEST_F(TitleContent, OneLineTitlesStandAtTheTopSeveralLinesCentre) {
+  Show(640, 400);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("Name"));
+  TFontX large = grid.GetColumn(2)->Title().Font();
+  large.Font.setPixelSize(QFontMetrics(grid.GetColumn(1)->Title().Font().Font).height() * 2);
+  grid.GetColumn(2)->Title().SetFont(large);
+  QApplication::processEvents();
+  struct Case {
+    const char* what;
+    int rowLines;
+    bool top;
+  };
+  const Case cases[] = {{"one line in a tall row", 0, true}, {"a title of two lines", 2, false}};
+  for (const Case& c : cases) {
+    grid.TitleParams().SetRowLines(c.rowLines);
+    const QImage image = Grab();
+    const QRect title = Title(1);
+    ASSERT_LT(title.bottom(), image.height()) << c.what;
+    ASSERT_GT(2 * title.height(), 3 * QFontMetrics(grid.GetColumn(1)->Title().Font().Font).height()) << c.what;
+    const QRgb ground = image.pixel(title.right() - 4, title.center().y());
+    const auto [first, last] = ContentInkRows(image, title.adjusted(3, 2, -3, -2), ground);
+    ASSERT_GE(first, 0) << c.what;
+    const int above = first - title.top(), below = title.bottom() - last;
+    if (c.top) EXPECT_LT(above, below / 3) << c.what << " " << above << " " << below;
+    else EXPECT_NEAR(above, below, 3) << c.what << " " << above << " " << below;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
