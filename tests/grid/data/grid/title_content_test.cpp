@@ -145,5 +145,79 @@ TEST_F(TitleContent, OneLineTitlesStandAtTheTopSeveralLinesCentre) {
   }
 }
 
+// The mean x of the pixels of a rectangle darker than mid grey.
+double ContentDarkCentre(const QImage& image, const QRect& rect) {
+  double sum = 0;
+  int n = 0;
+  const QRect r = rect.intersected(image.rect());
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (qGray(image.pixel(x, y)) < 100) {
+        sum += x;
+        ++n;
+      }
+  return n ? sum / n : -1;
+}
+
+// A band stays over exactly the columns under it when they change as a user changes them: the
+// grid fitted to a wider window, a column of the band hidden, a column sized by dragging its
+// title's edge. Its caption stands centred over the columns shown under it.
+TEST_F(TitleContent, ABandFollowsItsColumnsWhenTheyChange) {
+  enum class Change { FittedWider, MiddleHidden, DraggedWider };
+  struct Case {
+    const char* what;
+    Change change;
+  };
+  const Case cases[] = {{"fitted to a wider grid", Change::FittedWider},
+                        {"a column of the band hidden", Change::MiddleHidden},
+                        {"a column dragged wider", Change::DraggedWider}};
+  for (const Case& c : cases) {
+    GridDb db{5};
+    db.items.Open();
+    RecordingGrid g;
+    for (const char* field : {"ID", "Name", "Price", "Qty"})
+      g.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    g.SetOptions(g.Options() | dgColumnResize);
+    g.GetColumn(1)->Title().SetCaption(QStringLiteral("Goods|Name"));
+    g.GetColumn(2)->Title().SetCaption(QStringLiteral("Goods|Price"));
+    g.GetColumn(3)->Title().SetCaption(QStringLiteral("Goods|Qty"));
+    g.TitleParams().SetMultiTitle(true);
+    if (c.change == Change::FittedWider) g.SetAutoFitColWidths(true);
+    ShowGrid(g, db.source, 420, 220);
+    for (int i = 0; i < 4; ++i) g.GetColumn(i)->SetWidth(80);
+    QApplication::processEvents();
+    const auto title = [&](int column) { return g.CellRect(g.IndicatorOffset() + column, 0); };
+    switch (c.change) {
+      case Change::FittedWider: g.resize(640, 220); break;
+      case Change::MiddleHidden: g.GetColumn(2)->SetVisible(false); break;
+      case Change::DraggedWider: {
+        const QRect name = title(1);
+        const QPoint from(name.right(), name.bottom() - 3), to = from + QPoint(60, 0);
+        QTest::mousePress(g.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(g.viewport(), from + QPoint(5, 0));
+        QTest::mouseMove(g.viewport(), to);
+        QTest::mouseRelease(g.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        break;
+      }
+    }
+    QApplication::processEvents();
+    if (c.change == Change::DraggedWider) {
+      ASSERT_GT(g.GetColumn(1)->GetWidth(), 120) << c.what;
+    }
+    const QImage image = g.viewport()->grab().toImage();
+    const QRect first = title(1), last = title(3);
+    ASSERT_GT(first.width(), 0) << c.what;
+    const THeadTreeNode& band = *g.HeadTree().Children[1];
+    ASSERT_EQ(band.NodeText, QStringLiteral("Goods")) << c.what;
+    // The band's strip across the columns it covers.
+    const QRect strip(first.left() + 2, first.top() + 2, RightOf(last) - first.left() - 4, band.NodeHeight - 4);
+    const double centre = ContentDarkCentre(image, strip);
+    ASSERT_GT(centre, 0) << c.what;
+    EXPECT_NEAR(centre, (first.left() + RightOf(last)) / 2.0, 3.0) << c.what;
+    // The band's width is that of the columns under it, to the pixel of its right line.
+    EXPECT_EQ(band.NodeWidth + band.LineWidth, RightOf(last) - first.left()) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
