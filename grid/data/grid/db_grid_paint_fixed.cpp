@@ -247,7 +247,7 @@ void TCustomDBGridX::BuildHeadTree() {
     TColumnX* c = GetColumn(i);
     // The first visible column's cell holds the group indent as well.
     columns.push_back({c->Title().Caption(), c->GetDisplayWidth(), c->Visible(), c->Title().SortMarker() != smNoneX,
-                       c->STFilter().Visible() ? buttonRoom : 0});
+                       c->STFilter().Visible() ? buttonRoom : 0, c->Title().Orientation() == tohVertical});
   }
   HeadTreeOptionsX options;
   options.titleRowHeight = titleRowHeight_;
@@ -258,6 +258,9 @@ void TCustomDBGridX::BuildHeadTree() {
   headLeaves_ = BuildHeadTreeX(headTree_, columns, options);
   const HeadTextHeightX measure = [this](const QString& text, int width, int leaf) {
     const QFont f = leaf >= 0 ? GetColumn(leaf)->Title().Font().Font : titleParams_->Font().Font;
+    // A caption written upwards needs its length, in the font it is written in.
+    if (leaf >= 0 && GetColumn(leaf)->Title().Orientation() == tohVertical)
+      return QFontMetrics(CreateVerticalFontX(f)).horizontalAdvance(text);
     return QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text).height();
   };
   titleRowHeight_ = std::max(titleRowHeight_, CalcHeadTreeHeightsX(headTree_, measure, options.vTitleMargin));

@@ -47,6 +47,7 @@ std::vector<THeadTreeNode*> BuildHeadTreeX(THeadTreeNode& root, const std::vecto
     node->NodeHeight = options.titleRowHeight;
     node->NodeWidth = c.visible ? c.width : (options.colLines ? -1 : 0);
     node->LeafColumn = int(i);
+    node->Vertical = c.vertical;
     node->MarkerRoom = (c.sortMarked ? 16 : 0) + c.filterButtonRoom;
     if (options.titleVertLines) {
       node->LineWidth = 1;
@@ -107,7 +108,7 @@ int CalcHeadTreeHeightsX(THeadTreeNode& node, const HeadTextHeightX& measure, in
     int own = 0;
     if (child.NodeWidth > 0) {
       const QString text = child.NodeText.isEmpty() ? QStringLiteral(" ") : child.NodeText;
-      own = measure(text, child.NodeWidth - 4 - child.MarkerRoom, child.LeafColumn) + vTitleMargin;
+      own = measure(text, child.NodeWidth - 4 - child.MarkerRoom, child.LeafColumn) + (child.Vertical ? 6 : vTitleMargin);
     }
     total = std::max(total, subtree[i] + own);
   }

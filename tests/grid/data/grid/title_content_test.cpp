@@ -5,10 +5,12 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
 #include "grid/data/grid/head_tree.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "grid/base/tools/text_draw.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -216,6 +218,93 @@ TEST_F(TitleContent, ABandFollowsItsColumnsWhenTheyChange) {
     EXPECT_NEAR(centre, (first.left() + RightOf(last)) / 2.0, 3.0) << c.what;
     // The band's width is that of the columns under it, to the pixel of its right line.
     EXPECT_EQ(band.NodeWidth + band.LineWidth, RightOf(last) - first.left()) << c.what;
+  }
+}
+
+// Multi-level titles with two sort markers come back pixel for pixel after a pass where a
+// title's button-parameters handler threw halfway through the titles (reported once), after the
+// grid was hidden and shown, and after the levels were switched off and on.
+TEST_F(TitleContent, TitlesComeBackWholeAfterAFailedPassAHideAndALevelSwitch) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("Goods|Name"));
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("Goods|Price"));
+  grid.TitleParams().SetMultiTitle(true);
+  Show();
+  grid.GetColumn(1)->Title().SetSortMarker(smDownX);
+  grid.GetColumn(2)->Title().SetSortMarker(smUpX);
+  const auto titles = [&] {
+    const QImage image = Grab();
+    return image.copy(QRect(0, 0, image.width(), grid.GetRowHeights(0))).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage before = titles();
+  enum class Step { FailedPass, HiddenAndShown, LevelsOffAndOn };
+  for (Step step : {Step::FailedPass, Step::HiddenAndShown, Step::LevelsOffAndOn}) {
+    switch (step) {
+      case Step::FailedPass:
+        grid.OnGetBtnParams = [](TCustomDBGridX*, TColumnX* column, TFontX&, TColor&, TSortMarkerX&, bool) {
+          if (column->FieldName() == QStringLiteral("Price")) throw std::runtime_error("title handler failed");
+        };
+        Grab();
+        EXPECT_EQ(errors.size(), 1);
+        grid.OnGetBtnParams = nullptr;
+        break;
+      case Step::HiddenAndShown:
+        grid.hide();
+        QApplication::processEvents();
+        grid.show();
+        break;
+      case Step::LevelsOffAndOn:
+        grid.TitleParams().SetMultiTitle(false);
+        Grab();
+        grid.TitleParams().SetMultiTitle(true);
+        break;
+    }
+    const QImage after = titles();
+    QPoint differs(-1, -1);
+    for (int y = 0; y < std::min(after.height(), before.height()) && differs.x() < 0; ++y)
+      for (int x = 0; x < std::min(after.width(), before.width()) && differs.x() < 0; ++x)
+        if (after.pixel(x, y) != before.pixel(x, y)) differs = QPoint(x, y);
+    EXPECT_EQ(after.size(), before.size()) << int(step);
+    EXPECT_EQ(differs, QPoint(-1, -1)) << int(step);
+  }
+  EXPECT_EQ(errors.size(), 1);
+  SetErrorReporter(previous);
+}
+
+// With multi-level titles a title written upwards makes its leaf as high as its caption is
+// long, so the whole caption stands in the title, under a band and without one.
+TEST_F(TitleContent, MultiLevelTitlesMakeRoomForACaptionWrittenUpwards) {
+  Show(640, 420);
+  grid.TitleParams().SetMultiTitle(true);
+  grid.GetColumn(1)->Title().SetCaption(QStringLiteral("Goods|Name"));
+  struct Case {
+    const char* what;
+    int column;
+    QString caption;
+  };
+  const Case cases[] = {{"under a band", 2, QStringLiteral("Goods|Price of the item")},
+                        {"without a band", 3, QStringLiteral("Quantity in stock")}};
+  for (const Case& c : cases) {
+    TColumnTitleX& title = grid.GetColumn(c.column)->Title();
+    title.SetCaption(c.caption);
+    title.SetOrientation(tohVertical);
+    QApplication::processEvents();
+    const QString shown = c.caption.mid(c.caption.lastIndexOf(QLatin1Char('|')) + 1);
+    const int length = QFontMetrics(CreateVerticalFontX(title.Font().Font)).horizontalAdvance(shown);
+    const THeadTreeNode* leaf = ContentLeafOf(grid.HeadTree(), c.column);
+    ASSERT_NE(leaf, nullptr) << c.what;
+    EXPECT_GE(leaf->NodeHeight, length + 6) << c.what;
+    // The upward caption's ink reaches as high as the font writes it.
+    const QImage image = Grab();
+    QRect cell = Title(c.column);
+    cell.setTop(cell.bottom() + 1 - leaf->NodeHeight);
+    const QRgb ground = image.pixel(cell.left() + 3, cell.bottom() - 3);
+    const auto [first, last] = ContentInkRows(image, cell.adjusted(3, 2, -3, -2), ground);
+    ASSERT_GE(first, 0) << c.what;
+    EXPECT_GE(last - first + 1, length - 2) << c.what;
+    title.SetOrientation(tohHorizontal);
   }
 }
 
