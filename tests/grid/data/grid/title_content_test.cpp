@@ -308,5 +308,45 @@ TEST_F(TitleContent, MultiLevelTitlesMakeRoomForACaptionWrittenUpwards) {
   }
 }
 
+// Levels, captions, a sort marker and an upward title set while the grid is hidden, or before
+// it was ever shown, paint as they do when set on the shown grid.
+TEST(TitleContentSetWhileHidden, TitlesSetHiddenPaintAsTitlesSetShown) {
+  ClassicLook classic;
+  enum class When { Shown, Hidden, BeforeFirstShow };
+  const auto titles = [](When when) {
+    GridDb db{5};
+    db.items.Open();
+    RecordingGrid g;
+    for (const char* field : {"ID", "Name", "Price", "Qty"})
+      g.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    if (when != When::BeforeFirstShow) ShowGrid(g, db.source, 520, 300);
+    if (when == When::Hidden) {
+      g.hide();
+      QApplication::processEvents();
+    }
+    g.TitleParams().SetMultiTitle(true);
+    g.GetColumn(1)->Title().SetCaption(QStringLiteral("Goods|Name"));
+    g.GetColumn(2)->Title().SetCaption(QStringLiteral("Goods|Price"));
+    g.GetColumn(3)->Title().SetCaption(QStringLiteral("In stock"));
+    g.GetColumn(3)->Title().SetOrientation(tohVertical);
+    g.GetColumn(1)->Title().SetSortMarker(smDownX);
+    for (int i = 0; i < 4; ++i) g.GetColumn(i)->SetWidth(90);
+    if (when == When::BeforeFirstShow) ShowGrid(g, db.source, 520, 300);
+    if (when == When::Hidden) {
+      g.show();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(&g));
+    }
+    QApplication::processEvents();
+    const QImage image = g.viewport()->grab().toImage();
+    return image.copy(QRect(0, 0, image.width(), g.GetRowHeights(0))).convertToFormat(QImage::Format_RGB32);
+  };
+  const QImage shown = titles(When::Shown);
+  for (When when : {When::Hidden, When::BeforeFirstShow}) {
+    const QImage other = titles(when);
+    EXPECT_EQ(other.size(), shown.size()) << int(when);
+    EXPECT_TRUE(other == shown) << int(when);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
