@@ -108,7 +108,8 @@ int CalcHeadTreeHeightsX(THeadTreeNode& node, const HeadTextHeightX& measure, in
     int own = 0;
     if (child.NodeWidth > 0) {
       const QString text = child.NodeText.isEmpty() ? QStringLiteral(" ") : child.NodeText;
-      own = measure(text, child.NodeWidth - 4 - child.MarkerRoom, child.LeafColumn) + (child.Vertical ? 6 : vTitleMargin);
+      own = measure(text, child.NodeWidth - 4 - child.MarkerRoom, child.LeafColumn) +
+            (child.Vertical ? 6 : vTitleMargin);
     }
     total = std::max(total, subtree[i] + own);
   }

@@ -101,7 +101,8 @@ TEST_F(TitleContent, MultiLevelTitlesMeasureCaptionsBesideTheMarkerAndTheFilterB
     QApplication::processEvents();
     if (room == Room::SortMarkerByClick) {
       const QRect title = Title(1);
-      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(title.center().x(), title.bottom() - 3));
+      const QPoint low(title.center().x(), title.bottom() - 3);
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, low);
       QApplication::processEvents();
       ASSERT_NE(grid.GetColumn(1)->Title().SortMarker(), smNoneX) << what;
     }
