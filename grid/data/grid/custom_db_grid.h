@@ -246,8 +246,11 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // ---- the default-behaviour centre (the global one unless set)
   TDBGridXCenter* Center() const { return center_; }
   void SetCenter(TDBGridXCenter* center);
-  // The centre went away: the grid keeps none.
-  void DetachCenter() { center_ = nullptr; }
+  // The centre went away: the grid keeps none (the global one answers for it).
+  void DetachCenter();
+  // The centre's in-memory-table permission changed: rows are laid out again for the mode the
+  // grid is in now.
+  void MemTableModeChanged();
 
   // ---- data grouping
   // The pixels the first visible column is widened by: 18 per active level (one level fewer

@@ -381,6 +381,16 @@ void TCustomDBGridX::LinkActive(bool value) {
   UpdateScrollBar();
 }
 
+void TCustomDBGridX::MemTableModeChanged() {
+  if (destroyingGrid_ || !DataLinkX().Active()) return;
+  // As when the dataset comes: every record a row of its own, or the record window again.
+  TCustomDBAxisGridX::LayoutChanged();
+  if (MemTableMode() && !Loading() && !GroupRowsShown()) RecordViewChanged(-1, rvcReset);
+  UpdateRowCount();
+  UpdateScrollBar();
+  InvalidateGrid();
+}
+
 void TCustomDBGridX::DataChanged() {
   if (inDataChanged_ || destroyingGrid_) return;
   inDataChanged_ = true;

@@ -55,7 +55,7 @@ IMemTableX* TCustomDBGridX::MemTableMode() const {
   DataSet* ds = DataLinkX().GetDataSet();
   if (!ds || !DataLinkX().Active()) return nullptr;
   const TDBGridXCenter* center = center_ ? center_ : TDBGridXCenter::Global();
-  return center && center->MemTableModeAllowed ? ds->MemTable() : nullptr;
+  return center && center->MemTableModeAllowed() ? ds->MemTable() : nullptr;
 }
 
 bool TCustomDBGridX::TreeShown() const {

@@ -11,9 +11,17 @@ namespace velmora::grid {
 
 void TCustomDBGridX::SetCenter(TDBGridXCenter* center) {
   if (center == center_) return;
+  const bool memMode = MemTableMode() != nullptr;
   if (center_) center_->UnregisterGrid(this);
   center_ = center;
   if (center_) center_->RegisterGrid(this);
+  if ((MemTableMode() != nullptr) != memMode) MemTableModeChanged();
+}
+
+void TCustomDBGridX::DetachCenter() {
+  const bool memMode = MemTableMode() != nullptr;
+  center_ = nullptr;
+  if ((MemTableMode() != nullptr) != memMode) MemTableModeChanged();
 }
 
 TSortMarkerX TCustomDBGridX::GetDefaultSortMarker(TColumnX* column) const {

@@ -67,6 +67,13 @@ bool TDBGridXCenter::IsGridRegistered(const TCustomDBGridX* grid) const {
   return std::find(grids_.begin(), grids_.end(), grid) != grids_.end();
 }
 
+void TDBGridXCenter::SetMemTableModeAllowed(bool value) {
+  if (memTableModeAllowed_ == value) return;
+  memTableModeAllowed_ = value;
+  const std::vector<TCustomDBGridX*> grids = grids_;
+  for (TCustomDBGridX* grid : grids) grid->MemTableModeChanged();
+}
+
 QString TDBGridXCenter::GetColumnTitleCaption(TCustomDBGridX*, TColumnX* column) {
   return column ? column->Title().Caption() : QString();
 }

@@ -52,7 +52,10 @@ class TDBGridXCenter {
 
   bool ApplyFilterOnCloseUp = false;
   bool NumbersAsDataText = false;
-  bool MemTableModeAllowed = true;
+  // Whether a grid over an in-memory table may show every record as a row of its own; a change
+  // lays out the rows of every grid of this centre again.
+  bool MemTableModeAllowed() const { return memTableModeAllowed_; }
+  void SetMemTableModeAllowed(bool value);
   int ColumnFitRecordLimit = 2000;
   // The operator a filter text that starts with a bare value takes, per data kind (0: the
   // parser's own choice). String also serves every other kind.
@@ -157,6 +160,7 @@ class TDBGridXCenter {
 
  private:
   std::vector<TCustomDBGridX*> grids_;
+  bool memTableModeAllowed_ = true;
 };
 
 // The menu every indicator title shares; none before the first one was built.

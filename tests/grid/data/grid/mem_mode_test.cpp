@@ -257,7 +257,7 @@ TEST_F(MemModeTest, IncrementalSearchCentresTheFoundRow) {
 
 TEST_F(MemModeTest, TheCentreCanKeepTheRecordWindow) {
   TDBGridXCenter center;
-  center.MemTableModeAllowed = false;
+  center.SetMemTableModeAllowed(false);
   grid.SetCenter(&center);
   Open(100);
   EXPECT_FALSE(grid.IsMemTableScrollEnabled());

@@ -1,0 +1,113 @@
+// A grid's centre changed, destroyed or reconfigured while the grid shows data: the grid works
+// by the centre it has now, and nothing of the old one stays reachable.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+
+class CentreChangeTest : public ::testing::Test {
+ protected:
+  void Open(int records) {
+    AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 40}});
+    for (int i = 1; i <= records; ++i) AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+    source.SetDataSet(&ds);
+    ds.Open();
+    ShowGrid(grid, source, 400, 220);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  int DataRows() { return grid.RowCount() - grid.TitleOffset(); }
+  qint64 CurrentId() { return ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
+  // The grid as the user works it after a change: keys reach the last and the first record,
+  // the current row shows the current record, and it paints.
+  void ExpectWorkingRows(int records) {
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentId(), records);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), records);
+    QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentId(), 1);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 1);
+    EXPECT_FALSE(grid.grab().isNull());
+  }
+  void ExpectMemMode(int records) {
+    EXPECT_TRUE(grid.IsMemTableScrollEnabled());
+    EXPECT_EQ(DataRows(), records);
+  }
+  void ExpectRecordWindow() {
+    EXPECT_FALSE(grid.IsMemTableScrollEnabled());
+    EXPECT_LT(DataRows(), 20);
+    EXPECT_EQ(DataRows(), grid.DataLinkX().RecordCount());
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+  DataSource source;
+  RecordingGrid grid;
+};
+
+// Every way the in-memory-table permission of a shown grid changes, the current record far
+// down: the grid lays its rows out for the mode it is in now.
+TEST_F(CentreChangeTest, TheInMemoryTableModeFollowsTheCentreTheGridHasNow) {
+  Open(100);
+  ASSERT_TRUE(grid.IsMemTableScrollEnabled());
+  ASSERT_EQ(DataRows(), 100);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  auto windowOnly = std::make_unique<TDBGridXCenter>();
+  windowOnly->SetMemTableModeAllowed(false);
+  {
+    SCOPED_TRACE("given a centre that keeps the record window");
+    grid.SetCenter(windowOnly.get());
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentId(), 100);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+    ExpectRecordWindow();
+    ExpectWorkingRows(100);
+  }
+  {
+    SCOPED_TRACE("that centre destroyed: the global one answers");
+    windowOnly.reset();
+    QApplication::processEvents();
+    ExpectMemMode(100);
+    ExpectWorkingRows(100);
+  }
+  {
+    SCOPED_TRACE("the permission of the grid's own centre taken and given back while shown");
+    TDBGridXCenter own;
+    grid.SetCenter(&own);
+    ExpectMemMode(100);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    own.SetMemTableModeAllowed(false);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+    ExpectRecordWindow();
+    ExpectWorkingRows(100);
+    // A grid made now under that centre keeps the record window from the start.
+    RecordingGrid later;
+    later.SetCenter(&own);
+    ShowGrid(later, source, 400, 220);
+    EXPECT_FALSE(later.IsMemTableScrollEnabled());
+    EXPECT_EQ(later.RowCount() - later.TitleOffset(), later.DataLinkX().RecordCount());
+    own.SetMemTableModeAllowed(true);
+    QApplication::processEvents();
+    ExpectMemMode(100);
+    ExpectWorkingRows(100);
+    EXPECT_TRUE(later.IsMemTableScrollEnabled());
+    EXPECT_EQ(later.RowCount() - later.TitleOffset(), 100);
+    grid.SetCenter(TDBGridXCenter::Global());
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
