@@ -4,6 +4,10 @@
 
 #include "grid/data/grid/panel_parts.h"
 
+#include "grid/base/tools/popup_menu.h"
+
+#include <QPointer>
+
 namespace velmora::grid {
 
 class TDBGridXIndicatorTitle : public TIndicatorTitlePartX {
@@ -21,7 +25,8 @@ class TDBGridXIndicatorTitle : public TIndicatorTitlePartX {
   void SetUseGlobalMenu(bool value) { useGlobalMenu_ = value; }
 
  private:
-  TPopupMenuX* dropdownMenu_ = nullptr;
+  // A menu freed elsewhere leaves the title without one.
+  QPointer<TPopupMenuX> dropdownMenu_;
   bool showDropDownSign_ = false;
   bool titleButton_ = false;
   bool useGlobalMenu_ = true;

@@ -5,7 +5,11 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/indicator_title.h"
+
+#include "grid/base/tools/popup_menu.h"
 
 #include <memory>
 
@@ -107,6 +111,87 @@ TEST_F(CentreChangeTest, TheInMemoryTableModeFollowsTheCentreTheGridHasNow) {
     EXPECT_EQ(later.RowCount() - later.TitleOffset(), 100);
     grid.SetCenter(TDBGridXCenter::Global());
   }
+}
+
+QStringList MenuCaptions(const QMenu* menu) {
+  QStringList captions;
+  for (const QAction* action : menu->actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  return captions;
+}
+
+QAction* MenuItemNamed(const QMenu* menu, const QString& caption) {
+  for (QAction* action : menu->actions())
+    if (action->text() == caption) return action;
+  return nullptr;
+}
+
+// The one indicator title menu all grids share, opened by a press on the title: what it offers
+// after the menus and grids it was built with went away.
+class SharedTitleMenuTest : public ::testing::Test {
+ protected:
+  SharedTitleMenuTest() : d(6) { d.items.Open(); }
+  // A grid as the user opens its indicator title menu; `onOpen` runs while the menu is up.
+  void SetUp(RecordingGrid& g) {
+    g.SetEditActions(geaCutX | geaCopyX | geaPasteX | geaDeleteX | geaSelectAllX);
+    g.IndicatorTitle().SetTitleButton(true);
+    ShowGrid(g, d.source, 420, 200);
+    g.OnPopupMenu = [this](TPopupMenuX* menu, const QPoint&) {
+      shown = MenuCaptions(menu);
+      if (onOpen) onOpen(menu);
+    };
+  }
+  void PressTitle(RecordingGrid& g) {
+    shown.clear();
+    QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::NoModifier, g.CellRect(0, 0).center());
+  }
+  const QStringList builtIn{QStringLiteral("Visible columns"), QStringLiteral("Cut"),    QStringLiteral("Copy"),
+                            QStringLiteral("Paste"),           QStringLiteral("Delete"), QStringLiteral("Select All")};
+
+  GridDb d;
+  QStringList shown;
+  std::function<void(TPopupMenuX*)> onOpen;
+};
+
+TEST_F(SharedTitleMenuTest, AFreedOwnMenuLeavesOnlyTheBuiltInItems) {
+  RecordingGrid grid;
+  SetUp(grid);
+  auto own = std::make_unique<TPopupMenuX>();
+  own->addAction(QStringLiteral("导出…"));
+  grid.IndicatorTitle().SetDropdownMenu(own.get());
+  PressTitle(grid);
+  ASSERT_EQ(shown, (builtIn + QStringList{QStringLiteral("-"), QStringLiteral("导出…")}));
+  own.reset();
+  EXPECT_EQ(grid.IndicatorTitle().DropdownMenu(), nullptr);
+  PressTitle(grid);
+  EXPECT_EQ(shown, builtIn);
+}
+
+// The menu built for a grid that is then freed: its items act on no grid, and the next grid's
+// opening lists that grid's own columns.
+TEST_F(SharedTitleMenuTest, ItemsOfAMenuBuiltForAFreedGridActOnNothing) {
+  auto first = std::make_unique<RecordingGrid>();
+  SetUp(*first);
+  RecordingGrid second;
+  SetUp(second);
+  second.GetColumn(0)->Title().SetCaption(QStringLiteral("编号"));
+  TPopupMenuX* menu = nullptr;
+  first->IndicatorTitleMenuHook(menu);
+  ASSERT_TRUE(menu);
+  first.reset();
+  MenuItemNamed(menu, QStringLiteral("Select All"))->trigger();
+  QMenu* columns = MenuItemNamed(menu, QStringLiteral("Visible columns"))->menu();
+  MenuItemNamed(columns, QStringLiteral("Name"))->trigger();
+  EXPECT_EQ(second.Selection().SelectionType(), gstNon);
+  EXPECT_TRUE(second.GetColumn(1)->Visible());
+  QStringList listed;
+  onOpen = [&](TPopupMenuX* open) {
+    listed = MenuCaptions(MenuItemNamed(open, QStringLiteral("Visible columns"))->menu());
+    MenuItemNamed(open, QStringLiteral("Select All"))->trigger();
+  };
+  PressTitle(second);
+  EXPECT_EQ(listed, (QStringList{QStringLiteral("编号"), QStringLiteral("Name"), QStringLiteral("Price"),
+                                 QStringLiteral("Qty")}));
+  EXPECT_EQ(second.Selection().SelectionType(), gstAll);
 }
 
 }  // namespace
