@@ -12,8 +12,9 @@ namespace velmora::grid {
 void TCustomDBGridX::SetCenter(TDBGridXCenter* center) {
   if (center == center_) return;
   const bool memMode = MemTableMode() != nullptr;
-  if (center_) center_->UnregisterGrid(this);
+  TDBGridXCenter* old = center_;
   center_ = center;
+  if (old) old->UnregisterGrid(this);
   if (center_) center_->RegisterGrid(this);
   if ((MemTableMode() != nullptr) != memMode) MemTableModeChanged();
 }

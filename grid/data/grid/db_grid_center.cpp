@@ -56,11 +56,20 @@ TDBGridXCenter* TDBGridXCenter::Global() {
 }
 
 void TDBGridXCenter::RegisterGrid(TCustomDBGridX* grid) {
-  if (grid && !IsGridRegistered(grid)) grids_.push_back(grid);
+  if (!grid) return;
+  // One centre at a time: the grid leaves its former centre, which would otherwise keep it
+  // after it is freed.
+  if (grid->Center() != this) {
+    grid->SetCenter(this);
+    return;
+  }
+  if (!IsGridRegistered(grid)) grids_.push_back(grid);
 }
 
 void TDBGridXCenter::UnregisterGrid(TCustomDBGridX* grid) {
   grids_.erase(std::remove(grids_.begin(), grids_.end(), grid), grids_.end());
+  // A grid still pointing here would reach this centre after it is freed.
+  if (grid && grid->Center() == this) grid->DetachCenter();
 }
 
 bool TDBGridXCenter::IsGridRegistered(const TCustomDBGridX* grid) const {

@@ -113,6 +113,47 @@ TEST_F(CentreChangeTest, TheInMemoryTableModeFollowsTheCentreTheGridHasNow) {
   }
 }
 
+// Whichever way a grid is given to a centre or taken from it, it is registered with the one
+// centre it asks, and neither outlives the other in the other's books.
+TEST(CentreRegistry, AGridBelongsToOneCentreAndNeitherKeepsAFreedOther) {
+  TDBGridXCenter* global = TDBGridXCenter::Global();
+  auto own = std::make_unique<TDBGridXCenter>();
+  auto other = std::make_unique<TDBGridXCenter>();
+  auto grid = std::make_unique<RecordingGrid>();
+  ASSERT_EQ(grid->Center(), global);
+  ASSERT_TRUE(global->IsGridRegistered(grid.get()));
+  const auto expectOnlyWith = [&](TDBGridXCenter* centre, const char* how) {
+    SCOPED_TRACE(how);
+    EXPECT_EQ(grid->Center(), centre);
+    for (TDBGridXCenter* c : {global, own.get(), other.get()}) {
+      if (!c) continue;
+      EXPECT_EQ(c->IsGridRegistered(grid.get()), c == centre);
+    }
+  };
+  own->RegisterGrid(grid.get());
+  expectOnlyWith(own.get(), "registered by the centre");
+  grid->SetCenter(other.get());
+  expectOnlyWith(other.get(), "set by the grid");
+  other->UnregisterGrid(grid.get());
+  expectOnlyWith(nullptr, "unregistered by the centre");
+  // Without a centre the global one answers its questions.
+  EXPECT_EQ(&GridCenter(grid.get()), global);
+  own->RegisterGrid(grid.get());
+  other->RegisterGrid(grid.get());
+  expectOnlyWith(other.get(), "registered twice");
+  // A freed grid leaves no centre's books; a freed centre leaves the grid without one.
+  RecordingGrid* freed = grid.get();
+  grid.reset();
+  EXPECT_FALSE(other->IsGridRegistered(freed));
+  grid = std::make_unique<RecordingGrid>();
+  grid->SetCenter(own.get());
+  own.reset();
+  EXPECT_EQ(grid->Center(), nullptr);
+  other.reset();
+  grid->SetCenter(global);
+  EXPECT_TRUE(global->IsGridRegistered(grid.get()));
+}
+
 QStringList MenuCaptions(const QMenu* menu) {
   QStringList captions;
   for (const QAction* action : menu->actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
