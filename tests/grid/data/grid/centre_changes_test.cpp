@@ -11,6 +11,8 @@
 
 #include "grid/base/tools/popup_menu.h"
 
+#include <QScopeGuard>
+
 #include <memory>
 
 namespace velmora::grid {
@@ -152,6 +154,73 @@ TEST(CentreRegistry, AGridBelongsToOneCentreAndNeitherKeepsAFreedOther) {
   other.reset();
   grid->SetCenter(global);
   EXPECT_TRUE(global->IsGridRegistered(grid.get()));
+}
+
+// A click the user completes on a cell reaches the grid's centre (the global one once the
+// grid's own went), unless the grid's event keeps it.
+TEST(CentreCellClick, ACompletedClickReachesTheCentreTheGridHasNow) {
+  GridDb d(6);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 420, 200);
+  struct Click {
+    QPoint cell;
+    int button = 0;
+    int shift = 0;
+    QPoint pos;
+    const TDBGridXCenter* by = nullptr;
+  };
+  std::vector<Click> clicks;
+  const auto record = [&clicks](TDBGridXCenter* centre, TCustomDBGridX*, QPoint cell, int button, int shift,
+                                QPoint pos, bool& processed) {
+    clicks.push_back({cell, button, shift, pos, centre});
+    processed = true;
+  };
+  auto own = std::make_unique<TDBGridXCenter>();
+  own->OnCellMouseClick = record;
+  TDBGridXCenter::Global()->OnCellMouseClick = record;
+  const auto restore = qScopeGuard([] { TDBGridXCenter::Global()->OnCellMouseClick = nullptr; });
+  grid.SetCenter(own.get());
+  // The ID cell, wholly in view: a click on it scrolls nothing.
+  const QRect cell = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset() + 2);
+  const QPoint at = cell.topLeft() + QPoint(7, 4);
+  struct Case {
+    const char* what;
+    Qt::MouseButton button;
+    Qt::KeyboardModifiers modifiers;
+    int shift;
+  } cases[] = {
+      {"left", Qt::LeftButton, Qt::NoModifier, 0},
+      {"right", Qt::RightButton, Qt::NoModifier, 0},
+      {"left with Shift", Qt::LeftButton, Qt::ShiftModifier, ssShiftX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    clicks.clear();
+    QTest::mouseClick(grid.viewport(), c.button, c.modifiers, at);
+    QApplication::processEvents();
+    // A right click may open a menu; the click itself is still the cell's.
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].cell, QPoint(grid.IndicatorOffset(), grid.TitleOffset() + 2));
+    EXPECT_EQ(clicks[0].button, int(c.button == Qt::LeftButton ? mbLeft : mbRight));
+    EXPECT_EQ(clicks[0].shift & ssShiftX, c.shift);
+    EXPECT_EQ(clicks[0].pos, QPoint(7, 4));
+    EXPECT_EQ(clicks[0].by, own.get());
+  }
+  // The grid's own event keeps the click from every centre.
+  clicks.clear();
+  grid.OnCellMouseClick = [](TCustomGridX*, TGridCoord, TMouseButtonX, int, int, int, bool& processed) {
+    processed = true;
+  };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_TRUE(clicks.empty());
+  grid.OnCellMouseClick = nullptr;
+  // Its centre gone, the global one hears the click.
+  own.reset();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_EQ(clicks.size(), 1u);
+  EXPECT_EQ(clicks[0].by, TDBGridXCenter::Global());
+  grid.SetCenter(TDBGridXCenter::Global());
 }
 
 QStringList MenuCaptions(const QMenu* menu) {
