@@ -39,6 +39,9 @@ class TDatasetFieldValueListX : public IMemTableDataFieldValueListX {
   TDatasetFieldValueListX& operator=(const TDatasetFieldValueListX&) = delete;
 
   void SetFieldName(const QString& name);
+  const QString& FieldName() const { return fieldName_; }
+  // The dataset read: the one set, or the data source's.
+  DataSet* ListDataSet() const { return dataLink_.GetDataSet(); }
   void SetDataSet(DataSet* dataSet);
   void SetDataSource(DataSource* dataSource);
   const QStringList& GetValues() override;

@@ -78,6 +78,10 @@ int SpecialRowsWidth(const TFilterListItemsX& items, const QFont& font, const QW
 
 DataSet* GridDataSetOf(TCustomDBGridX* grid) { return grid ? grid->DataLinkX().GetDataSet() : nullptr; }
 
+// The values of a lookup or list dataset, as made here for a column (one the application gave
+// the column stays as it is).
+class TColumnListValuesX : public TDatasetFieldValueListX {};
+
 // The distinct values of a field of an in-memory table among the records a filter text leaves.
 // The column keeps the list; the dataset may go or be replaced meanwhile, so it is held weakly.
 class TMemTableValueListX : public IMemTableDataFieldValueListX {
@@ -644,18 +648,36 @@ void TSTDBGridXFilter::FillDataValues(TColumnX* column, TFilterListItemsX& items
   TSTColumnFilterX& filter = column->STFilter();
   DataSet* gridData = GridDataSetOf(Grid());
   TMemTableValueListX* memList = nullptr;
-  // A list made from another (or a freed) in-memory table is made anew from the one shown.
-  if (auto* kept = dynamic_cast<TMemTableValueListX*>(filter.ValueList()); kept && !kept->IsOf(gridData))
-    filter.SetValueList(nullptr);
+  TDBLookupDataX& lookup = column->LookupParams();
+  const bool fromLookup = lookup.GetLookupActive() && lookup.GetLookupDataSet();
+  const bool fromListSource =
+      !fromLookup && filter.ListSource() && filter.ListSource()->GetDataSet() && filter.ListSource()->GetDataSet()->Active();
+  // A list made from other data than the column offers now (a freed or other in-memory table,
+  // a lookup given another dataset or display field, or none any more) is made anew.
+  if (IMemTableDataFieldValueListX* kept = filter.ValueList()) {
+    bool stale = false;
+    if (auto* table = dynamic_cast<TMemTableValueListX*>(kept)) {
+      stale = fromLookup || fromListSource || !table->IsOf(gridData);
+    } else if (auto* listed = dynamic_cast<TColumnListValuesX*>(kept)) {
+      if (fromLookup)
+        stale = listed->ListDataSet() != lookup.GetLookupDataSet() ||
+                listed->FieldName() != lookup.GetLookupDisplayFieldName();
+      else if (fromListSource)
+        stale = listed->ListDataSet() != filter.ListSource()->GetDataSet() ||
+                listed->FieldName() != (filter.ListField.isEmpty() ? column->FieldName() : filter.ListField);
+      else
+        stale = true;
+    }
+    if (stale) filter.SetValueList(nullptr);
+  }
   if (!filter.ValueList()) {
-    TDBLookupDataX& lookup = column->LookupParams();
-    if (lookup.GetLookupActive() && lookup.GetLookupDataSet()) {
-      auto list = std::make_unique<TDatasetFieldValueListX>();
+    if (fromLookup) {
+      auto list = std::make_unique<TColumnListValuesX>();
       list->SetDataSet(lookup.GetLookupDataSet());
       list->SetFieldName(lookup.GetLookupDisplayFieldName());
       filter.SetValueList(std::move(list));
-    } else if (filter.ListSource() && filter.ListSource()->GetDataSet() && filter.ListSource()->GetDataSet()->Active()) {
-      auto list = std::make_unique<TDatasetFieldValueListX>();
+    } else if (fromListSource) {
+      auto list = std::make_unique<TColumnListValuesX>();
       list->SetDataSource(filter.ListSource());
       list->SetFieldName(filter.ListField.isEmpty() ? column->FieldName() : filter.ListField);
       filter.SetValueList(std::move(list));

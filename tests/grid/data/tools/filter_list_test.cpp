@@ -20,6 +20,8 @@
 #include <QRadioButton>
 #include <QTimer>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -166,6 +168,39 @@ TEST(FilterValueList, ALookupDatasetOpenedAgainOffersItsNewValues) {
   list.kinds.Open();
   ASSERT_TRUE(qty->LookupParams().GetLookupActive());
   EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "two", "三"}));
+}
+
+// A lookup column given other lookup data after its filter list was first opened offers the
+// titles it shows now; without a lookup it offers none of the former lookup's.
+TEST(FilterValueList, ALookupColumnGivenOtherLookupDataOffersWhatItShowsNow) {
+  GridDb d(6);
+  KindList list(d, "(1,'one'),(2,'two')");
+  d.db.Exec(QStringLiteral("CREATE TABLE sizes (K INTEGER, Title VARCHAR(20), Long VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO sizes VALUES (1,'S','small'),(2,'M','medium')"));
+  SqliteQueryDataSet sizes(d.db.Main());
+  sizes.SetSql(QStringLiteral("SELECT K, Title, Long FROM sizes ORDER BY K"));
+  sizes.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  TDBLookupDataX& lookup = ShowTitlesOf(qty, "Qty", list.kinds, "K");
+  ASSERT_TRUE(lookup.GetLookupActive());
+  ASSERT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "two"}));
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    QStringList offered;
+  } steps[] = {
+      {"another lookup dataset", [&] { lookup.SetLookupDataSet(&sizes); }, {"M", "S"}},
+      {"another display field", [&] { lookup.SetLookupDisplayFieldName(QStringLiteral("Long")); },
+       {"medium", "small"}},
+      {"no lookup", [&] { lookup.SetKeyFieldNames(QString()); }, {}},
+  };
+  for (const Step& step : steps) {
+    step.change();
+    EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), step.offered) << step.what;
+  }
 }
 
 // The title list of a lookup column opened by Ctrl+T while its lookup dataset refuses to move:
