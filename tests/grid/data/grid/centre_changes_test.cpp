@@ -6,6 +6,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_startup.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/indicator_title.h"
 
@@ -13,6 +14,7 @@
 
 #include <QScopeGuard>
 
+#include <functional>
 #include <memory>
 
 namespace velmora::grid {
@@ -220,6 +222,48 @@ TEST(CentreCellClick, ACompletedClickReachesTheCentreTheGridHasNow) {
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
   ASSERT_EQ(clicks.size(), 1u);
   EXPECT_EQ(clicks[0].by, TDBGridXCenter::Global());
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// Incremental search in a number column shown "¥3.50" matches the shown text, or the number's
+// own text while the grid's centre says so; the setting changed between searches counts at once.
+TEST(CentreNumbersAsDataText, IncrementalSearchMatchesWhatTheCentreSaysNow) {
+  const int savedTimeout = DBGridGlobals().IncSearchTimeoutMs;
+  const auto restore = qScopeGuard([savedTimeout] { DBGridGlobals().IncSearchTimeoutMs = savedTimeout; });
+  DBGridGlobals().IncSearchTimeoutMs = 10 * 60 * 1000;
+  GridDb d(6);
+  d.items.Open();
+  RecordingGrid grid;
+  grid.SetOptions(grid.Options() & ~dgEditing);
+  grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+  auto own = std::make_unique<TDBGridXCenter>();
+  grid.SetCenter(own.get());
+  ShowGrid(grid, d.source, 500, 220);
+  TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+  price->SetDisplayFormat(QStringLiteral("¥0.00"));
+  grid.SetSelectedIndex(price->Index());
+  grid.setFocus();
+  struct Step {
+    const char* what;
+    std::function<void()> setting;
+    const char* typed;
+    qint64 id;  // the current record afterwards (the search starts on the first)
+  } steps[] = {
+      {"shown text", [] {}, "¥3", 3},
+      {"shown text, a bare number", [] {}, "4", 1},
+      {"data text", [&] { own->NumbersAsDataText = true; }, "4", 4},
+      {"data text with its decimals", [] {}, "5.5", 5},
+      {"the centre gone: the global one's shown text", [&] { own.reset(); }, "5", 1},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.setting();
+    d.items.First();
+    QTest::keyClicks(&grid, QString::fromUtf8(step.typed));
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), step.id);
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    EXPECT_FALSE(grid.IncrementalSearchActive());
+  }
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
