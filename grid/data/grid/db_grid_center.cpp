@@ -19,6 +19,7 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora::grid {
 namespace {
@@ -47,7 +48,8 @@ TDBGridXCenter& GridCenter(TCustomDBGridX* grid) {
 
 TDBGridXCenter::~TDBGridXCenter() {
   const std::vector<TCustomDBGridX*> grids = grids_;
-  for (TCustomDBGridX* grid : grids) grid->DetachCenter();
+  // A grid's relayout that raises must not end the program from here, nor keep the others.
+  for (TCustomDBGridX* grid : grids) GuardedCall([grid] { grid->DetachCenter(); });
 }
 
 TDBGridXCenter* TDBGridXCenter::Global() {
@@ -79,8 +81,19 @@ bool TDBGridXCenter::IsGridRegistered(const TCustomDBGridX* grid) const {
 void TDBGridXCenter::SetMemTableModeAllowed(bool value) {
   if (memTableModeAllowed_ == value) return;
   memTableModeAllowed_ = value;
+  // Every grid is laid out for its mode, also after one of them raised; the first error then
+  // reaches the caller.
+  std::exception_ptr first;
   const std::vector<TCustomDBGridX*> grids = grids_;
-  for (TCustomDBGridX* grid : grids) grid->MemTableModeChanged();
+  for (TCustomDBGridX* grid : grids) {
+    if (!IsGridRegistered(grid)) continue;
+    try {
+      grid->MemTableModeChanged();
+    } catch (...) {
+      if (!first) first = std::current_exception();
+    }
+  }
+  if (first) std::rethrow_exception(first);
 }
 
 QString TDBGridXCenter::GetColumnTitleCaption(TCustomDBGridX*, TColumnX* column) {

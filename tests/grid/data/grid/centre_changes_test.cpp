@@ -10,12 +10,16 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/indicator_title.h"
 
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/value_helpers.h"
+
 #include "grid/base/tools/popup_menu.h"
 
 #include <QScopeGuard>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace velmora::grid {
 namespace {
@@ -265,6 +269,59 @@ TEST(CentreNumbersAsDataText, IncrementalSearchMatchesWhatTheCentreSaysNow) {
     EXPECT_FALSE(grid.IncrementalSearchActive());
   }
   grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// A grid whose row layout raises once when asked.
+class RaisingLayoutGrid : public RecordingGrid {
+ public:
+  bool raise = false;
+  void UpdateRowCount() override {
+    if (std::exchange(raise, false)) throw GridLibraryError(QStringLiteral("行数失败"));
+    RecordingGrid::UpdateRowCount();
+  }
+};
+
+// One grid whose relayout raises leaves the other grids of the centre switched all the same,
+// and the error reaches the caller.
+TEST_F(CentreChangeTest, AGridRaisingInItsRelayoutLeavesTheOthersSwitched) {
+  Open(100);
+  TDBGridXCenter own;
+  own.SetMemTableModeAllowed(false);
+  RaisingLayoutGrid failing;
+  failing.SetCenter(&own);
+  ShowGrid(failing, source, 400, 220);
+  grid.SetCenter(&own);
+  QApplication::processEvents();
+  ASSERT_FALSE(failing.IsMemTableScrollEnabled());
+  ExpectRecordWindow();
+  failing.raise = true;
+  try {
+    own.SetMemTableModeAllowed(true);
+    ADD_FAILURE() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("行数失败"));
+  }
+  QApplication::processEvents();
+  EXPECT_TRUE(own.MemTableModeAllowed());
+  ExpectMemMode(100);
+  ExpectWorkingRows(100);
+  // The centre destroyed while a grid's relayout raises: reported, and the others follow.
+  auto windowOnly = std::make_unique<TDBGridXCenter>();
+  windowOnly->SetMemTableModeAllowed(false);
+  grid.SetCenter(windowOnly.get());
+  failing.SetCenter(windowOnly.get());
+  ExpectRecordWindow();
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  failing.raise = true;
+  windowOnly.reset();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("行数失败")});
+  EXPECT_EQ(failing.Center(), nullptr);
+  ExpectMemMode(100);
+  ExpectWorkingRows(100);
+  grid.SetCenter(TDBGridXCenter::Global());
+  failing.SetCenter(TDBGridXCenter::Global());
 }
 
 QStringList MenuCaptions(const QMenu* menu) {
