@@ -385,7 +385,11 @@ void TCustomDBGridX::MemTableModeChanged() {
   if (destroyingGrid_ || !DataLinkX().Active()) return;
   // As when the dataset comes: every record a row of its own, or the record window again.
   TCustomDBAxisGridX::LayoutChanged();
-  if (MemTableMode() && !Loading() && !GroupRowsShown()) RecordViewChanged(-1, rvcReset);
+  if (MemTableMode() && !Loading()) {
+    // Grouped, the rows are the group tree's, which the record window left as it was.
+    if (GroupRowsShown()) GroupDataTreeChanged();
+    else RecordViewChanged(-1, rvcReset);
+  }
   UpdateRowCount();
   UpdateScrollBar();
   InvalidateGrid();

@@ -5,8 +5,10 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/grid_startup.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/indicator_title.h"
 
@@ -268,6 +270,46 @@ TEST(CentreNumbersAsDataText, IncrementalSearchMatchesWhatTheCentreSaysNow) {
     QTest::keyClick(&grid, Qt::Key_Escape);
     EXPECT_FALSE(grid.IncrementalSearchActive());
   }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// A grouped grid switched to the record window shows plain records, and its group rows again
+// when switched back.
+TEST_F(CentreChangeTest, AGroupedGridShowsItsGroupRowsAgainAfterTheRecordWindow) {
+  Open(6);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  // Two groups of three: "a" for the odd IDs, "b" for the even ones.
+  for (int i = 1; i <= 6; ++i) {
+    ds.SetRecNo(i);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(Variant(QString::fromLatin1(i % 2 ? "a" : "b")));
+    ds.Post();
+  }
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetFieldColumns(QStringLiteral("Name"))));
+  grouping.SetActive(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  ASSERT_EQ(DataRows(), 8);
+  TDBGridXCenter windowOnly;
+  windowOnly.SetMemTableModeAllowed(false);
+  grid.SetCenter(&windowOnly);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.GroupRowsShown());
+  ExpectRecordWindow();
+  EXPECT_EQ(DataRows(), 6);
+  ExpectWorkingRows(6);
+  windowOnly.SetMemTableModeAllowed(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  EXPECT_EQ(DataRows(), 8);
+  EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 8);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
+  ASSERT_NE(grid.CurrentDataNode(), nullptr);
+  EXPECT_EQ(grid.CurrentDataNode()->NodeType, gntRecord);
+  EXPECT_FALSE(grid.grab().isNull());
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
