@@ -11,6 +11,7 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/indicator_title.h"
+#include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
@@ -310,6 +311,39 @@ TEST_F(CentreChangeTest, AGroupedGridShowsItsGroupRowsAgainAfterTheRecordWindow)
   ASSERT_NE(grid.CurrentDataNode(), nullptr);
   EXPECT_EQ(grid.CurrentDataNode()->NodeType, gntRecord);
   EXPECT_FALSE(grid.grab().isNull());
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// The record's detail panel open when the mode changes: it stays with its record's row, or
+// closes; no other row keeps its height.
+TEST_F(CentreChangeTest, AnOpenDetailPanelKeepsToItsRecordThroughAModeChange) {
+  Open(6);
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int plain = grid.GetCellRowHeights(grid.TitleOffset());
+  TDBGridXCenter windowOnly;
+  const auto expectPanelOnItsRow = [&](const char* when) {
+    SCOPED_TRACE(when);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 2);
+    for (int row = grid.TitleOffset(); row < grid.RowCount(); ++row) {
+      if (row == grid.Row() && grid.RowDetailPanel().Visible()) {
+        EXPECT_EQ(grid.GetCellRowHeights(row), plain + grid.RowDetailPanel().Height()) << row;
+      } else {
+        EXPECT_EQ(grid.GetCellRowHeights(row), plain) << row;
+      }
+    }
+  };
+  windowOnly.SetMemTableModeAllowed(false);
+  grid.SetCenter(&windowOnly);
+  QApplication::processEvents();
+  expectPanelOnItsRow("in the record window");
+  windowOnly.SetMemTableModeAllowed(true);
+  QApplication::processEvents();
+  expectPanelOnItsRow("every record a row again");
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
