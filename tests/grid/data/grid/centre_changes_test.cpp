@@ -7,9 +7,11 @@
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/dataset_features.h"
 #include "grid/data/grid/grid_startup.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/st_grid_filter.h"
 #include "grid/data/panels/indicator_title.h"
 #include "grid/data/panels/row_detail_panel.h"
 
@@ -345,6 +347,37 @@ TEST_F(CentreChangeTest, AnOpenDetailPanelKeepsToItsRecordThroughAModeChange) {
   QApplication::processEvents();
   expectPanelOnItsRow("every record a row again");
   grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// A dataset with no features registered for its class (an in-memory table here): sorting and
+// filtering leave it as it was, finding text still works through the grid, moving records
+// answers no.
+TEST_F(CentreChangeTest, WithoutDatasetFeaturesOnlyFindingWorks) {
+  Open(6);
+  TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+  ASSERT_EQ(FindDatasetFeaturesClass(&ds), nullptr);
+  const auto ids = [&] {
+    std::vector<qint64> seen;
+    ds.First();
+    for (; !ds.Eof(); ds.Next()) seen.push_back(CurrentId());
+    return seen;
+  };
+  const std::vector<qint64> all{1, 2, 3, 4, 5, 6};
+  id->Title().SetSortMarker(smDownX);
+  grid.SortMarkingChanged();
+  EXPECT_EQ(ds.Sort(), QString());
+  EXPECT_EQ(ids(), all);
+  id->STFilter().SetExpressionText(QStringLiteral(">3"));
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(ds.Filter(), QString());
+  EXPECT_EQ(ids(), all);
+  ds.First();
+  EXPECT_TRUE(GridCenter(&grid).LocateText(&grid, QStringLiteral("Name"), QStringLiteral("item 5"), 0, ldDown,
+                                           lmFromBeginning, ltrAllNodes, 0));
+  EXPECT_EQ(CurrentId(), 5);
+  EXPECT_FALSE(GridCenter(&grid).MoveRecords(&grid, {ds.GetBookmark()}, 1, true));
+  EXPECT_FALSE(GridCenter(&grid).MoveRecords(&grid, {ds.GetBookmark()}, 1, false));
+  EXPECT_EQ(ids(), all);
 }
 
 // A grid whose row layout raises once when asked.
