@@ -30,6 +30,9 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <functional>
+#include <memory>
+
 namespace velmora::grid {
 namespace {
 
@@ -1232,6 +1235,46 @@ TEST_F(FilterRowTest, TheFirstColumnsEditorLeavesTheDetailSignStrip) {
 
 // "(Clear filter)", "(Apply filter)" and "(Custom...)" run their actions; their texts never
 // reach the filter.
+// A value accepted from the filter editor's list applies the filters at once only while the
+// grid's centre says so, also when that changes with the grid shown; the global centre answers
+// once the grid's own is gone.
+TEST_F(FilterRowTest, AValueAcceptedFromTheListAppliesAsTheCentreSaysNow) {
+  grid.STFilter().SetInstantApply(false);
+  SqliteQueryDataSet names(d.db.Main());
+  names.SetSql(QStringLiteral("SELECT Name FROM items WHERE ID <= 3 ORDER BY ID"));
+  names.Open();
+  DataSource nameSource(&names);
+  Col("Name")->STFilter().SetListSource(&nameSource);
+  auto own = std::make_unique<TDBGridXCenter>();
+  grid.SetCenter(own.get());
+  struct Step {
+    const char* what;
+    std::function<void()> setting;
+    const char* value;
+    const char* applied;  // the value the dataset is filtered by afterwards
+  } steps[] = {
+      {"off", [] {}, "item 2", ""},
+      {"switched on while shown", [&] { own->ApplyFilterOnCloseUp = true; }, "item 3", "item 3"},
+      {"the grid's centre gone: the global one's off", [&] { own.reset(); }, "item 1", "item 3"},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.setting();
+    ClickFilterCell("Name");
+    DropDown();
+    PickByKeys(Row(QString::fromLatin1(step.value)));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(Col("Name")->STFilter().ExpressionText(), QStringLiteral("='%1'").arg(QLatin1String(step.value)));
+    const QString applied = QString::fromLatin1(step.applied);
+    EXPECT_EQ(d.items.RecordCount(), applied.isEmpty() ? 20 : 1);
+    if (!applied.isEmpty()) {
+      EXPECT_TRUE(d.items.Filter().contains(applied)) << d.items.Filter().toStdString();
+    }
+    QTest::keyClick(EditBody(), Qt::Key_Escape);
+  }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
 TEST_F(FilterRowTest, SpecialRowsRunTheirActions) {
   grid.STFilter().SetInstantApply(false);
   Col("Name")->STFilter().SetExpressionText(QStringLiteral("item 1%"));
