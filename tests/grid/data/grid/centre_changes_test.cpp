@@ -514,5 +514,31 @@ TEST_F(SharedTitleMenuTest, ItemsOfAMenuBuiltForAFreedGridActOnNothing) {
   EXPECT_EQ(second.Selection().SelectionType(), gstAll);
 }
 
+// A column hidden from the menu while a cell is edited: the editor is shown again on its cell
+// with the text typed so far.
+TEST_F(SharedTitleMenuTest, HidingAColumnWhileEditingKeepsTheEditorAndItsText) {
+  RecordingGrid grid;
+  SetUp(grid);
+  const QRect name = grid.CellRect(grid.IndicatorOffset() + 1, grid.TitleOffset() + 1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, name.center());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  ASSERT_TRUE(grid.EditorMode());
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor);
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, QStringLiteral("x"));
+  TPopupMenuX* menu = nullptr;
+  grid.IndicatorTitleMenuHook(menu);
+  QMenu* columns = MenuItemNamed(menu, QStringLiteral("Visible columns"))->menu();
+  MenuItemNamed(columns, QStringLiteral("Qty"))->trigger();
+  EXPECT_FALSE(grid.GetFieldColumns(QStringLiteral("Qty"))->Visible());
+  EXPECT_TRUE(grid.EditorMode());
+  EXPECT_EQ(grid.GetSelectedIndex(), grid.GetFieldColumns(QStringLiteral("Name"))->Index());
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(), QStringLiteral("item 2x"));
+  QTest::keyClick(line, Qt::Key_Escape);
+}
+
 }  // namespace
 }  // namespace velmora::grid
