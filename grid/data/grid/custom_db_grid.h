@@ -199,6 +199,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // Whether the default data row is taller than one line of the grid font with the room above
   // its characters and the cell margin: footers wrap only then.
   bool RowsHoldSeveralLines() const;
+  // Every record's row has the height its content needs (in-memory mode with auto-fit).
+  bool RowsFitTheirRecords() const;
   int TitleRowHeight() const { return titleRowHeight_; }
   int IndicatorWidth() const { return indicatorWidth_; }
   // The grid-line width that rows carry with horizontal row lines on, else 0.

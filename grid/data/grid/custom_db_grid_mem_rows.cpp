@@ -199,6 +199,10 @@ int TCustomDBGridX::CalcRowHeight(int dataRow) {
   return CalcRecordHeight();
 }
 
+bool TCustomDBGridX::RowsFitTheirRecords() const {
+  return (optionsX_ & dghAutoFitRowHeight) && MemTableMode() && DataLinkX().Active();
+}
+
 int TCustomDBGridX::CalcRecordHeight() {
   int height = dataRowHeight_;
   if (optionsX_ & dghAutoFitRowHeight) {

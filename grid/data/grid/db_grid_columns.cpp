@@ -32,7 +32,9 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
       if (raw < grid->GetFullColCount()) grid->ShowColumnWidth(raw, width);
       // The bands of multi-level titles hold captions and widths: the tree is built anew.
-      if (grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) grid->LayoutChanged();
+      // Rows fitted to their records measure the column's width, font and wrapping again.
+      if ((grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) || grid->RowsFitTheirRecords())
+        grid->LayoutChanged();
     } else {
       // A width set on a fitted column is a new weight: the next fitting keeps it in proportion,
       // and the next column gives or takes the difference so the total stays. A column outside

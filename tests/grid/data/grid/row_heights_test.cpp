@@ -1,0 +1,305 @@
+// Row heights as the user gets them: footer rows by their lines, fixed part or font; records'
+// own heights following the fonts, the widths and the flat look; the grid line under each row;
+// the first record of an empty table; and the open cell editor that stays on its cell while the
+// rows around it change height.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+#include "grid/data/grid/grid_footer_params.h"
+#include "grid/data/grid/grid_title_params.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+
+#include <QFontMetrics>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+
+QFont Enlarged(const QFont& font, int factor) {
+  QFont big = font;
+  if (big.pointSizeF() > 0)
+    big.setPointSizeF(big.pointSizeF() * factor);
+  else
+    big.setPixelSize(big.pixelSize() * factor);
+  return big;
+}
+
+// A font of the same size as `font` in another face the font set has.
+QFont OtherFace(const QFont& font) {
+  QFont other = font;
+  other.setFamily(QFontInfo(font).family().contains(QLatin1String("Mono"), Qt::CaseInsensitive)
+                      ? QStringLiteral("Sans Serif")
+                      : QStringLiteral("Monospace"));
+  other.setStyleHint(QFont::TypeWriter);
+  return other;
+}
+
+class RowHeightsTest : public ::testing::Test {
+ protected:
+  // ID 1..n; Name "item i".
+  void Open(int records, int width = 400, int height = 300) {
+    AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 200}});
+    for (int i = 1; i <= records; ++i) AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+    source.SetDataSet(&ds);
+    ds.Open();
+    ShowGrid(grid, source, width, height);
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  TColumnX* Name() { return grid.GetFieldColumns(QStringLiteral("Name")); }
+  int NameCol() { return grid.IndicatorOffset() + Name()->Index(); }
+  int FirstFooterRow() { return grid.RowCount(); }
+  // Rows fitted to the Name text wrapped in a narrow column.
+  void WrapNames(int width) {
+    Name()->SetWordWrap(true);
+    Name()->SetWidth(width);
+    grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+    QApplication::processEvents();
+  }
+  void SetName(int recNo, const QString& text) {
+    ds.SetRecNo(recNo);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(text);
+    ds.Post();
+    QApplication::processEvents();
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet ds{&data};
+  DataSource source;
+  RecordingGrid grid;
+};
+
+// Every footer row has the height its settings give it, in the record window and over an
+// in-memory table, whether the settings come before or after the grid is shown.
+TEST_F(RowHeightsTest, FooterRowsTakeTheirLinesTheirFixedPartOrTheirFontsLine) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> set;
+    std::function<int(RecordingGrid&)> expected;
+  };
+  const Case cases[] = {
+      {"two lines and 4 pixels in a larger footer font",
+       [](RecordingGrid& g) {
+         TFontX f = g.FooterParams().Font();
+         f.Font = Enlarged(g.font(), 2);
+         g.FooterParams().SetFont(f);
+         g.FooterParams().SetRowLines(2);
+         g.FooterParams().SetRowHeight(4);
+       },
+       [](RecordingGrid& g) {
+         const QFontMetrics m(g.FooterParams().Font().Font);
+         return 4 + 2 * (m.height() + std::max(0, m.leading()));
+       }},
+      {"a footer font of the grid's size in another face, tall data rows",
+       [](RecordingGrid& g) {
+         g.SetRowHeight(40);
+         TFontX f = g.FooterParams().Font();
+         f.Font = OtherFace(g.font());
+         g.FooterParams().SetFont(f);
+       },
+       [](RecordingGrid& g) { return g.DataRowHeight(); }},
+      {"a larger footer font",
+       [](RecordingGrid& g) {
+         TFontX f = g.FooterParams().Font();
+         f.Font = Enlarged(g.font(), 2);
+         g.FooterParams().SetFont(f);
+       },
+       [](RecordingGrid& g) {
+         return QFontMetrics(g.FooterParams().Font().Font).height() + g.CellTextMargin();
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool memTable : {false, true}) {
+      for (const bool before : {false, true}) {
+        SCOPED_TRACE(testing::Message() << c.what << (memTable ? ", in-memory" : ", record window")
+                                        << (before ? ", set before showing" : ", set when shown"));
+        GridDb db(20);
+        TMemTableDataX mem;
+        MemTableDataSet memSet{&mem};
+        DataSource memSource;
+        RecordingGrid g;
+        g.SetFooterRowCount(2);
+        g.SetOptions(g.Options() | dgRowLines);
+        if (before) c.set(g);
+        if (memTable) {
+          AddFields(mem, {{"ID", mfcNumeric, ftInteger}});
+          for (int i = 1; i <= 20; ++i) AddRow(mem, {i});
+          memSource.SetDataSet(&memSet);
+          memSet.Open();
+          ShowGrid(g, memSource, 400, 400);
+        } else {
+          ShowGrid(g, db.source, 400, 400);
+          db.items.Open();
+        }
+        if (!before) c.set(g);
+        QApplication::processEvents();
+        const int expected = c.expected(g);
+        for (int i = 0; i < 2; ++i) {
+          EXPECT_EQ(g.GetCellRowHeights(g.RowCount() + i), expected) << "footer row " << i;
+          EXPECT_EQ(g.GetRowHeights(g.RowCount() + i), expected + g.GridLineWidth()) << "footer row " << i;
+        }
+        // The footer rows stand whole inside the client, below the records.
+        const TGridDrawInfoX info = g.CalcDrawInfo();
+        EXPECT_LE(info.Vert.ContraEnd, g.viewport()->height());
+        g.SetDataSource(nullptr);
+      }
+    }
+  }
+}
+
+// A cell height the record asks for is the row's height plus the grid line under it, with and
+// without the line.
+TEST_F(RowHeightsTest, TheGridLineComesOnTopOfTheRecordsHeight) {
+  grid.OnGetRowHeight = [](TCustomDBGridX*, int& height) { height = 20; };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(5);
+  for (const bool lines : {true, false}) {
+    SCOPED_TRACE(lines ? "row lines" : "no row lines");
+    grid.SetOptions(lines ? grid.Options() | dgRowLines : grid.Options() & ~dgRowLines);
+    QApplication::processEvents();
+    const int line = lines ? grid.GridLineWidth() : 0;
+    for (int r = grid.TitleOffset(); r < grid.RowCount(); ++r) {
+      EXPECT_EQ(grid.GetCellRowHeights(r), 20) << "row " << r;
+      EXPECT_EQ(grid.GetRowHeights(r), 20 + line) << "row " << r;
+    }
+  }
+}
+
+// Fitted rows measure again whatever changes what their text needs: the grid's font, the
+// column's font, the column's width, the flat look.
+TEST_F(RowHeightsTest, FittedRowsFollowEveryFontWidthAndLook) {
+  Open(6, 500, 400);
+  const QString words = QStringLiteral("several words that wrap over lines");
+  SetName(3, words);
+  WrapNames(80);
+  const int row = grid.TitleOffset() + 2;
+  // The fitted height of the third row against the lines its text takes in the column's font.
+  const auto fitted = [&] {
+    const QFontMetrics m(Name()->Font().Font);
+    if (!Name()->WordWrap()) return m.height();
+    const QRect lines = m.boundingRect(QRect(0, 0, Name()->GetWidth() - 4, 10000), Qt::TextWordWrap, words);
+    return lines.height();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"the grid's font doubled", [&] { grid.setFont(Enlarged(grid.font(), 2)); }},
+      {"the column's font doubled",
+       [&] {
+         TFontX f = Name()->Font();
+         f.Font = Enlarged(f.Font, 2);
+         Name()->SetFont(f);
+       }},
+      {"the column narrowed", [&] { Name()->SetWidth(60); }},
+      {"the column widened", [&] { Name()->SetWidth(400); }},
+      {"the column's border double-clicked after narrowing it",
+       [&] {
+         Name()->SetWidth(60);
+         QApplication::processEvents();
+         grid.SetOptionsX(grid.OptionsX() | dghDblClickOptimizeColWidth);
+         const QRect title = grid.CellRect(NameCol(), 0);
+         QTest::mouseDClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                            QPoint(title.right() + 1, title.center().y()));
+         ASSERT_GT(Name()->GetWidth(), 60);
+       }},
+      {"word wrap switched off", [&] { Name()->SetWidth(60); Name()->SetWordWrap(false); }},
+      {"word wrap switched on", [&] { Name()->SetWordWrap(true); }},
+      {"the flat look", [&] { grid.SetFlat(!grid.Flat()); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QApplication::processEvents();
+    const int height = grid.GetCellRowHeights(row);
+    EXPECT_GE(height, fitted());
+    EXPECT_LT(height, fitted() + QFontMetrics(Name()->Font().Font).height());
+    // The other rows keep one line of the column's font.
+    const int one = grid.GetCellRowHeights(grid.TitleOffset());
+    EXPECT_GE(one, QFontMetrics(Name()->Font().Font).height());
+    EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 3), one);
+  }
+}
+
+// The title row grows with the title font and shrinks back; the rows below move with it.
+TEST_F(RowHeightsTest, TheTitleRowFollowsItsFont) {
+  Open(6);
+  const int before = grid.GetRowHeights(0);
+  TFontX f = grid.TitleParams().Font();
+  const TFontX original = f;
+  f.Font = Enlarged(f.Font, 3);
+  grid.TitleParams().SetFont(f);
+  QApplication::processEvents();
+  EXPECT_GE(grid.GetCellRowHeights(0), QFontMetrics(f.Font).height());
+  EXPECT_EQ(grid.CellRect(NameCol(), 1).top(), grid.GetRowHeights(0));
+  grid.TitleParams().SetFont(original);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetRowHeights(0), before);
+}
+
+// The first record of an empty table has its own height, as every later one has.
+TEST_F(RowHeightsTest, TheFirstRecordOfAnEmptyTableGetsItsHeight) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = 20 + int(ds.FieldByName(QStringLiteral("ID"))->AsInteger());
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(0);
+  for (const int id : {7, 9}) {
+    ds.Append();
+    ds.FieldByName(QStringLiteral("ID"))->SetValue(id);
+    ds.Post();
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(grid.RowCount() - grid.TitleOffset(), 2);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset()), 27);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 1), 29);
+}
+
+// The open cell editor stays on its cell when the rows above it change height, and keeps the
+// cell's height when its own row changes.
+TEST_F(RowHeightsTest, TheOpenEditorStaysOnItsCellWhileRowsChangeHeight) {
+  Open(8, 500, 500);
+  WrapNames(90);
+  ds.SetRecNo(5);
+  QApplication::processEvents();
+  grid.SetSelectedIndex(Name()->Index());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const auto editorOnCell = [&] {
+    const QRect cell = grid.CellRect(NameCol(), grid.Row());
+    const QRect editor = grid.InplaceEditor()->geometry();
+    return cell.contains(editor.center()) && editor.top() >= cell.top() - 1 && editor.bottom() <= cell.bottom() + 1;
+  };
+  ASSERT_TRUE(editorOnCell());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"the grid's font doubled", [&] { grid.setFont(Enlarged(grid.font(), 2)); }},
+      {"the column narrowed", [&] { Name()->SetWidth(50); }},
+      {"the row lines", [&] { grid.SetOptions(grid.Options() ^ dgRowLines); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.IdAtRow(grid.Row()), 5);
+    if (grid.IsEditorVisible()) {
+      EXPECT_TRUE(editorOnCell()) << "editor " << grid.InplaceEditor()->geometry().y() << "+"
+                                  << grid.InplaceEditor()->geometry().height() << ", cell "
+                                  << grid.CellRect(NameCol(), grid.Row()).y() << "+"
+                                  << grid.CellRect(NameCol(), grid.Row()).height();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
