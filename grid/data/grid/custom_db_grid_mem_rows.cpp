@@ -255,6 +255,11 @@ void TCustomDBGridX::RecalcRowHeights() {
   if (GroupRowsShown()) ApplyContraRowHeights();
   // Group rows measure nothing until the grid has a window: measured again once it has one.
   rowHeightsPending_ = GroupRowsShown() && !testAttribute(Qt::WA_WState_Created);
+  // Shorter rows under a scrolled view would leave empty space below the last one.
+  if (MemTableMode() && RowCount() > FixedRows() && (isVisible() || testAttribute(Qt::WA_WState_Created))) {
+    const int limited = LimitTopRow(TopRow());
+    if (limited != TopRow()) SetTopRow(limited);
+  }
 }
 
 // ---- the in-memory mode ------------------------------------------------------------------------------------------

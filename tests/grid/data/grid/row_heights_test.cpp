@@ -3,6 +3,7 @@
 // the first record of an empty table; and the open cell editor that stays on its cell while the
 // rows around it change height.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
@@ -14,6 +15,7 @@
 #include <QFontMetrics>
 
 #include <functional>
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -298,6 +300,121 @@ TEST_F(RowHeightsTest, TheOpenEditorStaysOnItsCellWhileRowsChangeHeight) {
                                   << grid.CellRect(NameCol(), grid.Row()).y() << "+"
                                   << grid.CellRect(NameCol(), grid.Row()).height();
     }
+  }
+}
+
+// Scrolled to the last record, rows that shrink leave no empty space under the last one; the
+// editor open on the last record stays on its cell or goes with it, whichever way the rows go.
+TEST_F(RowHeightsTest, RowsChangingHeightAtTheBottomKeepTheLastRowAtTheEndAndTheEditorOnItsCell) {
+  grid.SetRowHeight(40);
+  Open(60, 400, 300);
+  ds.Last();
+  QApplication::processEvents();
+  grid.SetSelectedIndex(Name()->Index());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsEditorVisible());
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"shorter rows", [&] { grid.SetRowHeight(0); }},
+      {"taller rows", [&] { grid.SetRowHeight(60); }},
+      {"a larger font", [&] { grid.setFont(Enlarged(grid.font(), 2)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QApplication::processEvents();
+    ASSERT_EQ(grid.IdAtRow(grid.Row()), 60);
+    const TGridDrawInfoX info = grid.CalcDrawInfo();
+    ASSERT_GT(grid.TopRow(), grid.TitleOffset());
+    // The row above the top one would not fit in the space left under the last row.
+    EXPECT_LT(info.Vert.ScrollAreaEnd - info.Vert.ShownEnd, grid.GetRowHeights(grid.TopRow() - 1))
+        << "empty space under the last row";
+    if (grid.IsEditorVisible()) {
+      const QRect cell = grid.CellRect(NameCol(), grid.Row());
+      const QRect editor = grid.InplaceEditor()->geometry();
+      EXPECT_FALSE(cell.isEmpty()) << "the editor shows with its row out of view";
+      EXPECT_TRUE(cell.contains(editor.center()));
+      EXPECT_LE(editor.bottom(), cell.bottom() + 1);
+    }
+  }
+}
+
+// A row-height handler that raises leaves the dataset's fields on the current record and the
+// record's row read undone; the next measure reads rows as before.
+TEST_F(RowHeightsTest, ARaisingHeightHandlerLeavesTheCurrentRecordAndNoReadOpen) {
+  bool raise = false;
+  grid.OnGetRowHeight = [&](TCustomDBGridX*, int& height) {
+    if (raise && ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 4) throw std::runtime_error("no height");
+    height = 20 + ds.FieldByName(QStringLiteral("ID"))->AsInteger();
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  raise = true;
+  EXPECT_THROW(grid.UpdateRowHeight(3), std::runtime_error);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+  EXPECT_EQ(ds.RecNo(), 2);
+  EXPECT_EQ(grid.GetReadRowNode(), nullptr);
+  raise = false;
+  grid.UpdateRowHeight(3);
+  EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 3), 24);
+  EXPECT_EQ(grid.IdAtRow(grid.TitleOffset() + 5), 6);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+}
+
+// The grand-total rows of the group footers: the tallest "Wg" of their items' fonts, by the footer
+// lines and fixed part when set, else with the cell's margin of 3 (1 when flat), and the grid line.
+class GroupFooterHeightsTest : public CatSubTableGrid {};
+
+TEST_F(GroupFooterHeightsTest, GrandTotalRowsTakeTheTallestItemFontByTheFooterSettings) {
+  ShowGrid(grid_, source_, 600, 360);
+  Group(1, true);
+  TGridDataGroupFooterX* footer = Grouping().Footer(0);
+  const auto wg = [&] {
+    int tallest = 0;
+    for (int i = 0; i < footer->ColumnItemsCount(); ++i) {
+      const auto* item = dynamic_cast<const TDBGridXDataGroupFooterColumnItemX*>(footer->ColumnItem(i));
+      tallest = std::max(tallest, QFontMetrics(item->Font().Font).height());
+    }
+    return tallest;
+  };
+  const auto line = [&] { return (grid_.Options() & dgRowLines) ? grid_.GridLineWidth() : 0; };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::function<int()> expected;
+  } cases[] = {
+      {"as shown", [] {}, [&] { return wg() + (grid_.Flat() ? 1 : 3) + line(); }},
+      {"flat", [&] { grid_.SetFlat(!grid_.Flat()); }, [&] { return wg() + (grid_.Flat() ? 1 : 3) + line(); }},
+      {"the grid's font doubled", [&] { grid_.setFont(Enlarged(grid_.font(), 2)); },
+       [&] { return wg() + (grid_.Flat() ? 1 : 3) + line(); }},
+      {"one item's font tripled",
+       [&] {
+         auto* item = dynamic_cast<TDBGridXDataGroupFooterColumnItemX*>(footer->ColumnItem(0));
+         TFontX f = item->Font();
+         f.Font = Enlarged(f.Font, 3);
+         item->SetFont(f);
+       },
+       [&] { return wg() + (grid_.Flat() ? 1 : 3) + line(); }},
+      {"two lines and 4 pixels",
+       [&] {
+         grid_.FooterParams().SetRowLines(2);
+         grid_.FooterParams().SetRowHeight(4);
+       },
+       [&] { return 2 * wg() + 4 + line(); }},
+      {"without row lines", [&] { grid_.SetOptions(grid_.Options() & ~dgRowLines); },
+       [&] { return 2 * wg() + 4 + line(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.ContraRowCount(), 1);
+    EXPECT_EQ(grid_.GetCellRowHeights(grid_.RowCount()), c.expected());
   }
 }
 
