@@ -265,6 +265,8 @@ void TCustomDBGridX::UpdateRowCount() {
   fixed.FooterRows = footers;
   fixed.DataRowHeight = dataRowHeight_;
   fixed.LineWidth = lineWidth;
+  // Taller footer rows leave room for fewer records: none of the buffer's rows hides under them.
+  fixed.FooterRowHeights = footerParams_->RowHeights;
   const int fixedHeight = CalcFixedRowsHeightX(fixed);
 
   TAxisGridDataLinkX& link = DataLinkX();

@@ -39,7 +39,8 @@ int CalcFixedRowsHeightX(const FixedRowsHeightX& p) {
   int h = 0;
   if (p.Titles) h += p.TitleRowHeight + p.LineWidth;
   h += p.FilterRows * (p.FilterRowHeight + p.LineWidth);
-  h += p.FooterRows * (p.DataRowHeight + p.LineWidth);
+  for (int i = 0; i < p.FooterRows; ++i)
+    h += (i < int(p.FooterRowHeights.size()) ? p.FooterRowHeights[size_t(i)] : p.DataRowHeight) + p.LineWidth;
   if (p.FooterRows > 0) h += p.LineWidth;
   return h;
 }

@@ -6,6 +6,8 @@
 
 #include "grid/data/grid/grid_font_metrics.h"
 
+#include <vector>
+
 namespace velmora::grid {
 
 struct DataRowMetricsX {
@@ -32,6 +34,9 @@ struct FixedRowsHeightX {
   int FooterRows = 0;
   int DataRowHeight = 0;
   int LineWidth = 0;
+  // The footer rows' own heights where they have them (lines, a larger footer font); the rest
+  // take the data row height.
+  std::vector<int> FooterRowHeights;
 };
 // The height the title, filter and footer rows take from the client height.
 int CalcFixedRowsHeightX(const FixedRowsHeightX& p);

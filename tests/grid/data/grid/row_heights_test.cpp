@@ -79,7 +79,8 @@ class RowHeightsTest : public ::testing::Test {
 };
 
 // Every footer row has the height its settings give it, in the record window and over an
-// in-memory table, whether the settings come before or after the grid is shown.
+// in-memory table, whether the settings come before or after the grid is shown; the record
+// window holds only the records that show whole above the footer rows.
 TEST_F(RowHeightsTest, FooterRowsTakeTheirLinesTheirFixedPartOrTheirFontsLine) {
   struct Case {
     const char* what;
@@ -150,6 +151,10 @@ TEST_F(RowHeightsTest, FooterRowsTakeTheirLinesTheirFixedPartOrTheirFontsLine) {
         // The footer rows stand whole inside the client, below the records.
         const TGridDrawInfoX info = g.CalcDrawInfo();
         EXPECT_LE(info.Vert.ContraEnd, g.viewport()->height());
+        // Every record the window holds shows whole above them: none hides under a tall footer.
+        if (!memTable) {
+          EXPECT_EQ(info.Vert.LastFullCell, g.RowCount() - 1);
+        }
         g.SetDataSource(nullptr);
       }
     }
