@@ -644,6 +644,7 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
     if (!(options_ & dgAlwaysShowEditor)) HideEditor();
     if (rowPanel_->Active()) {
       rowPanel_->SetSelectedColumn(index);
+      rowPanel_->ScrollColumnIntoView(index);
     } else if (!(options_ & dgRowSelect)) {
       const int raw = index + indicatorOffset_;
       if (raw < FixedCols() || raw >= ColCount()) {

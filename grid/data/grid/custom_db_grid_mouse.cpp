@@ -187,8 +187,7 @@ TColumnX* TCustomDBGridX::GetTitleButtonColumnAt(int x, int y) {
   if (cell.Y != 0 || cell.X < indicatorOffset_) return nullptr;
   if (rowPanel_->Active()) {
     // The panel's title cell holds every column: the one laid out under the point.
-    const QRect title = CellRect(cell.X, 0);
-    const int index = RowPanelCellAtX(rowPanel_->Layout(), QPoint(x, y) - title.topLeft(), false,
+    const int index = RowPanelCellAtX(rowPanel_->Layout(), QPoint(x, y) - rowPanel_->PanelOrigin(0), false,
                                       options_ & dgColLines, options_ & dgRowLines, UseRightToLeftAlignment());
     return index >= 0 && index < DBColumns().Count() ? GetColumn(index) : nullptr;
   }

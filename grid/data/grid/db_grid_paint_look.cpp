@@ -308,7 +308,7 @@ int TCustomDBGridX::RowPanelColumnAt(int x, int y, QRect* rect) {
   if (cell.X != indicatorOffset_ || cell.Y < 0) return -1;
   const bool title = cell.Y < TitleOffset();
   const RowPanelLayoutX& layout = rowPanel_->Layout();
-  const QPoint origin = CellRect(cell.X, cell.Y).topLeft();
+  const QPoint origin = rowPanel_->PanelOrigin(cell.Y);
   const bool rtl = UseRightToLeftAlignment();
   const int index = RowPanelCellAtX(layout, QPoint(x, y) - origin, !title, false, false, rtl);
   if (index < 0 || index >= DBColumns().Count() || size_t(index) >= layout.Cells.size()) return -1;

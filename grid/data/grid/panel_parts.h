@@ -39,6 +39,10 @@ class TRowPanelPartX : public TDBGridPartX {
   virtual void ScaleRowPanelColumnWidths(int oldTotal, int newTotal) = 0;
   virtual int SelectedColumn() const = 0;
   virtual void SetSelectedColumn(int index) = 0;
+  // Where a grid row's whole panel starts in client coordinates, scrolled sideways as shown.
+  virtual QPoint PanelOrigin(int row) const = 0;
+  // Scrolls the panel sideways until the column's data cell shows (as much of it as fits).
+  virtual void ScrollColumnIntoView(int index) { (void)index; }
   virtual QRect CellDrawRect(const TCellTypeX& type, const QRect& rect) const = 0;
   virtual RowPanelSizingX CalcRowPanelSizingState(int x, int y) = 0;
   virtual void DrawRowPanelTitleCell(int col, int row, const TCellTypeX& type, TGridDrawState state,

@@ -12,6 +12,7 @@
 #include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/grid/drag_windows.h"
+#include "grid/base/grid/grid_layout.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
@@ -62,6 +63,7 @@ void TGridRowPanelX::SetActive(bool value) {
     }
   }
   grid->LayoutChanged();
+  if (active_) ScrollColumnIntoView(selectedColumn_);
 }
 
 // ---- geometry -----------------------------------------------------------------------------------------------------
@@ -119,18 +121,42 @@ void TGridRowPanelX::SetSelectedColumn(int index) {
   grid->InvalidateCol(grid->IndicatorOffset());
 }
 
+void TGridRowPanelX::ScrollColumnIntoView(int index) {
+  if (!active_ || index < 0 || index >= int(layout_.Cells.size()) || !layout_.Cells[size_t(index)].Visible) return;
+  TCustomDBGridX* grid = Grid();
+  const TGridDrawInfoX info = grid->CalcDrawInfo();
+  const TGridAxisLayoutX& horz = info.Horz;
+  if (grid->IndicatorOffset() < horz.FixedCount) return;
+  // Along the axis from the grid's near side, as the panel is painted (mirrored right to left).
+  const RowPanelCellX& cell = layout_.Cells[size_t(index)];
+  const int left = LinePos(horz, grid->IndicatorOffset()) + cell.DataLeft;
+  const int right = left + cell.DataWidth + layout_.LineWidth;
+  int dx = 0;
+  if (left < horz.FixedEnd) dx = left - horz.FixedEnd;
+  else if (right > horz.ScrollAreaEnd) dx = std::min(right - horz.ScrollAreaEnd, left - horz.FixedEnd);
+  if (dx != 0) grid->ScrollByPixels(dx, 0);
+}
+
 QRect TGridRowPanelX::CellDrawRect(const TCellTypeX& type, const QRect& rect) const {
   if (type.ColArea != kAreaData || type.RowArea != kRowData || selectedColumn_ < 0 ||
       selectedColumn_ >= int(layout_.Cells.size()))
     return rect;
-  return RowPanelDataRectX(layout_, selectedColumn_, Grid()->UseRightToLeftAlignment()).translated(rect.topLeft());
+  // The cell where the panel paints it; only its part in view of the row's cell.
+  const QRect cell = RowPanelDataRectX(layout_, selectedColumn_, Grid()->UseRightToLeftAlignment());
+  return cell.translated(PanelOrigin(0).x(), rect.top()).intersected(rect);
 }
 
 // ---- hit tests ----------------------------------------------------------------------------------------------------
 
 QPoint TGridRowPanelX::PanelOrigin(int row) const {
   const TCustomDBGridX* grid = Grid();
-  return grid->CellRect(grid->IndicatorOffset(), row).topLeft();
+  // Where the whole panel starts, also when it is scrolled sideways or wider than the client:
+  // the grid's cell rectangle is only the part in view.
+  const TGridDrawInfoX info = grid->CalcDrawInfo();
+  const int col = grid->IndicatorOffset();
+  int x = LinePos(info.Horz, col);
+  if (info.RightToLeft) x = info.Horz.ClientSize - x - info.Horz.Extent(col);
+  return {x, grid->CellRect(col, row).top()};
 }
 
 QPoint TGridRowPanelX::LayoutPoint(int x, int y, int row) const {

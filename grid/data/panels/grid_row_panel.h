@@ -43,6 +43,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   // ---- the current column (the grid has one raw column in this mode)
   int SelectedColumn() const override { return selectedColumn_; }
   void SetSelectedColumn(int index) override;
+  void ScrollColumnIntoView(int index) override;
 
   // The selected column's data cell inside a data row's rectangle: where the panel editor goes.
   QRect CellDrawRect(const TCellTypeX& type, const QRect& rect) const override;
@@ -76,7 +77,7 @@ class TGridRowPanelX : public QObject, public TRowPanelPartX {
   GestureX Gesture() const { return gesture_; }
   const RowPanelDropTargetX& DropTarget() const { return dropTarget_; }
   // The grid row's panel origin in client coordinates.
-  QPoint PanelOrigin(int row) const;
+  QPoint PanelOrigin(int row) const override;
   // A client point as a point of the row's panel layout: mirrored right to left, as painted.
   QPoint LayoutPoint(int x, int y, int row) const;
   // The drop marker of the current target in client coordinates.

@@ -1,0 +1,221 @@
+// Row panel mode met in combination: switched on and off while the in-place editor holds typed
+// text, a panel wider than the grid scrolled sideways under the mouse and the keys, and frozen
+// columns set before the mode comes on.
+#include "tests/grid/data/panels/row_panel_fixture.h"
+
+#include "grid/data/panels/row_detail_panel.h"
+
+#include "grid/base/grid/inplace_edit.h"
+
+namespace velmora::grid {
+namespace {
+
+class RowPanelCombos : public RowPanelGrid {
+ protected:
+  // The data cell of a column in a grid row as painted: its panel rectangle at the row's origin.
+  QRect DataCell(const char* field, int row) {
+    return Column(field)->InRow.DataRect().translated(Mode().PanelOrigin(row));
+  }
+  // Typed on the current cell: the editor opens with the typed text.
+  void TypeInto(const char* field, const QString& text) {
+    grid.SetSelectedIndex(Column(field)->Index());
+    for (const QChar ch : text) {
+      QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_unknown, QString(ch), Qt::NoModifier);
+      QApplication::processEvents();
+    }
+    ASSERT_TRUE(grid.IsEditorVisible());
+    ASSERT_EQ(grid.InplaceEditor()->Text(), text);
+  }
+  int FirstDataRow() { return grid.TitleOffset(); }
+  // Clicks every few pixels along the bottom pixel row of both panel lines of a grid row (below
+  // any text) and judges the picture: the selected cell shows the focused highlight at the
+  // clicked pixel, or its editor covers it.
+  void ClickAlongTheLines(int row) {
+    const QColor highlight = grid.palette().color(QPalette::Highlight);
+    const int step = grid.GridLineWidth() + Mode().RowPanelLineHeight();
+    const QRect area = grid.CellRect(grid.IndicatorOffset(), row);
+    ASSERT_FALSE(area.isEmpty());
+    int clicks = 0;
+    for (int line = 0; line < 2; ++line) {
+      const int y = area.top() + line * step + step - 3;
+      for (int x = area.left() + 2; x < area.right() - 1; x += 9) {
+        // Leave the detail sign to its own probe.
+        if (grid.RowDetailPanel().IsOverRowDetailPanelSign(x, y)) continue;
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(x, y));
+        QApplication::processEvents();
+        // A second click on the selected cell opens the editor there instead.
+        const bool onEditor =
+            grid.IsEditorVisible() && grid.InplaceEditor()->geometry().adjusted(-1, -1, 1, 1).contains(x, y);
+        if (grid.IsEditorVisible()) QTest::keyClick(&grid, Qt::Key_Escape);
+        QApplication::processEvents();
+        const QImage image = grid.viewport()->grab().toImage();
+        // A click on the line beside a cell belongs to that cell: judge its neighbours too.
+        const bool painted = image.pixelColor(x, y) == highlight || image.pixelColor(x - 1, y) == highlight ||
+                             image.pixelColor(x + 1, y) == highlight;
+        if (!onEditor && !painted) {
+          ADD_FAILURE() << "the click at " << x << "," << y << " selected "
+                        << grid.GetColumn(grid.GetSelectedIndex())->FieldName().toStdString()
+                        << ", painted elsewhere";
+        }
+        ++clicks;
+      }
+    }
+    EXPECT_GT(clicks, 10);
+  }
+};
+
+// The editor holds typed text when the mode is switched either way: an editor still shown sits
+// on the current column's cell, and leaving the record stores the text in Price and nowhere else.
+TEST_F(RowPanelCombos, SwitchingTheModeWithTheEditorOpenKeepsTypedTextWithItsField) {
+  // The mode before typing and after; the unswitched rows show what leaving the record stores.
+  for (const auto& [before, on] : std::vector<std::pair<bool, bool>>{{false, false}, {true, true}, {false, true},
+                                                                     {true, false}}) {
+    SCOPED_TRACE(std::string(before ? "on" : "off") + " then " + (on ? "on" : "off"));
+    Mode().SetActive(before);
+    d.items.First();
+    QApplication::processEvents();
+    const qint64 record = d.F("ID")->AsLargeInt();
+    const QString name = d.F("Name")->AsString();
+    const int qty = d.F("Qty")->AsInteger();
+    TypeInto("Price", on ? QStringLiteral("77") : QStringLiteral("88"));
+    Mode().SetActive(on);
+    QApplication::processEvents();
+    TColumnX* current = grid.GetColumn(grid.GetSelectedIndex());
+    ASSERT_NE(current, nullptr);
+    if (grid.IsEditorVisible()) {
+      const QRect cell = on ? DataCell(current->FieldName().toLatin1().constData(), grid.Row())
+                            : grid.CellRect(grid.Col(), grid.Row());
+      EXPECT_TRUE(cell.contains(grid.InplaceEditor()->geometry().center()))
+          << "editor of " << current->FieldName().toStdString();
+      EXPECT_EQ(grid.InplaceEditor()->Text(), current->FieldName() == QStringLiteral("Price")
+                                                  ? (on ? QStringLiteral("77") : QStringLiteral("88"))
+                                                  : current->GetField()->AsString())
+          << "editor of " << current->FieldName().toStdString();
+    }
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QApplication::processEvents();
+    d.items.First();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), record);
+    EXPECT_EQ(d.F("Name")->AsString(), name);
+    EXPECT_EQ(d.F("Qty")->AsInteger(), qty);
+    EXPECT_EQ(d.F("Price")->AsString(), on ? QStringLiteral("77") : QStringLiteral("88"));
+  }
+}
+
+// A panel wider than the grid: a key move brings the selected cell into view, and a press on any
+// shown cell, scrolled as it is, selects the cell painted there.
+TEST_F(RowPanelCombos, ANarrowGridScrollsToTheSelectedCellAndPressesHitTheCellsShown) {
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.resize(grid.IndicatorOffset() > 0 ? 150 : 140, 320);
+    QApplication::processEvents();
+    d.items.First();
+    grid.SetSelectedIndex(Column("ID")->Index());
+    QApplication::processEvents();
+    const int row = FirstDataRow();
+    // The data area: the client less the indicator column on its side.
+    QRect client = grid.viewport()->rect();
+    if (grid.IndicatorOffset() > 0) {
+      const QRect indicator = grid.CellRect(0, row);
+      if (rtl) client.setRight(indicator.left() - 1);
+      else client.setLeft(indicator.right() + 1);
+    }
+    auto shown = [&](const char* field) {
+      QRect cell = Column(field)->InRow.DataRect();
+      if (rtl) cell.moveLeft(Mode().Layout().Width - cell.left() - cell.width());
+      return cell.translated(Mode().PanelOrigin(row));
+    };
+    for (const auto& [key, field] : std::vector<std::pair<Qt::Key, const char*>>{
+             {Qt::Key_Right, "Name"}, {Qt::Key_Right, "Qty"}, {Qt::Key_Left, "Name"}, {Qt::Key_Left, "ID"},
+             {Qt::Key_End, "Qty"}, {Qt::Key_Home, "ID"}, {Qt::Key_Tab, "Name"}, {Qt::Key_Tab, "Price"},
+             {Qt::Key_Tab, "Qty"}}) {
+      SCOPED_TRACE(field);
+      // Right to left the arrows point the other way on screen.
+      const Qt::Key pressed = !rtl ? key : key == Qt::Key_Left ? Qt::Key_Right : key == Qt::Key_Right ? Qt::Key_Left : key;
+      QTest::keyClick(&grid, pressed);
+      QApplication::processEvents();
+      ASSERT_EQ(grid.GetSelectedIndex(), Column(field)->Index());
+      const QRect cell = shown(field);
+      // The selected cell shows whole, or fills the client when wider.
+      EXPECT_TRUE(client.contains(cell) || (cell.left() <= client.left() && cell.right() >= client.right()))
+          << "cell " << cell.left() << ".." << cell.right() << " client " << client.left() << ".." << client.right();
+      // The editor opens over the cell where it is shown.
+      QTest::keyClick(&grid, Qt::Key_F2);
+      ASSERT_TRUE(grid.IsEditorVisible());
+      const QRect editor = grid.InplaceEditor()->geometry();
+      const QRect inView = cell.intersected(client);
+      EXPECT_TRUE(inView.adjusted(-1, -1, 1, 1).contains(editor))
+          << "editor " << editor.left() << ".." << editor.right() << " cell " << inView.left() << ".." << inView.right();
+      EXPECT_GE(editor.width(), inView.width() - 4);
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      // Every other cell under the mouse where it is shown.
+      for (const char* other : {"ID", "Name", "Price", "Qty"}) {
+        const QRect target = shown(other).intersected(client);
+        if (target.width() < 3) continue;
+        EXPECT_EQ(Mode().RowPanelCellAt(target.center().x(), target.center().y(), true), Column(other)->Index())
+            << other;
+        // Its title likewise, for the title button and the filter button.
+        QRect title = Column(other)->InRow.TitleRect();
+        if (rtl) title.moveLeft(Mode().Layout().Width - title.left() - title.width());
+        const QPoint point = title.translated(Mode().PanelOrigin(0)).intersected(client).center();
+        EXPECT_EQ(grid.GetTitleButtonColumnAt(point.x(), point.y()), Column(other)) << other;
+        EXPECT_EQ(grid.RowPanelColumnAt(point.x(), point.y(), nullptr), Column(other)->Index()) << other;
+      }
+    }
+    d.items.First();
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// A panel scrolled sideways, or wider than the client right to left: a click anywhere on a
+// shown cell selects the cell painted under the mouse.
+TEST_F(RowPanelCombos, AClickOnAScrolledPanelSelectsTheCellPaintedThere) {
+  // Price as wide as ID and Name: every pixel of both lines belongs to a cell.
+  Column("Price")->SetWidth(151);
+  grid.resize(170, 320);
+  QApplication::processEvents();
+  for (const bool rtl : {false, true}) {
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    for (const int scrolled : {0, 30, 1000}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left" : "left to right") + ", scrolled " + std::to_string(scrolled));
+      grid.ScrollByPixels(-10000, 0);
+      grid.ScrollByPixels(scrolled, 0);
+      QApplication::processEvents();
+      ClickAlongTheLines(FirstDataRow() + 1);
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// With row detail panels the sign stands at the start of each record's panel: the cells are
+// hit where they are painted, and a click on the sign opens the record's detail panel.
+TEST_F(RowPanelCombos, WithDetailPanelsCellsAreHitWherePaintedAndTheSignOpensThePanel) {
+  Column("Price")->SetWidth(151);
+  TRowDetailPanelX& detail = grid.RowDetailPanel();
+  detail.SetActive(true);
+  detail.SetHeight(60);
+  QApplication::processEvents();
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    ClickAlongTheLines(FirstDataRow() + 1);
+    // The sign: the first pixels of the record's row on its leading side.
+    d.items.First();
+    QApplication::processEvents();
+    const QRect row = grid.CellRect(grid.IndicatorOffset(), FirstDataRow() + 2);
+    const QPoint sign(rtl ? row.right() - 8 : row.left() + 8, row.top() + 8);
+    ASSERT_TRUE(detail.IsOverRowDetailPanelSign(sign.x(), sign.y()));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, sign);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+    EXPECT_TRUE(detail.Visible());
+    ASSERT_TRUE(detail.SetVisible(false));
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+}  // namespace
+}  // namespace velmora::grid
