@@ -45,6 +45,9 @@ class ScopedColumnsUpdateX {
   TDBGridColumnsX& columns_;
 };
 
+// A client x along the grid's horizontal axis, which runs from the right right to left.
+int AxisX(const TGridDrawInfoX& info, int x) { return info.RightToLeft ? info.Horz.ClientSize - x : x; }
+
 }  // namespace
 
 TGridRowPanelX::TGridRowPanelX(TCustomDBGridX* grid) : TRowPanelPartX(grid) {}
@@ -624,7 +627,8 @@ void TGridRowPanelX::TrackColMoving(int x, int y) {
   }
   // Near the data area's sides the grid scrolls on a timer.
   const TGridDrawInfoX info = grid->CalcDrawInfo();
-  const bool nearSide = x < info.Horz.FixedEnd || x >= info.Horz.ScrollAreaEnd;
+  const int along = AxisX(info, x);
+  const bool nearSide = along < info.Horz.FixedEnd || along >= info.Horz.ScrollAreaEnd;
   if (nearSide && !scrollTimer_.isActive()) scrollTimer_.start(kScrollTimerMs, this);
   if (!nearSide) scrollTimer_.stop();
 }
@@ -642,7 +646,7 @@ void TGridRowPanelX::timerEvent(QTimerEvent* event) {
     }
     const TGridDrawInfoX info = grid->CalcDrawInfo();
     const int half = std::max(1, (info.Horz.ScrollAreaEnd - info.Horz.FixedEnd) / 2);
-    grid->ScrollByPixels(lastPoint_.x() < info.Horz.FixedEnd ? -half : half, 0);
+    grid->ScrollByPixels(AxisX(info, lastPoint_.x()) < info.Horz.FixedEnd ? -half : half, 0);
   });
 }
 

@@ -217,5 +217,36 @@ TEST_F(RowPanelCombos, WithDetailPanelsCellsAreHitWherePaintedAndTheSignOpensThe
   grid.setLayoutDirection(Qt::LeftToRight);
 }
 
+// A title dragged to a side of a narrow grid scrolls the panel toward that side, either way
+// round: toward the far cells at the far side, back to the start at the near side.
+TEST_F(RowPanelCombos, ATitleDraggedToASideScrollsThePanelThatWay) {
+  grid.resize(170, 320);
+  QApplication::processEvents();
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.ScrollByPixels(-10000, 0);
+    QApplication::processEvents();
+    const QRect area = grid.CellRect(grid.IndicatorOffset(), 0);
+    const QRect client = grid.viewport()->rect();
+    // The far side: past the right edge, or the left one right to left; the near side is the
+    // indicator's.
+    const int far = rtl ? client.left() - 5 : client.right() + 5;
+    const int nearSide = rtl ? client.right() - 2 : client.left() + 2;
+    const QPoint press(rtl ? area.right() - 20 : area.left() + 20, area.top() + 4);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(grid.viewport(), press + QPoint(rtl ? -10 : 10, 0));
+    ASSERT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::ColMoving);
+    QTest::mouseMove(grid.viewport(), QPoint(far, press.y()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetLeftColOffset() > 0; }, 2000));
+    QTest::mouseMove(grid.viewport(), QPoint(nearSide, press.y()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GetLeftColOffset() == 0; }, 2000));
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(nearSide, press.y()));
+    QApplication::processEvents();
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
