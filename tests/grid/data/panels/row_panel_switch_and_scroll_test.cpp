@@ -248,5 +248,112 @@ TEST_F(RowPanelCombos, ATitleDraggedToASideScrollsThePanelThatWay) {
   grid.setLayoutDirection(Qt::LeftToRight);
 }
 
+// A selected panel cell that is hidden hands the current cell to the first visible column, and
+// typing goes there, not into the hidden column.
+TEST_F(RowPanelCombos, HidingTheSelectedCellMovesTheCurrentCellToTheFirstVisibleOne) {
+  for (const char* hidden : {"Price", "ID"}) {
+    SCOPED_TRACE(hidden);
+    d.items.First();
+    grid.SetSelectedIndex(Column(hidden)->Index());
+    ASSERT_EQ(grid.GetSelectedIndex(), Column(hidden)->Index());
+    Column(hidden)->SetVisible(false);
+    QApplication::processEvents();
+    TColumnX* first = grid.VisibleColumnsList().GetColumn(0);
+    EXPECT_EQ(grid.GetSelectedIndex(), first->Index());
+    Column(hidden)->SetVisible(true);
+    QApplication::processEvents();
+  }
+}
+
+// Records selected by Ctrl clicks show every cell of their panel selected, and only theirs.
+TEST_F(RowPanelCombos, SelectedRecordsPaintEveryCellOfTheirPanel) {
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgRowSelect);
+  QApplication::processEvents();
+  const QColor background = grid.Resolve(grid.Color());
+  // A pixel of a cell's background: its bottom pixel row, below any text, in the middle.
+  auto shade = [&](const QImage& image, const char* field, int dataRow) {
+    const QRect r = Column(field)->InRow.DataRect().translated(Mode().PanelOrigin(dataRow + FirstDataRow()));
+    return image.pixelColor(r.center().x(), r.bottom() - 1);
+  };
+  auto at = [&](int dataRow) {
+    return Mode().PanelOrigin(dataRow + FirstDataRow()) + Column("Name")->InRow.DataRect().center();
+  };
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at(0));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at(4));
+  // A plain click leaves only its record selected; Ctrl clicks add to it again.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at(5));
+  ASSERT_EQ(grid.SelectedRows().Count(), 1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at(2));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, at(4));
+  ASSERT_EQ(grid.SelectedRows().Count(), 3);
+  QApplication::processEvents();
+  const QImage image = grid.viewport()->grab().toImage();
+  for (const int dataRow : {0, 1, 2, 3, 4, 5}) {
+    const bool selected = dataRow == 2 || dataRow == 4 || dataRow == 5;
+    for (const char* field : {"ID", "Name", "Price", "Qty"}) {
+      SCOPED_TRACE(std::string(field) + " of record row " + std::to_string(dataRow));
+      EXPECT_EQ(shade(image, field, dataRow) != background, selected);
+    }
+  }
+  grid.SelectedRows().Clear();
+}
+
+// A click on another record's cell that the dataset refuses (the scroll, or the post of the
+// edited record) leaves record, selected cell and typed value as they were; the next click works.
+TEST_F(RowPanelCombos, AClickOnAnotherRecordThatIsRefusedLeavesRecordAndCell) {
+  for (const bool refusePost : {false, true}) {
+    SCOPED_TRACE(refusePost ? "post refused" : "scroll refused");
+    d.items.First();
+    grid.SetSelectedIndex(Column("Price")->Index());
+    QApplication::processEvents();
+    if (refusePost) TypeInto("Price", QStringLiteral("9"));
+    bool refuse = true;
+    const auto refusal = [&](DataSet&) {
+      if (refuse) throw DataSetAbort();
+    };
+    Subscription guard = refusePost ? d.items.BeforePost.Subscribe(refusal) : d.items.BeforeScroll.Subscribe(refusal);
+    const QPoint name = Mode().PanelOrigin(FirstDataRow() + 2) + Column("Name")->InRow.DataRect().center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, name);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+    EXPECT_EQ(grid.Row(), FirstDataRow());
+    EXPECT_EQ(grid.GetSelectedIndex(), Column("Price")->Index());
+    if (refusePost) {
+      EXPECT_EQ(d.F("Price")->AsString(), QStringLiteral("9"));
+    }
+    EXPECT_FALSE(Mode().InGesture());
+    refuse = false;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, name);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+    EXPECT_EQ(grid.GetSelectedIndex(), Column("Name")->Index());
+  }
+}
+
+// A panel scrolled to its end in a narrow grid starts at the data area again once the grid
+// grows wide enough to show it whole, and its cells are hit where they then show.
+TEST_F(RowPanelCombos, WideningAScrolledGridShowsThePanelFromItsStart) {
+  Column("Price")->SetWidth(151);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.resize(150, 320);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_GT(grid.GetLeftColOffset(), 0);
+    grid.resize(520, 320);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetLeftColOffset(), 0);
+    const QRect area = grid.CellRect(grid.IndicatorOffset(), FirstDataRow());
+    EXPECT_EQ(area.width(), Mode().RowPanelWidth());
+    EXPECT_EQ(Mode().PanelOrigin(FirstDataRow()), area.topLeft());
+    ClickAlongTheLines(FirstDataRow());
+    QTest::keyClick(&grid, Qt::Key_Home);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
