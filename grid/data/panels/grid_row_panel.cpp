@@ -276,7 +276,10 @@ void TGridRowPanelX::DrawCells(int col, int row, const TCellTypeX& type, TGridDr
     r.translate(rect.topLeft());
     const int right = r.left() + r.width(), bottom = r.top() + r.height();
     if (drawn && bottom < rowBottom) canvas.fillRect(QRect(r.left(), bottom, r.width() + 1, 1), line);
-    if (vertDrawn && right < rowRight)
+    // The line goes at the cell's end, which right to left is its left side: a cell that ends
+    // the row there has none.
+    const bool endsBeforeRowEnd = rtl ? r.left() > rect.left() : right < rowRight;
+    if (vertDrawn && endsBeforeRowEnd)
       canvas.fillRect(QRect(rtl ? r.left() - 1 : right, r.top(), 1, r.height()), vertLine);
     TCellTypeX cellType = type;
     cellType.AreaCol = i;

@@ -355,5 +355,38 @@ TEST_F(RowPanelCombos, WideningAScrolledGridShowsThePanelFromItsStart) {
   grid.setLayoutDirection(Qt::LeftToRight);
 }
 
+// The lines between the cells as painted, either way round: each cell that ends before the
+// row's right (left right to left) has a line beside its end, one that ends above the row's
+// bottom a line under it; the pixel just inside the cell is its own background.
+TEST_F(RowPanelCombos, TheLinesBetweenCellsArePaintedBesideAndUnderEachCell) {
+  for (const bool rtl : {false, true}) {
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const QImage image = grid.viewport()->grab().toImage();
+    for (const int row : {0, FirstDataRow() + 2}) {
+      const QPoint origin = Mode().PanelOrigin(row);
+      const int width = Mode().RowPanelWidth(), height = Mode().RowPanelHeight();
+      for (const char* field : {"ID", "Name", "Price", "Qty"}) {
+        SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + (row == 0 ? "title " : "data ") + field);
+        const RowPanelCellX& cell = Column(field)->InRow;
+        const QRect r = row == 0 ? cell.TitleRect() : cell.DataRect();
+        const int y = origin.y() + cell.Bottom() - 2;
+        if (r.left() + r.width() < width) {
+          // Along the axis the line is pixel RightEdge; shown mirrored right to left.
+          const int at = rtl ? origin.x() + width - 1 - cell.RightEdge() : origin.x() + cell.RightEdge();
+          const int inside = rtl ? at + 1 : at - 1;
+          EXPECT_NE(image.pixelColor(at, y), image.pixelColor(inside, y)) << "right line at " << at;
+        }
+        if (cell.Bottom() < height) {
+          const int x = rtl ? origin.x() + width - 1 - (r.left() + r.width() / 2) : origin.x() + r.left() + r.width() / 2;
+          EXPECT_NE(image.pixelColor(x, origin.y() + cell.Bottom()), image.pixelColor(x, origin.y() + cell.Bottom() - 1))
+              << "bottom line at " << origin.y() + cell.Bottom();
+        }
+      }
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
