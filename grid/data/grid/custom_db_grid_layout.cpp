@@ -645,6 +645,8 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
     if (rowPanel_->Active()) {
       rowPanel_->SetSelectedColumn(index);
       rowPanel_->ScrollColumnIntoView(index);
+      // The grid cell stays the same: an editor left shown is loaded for its new panel cell.
+      InvalidateEditor();
     } else if (!(options_ & dgRowSelect)) {
       const int raw = index + indicatorOffset_;
       if (raw < FixedCols() || raw >= ColCount()) {

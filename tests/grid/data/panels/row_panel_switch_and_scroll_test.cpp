@@ -388,5 +388,36 @@ TEST_F(RowPanelCombos, TheLinesBetweenCellsArePaintedBesideAndUnderEachCell) {
   grid.setLayoutDirection(Qt::LeftToRight);
 }
 
+// With the editor always shown, Tab and Shift+Tab carry it along the panel's cells and over
+// the record's end: at every stop it sits on the selected cell showing that cell's text, and
+// text typed before the move lands in the field it was typed for.
+TEST_F(RowPanelCombos, TheAlwaysShownEditorFollowsTabThroughThePanel) {
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  Mode().TabNavigationType = rpntLeftToRightPriorityX;
+  d.items.First();
+  grid.SetSelectedIndex(Column("Name")->Index());
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsEditorVisible());
+  // The editor opens with its text selected: the typed text replaces it.
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+  ASSERT_EQ(grid.InplaceEditor()->Text(), QStringLiteral("x"));
+  const std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, const char*, qint64>> steps = {
+      {Qt::Key_Tab, {}, "Qty", 1},         {Qt::Key_Tab, {}, "Price", 1},
+      {Qt::Key_Tab, {}, "Name", 2},        {Qt::Key_Backtab, Qt::ShiftModifier, "Price", 1},
+      {Qt::Key_Backtab, Qt::ShiftModifier, "Qty", 1}, {Qt::Key_Backtab, Qt::ShiftModifier, "Name", 1}};
+  for (const auto& [key, mods, field, record] : steps) {
+    SCOPED_TRACE(field);
+    QTest::keyClick(QApplication::focusWidget(), key, mods);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetSelectedIndex(), Column(field)->Index());
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), record);
+    ASSERT_TRUE(grid.IsEditorVisible());
+    const QRect cell = DataCell(field, grid.Row());
+    EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(grid.InplaceEditor()->geometry()));
+    EXPECT_EQ(grid.InplaceEditor()->Text(), d.F(field)->AsString());
+  }
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("x"));
+}
+
 }  // namespace
 }  // namespace velmora::grid
