@@ -56,8 +56,10 @@ TGridRowPanelX::~TGridRowPanelX() = default;
 
 void TGridRowPanelX::SetActive(bool value) {
   if (active_ == value) return;
-  active_ = value;
   TCustomDBGridX* grid = Grid();
+  // Only the mode scrolls by pixels: the columns come back unscrolled, from a whole column.
+  if (!value && grid->GetLeftColOffset() != 0) grid->ScrollByPixels(-grid->GetLeftColOffset(), 0);
+  active_ = value;
   if (active_) {
     TColumnsXList& visible = grid->VisibleColumnsList();
     selectedColumn_ = visible.Count() > 0 ? visible.GetColumn(0)->Index() : 0;

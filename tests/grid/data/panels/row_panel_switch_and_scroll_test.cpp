@@ -419,5 +419,43 @@ TEST_F(RowPanelCombos, TheAlwaysShownEditorFollowsTabThroughThePanel) {
   EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("x"));
 }
 
+// The mode switched either way in a narrow grid scrolled sideways: the grid shows its cells
+// from a place it can scroll back from, and a click hits the cell painted under it.
+TEST_F(RowPanelCombos, SwitchingTheModeInAScrolledGridShowsCellsWhereTheyAreHit) {
+  Column("Price")->SetWidth(151);
+  grid.resize(170, 320);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    // On to off: scrolled to the panel's end first.
+    Mode().SetActive(true);
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_GT(grid.GetLeftColOffset(), 0);
+    Mode().SetActive(false);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetLeftColOffset(), 0);
+    // Every column cell shown is where the grid says, and a click on it selects it.
+    for (int i = 0; i < 4; ++i) {
+      const QRect cell = grid.CellRect(grid.IndicatorOffset() + i, FirstDataRow());
+      if (cell.width() < 4) continue;
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+      EXPECT_EQ(grid.GetSelectedIndex(), i);
+      if (grid.IsEditorVisible()) QTest::keyClick(&grid, Qt::Key_Escape);
+    }
+    // Off to on: the grid scrolled to its last column first.
+    QTest::keyClick(&grid, Qt::Key_End);
+    QApplication::processEvents();
+    ASSERT_GT(grid.LeftCol(), grid.IndicatorOffset());
+    Mode().SetActive(true);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.LeftCol(), grid.IndicatorOffset());
+    ClickAlongTheLines(FirstDataRow());
+    Mode().SetActive(false);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
