@@ -457,5 +457,43 @@ TEST_F(RowPanelCombos, SwitchingTheModeInAScrolledGridShowsCellsWhereTheyAreHit)
   grid.setLayoutDirection(Qt::LeftToRight);
 }
 
+// In a panel scrolled sideways, Name's title dropped on the second line just past Price's end
+// goes there, after Price, either way round.
+TEST_F(RowPanelCombos, ATitleDroppedOnAScrolledPanelLandsWhereItIsDropped) {
+  grid.resize(170, 320);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    Column("Name")->SetInRowLinePos(0);
+    Column("Name")->SetIndex(1);
+    grid.SetSelectedIndex(Column("Qty")->Index());
+    QApplication::processEvents();
+    ASSERT_GT(grid.GetLeftColOffset(), 0);
+    // The panel starts beside the indicator, less the pixels scrolled past.
+    ASSERT_GT(grid.IndicatorOffset(), 0);
+    const QRect indicator = grid.CellRect(0, 0);
+    const int width = Mode().RowPanelWidth();
+    const QPoint origin(rtl ? indicator.left() - width + grid.GetLeftColOffset()
+                            : indicator.right() + 1 - grid.GetLeftColOffset(),
+                        indicator.top());
+    // Where a panel pixel of the title row shows.
+    auto shown = [&](int x, int y) { return origin + QPoint(rtl ? width - 1 - x : x, y); };
+    const RowPanelCellX& name = Column("Name")->InRow;
+    const RowPanelCellX& price = Column("Price")->InRow;
+    const QPoint from = shown(name.Left + 10, name.Top + 4);
+    const QPoint to = shown(price.RightEdge() + 6, price.Top + 4);
+    ASSERT_TRUE(grid.viewport()->rect().contains(from));
+    ASSERT_TRUE(grid.viewport()->rect().contains(to));
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid.viewport(), from + QPoint(0, 6));
+    QTest::mouseMove(grid.viewport(), to);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    EXPECT_EQ(Column("Name")->InRowLinePos(), 1);
+    EXPECT_EQ(Column("Name")->InRow.Left, Column("Price")->InRow.RightEdge() + grid.GridLineWidth());
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
