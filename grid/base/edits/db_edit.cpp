@@ -777,6 +777,11 @@ bool TCustomDBEditX::event(QEvent* event) {
 }
 
 bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
+  if (mruReleaseWindow_ && watched == mruReleaseWindow_) {
+    bool taken = false;
+    GuardedCall([&] { taken = MRUReleaseOfClosingPress(event); });
+    return taken;
+  }
   // The word-wrapped body's menu comes from its viewport.
   if (WrapBody() && watched == WrapBody()->viewport() && event->type() == QEvent::ContextMenu) {
     bool taken = false;

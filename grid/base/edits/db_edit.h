@@ -371,8 +371,11 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void MRUCloseUp(bool accept);
   // Keys and the wheel that belong to the open recent-values list; true when taken.
   bool MRUListKey(int& key, Qt::KeyboardModifiers shift);
-  // The open list's pointer input that belongs to the edit's text; true when taken.
+  // The open list's pointer input that belongs to the edit's text or buttons; true when taken.
   bool MRUListboxMouse(QEvent* event);
+  void ForwardMRUMouse(QMouseEvent* mouse, QWidget* target);
+  // The release of a button press that closed the list, caught at the window; true when taken.
+  bool MRUReleaseOfClosingPress(QEvent* event);
   void ConnectBody();
   int TextTopFor(const QFontMetrics& metrics) const;
 
@@ -389,8 +392,9 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool highlightRequired_ = false;
   TMRUListX mruList_;
   TMRUListboxX* mruListbox_ = nullptr;
-  // A press into the text while the list is open: its drag and release follow it there.
-  bool mruMouseToBody_ = false;
+  // A press into the text or on a button while the list is open: its drag and release follow it.
+  QPointer<QWidget> mruMouseTarget_;
+  QPointer<QObject> mruReleaseWindow_;
   bool readOnly_ = false;
   bool showHint_ = false;
   bool controlShowHint_ = false;

@@ -3,6 +3,7 @@
 #include "grid/base/edits/db_edit.h"
 
 #include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/size_grip.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -141,29 +143,59 @@ bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
       type != QEvent::MouseButtonRelease)
     return false;
   if (!mruList_.DroppedDown || !mruListbox_) {
-    mruMouseToBody_ = false;
+    mruMouseTarget_ = nullptr;
     return false;
   }
-  // The open list holds the pointer; a press into the edit's text is the edit's, as on a list
-  // that does not: it places the caret or selects, and the list stays open.
+  // The open list holds the pointer; a press into the edit's text or on one of its buttons is the
+  // edit's, as on a list that does not: it places the caret, selects or clicks the button, and the
+  // list stays open (a drop-down the button opens closes it).
   auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint global = mouse->globalPosition().toPoint();
-  QWidget* text = WrapBody() ? WrapBody()->viewport() : Body();
   const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
   if (pressed) {
-    const bool overText = mouse->button() == Qt::LeftButton &&
-                          !mruListbox_->rect().contains(mruListbox_->mapFromGlobal(global)) &&
-                          childAt(mapFromGlobal(global)) == text;
-    mruMouseToBody_ = overText;
-    if (!overText) return false;
-  } else if (!mruMouseToBody_) {
+    QWidget* text = WrapBody() ? WrapBody()->viewport() : Body();
+    QWidget* under = mruListbox_->rect().contains(mruListbox_->mapFromGlobal(global))
+                         ? nullptr
+                         : childAt(mapFromGlobal(global));
+    const bool onButton = std::any_of(buttonControls_.begin(), buttonControls_.end(),
+                                      [under](const ButtonEntry& entry) { return under && entry.control == under; });
+    mruMouseTarget_ = mouse->button() == Qt::LeftButton && under && (under == text || onButton) ? under : nullptr;
+    if (!mruMouseTarget_) return false;
+  } else if (!mruMouseTarget_) {
     return false;
   }
-  if (type == QEvent::MouseButtonRelease) mruMouseToBody_ = false;
-  QMouseEvent copy(type, QPointF(text->mapFromGlobal(global)), mouse->scenePosition(), mouse->globalPosition(),
+  QPointer<QWidget> target = mruMouseTarget_;
+  if (type == QEvent::MouseButtonRelease) mruMouseTarget_ = nullptr;
+  ForwardMRUMouse(mouse, target);
+  // The button's press may have closed the list (its own drop-down opened): the platform then
+  // sends the release to no widget, and the button would never click. Its window hands it over.
+  if (pressed && target && target != (WrapBody() ? WrapBody()->viewport() : Body()) && !mruList_.DroppedDown &&
+      !QApplication::activePopupWidget()) {
+    if (QWindow* handle = window()->windowHandle()) {
+      handle->installEventFilter(this);
+      mruReleaseWindow_ = handle;
+    }
+  }
+  return true;
+}
+
+void TCustomDBEditX::ForwardMRUMouse(QMouseEvent* mouse, QWidget* target) {
+  const QPointF global = mouse->globalPosition();
+  QMouseEvent copy(mouse->type(), QPointF(target->mapFromGlobal(global.toPoint())), mouse->scenePosition(), global,
                    mouse->button(), mouse->buttons(), mouse->modifiers(), mouse->pointingDevice());
   copy.setTimestamp(mouse->timestamp());
-  QApplication::sendEvent(text, &copy);
+  QApplication::sendEvent(target, &copy);
+}
+
+bool TCustomDBEditX::MRUReleaseOfClosingPress(QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonRelease && type != QEvent::MouseButtonPress) return false;
+  mruReleaseWindow_->removeEventFilter(this);
+  mruReleaseWindow_ = nullptr;
+  QPointer<QWidget> target = mruMouseTarget_;
+  mruMouseTarget_ = nullptr;
+  if (type != QEvent::MouseButtonRelease || !target || QApplication::activePopupWidget()) return false;
+  ForwardMRUMouse(static_cast<QMouseEvent*>(event), target);
   return true;
 }
 

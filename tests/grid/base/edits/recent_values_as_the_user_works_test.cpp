@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 
 #include <functional>
 #include <stdexcept>
@@ -268,6 +269,87 @@ TEST_F(RecentValuesWorked, AClickIntoTheEditKeepsTheListOpen) {
     EXPECT_FALSE(Open());
     EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
   }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Other presses on the edit while its list is open: a double click into the text selects there,
+// a click on the edit's button clicks it once, both with the list left open and no entry taken;
+// a click on the list's scroll bar scrolls it and chooses nothing.
+TEST_F(RecentValuesWorked, OtherPressesOnTheEditAndTheListsBar) {
+  edit_->EditButton().SetVisible(true);
+  int clicks = 0;
+  edit_->OnButtonClick = [&](QObject*, bool&) { ++clicks; };
+  QStringList many;
+  for (int i = 0; i < 12; ++i) many << QStringLiteral("ap%1").arg(i, 2, 10, QLatin1Char('0'));
+  edit_->MRUList().SetItems(many);
+  QWindow* window = window_.windowHandle();
+  const auto reopen = [&] {
+    edit_->SetText(QString());
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+  };
+
+  reopen();
+  const QPoint inText = edit_->Body()->mapTo(&window_, QPoint(edit_->GetEditRect().left() + 3, edit_->Body()->height() / 2));
+  QTest::mouseDClick(window, Qt::LeftButton, {}, inText);
+  QApplication::processEvents();
+  EXPECT_TRUE(Open()) << "a double click into the text closed the list";
+  EXPECT_EQ(edit_->SelLength(), 2);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_EQ(edit_->MRUListbox()->ItemIndex(), -1);
+  Key(Qt::Key_Escape);
+
+  // The main button's press drops its own drop-down down, which ends the list; an extra
+  // button's leaves it open. Either way the press is the button's and it clicks once.
+  TEditButtonX* extra = edit_->EditButtons().Add();
+  extra->SetVisible(true);
+  int extraClicks = 0;
+  extra->OnClick = [&](QObject*, bool& handled) {
+    ++extraClicks;
+    handled = true;
+  };
+  const struct {
+    const char* what;
+    int index;
+    const int* counted;
+    bool staysOpen;
+  } buttons[] = {{"main button", 0, &clicks, false}, {"extra button", 1, &extraClicks, true}};
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.what);
+    clicks = extraClicks = 0;
+    reopen();
+    Key(Qt::Key_Down);
+    TEditButtonControlX* button = edit_->ButtonControl(b.index);
+    ASSERT_TRUE(button && button->isVisible());
+    const QPoint onButton = button->mapTo(&window_, button->rect().center());
+    QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+    QApplication::processEvents();
+    QTest::mouseRelease(window, Qt::LeftButton, {}, onButton);
+    QApplication::processEvents();
+    EXPECT_EQ(*b.counted, 1) << "the click on the button was lost to the list";
+    EXPECT_EQ(clicks + extraClicks, 1);
+    EXPECT_EQ(Open(), b.staysOpen);
+    EXPECT_EQ(edit_->MRUList().DroppedDown, edit_->MRUListbox()->isVisible());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+    if (Open()) Key(Qt::Key_Escape);
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  }
+
+  reopen();
+  TMRUListboxX* list = edit_->MRUListbox();
+  QScrollBar* bar = list->ScrollBar();
+  ASSERT_TRUE(bar && bar->isVisible());
+  const int top = list->TopIndex();
+  const QPoint nearEnd(bar->width() / 2, bar->height() - 3);
+  QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, bar->mapTo(list, nearEnd));
+  QApplication::processEvents();
+  EXPECT_TRUE(Open()) << "a click on the list's scroll bar closed it";
+  EXPECT_GT(list->TopIndex(), top);
+  EXPECT_EQ(list->ItemIndex(), -1);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
@@ -616,6 +698,87 @@ TEST_F(RecentValuesOfAField, AChosenEntryIsStoredAndBecomesTheNewest) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return saves_ > saves; }));
     EXPECT_EQ(Stored("Name"), way.chosen);
     EXPECT_EQ(name_->MRUList().Items(), (QStringList{way.other, way.chosen}));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// Enter typed with the list open goes through the open list to the window's default button:
+// with no entry chosen the list closes and the button clicks once, seeing the typed text; with
+// one chosen Enter takes it and the button waits for the next Enter, which it sees the entry in.
+TEST_F(RecentValuesOfAField, EnterReachesTheDefaultButtonOnceWithTheTextShown) {
+  save_->setDefault(true);
+  QStringList seen;
+  QObject::connect(save_, &QPushButton::clicked, [this, &seen] { seen << name_->Text(); });
+  name_->MRUList().SetItems({QStringLiteral("alpine"), QStringLiteral("alps")});
+  name_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  name_->SelectAll();
+  for (const char* typed : {"a", "l", "p"}) Key(Qt::Key(QChar::fromLatin1(typed[0]).toUpper().unicode()));
+  ASSERT_EQ(name_->Text(), QStringLiteral("alp"));
+  ASSERT_TRUE(Open(name_));
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Open(name_));
+  EXPECT_EQ(saves_, 1);
+  EXPECT_EQ(seen, QStringList{QStringLiteral("alp")});
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alp"));
+
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(Open(name_));
+  // "alp" itself is remembered now: the second entry is "alpine".
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Open(name_));
+  EXPECT_EQ(saves_, 1) << "Enter that took the entry also clicked the button";
+  ASSERT_EQ(name_->Text(), QStringLiteral("alpine"));
+  Key(Qt::Key_Return);
+  EXPECT_EQ(saves_, 2);
+  EXPECT_EQ(seen.value(1), QStringLiteral("alpine"));
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpine"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The program moving the record under an open list (the typed text posted on the way): the list
+// follows the next record's text or closes, never shows a list it does not follow, and the typed
+// text is stored in the record it was typed into.
+TEST_F(RecentValuesOfAField, ARecordMovedUnderTheOpenListRefiltersIt) {
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('apex', 5)"));
+  db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES ('zulu', 6)"));
+  ds_.Close();
+  ds_.Open();
+  name_->MRUList().SetItems({QStringLiteral("apex one"), QStringLiteral("axe"), QStringLiteral("apexes")});
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    bool open;
+    QStringList shown;
+    QString text;
+  } moves[] = {
+      {"to a record with matches", [this] { ds_.First(); ds_.Next(); }, true,
+       {QStringLiteral("apex one"), QStringLiteral("apexes")}, QStringLiteral("apex")},
+      {"to a record without", [this] { ds_.Last(); }, false, {}, QStringLiteral("zulu")},
+  };
+  for (const auto& m : moves) {
+    SCOPED_TRACE(m.what);
+    ds_.First();
+    name_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    name_->SelectAll();
+    Key(Qt::Key_A);
+    ASSERT_TRUE(Open(name_));
+    m.move();
+    QApplication::processEvents();
+    EXPECT_EQ(name_->Text(), m.text);
+    EXPECT_EQ(Open(name_), m.open);
+    EXPECT_EQ(name_->MRUList().DroppedDown, name_->MRUListbox()->isVisible());
+    if (m.open) {
+      QStringList shown;
+      for (int i = 0; i < name_->MRUListbox()->Count(); ++i) shown << name_->MRUListbox()->ItemText(i);
+      EXPECT_EQ(shown, m.shown);
+      // Esc here would be the dialog's: the text moved in is no change of the user's.
+      name_->MRUList().CloseUp(false);
+    }
+    EXPECT_EQ(Stored("Name"), QStringLiteral("a"));
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
