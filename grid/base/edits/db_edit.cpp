@@ -903,8 +903,8 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   // Enter and Esc the edit does not claim belong to the dialog's default and cancel buttons.
   if (IsSpecialKey(key) && !WantSpecialKey(key)) {
     // An open list with nothing chosen closes on the key all the same; the window's buttons
-    // still get it.
-    if (mruList_.DroppedDown) mruList_.CloseUp(key != Qt::Key_Escape);
+    // still get it. There is nothing to take, so no edit of the record is asked for.
+    if (mruList_.DroppedDown) mruList_.CloseUp(false);
     event->ignore();
     return true;
   }

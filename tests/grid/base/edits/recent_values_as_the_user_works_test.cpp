@@ -738,6 +738,26 @@ TEST_F(RecentValuesOfAField, EnterReachesTheDefaultButtonOnceWithTheTextShown) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// Enter with no entry chosen, on a record that refuses its edit: the list closes, the default
+// button clicks once, and no edit is asked for (nothing was taken, so nothing is refused).
+TEST_F(RecentValuesOfAField, EnterWithNoEntryOnARefusingRecordOnlyReachesTheButton) {
+  save_->setDefault(true);
+  name_->MRUList().SetItems({QStringLiteral("alphabet"), QStringLiteral("alphanumeric")});
+  name_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) -> void { throw std::runtime_error("refused"); });
+  name_->MRUList().DropDown();
+  ASSERT_TRUE(Open(name_));
+  ASSERT_EQ(name_->MRUListbox()->ItemIndex(), -1);
+  Key(Qt::Key_Return);
+  EXPECT_FALSE(Open(name_));
+  EXPECT_EQ(saves_, 1);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  // (The button's own save of a record in no edit may complain; the edit must not.)
+  EXPECT_FALSE(errors_.contains(QStringLiteral("refused"))) << errors_.join(u'\n').toStdString();
+}
+
 // The program moving the record under an open list (the typed text posted on the way): the list
 // follows the next record's text or closes, never shows a list it does not follow, and the typed
 // text is stored in the record it was typed into.
