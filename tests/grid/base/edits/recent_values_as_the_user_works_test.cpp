@@ -2,6 +2,7 @@
 // text through the window (where the open list's grab routes them), a click into the edit's own
 // text, a look setter that rebuilds the edit, a filter that raises, texts hard to compare or to
 // keep, and values a bound field refuses.
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/form_data.h"
 #include "grid/base/tools/mru_listbox.h"
@@ -602,6 +603,38 @@ TEST_F(RecentValuesWorked, AKeptListComesBackAndADamagedFileLeavesItAlone) {
     SCOPED_TRACE(f.what);
     EXPECT_EQ(readBack(&f.text), f.items);
   }
+}
+
+class RecentValuesOfACombo : public EditWindow<TDBComboBoxX> {};
+
+// A press on the combo's button while its recent values show, delivered where the platform
+// sends it (to the open list): the combo's own list opens in place of the recent values and the
+// press's release leaves it open; the next click on the button closes it again.
+TEST_F(RecentValuesOfACombo, ThePressOnTheButtonOpensTheCombosListInPlaceOfTheRecentValues) {
+  edit_->SetItems({QStringLiteral("cherry"), QStringLiteral("banana")});
+  edit_->MRUList().SetItems({QStringLiteral("apricot"), QStringLiteral("apex")});
+  edit_->MRUList().SetActive(true);
+  QWindow* window = window_.windowHandle();
+  QTest::keyClicks(edit_->Body(), QStringLiteral("ap"));
+  ASSERT_TRUE(edit_->MRUList().DroppedDown && edit_->MRUListbox()->isVisible());
+  TEditButtonControlX* button = edit_->ButtonControl(0);
+  const QPoint onButton = button->mapTo(&window_, button->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, onButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->MRUList().DroppedDown);
+  EXPECT_FALSE(edit_->MRUListbox()->isVisible());
+  EXPECT_TRUE(edit_->ListDropped());
+  QTest::mouseRelease(edit_->PopupListbox()->windowHandle(), Qt::LeftButton, {},
+                      edit_->PopupListbox()->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+  QApplication::processEvents();
+  EXPECT_TRUE(edit_->ListDropped()) << "the release of the opening press closed the combo's list";
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  QTest::mouseClick(edit_->PopupListbox()->windowHandle(), Qt::LeftButton, {},
+                    edit_->PopupListbox()->mapFromGlobal(button->mapToGlobal(button->rect().center())));
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->ListDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 class RecentValuesOfAField : public ::testing::Test {
