@@ -1,6 +1,6 @@
-// Events with several subscribers: datasets and data sources fire them in subscription order;
-// a subscriber stays until its Subscription ends, and a Subscription outliving its event is
-// harmless.
+// Events with several subscribers: datasets and data sources fire them in subscription order,
+// those subscribed to run first ahead of the others; a subscriber stays until its Subscription
+// ends, and a Subscription outliving its event is harmless.
 #pragma once
 
 #include <algorithm>

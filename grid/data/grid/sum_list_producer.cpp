@@ -502,7 +502,9 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
     TDBSum& sum = *sums_.At(i);
     if (!CountsField(sum)) continue;
     if (sum.FieldName().isEmpty()) {
-      sum.SumValue = Currency::FromWhole(table.VisibleRecordCount());
+      // The table's view already holds a record being inserted; its post counts it.
+      const bool inserting = dataSet_ && dataSet_->State() == dsInsert;
+      sum.SumValue = Currency::FromWhole(std::max(0, table.VisibleRecordCount() - (inserting ? 1 : 0)));
       continue;
     }
     const AggregateKind kind =

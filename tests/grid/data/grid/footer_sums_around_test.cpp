@@ -298,6 +298,9 @@ TEST(FooterSumsLoading, AnOlderFormsFooterColourIsReadByNameOrNumber) {
       {QJsonValue(QStringLiteral("clNavy")), TColor::Rgb(0, 0, 0x80)},
       {QJsonValue(QStringLiteral("clNone")), clNone},
       {QJsonValue(0x00FF00), TColor(0x00FF00)},
+      // A system colour written as a number is negative.
+      {QJsonValue(-16777201), clBtnFace},
+      {QJsonValue(QStringLiteral("-16777201")), clBtnFace},
       {QJsonValue(QStringLiteral("$0000FF")), clRed},
       {QJsonValue(QStringLiteral("16711680")), TColor(0xFF0000)},
       {QJsonValue(QStringLiteral("clNoSuchColour")), clYellow},
@@ -506,6 +509,164 @@ TEST(FooterSumsVirtualRecords, ACancelledOrRefusedNewRecordIsNotCounted) {
     EXPECT_EQ(list.GetRecNo(), c.count);
     query.First();
     EXPECT_EQ(list.GetRecNo(), 1);
+  }
+}
+
+// The application's own handlers of the dataset's after-events, set up before the footers, work
+// on the records themselves: one stamps a value when an edit starts, one fills a new record,
+// one edits another record when a record is posted, one switches the footers off and on. The
+// footers count each record from the values it held before, and never twice.
+TEST_F(FooterSumsAround, TheApplicationsOwnHandlersWorkingOnTheRecordsKeepTheTotalsTrue) {
+  grid.SumList().SetActive(false);
+  enum Act { kNone, kStampOnEdit, kFillOnInsert, kEditAnotherOnPost, kSwitchOnPost } act = kNone;
+  bool inPost = false;
+  int laterHandlers = 0;
+  Subscription afterEdit = d.items.AfterEdit.Subscribe([&](DataSet& ds) {
+    if (act == kStampOnEdit) ds.FieldByName(QStringLiteral("Price"))->SetAsFloat(20);
+  });
+  Subscription afterInsert = d.items.AfterInsert.Subscribe([&](DataSet& ds) {
+    if (act != kFillOnInsert) return;
+    ds.FieldByName(QStringLiteral("Price"))->SetAsFloat(9.75);
+    ds.FieldByName(QStringLiteral("Qty"))->SetAsInteger(6);
+  });
+  Subscription afterPost = d.items.AfterPost.Subscribe([&](DataSet& ds) {
+    if (std::exchange(inPost, true)) return;
+    const auto done = qScopeGuard([&] { inPost = false; });
+    if (act == kEditAnotherOnPost) {
+      const Bookmark back = ds.GetBookmark();
+      ds.Last();
+      ds.Edit();
+      ds.FieldByName(QStringLiteral("Price"))->SetAsFloat(ds.FieldByName(QStringLiteral("Price"))->AsFloat() + 3);
+      ds.FieldByName(QStringLiteral("Qty"))->Clear();
+      ds.Post();
+      ds.GotoBookmark(back);
+    }
+    if (act == kSwitchOnPost) {
+      grid.SumList().SetActive(false);
+      grid.SumList().SetActive(true);
+    }
+  });
+  Subscription later = d.items.AfterPost.Subscribe([&](DataSet&) { ++laterHandlers; });
+  grid.SumList().SetActive(true);
+  ASSERT_EQ(Line(Shown()), Line(QStringList{"12.00", "2.50", "4"}));
+  const struct {
+    const char* step;
+    Act act;
+    bool append;
+    bool cancel;
+  } cases[] = {
+      {"an edit the application stamps, posted", kStampOnEdit, false, false},
+      {"an edit the application stamps, cancelled", kStampOnEdit, false, true},
+      {"a new record the application fills", kFillOnInsert, true, false},
+      {"a post after which the application edits another record", kEditAnotherOnPost, false, false},
+      {"a post after which the application switches the footers off and on", kSwitchOnPost, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    d.items.SetRecNo(2);
+    act = c.act;
+    const int laterBefore = laterHandlers;
+    if (c.append) {
+      d.items.Append();
+    } else {
+      d.items.Edit();
+      d.F("Qty")->SetAsInteger(d.F("Qty")->IsNull() ? 1 : d.F("Qty")->AsInteger() + 1);
+    }
+    if (c.cancel) {
+      d.items.Cancel();
+    } else {
+      d.items.Post();
+      EXPECT_GE(laterHandlers, laterBefore + 1);
+    }
+    act = kNone;
+    const QStringList shown = Shown();
+    EXPECT_EQ(Line(shown), Line(Recounted()));
+    // The next post after it moves the totals once.
+    d.items.First();
+    d.items.Edit();
+    d.F("Price")->SetAsFloat(d.F("Price")->AsFloat() + 1);
+    d.items.Post();
+    const QStringList next = Shown();
+    EXPECT_EQ(Line(next), Line(Recounted()));
+  }
+}
+
+// A handler of the footers' recount switches the footers off while the dataset opens: the
+// dataset's other open handlers still run, and the footers show zero.
+TEST_F(FooterSumsAround, FootersSwitchedOffByTheirRecountWhileOpeningLeaveTheOtherHandlers) {
+  int opened = 0;
+  Subscription afterOpen = d.items.AfterOpen.Subscribe([&](DataSet&) { ++opened; });
+  d.items.Close();
+  bool switchOff = true;
+  grid.OnSumListAfterRecalcAll = [&](TDBGridXSumList* list) {
+    if (std::exchange(switchOff, false)) list->SetActive(false);
+  };
+  d.items.Open();
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(grid.SumList().Active());
+  EXPECT_EQ(Line(Shown()), Line(QStringList{"0.00", "0.00", "0"}));
+  d.items.Edit();
+  d.F("Price")->SetAsFloat(50);
+  d.items.Post();
+  EXPECT_EQ(Line(Shown()), Line(QStringList{"0.00", "0.00", "0"}));
+  grid.SumList().SetActive(true);
+  EXPECT_EQ(Line(Shown()), Line(QStringList{"60.50", "2.50", "4"}));
+}
+
+// Over an in-memory table, a recount asked for while a record is edited: the record's post
+// moves the recounted totals by its own difference.
+TEST(FooterSumsRecount, ARecountWhileEditingAnInMemoryTableKeepsTheEditsDifference) {
+  TMemTableDataX table;
+  memtable_test::AddFields(table, {{"ID", mfcNumeric, ftInteger}, {"Price", mfcNumeric, ftFloat}});
+  for (int i = 1; i <= 4; ++i) memtable_test::AddRow(table, {Variant(i), Variant(i + 0.5)});
+  MemTableDataSet mem(&table);
+  DataSource source;
+  source.SetDataSet(&mem);
+  RecordingGrid grid;
+  grid.SetFooterRowCount(1);
+  TColumnX* price = grid.DBColumns().AddColumn();
+  price->SetFieldName(QStringLiteral("Price"));
+  price->Footer().SetValueType(fvtSum);
+  TColumnX* id = grid.DBColumns().AddColumn();
+  id->SetFieldName(QStringLiteral("ID"));
+  id->Footer().SetValueType(fvtCount);
+  grid.SetDataSource(&source);
+  mem.Open();
+  grid.SumList().SetActive(true);
+  const auto shown = [&] {
+    QString sum, count;
+    grid.GetFooterValue(0, price, sum);
+    grid.GetFooterValue(0, id, count);
+    return (sum + u' ' + count).toStdString();
+  };
+  ASSERT_EQ(shown(), "12 4");
+  const struct {
+    const char* step;
+    bool insert;
+    bool cancel;
+  } cases[] = {{"an edited record", false, false}, {"a new record", true, false}, {"a new record, cancelled", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const std::string before = shown();
+    if (c.insert) {
+      mem.Append();
+      mem.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+    } else {
+      mem.First();
+      mem.Edit();
+    }
+    mem.FieldByName(QStringLiteral("Price"))->SetAsFloat(mem.FieldByName(QStringLiteral("Price"))->AsFloat() + 10);
+    grid.SumList().RecalcAll();
+    EXPECT_EQ(shown(), before);
+    if (c.cancel) {
+      mem.Cancel();
+      EXPECT_EQ(shown(), before);
+    } else {
+      mem.Post();
+    }
+    const std::string after = shown();
+    grid.SumList().RecalcAll();
+    EXPECT_EQ(after, shown());
   }
 }
 
