@@ -363,7 +363,9 @@ void TCustomDBGridX::LinkActive(bool value) {
   // A Shift range of the records that went starts afresh: its anchor went with them.
   keySelecting_ = false;
   keyAnchor_ = Bookmark();
-  sumList_->SetDataSet(value ? ds : nullptr);
+  // A dataset that goes is let go at once; one that comes is taken after the grouping, whose
+  // tree is built when it opens even if the footers' recount then fails.
+  if (!value || destroyingGrid_) sumList_->SetDataSet(nullptr);
   // A search filter belongs to the dataset it was applied to while it stays open here: a closed
   // dataset would reopen with no record passing, another would stay filtered by this grid.
   if (searchPanel_) searchPanel_->ReleaseSearchFilterUnless(value ? ds : nullptr);
@@ -371,6 +373,7 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
+  if (value) sumList_->SetDataSet(ds);
   for (int i = 0; i < Columns().Count(); ++i) RefreshColumnLookupValues(GetColumn(i));
   // Grouped records are ordered by the markers the grid already shows.
   if (MemTableMode() && dataGrouping_->IsGroupingActive()) SortMarkingChanged();

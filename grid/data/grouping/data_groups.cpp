@@ -174,7 +174,8 @@ void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
   ClearNewRecordKeyValues();
   if (dataSet_ && memTable_) {
     newRecordSubscription_ = dataSet_->OnNewRecord.Subscribe([this](DataSet&) { WriteKeysIntoNewRecord(); });
-    afterOpenSubscription_ = dataSet_->AfterOpen.Subscribe([this](DataSet&) {
+    // Ahead of the dataset's other handlers: one of them failing must not leave the tree unbuilt.
+    afterOpenSubscription_ = dataSet_->AfterOpen.SubscribeFirst([this](DataSet&) {
       if (!std::exchange(buildAfterOpen_, false) || !IsGroupingWorks()) return;
       ScopedFlagX notice(inRecordViewChange_);
       // One of the dataset's handlers: a failing footer pass must not stop the ones after it.
