@@ -433,6 +433,162 @@ TEST_F(CentreChangeTest, AGridRaisingInItsRelayoutLeavesTheOthersSwitched) {
   failing.SetCenter(TDBGridXCenter::Global());
 }
 
+// A cell being edited far down when the mode changes: the typed text stays with the current
+// record (in the editor still open over its cell, or in the editor opened there again), and what
+// the user then stores reaches that record alone.
+TEST_F(CentreChangeTest, TextBeingEditedStaysWithItsRecordThroughAModeChange) {
+  Open(100);
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  grid.SetSelectedIndex(name->Index());
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  ASSERT_EQ(CurrentId(), 99);
+  TDBGridXCenter own;
+  grid.SetCenter(&own);
+  struct Step {
+    const char* what;
+    bool allowed;
+    const char* typed;
+  } steps[] = {{"to the record window", false, "x"}, {"back to every record a row", true, "y"}};
+  QString expected = QStringLiteral("item 99");
+  const auto nameOf = [this](int recNo) {
+    ds.SetRecNo(recNo);
+    return ds.FieldByName(QStringLiteral("Name"))->AsString();
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorMode());
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClicks(editor, QString::fromLatin1(step.typed));
+    expected += QString::fromLatin1(step.typed);
+    own.SetMemTableModeAllowed(step.allowed);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentId(), 99);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 99);
+    if (!grid.EditorMode()) QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.EditorMode());
+    editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->text(), expected);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.Row());
+    const QPoint at = grid.viewport()->mapFromGlobal(editor->mapToGlobal(editor->rect().center()));
+    EXPECT_TRUE(cell.contains(at)) << "editor at " << at.y() << ", cell at " << cell.y();
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(nameOf(99), expected);
+    EXPECT_EQ(nameOf(98), QStringLiteral("item 98"));
+    EXPECT_EQ(nameOf(100), QStringLiteral("item 100"));
+    ds.SetRecNo(99);
+    QApplication::processEvents();
+  }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// The mode changed while the grid is hidden: shown again, it has the rows of the mode it is in.
+TEST_F(CentreChangeTest, AModeChangedWhileHiddenShowsItsRowsWhenShownAgain) {
+  Open(100);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  TDBGridXCenter own;
+  grid.SetCenter(&own);
+  grid.hide();
+  own.SetMemTableModeAllowed(false);
+  ASSERT_TRUE(ShowActive(&grid));
+  QApplication::processEvents();
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+  ExpectRecordWindow();
+  ExpectWorkingRows(100);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  grid.hide();
+  own.SetMemTableModeAllowed(true);
+  ASSERT_TRUE(ShowActive(&grid));
+  QApplication::processEvents();
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+  ExpectMemMode(100);
+  ExpectWorkingRows(100);
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// A grid left without a centre is answered by the global one: a change of the global centre's
+// permission lays it out again as it does the global centre's own grids.
+TEST_F(CentreChangeTest, AGridWithoutACentreFollowsTheGlobalPermission) {
+  Open(100);
+  const auto restore = qScopeGuard([] { TDBGridXCenter::Global()->SetMemTableModeAllowed(true); });
+  struct Way {
+    const char* what;
+    std::function<void(std::unique_ptr<TDBGridXCenter>&)> leave;
+  } ways[] = {
+      {"its centre destroyed", [](std::unique_ptr<TDBGridXCenter>& own) { own.reset(); }},
+      {"unregistered by its centre", [this](std::unique_ptr<TDBGridXCenter>& own) { own->UnregisterGrid(&grid); }},
+      {"its centre set to none", [this](std::unique_ptr<TDBGridXCenter>&) { grid.SetCenter(nullptr); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    auto own = std::make_unique<TDBGridXCenter>();
+    grid.SetCenter(own.get());
+    way.leave(own);
+    ASSERT_EQ(grid.Center(), nullptr);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    TDBGridXCenter::Global()->SetMemTableModeAllowed(false);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+    ExpectRecordWindow();
+    ExpectWorkingRows(100);
+    TDBGridXCenter::Global()->SetMemTableModeAllowed(true);
+    QApplication::processEvents();
+    ExpectMemMode(100);
+    ExpectWorkingRows(100);
+  }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// A grid whose row layout runs a step of the application's once (here: freeing another grid).
+class HookedLayoutGrid : public RecordingGrid {
+ public:
+  std::function<void()> onLayout;
+  void UpdateRowCount() override {
+    if (auto step = std::exchange(onLayout, nullptr)) step();
+    RecordingGrid::UpdateRowCount();
+  }
+};
+
+// A grid freed while its centre switches another grid (by the permission or by the centre's own
+// end): the centre goes on with the grids it still has and reaches no freed one.
+TEST_F(CentreChangeTest, AGridFreedWhileItsCentreSwitchesAnotherIsPassedOver) {
+  Open(100);
+  struct Way {
+    const char* what;
+    bool allowedBefore;
+    std::function<void(std::unique_ptr<TDBGridXCenter>&)> switchAll;
+  } ways[] = {
+      {"permission taken", true, [](std::unique_ptr<TDBGridXCenter>& own) { own->SetMemTableModeAllowed(false); }},
+      {"centre destroyed", false, [](std::unique_ptr<TDBGridXCenter>& own) { own.reset(); }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    auto own = std::make_unique<TDBGridXCenter>();
+    own->SetMemTableModeAllowed(way.allowedBefore);
+    HookedLayoutGrid first;
+    first.SetCenter(own.get());
+    ShowGrid(first, source, 400, 220);
+    auto second = std::make_unique<HookedLayoutGrid>();
+    second->SetCenter(own.get());
+    ShowGrid(*second, source, 400, 220);
+    grid.SetCenter(own.get());
+    QApplication::processEvents();
+    first.onLayout = [&second] { second.reset(); };
+    way.switchAll(own);
+    QApplication::processEvents();
+    EXPECT_FALSE(second);
+    EXPECT_EQ(grid.IsMemTableScrollEnabled(), !own);
+    ExpectWorkingRows(100);
+    grid.SetCenter(TDBGridXCenter::Global());
+  }
+}
+
 QStringList MenuCaptions(const QMenu* menu) {
   QStringList captions;
   for (const QAction* action : menu->actions()) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
