@@ -48,8 +48,10 @@ TDBGridXCenter& GridCenter(TCustomDBGridX* grid) {
 
 TDBGridXCenter::~TDBGridXCenter() {
   const std::vector<TCustomDBGridX*> grids = grids_;
-  // A grid's relayout that raises must not end the program from here, nor keep the others.
-  for (TCustomDBGridX* grid : grids) GuardedCall([grid] { grid->DetachCenter(); });
+  // A grid's relayout that raises must not end the program from here, nor keep the others; a
+  // grid freed or moved on by another's relayout has left the list meanwhile.
+  for (TCustomDBGridX* grid : grids)
+    if (IsGridRegistered(grid)) GuardedCall([grid] { grid->DetachCenter(); });
 }
 
 TDBGridXCenter* TDBGridXCenter::Global() {
@@ -91,6 +93,21 @@ void TDBGridXCenter::SetMemTableModeAllowed(bool value) {
       grid->MemTableModeChanged();
     } catch (...) {
       if (!first) first = std::current_exception();
+    }
+  }
+  // The global centre also answers for the grids whose own centre went (none is registered
+  // with it); they are held weakly, as one's relayout may free another.
+  if (this == Global()) {
+    std::vector<QPointer<TCustomDBGridX>> orphans;
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* grid = dynamic_cast<TCustomDBGridX*>(widget); grid && !grid->Center()) orphans.emplace_back(grid);
+    for (const QPointer<TCustomDBGridX>& grid : orphans) {
+      if (!grid || grid->Center()) continue;
+      try {
+        grid->MemTableModeChanged();
+      } catch (...) {
+        if (!first) first = std::current_exception();
+      }
     }
   }
   if (first) std::rethrow_exception(first);
