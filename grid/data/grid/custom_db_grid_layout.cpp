@@ -396,6 +396,17 @@ void TCustomDBGridX::MemTableModeChanged() {
     else RecordViewChanged(-1, rvcReset);
   }
   UpdateRowCount();
+  if (!MemTableMode()) {
+    // Heights fitted to the records of a row each would stay on rows that show other records
+    // as the window scrolls: the window's rows take the data row height (the detail panel's
+    // row keeps its own).
+    const int standard = dataRowHeight_ + RowLineWidth();
+    const int first = TitleOffset();
+    const int rows = std::min(RowCount(), first + DataLinkX().RecordCount());
+    for (int row = first; row < rows; ++row)
+      if (GetRowHeights(row) != standard && !(rowDetailPanel_->Visible() && row == rowDetailPanel_->EnlargedRow()))
+        SetRowHeights(row, standard);
+  }
   UpdateScrollBar();
   InvalidateGrid();
 }

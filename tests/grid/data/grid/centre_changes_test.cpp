@@ -349,6 +349,36 @@ TEST_F(CentreChangeTest, AnOpenDetailPanelKeepsToItsRecordThroughAModeChange) {
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
+// The same far down, where the record's row in the record window is another than its own row.
+TEST_F(CentreChangeTest, AnOpenDetailPanelFarDownKeepsToItsRecordThroughAModeChange) {
+  Open(100);
+  grid.RowDetailPanel().SetActive(true);
+  const int plain = grid.GetCellRowHeights(grid.TitleOffset());
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  QApplication::processEvents();
+  ASSERT_EQ(CurrentId(), 99);
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  TDBGridXCenter own;
+  grid.SetCenter(&own);
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "every record a row again" : "in the record window");
+    own.SetMemTableModeAllowed(allowed);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentId(), 99);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 99);
+    for (int row = grid.TitleOffset(); row < grid.RowCount() - grid.ContraRowCount(); ++row) {
+      if (row == grid.Row() && grid.RowDetailPanel().Visible())
+        EXPECT_EQ(grid.GetCellRowHeights(row), plain + grid.RowDetailPanel().Height()) << row;
+      else
+        EXPECT_EQ(grid.GetCellRowHeights(row), plain) << row;
+    }
+    EXPECT_FALSE(grid.grab().isNull());
+  }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
 // A dataset with no features registered for its class (an in-memory table here): sorting and
 // filtering leave it as it was, finding text still works through the grid, moving records
 // answers no.
@@ -509,6 +539,39 @@ TEST_F(CentreChangeTest, AModeChangedWhileHiddenShowsItsRowsWhenShownAgain) {
   EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
   ExpectMemMode(100);
   ExpectWorkingRows(100);
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
+// Rows fitted to their records: in the record window they take one height again, and back in
+// the mode of a row per record each its record's own.
+TEST_F(CentreChangeTest, FittedRowHeightsFollowTheModeTheGridIsIn) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) { height = 20 + int(CurrentId()); };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6);
+  const auto heights = [this] {
+    std::vector<int> seen;
+    for (int row = grid.TitleOffset(); row < grid.RowCount(); ++row) seen.push_back(grid.GetCellRowHeights(row));
+    return seen;
+  };
+  const std::vector<int> fitted{21, 22, 23, 24, 25, 26};
+  ASSERT_EQ(heights(), fitted);
+  TDBGridXCenter windowOnly;
+  windowOnly.SetMemTableModeAllowed(false);
+  RecordingGrid plain;
+  plain.SetCenter(&windowOnly);
+  plain.OnGetRowHeight = grid.OnGetRowHeight;
+  plain.SetOptionsX(plain.OptionsX() | dghAutoFitRowHeight);
+  ShowGrid(plain, source, 400, 220);
+  std::vector<int> window;
+  for (int row = plain.TitleOffset(); row < plain.RowCount(); ++row) window.push_back(plain.GetCellRowHeights(row));
+  grid.SetCenter(&windowOnly);
+  QApplication::processEvents();
+  EXPECT_EQ(heights(), window);
+  ExpectWorkingRows(6);
+  windowOnly.SetMemTableModeAllowed(true);
+  QApplication::processEvents();
+  EXPECT_EQ(heights(), fitted);
+  ExpectWorkingRows(6);
   grid.SetCenter(TDBGridXCenter::Global());
 }
 

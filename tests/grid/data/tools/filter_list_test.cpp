@@ -13,6 +13,7 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/field_value_list.h"
 #include "grid/base/tools/popup_listbox.h"
 
 #include <QComboBox>
@@ -149,6 +150,59 @@ TEST(FilterValueList, ListSourceAndLookupValuesComeFromTheirDatasets) {
   ShowTitlesOf(qty, "Qty", kinds, "K");
   ASSERT_TRUE(qty->LookupParams().GetLookupActive());
   EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), (QStringList{"one", "three", "two"}));
+}
+
+// A column's value list follows its list source as it changes (the field read, the source, the
+// source's dataset, a lookup put over it and taken away); a list the application gave the column
+// stays through lookup changes.
+TEST(FilterValueList, AListSourceFollowsItsChangesAndAGivenListStays) {
+  GridDb d(6);
+  KindList list(d, "(1,'one'),(2,'two')");
+  d.db.Exec(QStringLiteral("CREATE TABLE sizes (K INTEGER, Title VARCHAR(20), Long VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO sizes VALUES (1,'S','small'),(2,'M','medium')"));
+  SqliteQueryDataSet sizes(d.db.Main());
+  sizes.SetSql(QStringLiteral("SELECT K, Title, Long FROM sizes ORDER BY K"));
+  sizes.Open();
+  DataSource sizeSource(&sizes);
+  DataSource switched(&sizes);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  TSTColumnFilterX& f = qty->STFilter();
+  TDBLookupDataX& lookup = qty->LookupParams();
+  const auto clearLookup = [&] { lookup.SetKeyFieldNames(QString()); };
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    QStringList offered;
+  };
+  const auto walk = [&](std::initializer_list<Step> steps) {
+    for (const Step& step : steps) {
+      step.change();
+      EXPECT_EQ(ValueTexts(grid.STFilter().BuildFilterListItems(qty)), step.offered) << step.what;
+    }
+  };
+  walk({
+      {"a list source", [&] { f.SetListSource(&sizeSource), f.ListField = QStringLiteral("Title"); }, {"M", "S"}},
+      {"another list field", [&] { f.ListField = QStringLiteral("Long"); }, {"medium", "small"}},
+      {"another list source", [&] { f.SetListSource(&switched); }, {"medium", "small"}},
+      {"the source given another dataset", [&] { f.ListField = QStringLiteral("Title"), switched.SetDataSet(&list.kinds); },
+       {"one", "two"}},
+      {"a lookup over the list source", [&] { ShowTitlesOf(qty, "Qty", sizes, "K"); }, {"M", "S"}},
+      {"the lookup taken away", clearLookup, {"one", "two"}},
+  });
+  f.SetListSource(nullptr);
+  auto given = std::make_unique<TDatasetFieldValueListX>();
+  given->SetDataSet(&sizes);
+  given->SetFieldName(QStringLiteral("Long"));
+  f.SetValueList(std::move(given));
+  walk({
+      {"a given list", [] {}, {"medium", "small"}},
+      {"a lookup put over a given list", [&] { ShowTitlesOf(qty, "Qty", list.kinds, "K"); }, {"medium", "small"}},
+      {"its lookup dataset changed", [&] { lookup.SetLookupDataSet(&sizes); }, {"medium", "small"}},
+      {"the lookup taken away", clearLookup, {"medium", "small"}},
+  });
 }
 
 // Its lookup dataset closed and opened again on changed data, a lookup column's filter offers
