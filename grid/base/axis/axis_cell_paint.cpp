@@ -593,7 +593,12 @@ void TCustomDBAxisGridX::GetDataHintParams(TDataHintInfoX& hint, TAxisBarX* colu
       break;
   }
   left += 1;
-  if (column->BiDiMode() != bdLeftToRight) left = ClientSize().width() - left - textWidth - 6;
+  // Cells stand mirrored already: a column read right to left mirrors the tip within the cell
+  // (within the text area for right-aligned text), so it starts where the text starts.
+  if (column->BiDiMode() != bdLeftToRight) {
+    const QRect& around = alignment == taRightJustify ? textArea : hint.CellRect;
+    left = around.left() + around.right() + 1 - left - textWidth - 6;
+  }
   hint.HintPos = QPoint(left, top);
   hint.HintMaxWidth = wrap ? hint.CellRect.width() - 4 : 0;
 }

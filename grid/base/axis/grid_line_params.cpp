@@ -12,7 +12,9 @@
 
 #include "data/data_source.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
 
 namespace velmora::grid {
@@ -230,12 +232,15 @@ void TCustomDBAxisGridX::DrawBorder(QPainter& painter) {
 
 // ---- tool-tip window ----------------------------------------------------------------------------------------
 
-TGridToolTipsWindowX::TGridToolTipsWindowX(QWidget* parent) : QLabel(parent, Qt::ToolTip) {
+// The mouse passes through the tip to the cell under it, so the cell keeps its hover and clicks.
+TGridToolTipsWindowX::TGridToolTipsWindowX(QWidget* parent)
+    : QLabel(parent, Qt::ToolTip | Qt::WindowTransparentForInput) {
   setForegroundRole(QPalette::ToolTipText);
   setBackgroundRole(QPalette::ToolTipBase);
   setAutoFillBackground(true);
   setWordWrap(true);
   setTextFormat(Qt::PlainText);
+  setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
 QRect TGridToolTipsWindowX::CalcHintRect(int maxWidth, const QString& hint, const QFont* font) {
@@ -249,8 +254,57 @@ QRect TGridToolTipsWindowX::CalcHintRect(int maxWidth, const QString& hint, cons
 void TGridToolTipsWindowX::ActivateHintData(const QRect& rect, const QString& hint, const QFont& font) {
   setFont(font);
   setText(hint);
-  setGeometry(rect);
+  // A tip past the screen's edge moves back onto the screen the cell is on.
+  QRect r = rect;
+  const QScreen* screen = QGuiApplication::screenAt(rect.topLeft());
+  if (!screen && parentWidget()) screen = parentWidget()->screen();
+  if (screen) {
+    const QRect area = screen->availableGeometry();
+    if (r.right() > area.right()) r.moveRight(area.right());
+    if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+    if (r.left() < area.left()) r.moveLeft(area.left());
+    if (r.top() < area.top()) r.moveTop(area.top());
+  }
+  setGeometry(r);
+  // Like any tool tip it goes when the user types, clicks, turns the wheel or turns away.
   show();
+  qApp->installEventFilter(this);
+}
+
+bool TGridToolTipsWindowX::eventFilter(QObject* watched, QEvent* event) {
+  if (!isVisible()) {
+    qApp->removeEventFilter(this);
+    return false;
+  }
+  QWidget* owner = parentWidget();
+  const auto ownerPart = [&] {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return owner && widget && (widget == owner || owner->isAncestorOf(widget));
+  };
+  bool away = false;
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ApplicationDeactivate:
+      away = true;
+      break;
+    case QEvent::WindowDeactivate:
+      away = owner && watched == owner->window();
+      break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+      away = ownerPart();
+      break;
+    default:
+      break;
+  }
+  if (away) {
+    hide();
+    qApp->removeEventFilter(this);
+  }
+  return false;
 }
 
 void TGridToolTipsWindowX::paintEvent(QPaintEvent*) {

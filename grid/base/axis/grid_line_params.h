@@ -123,6 +123,7 @@ class TGridToolTipsWindowX : public QLabel {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 class TColumnDropDownBoxX {
