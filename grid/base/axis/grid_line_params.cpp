@@ -13,6 +13,7 @@
 #include "data/data_source.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
@@ -294,6 +295,9 @@ bool TGridToolTipsWindowX::eventFilter(QObject* watched, QEvent* event) {
       away = owner && watched == owner->window();
       break;
     case QEvent::Leave:
+      // The tip mapped under the pointer may make the window system say the pointer left.
+      away = ownerPart() && !owner->rect().contains(owner->mapFromGlobal(QCursor::pos()));
+      break;
     case QEvent::Hide:
       away = ownerPart();
       break;

@@ -77,6 +77,7 @@ TEST(DataHintWindow, GoesWhenTheUserTypesClicksScrollsOrTurnsAway) {
        }},
       {"mouse leaves the grid",
        [](HintWindowBench& b) {
+         QCursor::setPos(b.grid.mapToGlobal(QPoint(b.grid.width() + 40, b.grid.height() + 40)));
          QEvent leave(QEvent::Leave);
          QCoreApplication::sendEvent(b.grid.viewport(), &leave);
        }},
