@@ -83,8 +83,9 @@ void TBaseTreeNodeX::SetExpanded(bool value) {
 }
 
 bool TBaseTreeNodeX::IsOnParentChain(const TBaseTreeNodeX* node) const {
-  // Up to and including the top node: a detached subtree's top has no parent either.
-  for (const TBaseTreeNodeX* n = this; n; n = n->ListParent())
+  // Up to and including the top node below the root: the root is no one's own ancestor, and a
+  // detached subtree's top has no parent either.
+  for (const TBaseTreeNodeX* n = this; n && n != owner_->Root(); n = n->ListParent())
     if (n == node) return true;
   return false;
 }

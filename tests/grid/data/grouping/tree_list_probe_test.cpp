@@ -1,0 +1,185 @@
+// The ordered tree seen from outside: what a subclass is told about attaches and extractions,
+// re-numbering of part of a list, the parent chain, the order the sort leaves equal children in,
+// and the walk from a node that is no longer shown.
+#include "grid/data/grouping/tree_list.h"
+
+#include "grid/base/tools/value_helpers.h"
+#include "tests/grid/data/grouping/grouping_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmora::grid;
+
+namespace tree_list_probe {
+namespace {
+
+using grouping_test::ErrorOf;
+using grouping_test::Shape;
+
+// Writes down every change notice as "op node oldIndex oldParent".
+class NoticedTree : public TTreeListX {
+ public:
+  QStringList notices;
+
+ protected:
+  void TreeChanged(TBaseTreeNodeX* node, int operation, int oldIndex, TBaseTreeNodeX* oldParent) override {
+    notices << QStringLiteral("%1 %2 %3 %4")
+                   .arg(operation)
+                   .arg(node->Text())
+                   .arg(oldIndex)
+                   .arg(oldParent ? (oldParent == Root() ? QStringLiteral("root") : oldParent->Text()) : QStringLiteral("-"));
+  }
+};
+
+// a(a1 a2 a3) b
+struct Fixture {
+  NoticedTree tree;
+  TBaseTreeNodeX* a = tree.AddChild(QStringLiteral("a"), nullptr, 0);
+  TBaseTreeNodeX* a1 = tree.AddChild(QStringLiteral("a1"), a, 0);
+  TBaseTreeNodeX* a2 = tree.AddChild(QStringLiteral("a2"), a, 0);
+  TBaseTreeNodeX* a3 = tree.AddChild(QStringLiteral("a3"), a, 0);
+  TBaseTreeNodeX* b = tree.AddChild(QStringLiteral("b"), nullptr, 0);
+  Fixture() { tree.notices.clear(); }
+};
+
+// Every attach that reached the mode switch is told once per step of its recursion, an
+// extraction with the old place, a move only as the attach it ends with, a refusal not at all.
+TEST(TreeListProbe, ChangeNoticesFollowEveryAttachAndExtraction) {
+  struct Case {
+    const char* name;
+    std::function<void(Fixture&)> act;
+    QStringList notices;
+  };
+  const auto n = [](Fixture& f) { return f.tree.NewNode(QStringLiteral("n"), 0); };
+  const Case cases[] = {
+      {"child last", [&](Fixture& f) { f.tree.AddNode(n(f), f.b, namAddChildLast, true); }, {"0 n -1 -"}},
+      {"add last goes through child last", [&](Fixture& f) { f.tree.AddNode(n(f), f.a2, namAddLast, true); },
+       {"0 n -1 -", "0 n -1 -"}},
+      {"insert after a middle child goes through insert before",
+       [&](Fixture& f) { f.tree.AddNode(n(f), f.a1, namInsertAfter, true); }, {"0 n -1 -", "0 n -1 -"}},
+      {"insert after the last child goes through add last and child last",
+       [&](Fixture& f) { f.tree.AddNode(n(f), f.a3, namInsertAfter, true); }, {"0 n -1 -", "0 n -1 -", "0 n -1 -"}},
+      {"a non-child mode onto the root does nothing", [&](Fixture& f) { f.tree.AddNode(n(f), f.tree.Root(), namAddLast, true); },
+       {}},
+      {"extraction tells the old place", [](Fixture& f) { f.tree.ExtractNode(f.a2, true); }, {"1 a2 1 a"}},
+      {"extraction of a top node", [](Fixture& f) { f.tree.ExtractNode(f.b, false); }, {"1 b 1 root"}},
+      {"a node without parent is not extracted",
+       [&](Fixture& f) { f.tree.ExtractNode(n(f), true); }, {}},
+      {"a move is told as its attach", [](Fixture& f) { f.tree.MoveTo(f.a3, f.b, namAddChildFirst, true); },
+       {"0 a3 -1 -"}},
+      {"a refused move is not told",
+       [](Fixture& f) { EXPECT_EQ(ErrorOf([&] { f.tree.MoveTo(f.a, f.a2, namAddChildLast, true); }),
+                                  QStringLiteral("Reference-loop found")); },
+       {}},
+      {"deleting a node tells its extraction", [](Fixture& f) { f.tree.DeleteNode(f.a1, true); }, {"1 a1 0 a"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fixture f;
+    c.act(f);
+    EXPECT_EQ(f.tree.notices, c.notices);
+  }
+}
+
+TEST(TreeListProbe, ReIndexCorrectsOnlyTheAskedPositions) {
+  // Three first children added without re-numbering leave every later child stale.
+  struct Case {
+    int from;
+    int to;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {-1, -1, "z y x a1 a2 a3"},
+      {4, 4, "z y! x! a1! a2 a3!"},
+      {3, -1, "z y! x! a1 a2 a3"},
+      {0, 3, "z y x a1 a2! a3!"},
+      {0, 99, "z y x a1 a2 a3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1..%2").arg(c.from).arg(c.to).toStdString());
+    Fixture f;
+    for (const char* t : {"x", "y", "z"}) f.tree.AddNode(f.tree.NewNode(QString::fromLatin1(t), 0), f.a, namAddChildFirst, false);
+    ASSERT_EQ(Shape(f.a), QStringLiteral("z y! x! a1! a2! a3!"));
+    f.tree.ReIndex(f.a, false, c.from, c.to);
+    EXPECT_EQ(Shape(f.a), QString::fromLatin1(c.shape));
+  }
+  // With recursion each re-numbered child's own list is corrected whole.
+  Fixture f;
+  f.tree.AddNode(f.tree.NewNode(QStringLiteral("x"), 0), f.a, namAddChildFirst, false);
+  f.tree.AddNode(f.tree.NewNode(QStringLiteral("c"), 0), f.tree.Root(), namAddChildFirst, false);
+  ASSERT_EQ(Shape(f.tree.Root()), QStringLiteral("c a!(x a1! a2! a3!) b!"));
+  f.tree.ReIndex(nullptr, true, -1, -1);
+  EXPECT_EQ(Shape(f.tree.Root()), QStringLiteral("c a(x a1 a2 a3) b"));
+}
+
+// The chain is the node and its ancestors below the root: the root itself is never on it.
+TEST(TreeListProbe, TheParentChainStopsBelowTheRoot) {
+  Fixture f;
+  EXPECT_TRUE(f.a2->IsOnParentChain(f.a2));
+  EXPECT_TRUE(f.a2->IsOnParentChain(f.a));
+  EXPECT_FALSE(f.a2->IsOnParentChain(f.b));
+  EXPECT_FALSE(f.a2->IsOnParentChain(f.a1));
+  EXPECT_FALSE(f.a2->IsOnParentChain(f.tree.Root()));
+  EXPECT_FALSE(f.b->IsOnParentChain(f.tree.Root()));
+  EXPECT_FALSE(f.a2->IsOnParentChain(nullptr));
+}
+
+// The sort is the tree's own quicksort, so children that compare equal come out in its order,
+// not in the order they had: keys 2 1 2 1 (a b c d) end as d b a c.
+TEST(TreeListProbe, SortingLeavesEqualChildrenInTheQuicksortsOrder) {
+  const auto byData = [](TBaseTreeNodeX* x, TBaseTreeNodeX* y, qintptr descending) {
+    const int c = int(x->Data() - y->Data());
+    return descending ? -c : c;
+  };
+  struct Case {
+    std::vector<std::pair<const char*, int>> children;
+    qintptr descending;
+    const char* shape;
+  };
+  const Case cases[] = {
+      {{{"a", 2}, {"b", 1}, {"c", 2}, {"d", 1}}, 0, "d b a c"},
+      {{{"a", 1}, {"b", 1}, {"c", 1}}, 0, "c b a"},
+      {{{"a", 1}, {"b", 2}, {"c", 3}, {"d", 4}, {"e", 5}}, 1, "e d c b a"},
+      {{{"a", 3}, {"b", 1}, {"c", 2}}, 0, "b c a"},
+  };
+  for (const Case& c : cases) {
+    TTreeListX tree;
+    for (const auto& [text, key] : c.children) tree.AddChild(QString::fromLatin1(text), nullptr, key);
+    tree.SortData(c.descending, false, byData);
+    EXPECT_EQ(Shape(tree.Root()), QString::fromLatin1(c.shape));
+  }
+}
+
+// Levels set by hand: past the limit nothing changes and the message names the limit.
+TEST(TreeListProbe, SettingALevelPastTheLimitChangesNothing) {
+  Fixture f;
+  f.tree.SetMaxLevel(5);
+  EXPECT_EQ(ErrorOf([&] { f.a->SetLevel(6); }), QStringLiteral("TBaseTreeNodeX.SetLevel: Max level exceed - 5"));
+  EXPECT_EQ(f.a->Level(), 1);
+  EXPECT_EQ(f.a1->Level(), 2);
+  EXPECT_EQ(ErrorOf([&] { f.a->SetLevel(3); }), QStringLiteral("<no error>"));
+  EXPECT_EQ(f.a3->Level(), 4);
+}
+
+// A node emptied by Clear hands its children back detached: they can be attached again, or
+// deleted, and the tree frees whatever is left when it goes.
+TEST(TreeListProbe, ChildrenClearedFromANodeCanBeAttachedAgain) {
+  Fixture f;
+  f.tree.AddChild(QStringLiteral("a21"), f.a2, 0);
+  TBaseTreeNodeX* a2 = f.a2;
+  f.a->Clear();
+  EXPECT_EQ(f.a->Count(), 0);
+  EXPECT_EQ(a2->Parent(), nullptr);
+  EXPECT_EQ(a2->Index(), -1);
+  EXPECT_EQ(f.tree.DetachedCount(), 3);
+  f.tree.AddNode(a2, f.b, namAddChildLast, true);
+  EXPECT_EQ(Shape(f.tree.Root()), QStringLiteral("a b(a2(a21))"));
+  EXPECT_EQ(a2->GetItem(0)->Level(), 3);
+  f.tree.DeleteNode(f.a1, true);
+  EXPECT_EQ(f.tree.DetachedCount(), 1);  // a3 stays with the tree until it goes
+}
+
+}  // namespace
+}  // namespace tree_list_probe
