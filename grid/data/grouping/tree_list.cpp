@@ -210,6 +210,8 @@ void TTreeListX::AddNode(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNode
       break;
   }
   if (!parent) return;  // a detached target has no siblings
+  // Into its own subtree the node would own itself, and its levels would never end.
+  if (parent->IsOnParentChain(node)) throw GridLibraryError(kReferenceLoop);
   CheckDepth(node, parent->level_ + 1);
   Attach(TakeDetached(node), target, mode, reNumber);
 }

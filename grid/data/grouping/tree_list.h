@@ -119,8 +119,9 @@ class TTreeListX {
   // A detached node: no parent, index -1, level 0. The tree holds it until it is attached.
   TBaseTreeNodeX* NewNode(const QString& text, qintptr data);
   TBaseTreeNodeX* AddChild(const QString& text, TBaseTreeNodeX* parent, qintptr data);
-  // Attaches a detached node of this tree. Owner and depth are checked before anything
-  // changes: a refused attach leaves node and tree as they were.
+  // Attaches a detached node of this tree. Owner, depth and a place inside the node's own
+  // subtree ("Reference-loop found") are checked before anything changes: a refused attach
+  // leaves node and tree as they were.
   void AddNode(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNodeAttachModeX mode, bool reNumber);
   // Detaches a node: it leaves its parent's list (found by identity, whatever its Index says),
   // its Parent is cleared and its Index is -1. A node without parent is left alone.

@@ -183,3 +183,66 @@ TEST(TreeListProbe, ChildrenClearedFromANodeCanBeAttachedAgain) {
 
 }  // namespace
 }  // namespace tree_list_probe
+
+namespace tree_list_probe {
+namespace {
+
+// Attaching a detached subtree onto itself or anywhere inside it would make the node its own
+// ancestor: refused as a loop before anything changes. Beside itself it has no parent to go
+// into: the sibling modes put it under the root or do nothing.
+TEST(TreeListProbe, AttachingASubtreeInsideItselfIsRefused) {
+  const QString loop = QStringLiteral("Reference-loop found");
+  const QString none = QStringLiteral("<no error>");
+  const QString unchanged = QStringLiteral("a(a1 a2 a3) b");
+  struct Case {
+    TTreeNodeAttachModeX mode;
+    const char* target;
+    QString error;
+    QString tree;
+  };
+  const Case cases[] = {
+      {namAddLast, "n", none, QStringLiteral("a(a1 a2 a3) b n(n1(n11))")},
+      {namAddFirst, "n", none, QStringLiteral("n(n1(n11)) a(a1 a2 a3) b")},
+      {namAddChildLast, "n", loop, unchanged},
+      {namAddChildFirst, "n", loop, unchanged},
+      {namInsertBefore, "n", none, unchanged},
+      {namInsertAfter, "n", none, unchanged},
+      {namAddLast, "n1", loop, unchanged},
+      {namAddFirst, "n1", loop, unchanged},
+      {namAddChildLast, "n1", loop, unchanged},
+      {namAddChildFirst, "n1", loop, unchanged},
+      {namInsertBefore, "n1", loop, unchanged},
+      {namInsertAfter, "n1", loop, unchanged},
+      {namAddLast, "n11", loop, unchanged},
+      {namAddChildFirst, "n11", loop, unchanged},
+      {namInsertBefore, "n11", loop, unchanged},
+      {namInsertAfter, "n11", loop, unchanged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("mode %1 onto %2").arg(int(c.mode)).arg(QLatin1String(c.target)).toStdString());
+    TTreeListX tree;
+    tree.AddChild(QStringLiteral("a"), nullptr, 0);
+    for (const char* t : {"a1", "a2", "a3"}) tree.AddChild(QString::fromLatin1(t), tree.GetFirst(), 0);
+    TBaseTreeNodeX* b = tree.AddChild(QStringLiteral("b"), nullptr, 0);
+    // n(n1(n11)) built detached.
+    TBaseTreeNodeX* n = tree.NewNode(QStringLiteral("n"), 0);
+    TBaseTreeNodeX* n1 = tree.AddChild(QStringLiteral("n1"), n, 0);
+    TBaseTreeNodeX* n11 = tree.AddChild(QStringLiteral("n11"), n1, 0);
+    TBaseTreeNodeX* target = QLatin1String(c.target) == QLatin1String("n")    ? n
+                             : QLatin1String(c.target) == QLatin1String("n1") ? n1
+                                                                               : n11;
+    EXPECT_EQ(ErrorOf([&] { tree.AddNode(n, target, c.mode, true); }), c.error);
+    EXPECT_EQ(Shape(tree.Root()), c.tree);
+    EXPECT_EQ(Shape(n), QStringLiteral("n1(n11)"));
+    if (c.tree != unchanged) continue;
+    EXPECT_EQ(n->Parent(), nullptr);
+    EXPECT_EQ(n11->Level(), 2);
+    // The subtree can still go where it may, and nothing is left behind.
+    tree.AddNode(n, b, namAddChildLast, true);
+    EXPECT_EQ(Shape(tree.Root()), QStringLiteral("a(a1 a2 a3) b(n(n1(n11)))"));
+    EXPECT_EQ(tree.DetachedCount(), 0);
+  }
+}
+
+}  // namespace
+}  // namespace tree_list_probe
