@@ -97,5 +97,25 @@ TEST_F(GroupedTreeChanges, ALevelSortedTheOtherWayKeepsEachGroupsStateAndTheCurr
   EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
 }
 
+// The arrow toward the sign closes a group row and the one away from it opens it, in either
+// direction of the layout; the current row stays on the group.
+TEST_F(GroupedTreeChanges, ArrowsCloseAndOpenAGroupTowardAndAwayFromItsSign) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const int toward = direction == Qt::RightToLeft ? Qt::Key_Right : Qt::Key_Left;
+    const int away = direction == Qt::RightToLeft ? Qt::Key_Left : Qt::Key_Right;
+    GoToFlat(4);  // group b
+    Key(toward);
+    EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+    EXPECT_EQ(CurrentFlat(), 4);
+    Key(away);
+    EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+    EXPECT_EQ(CurrentFlat(), 4);
+    EXPECT_EQ(CurrentId(), 3);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
