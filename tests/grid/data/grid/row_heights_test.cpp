@@ -11,6 +11,8 @@
 #include "grid/data/grid/grid_footer_params.h"
 #include "grid/data/grid/grid_title_params.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <QFontMetrics>
 
@@ -158,6 +160,108 @@ TEST_F(RowHeightsTest, FooterRowsTakeTheirLinesTheirFixedPartOrTheirFontsLine) {
         g.SetDataSource(nullptr);
       }
     }
+  }
+}
+
+// The record window of a query holds exactly the records that show whole between the titles (and
+// the filter row) and the footer rows, whatever height the footer rows take, at every client height
+// around a whole row's step; walking down to the last record by keys keeps the current record in
+// sight and on the dataset's record.
+TEST(RecordWindowRows, HoldEveryWholeRowAboveTheFootersAndNoMore) {
+  const auto footerFont = [](RecordingGrid& g, double factor) {
+    TFontX f = g.FooterParams().Font();
+    f.Font = g.font();
+    if (f.Font.pointSizeF() > 0)
+      f.Font.setPointSizeF(f.Font.pointSizeF() * factor);
+    else
+      f.Font.setPixelSize(std::max(1, int(f.Font.pixelSize() * factor)));
+    g.FooterParams().SetFont(f);
+  };
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> set;
+  };
+  const Case cases[] = {
+      {"no footer rows", [](RecordingGrid& g) { g.SetFooterRowCount(0); }},
+      {"two footer rows", [](RecordingGrid&) {}},
+      {"footer rows of two lines and 4 pixels",
+       [](RecordingGrid& g) {
+         g.FooterParams().SetRowLines(2);
+         g.FooterParams().SetRowHeight(4);
+       }},
+      {"a larger footer font", [&](RecordingGrid& g) { footerFont(g, 2.5); }},
+      {"a smaller footer font", [&](RecordingGrid& g) { footerFont(g, 0.5); }},
+      {"tall data rows over a smaller footer font",
+       [&](RecordingGrid& g) {
+         g.SetRowLines(3);
+         footerFont(g, 0.6);
+       }},
+      {"a filter row and footer lines",
+       [](RecordingGrid& g) {
+         g.STFilter().SetVisible(true);
+         g.FooterParams().SetRowLines(3);
+       }},
+      {"without row lines, footer lines",
+       [](RecordingGrid& g) {
+         g.SetOptions(g.Options() & ~dgRowLines);
+         g.FooterParams().SetRowLines(2);
+       }},
+      {"row panels, footer lines",
+       [](RecordingGrid& g) {
+         g.RowPanel().SetActive(true);
+         g.FooterParams().SetRowLines(2);
+       }},
+  };
+  constexpr int kRecords = 60;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb db(kRecords);
+    RecordingGrid g;
+    g.SetFooterRowCount(2);
+    g.SetOptions(g.Options() | dgRowLines);
+    c.set(g);
+    ShowGrid(g, db.source, 400, 300);
+    db.items.Open();
+    QApplication::processEvents();
+    const int step = g.GetRowHeights(g.TitleOffset());
+    ASSERT_GT(step, 0);
+    for (int extra = 0; extra <= step + 1; ++extra) {
+      SCOPED_TRACE(testing::Message() << "grid height " << 300 + extra);
+      g.resize(400, 300 + extra);
+      QApplication::processEvents();
+      const TGridDrawInfoX info = g.CalcDrawInfo();
+      ASSERT_GT(g.RowCount(), g.TitleOffset());
+      // Every record held shows whole ...
+      EXPECT_EQ(info.Vert.LastFullCell, g.RowCount() - 1);
+      EXPECT_LE(info.Vert.LastFullCellEnd, info.Vert.ContraStart);
+      // ... and no further whole row would fit above the footers.
+      EXPECT_LT(info.Vert.ContraStart - info.Vert.LastFullCellEnd, step);
+      // The bar's page is the records shown.
+      EXPECT_EQ(g.verticalScrollBar()->pageStep(), g.RowCount() - g.TitleOffset());
+    }
+    // A click into the bar's trough below the thumb moves one page: the records shown.
+    ASSERT_EQ(db.items.RecNo(), 1);
+    const int shown = g.RowCount() - g.TitleOffset();
+    QScrollBar* bar = g.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QRect trough = ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage);
+    ASSERT_FALSE(trough.isEmpty());
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, trough.center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return db.items.RecNo() != 1; }));
+    EXPECT_EQ(db.items.RecNo(), 1 + shown);
+    db.items.First();
+    QApplication::processEvents();
+    g.setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.hasFocus(); }));
+    for (int i = 1; i < kRecords; ++i) {
+      QTest::keyClick(&g, Qt::Key_Down);
+      const TGridDrawInfoX info = g.CalcDrawInfo();
+      ASSERT_EQ(db.items.RecNo(), i + 1);
+      ASSERT_EQ(g.Row(), g.DataLinkX().ActiveRecord() + g.TitleOffset()) << "record " << i + 1;
+      ASSERT_GE(g.Row(), g.TopRow()) << "record " << i + 1;
+      ASSERT_LE(g.Row(), info.Vert.LastFullCell) << "record " << i + 1;
+    }
+    g.SetDataSource(nullptr);
   }
 }
 

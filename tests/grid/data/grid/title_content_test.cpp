@@ -118,6 +118,45 @@ TEST_F(TitleContent, MultiLevelTitlesMeasureCaptionsBesideTheMarkerAndTheFilterB
   }
 }
 
+// A column's own filter button shown or hidden under multi-level titles measures that caption
+// again: the title row takes the height of the caption beside the button while it is there and
+// gives it back when it goes.
+TEST_F(TitleContent, AColumnsFilterButtonShownOrHiddenMeasuresItsCaptionAgain) {
+  const QString caption = QStringLiteral("Name of the product as listed by the seller");
+  Show();
+  grid.TitleParams().SetMultiTitle(true);
+  grid.GetColumn(1)->Title().SetCaption(caption);
+  QApplication::processEvents();
+  const int without = grid.TitleRowHeight();
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetFilterButtonDrawTime(fbdtAlwaysX);
+  QApplication::processEvents();
+  const QFont titleFont = grid.GetColumn(1)->Title().Font().Font;
+  const int taken = grid.TitleFilterButtonWidth();
+  ASSERT_GT(taken, 0);
+  int width = 60;
+  while (width < 400 && CaptionWrappedHeight(titleFont, caption, width - 4 - taken) ==
+                            CaptionWrappedHeight(titleFont, caption, width - 4))
+    ++width;
+  ASSERT_LT(width, 400);
+  grid.GetColumn(1)->SetWidth(width);
+  grid.GetColumn(1)->STFilter().SetVisible(false);
+  QApplication::processEvents();
+  const int hidden = grid.TitleRowHeight();
+  grid.GetColumn(1)->STFilter().SetVisible(true);
+  QApplication::processEvents();
+  const int shown = grid.TitleRowHeight();
+  EXPECT_GT(shown, hidden);
+  const THeadTreeNode* leaf = ContentLeafOf(grid.HeadTree(), 1);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_GE(leaf->NodeHeight, CaptionWrappedHeight(titleFont, caption, leaf->NodeWidth - 4 - taken));
+  grid.GetColumn(1)->STFilter().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.TitleRowHeight(), hidden);
+  EXPECT_GE(hidden, without);
+}
+
 // A title of one line stands at the top of a title row that a taller title font made high; a
 // title of several lines is centred in its row.
 TEST_F(TitleContent, OneLineTitlesStandAtTheTopSeveralLinesCentre) {
