@@ -95,7 +95,8 @@ void TCustomDBGridX::UpdateScrollBar() {
     state.Eof = ds->Eof();
     state.RecNo = state.Sequenced ? sumList_->GetRecNo() : 0;
     state.RecordCount = state.Sequenced ? sumList_->GetRecordCount() : 0;
-    state.VisibleRows = std::max(0, RowCount() - TitleOffset() - GetTotalFooterRowCount());
+    // The footer rows are contra rows past RowCount: the data rows are all the window shows.
+    state.VisibleRows = std::max(0, RowCount() - TitleOffset());
     state.CurrentPos = vertScrollBar_->Applied().Pos;
   }
   vertScrollBar_->SetVertParams(CalcDataSetScrollParams(state));
@@ -226,7 +227,7 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
     MemTableVertScroll(code, pos);
     return;
   }
-  const int page = std::max(1, RowCount() - TitleOffset() - GetTotalFooterRowCount());
+  const int page = std::max(1, RowCount() - TitleOffset());
   const bool sequenced = sumList_->IsSequenced();
   const bool afterTracking = std::exchange(thumbTracked_, false);
   switch (code) {

@@ -5,6 +5,8 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/grid_title_params.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
@@ -146,12 +148,17 @@ void TSTColumnFilterX::SetVisible(bool value) {
   TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
   if (!grid) return;
   grid->InvalidateGrid();
-  if (value) return;
-  // The title list of this column closes with its button; the filter row's editor leaves a cell
-  // that no longer filters, its text going to this filter.
-  TFilterRowPartX& row = grid->STFilterPart();
-  if (row.TitleFilterListOpen() && row.TitleListColumn() == column_) row.CloseTitleFilterList(false);
-  if (row.FilterEditActive() && row.FilterEditColumn() == column_->Index()) row.HideFilterEdit();
+  if (!value) {
+    // The title list of this column closes with its button; the filter row's editor leaves a cell
+    // that no longer filters, its text going to this filter.
+    TFilterRowPartX& row = grid->STFilterPart();
+    if (row.TitleFilterListOpen() && row.TitleListColumn() == column_) row.CloseTitleFilterList(false);
+    if (row.FilterEditActive() && row.FilterEditColumn() == column_->Index()) row.HideFilterEdit();
+  }
+  // Multi-level titles measure the caption beside a button drawn in every title: it came or went.
+  if (grid->TitleParams().MultiTitle() && grid->STFilter().FilterButtonDrawTime() == fbdtAlwaysX &&
+      grid->TitleFilterButtonWidth() > 0)
+    grid->LayoutChanged();
 }
 
 void TSTColumnFilterX::SetListSource(DataSource* value) {

@@ -339,6 +339,46 @@ TEST_F(RowHeightsTest, FittedRowsFollowEveryFontWidthAndLook) {
   }
 }
 
+// A column border dragged by the mouse, wider and then narrower, sizes the column (all the way
+// with the button held when sizing is traced), and the fitted rows measure the width it was let
+// go at.
+TEST_F(RowHeightsTest, FittedRowsFollowAColumnBorderDraggedByTheMouse) {
+  Open(6, 600, 400);
+  const QString words = QStringLiteral("several words that wrap over lines");
+  SetName(3, words);
+  WrapNames(80);
+  const int row = grid.TitleOffset() + 2;
+  const QFontMetrics m(Name()->Font().Font);
+  const auto needed = [&] {
+    return m.boundingRect(QRect(0, 0, Name()->GetWidth() - 4, 10000), Qt::TextWordWrap, words).height();
+  };
+  ASSERT_GT(needed(), m.height());
+  for (const bool traced : {false, true}) {
+    grid.SetOptionsX(traced ? grid.OptionsX() | dghTraceColSizing : grid.OptionsX() & ~dghTraceColSizing);
+    for (const int to : {320, 60}) {
+      SCOPED_TRACE(testing::Message() << (traced ? "traced, " : "a line, ") << "dragged to a width of " << to);
+      const QRect title = grid.CellRect(NameCol(), 0);
+      const QPoint border(title.right() + 1, title.center().y());
+      const int from = Name()->GetWidth();
+      QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border);
+      const int steps = 4;
+      for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(grid.viewport(), border + QPoint((to - from) * i / steps, 0));
+        QApplication::processEvents();
+        if (traced) {
+          EXPECT_EQ(Name()->GetWidth(), from + (to - from) * i / steps) << "step " << i;
+          EXPECT_GE(grid.GetCellRowHeights(row), needed()) << "step " << i;
+        }
+      }
+      QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, border + QPoint(to - from, 0));
+      QApplication::processEvents();
+      EXPECT_EQ(Name()->GetWidth(), to);
+      EXPECT_GE(grid.GetCellRowHeights(row), needed());
+      EXPECT_LT(grid.GetCellRowHeights(row), needed() + m.height());
+    }
+  }
+}
+
 // The title row grows with the title font and shrinks back; the rows below move with it.
 TEST_F(RowHeightsTest, TheTitleRowFollowsItsFont) {
   Open(6);
