@@ -201,11 +201,14 @@ TEST(MemRowsScrollPaint, ArrowsTroughWheelAndKeysLeaveNoStalePixel) {
           PaintWorld w;
           w.Open(change, bar.pixels, mode.mode);
           EXPECT_EQ(w.bar->isVisible(), mode.mode != sbNeverShowX);
-          const int topBefore = w.grid.TopRow(), offsetBefore = w.grid.verticalScrollBar()->value();
+          // A bar never shown holds no range: the rows' own pixel offset tells a scroll by less than a row.
+          const int topBefore = w.grid.TopRow(), offsetBefore = w.grid.verticalScrollBar()->value(),
+                    pixelsBefore = w.grid.GetTopRowOffset();
           way.run(w);
           QApplication::processEvents();
-          EXPECT_TRUE(w.grid.TopRow() != topBefore || w.grid.verticalScrollBar()->value() != offsetBefore)
-              << "nothing scrolled";
+          EXPECT_TRUE(w.grid.TopRow() != topBefore || w.grid.verticalScrollBar()->value() != offsetBefore ||
+                      w.grid.GetTopRowOffset() != pixelsBefore)
+              << "nothing scrolled; top row " << w.grid.TopRow() << ", offset " << w.grid.GetTopRowOffset();
           QRect where;
           EXPECT_EQ(OffFreshPaint(w.grid, &where), 0) << "within " << Where(where);
         }
