@@ -431,6 +431,33 @@ TEST(GridPaint, ThemedRowSelectionCoversTheRightLineOfTheRowItPaints) {
 
 namespace {
 
+// With frozen rows and frozen columns both, each frozen edge runs in the dark line colour along the
+// other axis's frozen cells: the vertical one beside the frozen rows, the horizontal one under the
+// frozen columns.
+TEST(GridPaint, FrozenEdgesRunAlongTheFrozenCellsOfBothAxes) {
+  Shown s;
+  TestGrid& grid = s.grid;
+  grid.SetFixedCols(2);
+  grid.SetFrozenColCount(1);
+  grid.SetFixedRows(2);
+  grid.SetFrozenRowCount(1);
+  grid.GridLineColors().SetDataVertColor(TColor::Rgb(0, 0, 200));
+  grid.GridLineColors().SetDataHorzColor(TColor::Rgb(200, 0, 0));
+  QApplication::processEvents();
+  const TGridDrawInfoX info = grid.CalcDrawInfo();
+  ASSERT_LT(info.Horz.FrozenStart, info.Horz.FixedEnd);
+  ASSERT_LT(info.Vert.FrozenStart, info.Vert.FixedEnd);
+  const QImage image = Grab(grid);
+  const QColor dark = s.Color(grid.GridLineColors().GetActualDarkColor());
+  const int midFrozenRow = (info.Vert.FrozenStart + info.Vert.FixedEnd) / 2;
+  const int midFrozenCol = (info.Horz.FrozenStart + info.Horz.FixedEnd) / 2;
+  EXPECT_EQ(image.pixelColor(info.Horz.FixedEnd - 1, midFrozenRow), dark);
+  EXPECT_EQ(image.pixelColor(midFrozenCol, info.Vert.FixedEnd - 1), dark);
+  // The vertical edge goes on beside the scrolling rows.
+  const int midFirstScrollingRow = info.Vert.FixedEnd + grid.GetRowHeights(grid.TopRow()) / 2;
+  EXPECT_EQ(image.pixelColor(info.Horz.FixedEnd - 1, midFirstScrollingRow), dark);
+}
+
 // Whatever the mix of fixed, frozen and contra cells, line width and direction, a paint covers
 // every pixel of the grid: nothing of what lay under it shows through.
 TEST(GridPaint, EveryPixelIsPaintedBesideTheContraBands) {
