@@ -12,6 +12,7 @@
 #include "grid/data/grid/grid_title_params.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include <QFontMetrics>
@@ -376,6 +377,51 @@ TEST_F(RowHeightsTest, FittedRowsFollowAColumnBorderDraggedByTheMouse) {
       EXPECT_GE(grid.GetCellRowHeights(row), needed());
       EXPECT_LT(grid.GetCellRowHeights(row), needed() + m.height());
     }
+  }
+}
+
+// The record's detail panel open on a fitted row: a column's width or font set measures the row
+// again and the panel keeps its height on top of it, on that row only.
+TEST_F(RowHeightsTest, AnOpenDetailPanelStaysOnTopOfItsRowsNewFit) {
+  Open(6, 500, 400);
+  const QString words = QStringLiteral("several words that wrap over lines");
+  SetName(3, words);
+  WrapNames(80);
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(3);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const auto fitted = [&] {
+    return QFontMetrics(Name()->Font().Font)
+        .boundingRect(QRect(0, 0, Name()->GetWidth() - 4, 10000), Qt::TextWordWrap, words)
+        .height();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"the column widened", [&] { Name()->SetWidth(300); }},
+      {"the column narrowed", [&] { Name()->SetWidth(60); }},
+      {"the column's font doubled",
+       [&] {
+         TFontX f = Name()->Font();
+         f.Font = Enlarged(f.Font, 2);
+         Name()->SetFont(f);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.RowDetailPanel().Visible());
+    ASSERT_EQ(grid.Row(), grid.TitleOffset() + 2);
+    const int panel = grid.RowDetailPanel().Height();
+    const int height = grid.GetCellRowHeights(grid.Row()) - panel;
+    EXPECT_GE(height, fitted());
+    EXPECT_LT(height, fitted() + QFontMetrics(Name()->Font().Font).height());
+    // The other rows hold texts alike and take no panel.
+    EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 3), grid.GetCellRowHeights(grid.TitleOffset()));
   }
 }
 
