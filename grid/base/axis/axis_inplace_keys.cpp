@@ -39,6 +39,7 @@
 #include <QMimeData>
 #include <QContextMenuEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QTextBlock>
@@ -293,6 +294,10 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         else if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown && now != mruListBox_)
           CloseMRUList(false);
         if (axisGrid_->IsFocusInside() != axisGrid_->FocusInside()) axisGrid_->FocusStateChanged();
+        // A popup opening over the editor (its own list, the calculator, a menu) takes the focus
+        // only while it shows and hands it back: the cell is not left, and a text the field
+        // refuses is told when it is.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return;
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
         if (!link.InUpdateData()) link.WriteBack();
       });

@@ -7,11 +7,16 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/edits/calculator.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 #include <functional>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -263,6 +268,188 @@ TEST(CellEditorLeaving, TheOpenEditorFollowsItsCellWhenTheLinesChange) {
     EXPECT_EQ(t.Editor()->geometry(), before);
     t.Key(Qt::Key_Down);
     EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("item 1x"));
+  }
+}
+
+
+// Every drop-down a cell opens, left by Tab: the calendar, the calculator, the lookup list, the
+// pick list and the recent values.
+struct OpenDropDown {
+  const char* what;
+  const char* column;
+  std::function<void(Bench&, DataSet&)> arrange;
+  std::function<void(Bench&)> open;
+  QString stored;  // the field's text once the cell is left, the list untaken
+};
+
+void AddMade(Bench& t) {
+  t.d.items.Close();
+  t.d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+  t.d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00'"));
+  t.d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, Made FROM items ORDER BY ID"));
+  t.d.items.Open();
+}
+
+bool DropDownOpen(Bench& t) {
+  TDBGridInplaceEdit* e = t.Editor();
+  return e->ListVisible() || (e->MRUListBox() && e->MRUListBox()->isVisible());
+}
+
+bool AnyPopupShown(Bench& t) {
+  TDBGridInplaceEdit* e = t.Editor();
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowType() == Qt::Popup) return true;
+  return e->ListVisible() || (e->MRUListBox() && e->MRUListBox()->isVisible()) ||
+         (e->Calendar() && e->Calendar()->isVisible()) || (e->Calculator() && e->Calculator()->isVisible());
+}
+
+std::vector<OpenDropDown> EveryDropDown() {
+  const auto altDown = [](Bench& t) { t.Key(Qt::Key_Down, Qt::AltModifier); };
+  return {
+      {"pick list", "Name",
+       [](Bench& t, DataSet&) { t.Col("Name")->PickList() = QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}; },
+       altDown, QStringLiteral("item 1")},
+      {"calendar", "Made", [](Bench&, DataSet&) {}, altDown, QString()},
+      {"calculator", "Price", [](Bench& t, DataSet&) { t.Col("Price")->SetButtonStyle(cbsDropDown); }, altDown,
+       QStringLiteral("1.5")},
+      {"lookup list", "Qty", [](Bench& t, DataSet& kinds) { ShowTitlesOf(t.Col("Qty"), "Qty", kinds); }, altDown,
+       QStringLiteral("1")},
+      {"recent values", "Name",
+       [](Bench& t, DataSet&) {
+         t.Col("Name")->MRUList().SetItems(QStringList{QStringLiteral("Apple"), QStringLiteral("Apricot")});
+         t.Col("Name")->MRUList().SetActive(true);
+       },
+       [](Bench& t) {
+         t.Editor()->SelectAll();
+         t.Type(QStringLiteral("A"));
+       },
+       QStringLiteral("A")},
+  };
+}
+
+// Tab and Shift+Tab from a cell whose drop-down is open, in a grid without Tabs: the drop-down
+// closes untaken, the focus reaches the control beside the grid, and the field holds the cell's
+// text as a Tab without the drop-down leaves it.
+TEST(CellEditorLeaving, TabFromEveryOpenDropDownReachesTheControlBesideTheGrid) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    for (const bool forward : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (forward ? ", Tab" : ", Shift+Tab"));
+      Bench t;
+      AddMade(t);
+      SqliteQueryDataSet kinds{t.d.db.Main()};
+      t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+      t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+      kinds.Open();
+      c.arrange(t, kinds);
+      t.Show(kNoTabs);
+      t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      c.open(t);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+      const QString made = t.d.F("Made")->AsString();
+      t.Key(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == (forward ? t.after : t.before); }))
+          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+      EXPECT_FALSE(AnyPopupShown(t));
+      EXPECT_FALSE(t.EditorShown());
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      EXPECT_EQ(t.d.F(c.column)->AsString(), c.stored.isNull() ? made : c.stored);
+      // Typing now goes to the control, not to a list or the cell.
+      t.Type(QStringLiteral("q"));
+      EXPECT_EQ((forward ? t.after : t.before)->text(), QStringLiteral("q"));
+      EXPECT_EQ(t.d.F(c.column)->AsString(), c.stored.isNull() ? made : c.stored);
+      t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+    }
+  }
+}
+
+// Tab from an open drop-down where the grid has no control beside it, or walks its cells on
+// Tab: the drop-down closes untaken and the keys typed next go to a cell, none to a closed list.
+TEST(CellEditorLeaving, TabFromAnOpenDropDownWithNoControlToGoTo) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    for (const bool tabs : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.what << (tabs ? ", a grid with Tabs" : ", the grid alone"));
+      Bench t;
+      AddMade(t);
+      SqliteQueryDataSet kinds{t.d.db.Main()};
+      t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+      t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+      kinds.Open();
+      c.arrange(t, kinds);
+      if (!tabs) {
+        t.before->hide();
+        t.after->hide();
+      }
+      t.Show(tabs ? kNoTabs | dgTabs : kNoTabs);
+      t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+      const int col = t.grid->Col(), row = t.grid->Row();
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      c.open(t);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+      const QString made = t.d.F("Made")->AsString();
+      t.Key(Qt::Key_Tab);
+      QApplication::processEvents();
+      EXPECT_FALSE(AnyPopupShown(t));
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      QWidget* focus = QApplication::focusWidget();
+      EXPECT_TRUE(focus == t.grid || (t.Editor() && t.Editor()->EditHasFocus()))
+          << (focus ? focus->metaObject()->className() : "none");
+      // With Tabs the current cell walks on; alone the grid keeps it.
+      EXPECT_EQ(t.grid->Col() != col || t.grid->Row() != row, tabs);
+      // The cell, once left, holds what a Tab to another control leaves in it.
+      if (!tabs) t.grid->SetSelectedIndex(t.Col("ID")->Index());
+      EXPECT_EQ(t.d.F(c.column)->AsString(), c.stored.isNull() ? made : c.stored);
+      t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+    }
+  }
+}
+
+// A value the field refuses, in a cell whose drop-down is open: opening the drop-down leaves
+// the cell in no way and tells nothing; leaving it by Tab or by clicks on the control closes the
+// drop-down, the refusal is told once, and the cell keeps the focus and the typed text.
+TEST(CellEditorLeaving, LeavingAnOpenDropDownOverARefusedValue) {
+  const struct {
+    const char* what;
+    std::function<void(Bench&)> arrange;
+  } lists[] = {
+      {"pick list", [](Bench& t) { t.Col("Price")->PickList() = QStringList{QStringLiteral("2.5"), QStringLiteral("3.5")}; }},
+      {"calculator", [](Bench& t) { t.Col("Price")->SetButtonStyle(cbsDropDown); }},
+  };
+  for (const auto& c : lists) {
+    for (const bool byTab : {true, false}) {
+      SCOPED_TRACE(testing::Message() << c.what << (byTab ? ", Tab" : ", clicks on the control"));
+      Bench t;
+      c.arrange(t);
+      t.Show(kNoTabs);
+      t.grid->SetSelectedIndex(t.Col("Price")->Index());
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SelectAll();
+      t.Type(QStringLiteral("1..5"));
+      ASSERT_EQ(t.Editor()->Text(), QStringLiteral("1..5"));
+      t.Key(Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(t.Editor()->ListVisible());
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      if (byTab) {
+        t.Key(Qt::Key_Tab);
+      } else {
+        for (int i = 0; i < 2; ++i) {
+          QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+          QApplication::processEvents();
+        }
+      }
+      QApplication::processEvents();
+      EXPECT_FALSE(AnyPopupShown(t));
+      EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+      EXPECT_TRUE(t.EditorShown());
+      EXPECT_TRUE(t.Editor()->EditHasFocus() || t.grid->hasFocus());
+      EXPECT_EQ(t.Editor()->Text(), QStringLiteral("1..5"));
+      EXPECT_EQ(t.d.F("Price")->AsString(), QStringLiteral("1.5"));
+    }
   }
 }
 
