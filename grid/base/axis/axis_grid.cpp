@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <exception>
 #include <optional>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -343,8 +344,27 @@ void TCustomDBAxisGridX::EndUpdate() {
 
 void TCustomDBAxisGridX::BeginLayout() {
   BeginUpdate();
-  if (layoutCount_ == 0) Columns().BeginUpdate();
+  if (layoutCount_ == 0) {
+    Columns().BeginUpdate();
+    editorBeforeLayout_ = {};
+    if (TInplaceEdit* editor = InplaceEditor(); editor && editor->isVisible())
+      editorBeforeLayout_ = {true, Col(), Row(), editor->Text(), editor->SelStart(), editor->SelLength(), editor->CaretPos()};
+  }
   ++layoutCount_;
+}
+
+void TCustomDBAxisGridX::ShowEditorAfterLayout() {
+  // The layout hid the open editor (no editor shows while the grid is laid out), or loaded it
+  // anew with its whole text selected: over the same cell it comes back as it was, with its
+  // caret and selection, so the keys typed next go on where they stopped instead of replacing
+  // the whole text.
+  const EditorBeforeLayout before = std::exchange(editorBeforeLayout_, {});
+  if (!before.shown || !EditorMode() || Col() != before.col || Row() != before.row) return;
+  if (!IsEditorVisible()) UpdateEdit();
+  TInplaceEdit* editor = InplaceEditor();
+  if (!editor || !editor->isVisible() || editor->Text() != before.text) return;
+  if (before.selLength > 0) editor->SetSelection(before.selStart, before.selLength);
+  else editor->SetCursorPosition(before.caret);
 }
 
 void TCustomDBAxisGridX::EndLayout() {
@@ -367,6 +387,7 @@ void TCustomDBAxisGridX::EndLayout() {
   }
   --layoutCount_;
   run([this] { EndUpdate(); });
+  if (layoutCount_ == 0) run([this] { ShowEditorAfterLayout(); });
   if (failure) std::rethrow_exception(failure);
 }
 

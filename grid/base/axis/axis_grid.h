@@ -355,6 +355,14 @@ class TCustomDBAxisGridX : public TCustomGridX {
   bool drawGraphicData_ = false;
   bool layoutChangePending_ = false;
   int layoutCount_ = 0;
+  // The editor shown when the outermost layout began: its cell, text and selection.
+  struct EditorBeforeLayout {
+    bool shown = false;
+    int col = -1, row = -1;
+    QString text;
+    int selStart = 0, selLength = 0, caret = 0;
+  } editorBeforeLayout_;
+  void ShowEditorAfterLayout();
   int updateCount_ = 0;
   int editorUpdateLock_ = 0;
   int ownBorderWidth_ = 0;

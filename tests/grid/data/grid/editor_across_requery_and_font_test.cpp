@@ -1,0 +1,138 @@
+// The data grid's open cell editor while the records are read again underneath it, and while
+// the grid's font changes: it shows the current record's value over the current cell, keeps
+// what was typed into the record it was typed for, and the keys typed next reach that cell.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+
+#include <QFont>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+struct EditorBench : GridAboveALineEdit {
+  explicit EditorBench(TDBGridOptions options) : GridAboveALineEdit(6, 300) {
+    grid->SetOptions(options);
+    previous_ = SetErrorReporter([this](const QString& message) { errors << message; });
+    EXPECT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    grid->SetSelectedIndex(grid->GetFieldColumns(QStringLiteral("Name"))->Index());
+    QApplication::processEvents();
+    if (!EditorShown()) Key(Qt::Key_F2);
+  }
+  ~EditorBench() { SetErrorReporter(previous_); }
+  TDBGridInplaceEdit* Editor() { return static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor()); }
+  bool EditorShown() { return Editor() && Editor()->isVisible(); }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), mods);
+    QApplication::processEvents();
+  }
+  void Type(const QString& text) {
+    for (const QChar ch : text) {
+      QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+      QApplication::processEvents();
+    }
+  }
+  QString Stored(int id) {
+    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = %1").arg(id));
+  }
+  QRect CurrentCell() { return grid->CalcCellDrawRect(grid->Col(), grid->Row()); }
+  qint64 CurrentId() { return d.F("ID")->AsLargeInt(); }
+
+  QStringList errors;
+  ErrorReporter previous_;
+};
+
+constexpr TDBGridOptions kEditing = dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection;
+
+// The records read again under an open editor: changed from outside, with text typed into the
+// cell, with the current record gone. The editor then shows the current record's value over
+// its cell, and a key typed next edits that record only.
+TEST(CellEditorAcrossChanges, TheRecordsReadAgainUnderAnOpenEditor) {
+  const struct {
+    const char* what;
+    TDBGridOptions extra;
+    QString typed;            // typed into record 1's Name before the records are read again
+    const char* outside;      // SQL run from another connection before that
+    qint64 currentAfter;      // the record current afterwards
+    QString shownAfter;       // the editor's text afterwards
+  } cases[] = {
+      {"changed from outside", 0, {}, "UPDATE items SET Name = 'outside' WHERE ID = 1", 1, QStringLiteral("outside")},
+      {"changed from outside, always shown", dgAlwaysShowEditor, {}, "UPDATE items SET Name = 'outside' WHERE ID = 1",
+       1, QStringLiteral("outside")},
+      {"text typed", 0, QStringLiteral("typed"), "UPDATE items SET Name = 'outside' WHERE ID = 2", 1,
+       QStringLiteral("typed")},
+      {"text typed, always shown", dgAlwaysShowEditor, QStringLiteral("typed"),
+       "UPDATE items SET Name = 'outside' WHERE ID = 2", 1, QStringLiteral("typed")},
+      {"the current record gone", 0, {}, "DELETE FROM items WHERE ID = 1", 2, QStringLiteral("item 2")},
+      {"the current record gone, always shown", dgAlwaysShowEditor, {}, "DELETE FROM items WHERE ID = 1", 2,
+       QStringLiteral("item 2")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorBench t(kEditing | c.extra);
+    ASSERT_TRUE(t.EditorShown());
+    ASSERT_EQ(t.CurrentId(), 1);
+    if (!c.typed.isEmpty()) {
+      t.Editor()->SelectAll();
+      t.Type(c.typed);
+    }
+    t.d.db.Exec(QString::fromLatin1(c.outside));
+    t.d.items.Requery();
+    QApplication::processEvents();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.CurrentId(), c.currentAfter);
+    if (!c.typed.isEmpty()) {
+      EXPECT_EQ(t.Stored(1), c.typed);
+    }
+    if (!t.EditorShown()) t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    EXPECT_EQ(t.Editor()->Text(), c.shownAfter);
+    EXPECT_EQ(t.Editor()->geometry(), t.CurrentCell());
+    // A key typed now edits the current record, and only it.
+    t.Editor()->SetCursorPosition(int(t.Editor()->Text().size()));
+    t.Type(QStringLiteral("!"));
+    t.Key(Qt::Key_Down);
+    EXPECT_EQ(t.Stored(c.currentAfter), c.shownAfter + u'!');
+    for (qint64 id = 1; id <= 6; ++id) {
+      if (id == c.currentAfter) continue;
+      EXPECT_FALSE(t.Stored(id).endsWith(u'!')) << id;
+    }
+  }
+}
+
+// The grid's font changed under an open editor: the rows take the font's height, and the
+// editor, in the new font, lies over its cell with the text typed into it.
+TEST(CellEditorAcrossChanges, TheGridsFontChangesUnderAnOpenEditor) {
+  for (const TDBGridOptions extra : {TDBGridOptions(0), TDBGridOptions(dgAlwaysShowEditor)}) {
+    for (const double scale : {2.0, 0.6}) {
+      SCOPED_TRACE(testing::Message() << (extra ? "always shown, " : "") << "scale " << scale);
+      EditorBench t(kEditing | extra);
+      t.Key(Qt::Key_Down);
+      if (!t.EditorShown()) t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SetCursorPosition(int(t.Editor()->Text().size()));
+      t.Type(QStringLiteral("x"));
+      QFont font = t.grid->font();
+      font.setPointSizeF(font.pointSizeF() * scale);
+      t.grid->setFont(font);
+      QApplication::processEvents();
+      EXPECT_TRUE(t.EditorShown());
+      EXPECT_EQ(t.Editor()->Body()->font().pointSizeF(), font.pointSizeF());
+      EXPECT_EQ(t.Editor()->geometry(), t.CurrentCell());
+      EXPECT_EQ(t.Editor()->Text(), QStringLiteral("item 2x"));
+      EXPECT_TRUE(t.Editor()->EditHasFocus());
+      // Typing goes on where it stopped.
+      t.Type(QStringLiteral("y"));
+      t.Key(Qt::Key_Down);
+      EXPECT_EQ(t.Stored(2), QStringLiteral("item 2xy"));
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
