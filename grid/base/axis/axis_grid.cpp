@@ -348,9 +348,15 @@ void TCustomDBAxisGridX::BeginLayout() {
     Columns().BeginUpdate();
     editorBeforeLayout_ = {};
     if (TInplaceEdit* editor = InplaceEditor(); editor && editor->isVisible())
-      editorBeforeLayout_ = {true, Col(), Row(), editor->Text(), editor->SelStart(), editor->SelLength(), editor->CaretPos()};
+      editorBeforeLayout_ = {true, Col(), Row(), SelectedColumn(), editor->Text(), editor->SelStart(), editor->SelLength(),
+                             editor->CaretPos()};
   }
   ++layoutCount_;
+}
+
+const TAxisBarX* TCustomDBAxisGridX::SelectedColumn() {
+  const int index = GetSelectedIndex();
+  return index >= 0 && index < Columns().Count() ? Columns().At(index) : nullptr;
 }
 
 void TCustomDBAxisGridX::ShowEditorAfterLayout() {
@@ -359,7 +365,9 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   // caret and selection, so the keys typed next go on where they stopped instead of replacing
   // the whole text.
   const EditorBeforeLayout before = std::exchange(editorBeforeLayout_, {});
-  if (!before.shown || !EditorMode() || Col() != before.col || Row() != before.row) return;
+  if (!before.shown || !EditorMode() || Col() != before.col || Row() != before.row ||
+      SelectedColumn() != before.column)
+    return;
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();
   if (!editor || !editor->isVisible() || editor->Text() != before.text) return;
@@ -387,7 +395,8 @@ void TCustomDBAxisGridX::EndLayout() {
   }
   --layoutCount_;
   run([this] { EndUpdate(); });
-  if (layoutCount_ == 0) run([this] { ShowEditorAfterLayout(); });
+  // A layout that failed (a field refusing the editor's text) leaves the editor where it was.
+  if (layoutCount_ == 0 && !failure) run([this] { ShowEditorAfterLayout(); });
   if (failure) std::rethrow_exception(failure);
 }
 

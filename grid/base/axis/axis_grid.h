@@ -359,10 +359,12 @@ class TCustomDBAxisGridX : public TCustomGridX {
   struct EditorBeforeLayout {
     bool shown = false;
     int col = -1, row = -1;
+    const TAxisBarX* column = nullptr;
     QString text;
     int selStart = 0, selLength = 0, caret = 0;
   } editorBeforeLayout_;
   void ShowEditorAfterLayout();
+  const TAxisBarX* SelectedColumn();
   int updateCount_ = 0;
   int editorUpdateLock_ = 0;
   int ownBorderWidth_ = 0;
