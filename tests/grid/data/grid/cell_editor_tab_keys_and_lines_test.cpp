@@ -453,5 +453,41 @@ TEST(CellEditorLeaving, LeavingAnOpenDropDownOverARefusedValue) {
   }
 }
 
+
+// Undo in the editor after the field refused its text on leaving: the typing is taken back step
+// by step without another refusal, and once the cell's own value is back the cell is left.
+TEST(CellEditorLeaving, UndoAfterTheFieldRefusedTheText) {
+  for (const bool byTab : {true, false}) {
+    SCOPED_TRACE(byTab ? "Tab" : "a click on the control");
+    Bench t;
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col("Price")->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Editor()->SetCursorPosition(int(t.Editor()->Text().size()));
+    t.Type(QStringLiteral(".7"));
+    ASSERT_EQ(t.Editor()->Text(), QStringLiteral("1.5.7"));
+    const auto leave = [&] {
+      if (byTab) t.Key(Qt::Key_Tab);
+      else QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+      QApplication::processEvents();
+    };
+    leave();
+    ASSERT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+    ASSERT_TRUE(t.Editor()->EditHasFocus());
+    for (int i = 0; i < 4 && t.Editor()->Text() != QStringLiteral("1.5"); ++i) {
+      const QString before = t.Editor()->Text();
+      t.Key(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_NE(t.Editor()->Text(), before);
+    }
+    EXPECT_EQ(t.Editor()->Text(), QStringLiteral("1.5"));
+    EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+    leave();
+    EXPECT_EQ(QApplication::focusWidget(), t.after);
+    EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.d.F("Price")->AsString(), QStringLiteral("1.5"));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

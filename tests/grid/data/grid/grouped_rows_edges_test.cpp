@@ -4,7 +4,6 @@
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
-#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/graphics.h"
