@@ -3,8 +3,12 @@
 // columns set before the mode comes on.
 #include "tests/grid/data/panels/row_panel_fixture.h"
 
-#include "grid/data/panels/row_detail_panel.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
 
 namespace velmora::grid {
@@ -27,6 +31,30 @@ class RowPanelCombos : public RowPanelGrid {
     ASSERT_EQ(grid.InplaceEditor()->Text(), text);
   }
   int FirstDataRow() { return grid.TitleOffset(); }
+  // A column's cell of a grid row where it is painted, mirrored right to left; title geometry
+  // for the title and filter rows.
+  QRect Shown(const char* field, int row) {
+    const RowPanelCellX& cell = Column(field)->InRow;
+    QRect r = row < grid.TitleOffset() ? cell.TitleRect() : cell.DataRect();
+    if (grid.UseRightToLeftAlignment()) r.moveLeft(Mode().Layout().Width - r.left() - r.width());
+    return r.translated(Mode().PanelOrigin(row));
+  }
+  // The client less the indicator column on its side.
+  QRect DataArea() {
+    QRect client = grid.viewport()->rect();
+    if (grid.IndicatorOffset() > 0) {
+      const QRect indicator = grid.CellRect(0, FirstDataRow());
+      if (grid.UseRightToLeftAlignment()) client.setRight(indicator.left() - 1);
+      else client.setLeft(indicator.right() + 1);
+    }
+    return client;
+  }
+  // Scrolled so that the last `hidden` pixels of the panel lie past the data area's far side.
+  void ScrollToHide(int hidden) {
+    grid.ScrollByPixels(-10000, 0);
+    grid.ScrollByPixels(Mode().RowPanelWidth() - DataArea().width() - hidden, 0);
+    QApplication::processEvents();
+  }
   // Clicks every few pixels along the bottom pixel row of both panel lines of a grid row (below
   // any text) and judges the picture: the selected cell shows the focused highlight at the
   // clicked pixel, or its editor covers it.
@@ -491,6 +519,130 @@ TEST_F(RowPanelCombos, ATitleDroppedOnAScrolledPanelLandsWhereItIsDropped) {
     QApplication::processEvents();
     EXPECT_EQ(Column("Name")->InRowLinePos(), 1);
     EXPECT_EQ(Column("Name")->InRow.Left, Column("Price")->InRow.RightEdge() + grid.GridLineWidth());
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// A press on another record's panel cell in a narrow grid: on the edit button shown at the cell's
+// end it opens the editor and clicks the button in one go, as in the plain grid; on the cell's
+// text, of a cell cut at the far side that the press scrolls into view, it only selects the cell.
+TEST_F(RowPanelCombos, APressOnAShownEditButtonClicksItAndAPressOnTheTextDoesNot) {
+  Column("Qty")->SetButtonStyle(cbsEllipsis);
+  Column("Qty")->SetAlwaysShowEditButton(true);
+  int clicks = 0;
+  grid.OnEditButtonClick = [&](TCustomDBAxisGridX*) { ++clicks; };
+  grid.resize(170, 320);
+  const int buttons = Column("Qty")->GetEditButtonsWidth();
+  ASSERT_GT(buttons, 4);
+  const struct {
+    const char* what;
+    int hidden;  // panel pixels past the far side; Qty is the panel's last cell
+    bool onButton;
+  } cases[] = {
+      {"whole panel end in view, the button", 0, true},
+      {"Qty cut, its text", Column("Qty")->GetWidth() - 20, false},
+  };
+  for (const bool rtl : {false, true}) {
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + c.what);
+      d.items.First();
+      grid.SetSelectedIndex(Column("ID")->Index());
+      QApplication::processEvents();
+      ScrollToHide(c.hidden);
+      clicks = 0;
+      const int row = FirstDataRow() + 2;
+      const QRect cell = Shown("Qty", row), area = DataArea();
+      // The button stands at the cell's end; the text's first pixels at its start.
+      const int end = rtl ? cell.left() + buttons / 2 : cell.right() - buttons / 2;
+      const int start = rtl ? cell.right() - 12 : cell.left() + 12;
+      const QPoint at(c.onButton ? end : start, cell.center().y());
+      ASSERT_TRUE(area.contains(at));
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QApplication::processEvents();
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+      EXPECT_EQ(grid.GetSelectedIndex(), Column("Qty")->Index());
+      EXPECT_EQ(grid.IsEditorVisible(), c.onButton);
+      EXPECT_EQ(clicks, c.onButton ? 1 : 0);
+      if (grid.IsEditorVisible()) {
+        EXPECT_TRUE(Shown("Qty", row).adjusted(-1, -1, 1, 1).contains(grid.InplaceEditor()->geometry()));
+        QTest::keyClick(&grid, Qt::Key_Escape);
+      }
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// In a panel scrolled sideways the edit button under the mouse is drawn hot where it is shown,
+// and the button of the cell painted beside it stays cold.
+TEST_F(RowPanelCombos, TheEditButtonUnderTheMouseIsHotInAScrolledPanel) {
+  for (const char* field : {"Name", "Qty"}) {
+    Column(field)->SetButtonStyle(cbsEllipsis);
+    Column(field)->SetAlwaysShowEditButton(true);
+  }
+  grid.resize(170, 320);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  const auto changed = [](const QImage& a, const QImage& b, const QRect& rect) {
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+      for (int x = rect.left(); x <= rect.right(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+  };
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    QCursor::setPos(QApplication::primaryScreen()->geometry().bottomRight());
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    ScrollToHide(0);
+    ASSERT_GT(grid.GetLeftColOffset(), 0);
+    const int row = FirstDataRow() + 1;
+    const auto button = [&](const char* field) {
+      const QRect cell = Shown(field, row);
+      const int width = Column(field)->GetEditButtonsWidth();
+      return QRect(rtl ? cell.left() : cell.right() + 1 - width, cell.top() + 1, width, std::min(12, cell.height() - 2))
+          .intersected(DataArea());
+    };
+    const QRect name = button("Name"), qty = button("Qty");
+    ASSERT_GT(name.width(), 4);
+    ASSERT_GT(qty.width(), 4);
+    const QRect idCell = Shown("ID", row).intersected(DataArea());
+    const QImage away = ScreenAfterPointerAt(grid.viewport(), QPoint(idCell.center().x(), idCell.bottom() - 2));
+    const QImage onQty = ScreenAfterPointerAt(grid.viewport(), qty.center());
+    EXPECT_GT(changed(away, onQty, qty), 4);
+    EXPECT_EQ(changed(away, onQty, name), 0);
+    const QImage onName = ScreenAfterPointerAt(grid.viewport(), name.center());
+    EXPECT_GT(changed(away, onName, name), 4);
+    EXPECT_EQ(changed(away, onName, qty), 0);
+  }
+  QCursor::setPos(QApplication::primaryScreen()->geometry().bottomRight());
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
+// The filter row of a panel scrolled sideways: a column's filter editor opens over its filter
+// cell where the cell is shown.
+TEST_F(RowPanelCombos, TheFilterEditorOfAScrolledPanelOpensOverItsCell) {
+  grid.STFilter().SetLocal(true);
+  grid.STFilter().SetVisible(true);
+  grid.resize(170, 320);
+  QApplication::setActiveWindow(&grid);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    ScrollToHide(0);
+    ASSERT_GT(grid.GetLeftColOffset(), 0);
+    const int filterRow = grid.TitleOffset() - 1;
+    ASSERT_GT(filterRow, 0);
+    const QRect cell = Shown("Qty", filterRow);
+    ASSERT_TRUE(DataArea().contains(cell.center()));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QApplication::processEvents();
+    TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+    ASSERT_TRUE(edit && edit->isVisible());
+    EXPECT_EQ(grid.STFilter().FilterEditColumn(), Column("Qty")->Index());
+    const QRect editor = edit->geometry();
+    EXPECT_TRUE(cell.adjusted(-2, -2, 2, 2).contains(editor))
+        << "editor " << editor.left() << ".." << editor.right() << " cell " << cell.left() << ".." << cell.right();
+    grid.STFilter().HideFilterEdit();
+    QApplication::processEvents();
   }
   grid.setLayoutDirection(Qt::LeftToRight);
 }
