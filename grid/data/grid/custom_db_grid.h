@@ -942,6 +942,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   friend class TGridDataLinkX;
   // It paints the tree's indentation of the current record and opens its nodes.
   friend class TDBGridInplaceEdit;
+  // A row panel's press opens the editor and hands itself on to the editor's button.
+  friend class TGridRowPanelX;
   void SetInDataLinkLayout(bool value) { inDataLinkLayout_ = value; }
   void SyncColumnSizing(TDBGridOptions newOptions, TDBGridXOptions newOptionsX);
   // The base grid's column sizing and moving follow the stored OptionsX.
@@ -1154,7 +1156,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   PressEndX FixedRowsToBase(TMouseButtonX button, int shift, int x, int y);
   PressEndX DataRowPress(TMouseButtonX button, int shift, int x, int y, const TGridCoord& cell,
                          const TCellTypeX& type);
-  void ForwardPress(int x, int y);
+  // The press at (x, y) handed on to the editor's control there, or `shift` further when the
+  // press scrolled that control from under the mouse.
+  void ForwardPress(int x, int y, QPoint shift = {});
   void FooterRowPress(TMouseButtonX button, const TCellTypeX& type);
   void RowSelectionPress(TMouseButtonX button, int shift, int pressedRow, bool otherRow, bool onIndicator);
   // The open indicator title menu: pressed look on, the menu until it closes, the look off.

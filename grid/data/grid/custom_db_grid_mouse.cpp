@@ -459,11 +459,14 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   return PressEndX::Fire;
 }
 
-void TCustomDBGridX::ForwardPress(int x, int y) {
+void TCustomDBGridX::ForwardPress(int x, int y, QPoint shift) {
+  x += shift.x();
+  y += shift.y();
   QWidget* target = viewport()->childAt(x, y);
   if (!target) return;
   StopMouseTracking();
   gesture_.ForwardedTo = target;
+  gesture_.ForwardShift = shift;
   struct Restore {
     const TCustomDBGridX* outer;
     ~Restore() { forwardingGrid = outer; }
@@ -642,7 +645,8 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (QWidget* target = gesture_.ForwardedTo) {
     // The press went on to the editor's button: so does its release.
     gesture_.ForwardedTo = nullptr;
-    SendMouseX(target, QEvent::MouseButtonRelease, target->mapFrom(viewport(), QPoint(x, y)), Qt::NoButton);
+    SendMouseX(target, QEvent::MouseButtonRelease, target->mapFrom(viewport(), QPoint(x, y) + gesture_.ForwardShift),
+               Qt::NoButton);
     return;
   }
   if (gesture_.State == MouseStateX::GroupingPanelDrag) {

@@ -51,12 +51,15 @@ struct TGridGestureX {
   bool TreeClickTaken = false;
   // The editor's button the press was handed on to: its release goes there too.
   QPointer<QWidget> ForwardedTo;
+  // How far the press scrolled that button from under the mouse: its release follows it.
+  QPoint ForwardShift;
 
   // A new press: everything of the last gesture goes but a gesture still running (the state
   // and its tracking end by their own release or cancel).
   void BeginPress(const QPoint& point, int shift) {
     TreeClickTaken = false;
     ForwardedTo = nullptr;
+    ForwardShift = {};
     DragPending = false;
     PressedTitleCol = -1;
     TitlePressedLook = false;

@@ -13,6 +13,7 @@
 
 #include "grid/base/grid/drag_windows.h"
 #include "grid/base/grid/grid_layout.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 
@@ -417,6 +418,13 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   grid->GridDataLink().WriteBack();
   if (!(grid->Options() & dgAlwaysShowEditor)) grid->HideEditor();
   const int column = RowPanelCellAt(x, y, true);
+  // Whether the press hit the cell's buttons is judged where the cell was pressed: the moves
+  // below may scroll it into view from under the mouse.
+  const bool rtl = grid->UseRightToLeftAlignment();
+  const QPoint origin = PanelOrigin(row);
+  const int buttons = column >= 0 ? grid->GetColumn(column)->GetEditButtonsWidth() : 0;
+  const QRect cell = column >= 0 ? RowPanelDataRectX(layout_, column, rtl).translated(origin) : QRect();
+  const bool onButtons = buttons > 0 && (rtl ? x < cell.left() + buttons : x > cell.right() - buttons);
   const int dataRow = row - grid->TitleOffset();
   const bool sameCell = dataRow == grid->CurrentRecordRow() && column == selectedColumn_;
   if (dataRow != grid->CurrentRecordRow()) grid->MoveBy(dataRow - grid->CurrentRecordRow());
@@ -437,11 +445,12 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   gesture_ = GestureX::None;
   if (button != mbLeft || column < 0) return;
   // A press on the current cell, on the cell's buttons or with the editor always shown opens it.
-  const int buttons = grid->GetColumn(column)->GetEditButtonsWidth();
-  const QRect cell = RowPanelDataRectX(layout_, column, grid->UseRightToLeftAlignment()).translated(PanelOrigin(row));
-  const bool onButtons = buttons > 0 && (grid->UseRightToLeftAlignment() ? x < cell.left() + buttons
-                                                                         : x > cell.right() - buttons);
   if ((options & dgAlwaysShowEditor) || onButtons || sameCell) grid->ShowEditor();
+  // One press both opens the editor and presses its button, wherever the moves put the cell.
+  QWidget* editor = grid->InplaceEditor();
+  if (!onButtons || !editor || !editor->isVisible()) return;
+  const QPoint moved = PanelOrigin(grid->Row()) - origin;
+  if (editor->geometry().contains(QPoint(x, y) + moved)) grid->ForwardPress(x, y, moved);
 }
 
 void TGridRowPanelX::UpdateHotColumn(int x, int y) {

@@ -835,7 +835,8 @@ QRect TSTDBGridXFilter::PanelCellRect(int index, int row) const {
   if (size_t(index) >= layout.Cells.size() || !layout.Cells[size_t(index)].Visible) return {};
   QRect r = layout.Cells[size_t(index)].TitleRect();
   if (grid->UseRightToLeftAlignment()) r.moveLeft(layout.Width - r.left() - r.width());
-  return r.translated(grid->CellRect(grid->IndicatorOffset(), row).topLeft());
+  // Where the panel is painted, scrolled sideways as it is; only its part in the row's view.
+  return r.translated(panel.PanelOrigin(row)).intersected(grid->CellRect(grid->IndicatorOffset(), row));
 }
 
 TColumnX* TSTDBGridXFilter::FilterRowColumnAt(const QPoint& p) const {

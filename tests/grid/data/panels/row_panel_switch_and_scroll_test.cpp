@@ -524,48 +524,62 @@ TEST_F(RowPanelCombos, ATitleDroppedOnAScrolledPanelLandsWhereItIsDropped) {
 }
 
 // A press on another record's panel cell in a narrow grid: on the edit button shown at the cell's
-// end it opens the editor and clicks the button in one go, as in the plain grid; on the cell's
-// text, of a cell cut at the far side that the press scrolls into view, it only selects the cell.
+// end it opens the editor and clicks the button in one go, as in the plain grid, also when the
+// press scrolls the cell's cut start into view; on the cell's text, of a cell cut at the far side
+// that the press scrolls into view, it only selects the cell.
 TEST_F(RowPanelCombos, APressOnAShownEditButtonClicksItAndAPressOnTheTextDoesNot) {
-  Column("Qty")->SetButtonStyle(cbsEllipsis);
-  Column("Qty")->SetAlwaysShowEditButton(true);
+  for (const char* field : {"Name", "Qty"}) {
+    Column(field)->SetButtonStyle(cbsEllipsis);
+    Column(field)->SetAlwaysShowEditButton(true);
+  }
   int clicks = 0;
   grid.OnEditButtonClick = [&](TCustomDBAxisGridX*) { ++clicks; };
-  grid.resize(170, 320);
   const int buttons = Column("Qty")->GetEditButtonsWidth();
   ASSERT_GT(buttons, 4);
   const struct {
     const char* what;
-    int hidden;  // panel pixels past the far side; Qty is the panel's last cell
+    const char* field;
+    int width;    // of the grid
+    int scrolled; // panel pixels scrolled past the near side; -1: Qty's text left in view
     bool onButton;
   } cases[] = {
-      {"whole panel end in view, the button", 0, true},
-      {"Qty cut, its text", Column("Qty")->GetWidth() - 20, false},
+      {"the panel's end in view, Qty's button", "Qty", 170, 10000, true},
+      {"Qty cut at the far side, its text", "Qty", 170, -1, false},
+      {"Name cut at the near side, its button", "Name", 110, Column("Name")->InRow.DataLeft + 12, true},
   };
   for (const bool rtl : {false, true}) {
     grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + c.what);
+      grid.resize(c.width, 320);
       d.items.First();
       grid.SetSelectedIndex(Column("ID")->Index());
       QApplication::processEvents();
-      ScrollToHide(c.hidden);
+      if (c.scrolled >= 0) {
+        grid.ScrollByPixels(-10000, 0);
+        grid.ScrollByPixels(c.scrolled, 0);
+        QApplication::processEvents();
+      } else {
+        ScrollToHide(Column("Qty")->GetWidth() - 20);
+      }
       clicks = 0;
       const int row = FirstDataRow() + 2;
-      const QRect cell = Shown("Qty", row), area = DataArea();
-      // The button stands at the cell's end; the text's first pixels at its start.
+      const QRect cell = Shown(c.field, row), area = DataArea();
+      // The button stands at the top of the cell's end; the text's first pixels at its start.
       const int end = rtl ? cell.left() + buttons / 2 : cell.right() - buttons / 2;
       const int start = rtl ? cell.right() - 12 : cell.left() + 12;
-      const QPoint at(c.onButton ? end : start, cell.center().y());
+      const QPoint at(c.onButton ? end : start, cell.top() + 5);
       ASSERT_TRUE(area.contains(at));
       QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
       QApplication::processEvents();
       EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
-      EXPECT_EQ(grid.GetSelectedIndex(), Column("Qty")->Index());
+      EXPECT_EQ(grid.GetSelectedIndex(), Column(c.field)->Index());
+      // The cell shows whole after the press.
+      EXPECT_TRUE(DataArea().contains(Shown(c.field, row)));
       EXPECT_EQ(grid.IsEditorVisible(), c.onButton);
       EXPECT_EQ(clicks, c.onButton ? 1 : 0);
       if (grid.IsEditorVisible()) {
-        EXPECT_TRUE(Shown("Qty", row).adjusted(-1, -1, 1, 1).contains(grid.InplaceEditor()->geometry()));
+        EXPECT_TRUE(Shown(c.field, row).adjusted(-1, -1, 1, 1).contains(grid.InplaceEditor()->geometry()));
         QTest::keyClick(&grid, Qt::Key_Escape);
       }
     }
