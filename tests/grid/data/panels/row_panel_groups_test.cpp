@@ -14,6 +14,8 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/grid_row_panel.h"
 
+#include "grid/base/grid/inplace_edit.h"
+
 namespace velmora::grid {
 namespace {
 
@@ -158,6 +160,45 @@ TEST_F(RowPanelGroups, AClickOnTheSignFoldsTheGroupAndACellClickSelectsRecordAnd
   Click(RowCell(1).topLeft() + Column("ID")->InRow.DataRect().center());
   EXPECT_EQ(CurrentId(), 1);
   EXPECT_EQ(grid_.GetSelectedIndex(), Column("ID")->Index());
+}
+
+// A narrow grid scrolled sideways by a few pixels, either way round: the group sign folds where
+// it is painted, a record's cell is selected where it is painted and its editor opens over it.
+TEST_F(RowPanelGroups, InAScrolledPanelSignsAndCellsAreHitWherePainted) {
+  grid_.resize(150, 420);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    grid_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid_.ScrollByPixels(-10000, 0);
+    grid_.ScrollByPixels(6, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(grid_.GetLeftColOffset(), 6);
+    ASSERT_EQ(Rows(), "g #1 #3 f g #2 #4 f");
+    const int width = grid_.RowPanel().RowPanelWidth();
+    // A panel pixel of a grid row where it is shown.
+    const auto shown = [&](int flat, int x, int y) {
+      const QPoint origin = grid_.RowPanel().PanelOrigin(grid_.TitleOffset() + flat);
+      return origin + QPoint(rtl ? width - 1 - x : x, y);
+    };
+    Click(shown(0, 9, RowCell(0).height() / 2));
+    EXPECT_EQ(Rows(), "g g #2 #4 f");
+    Click(shown(0, 9, RowCell(0).height() / 2));
+    ASSERT_EQ(Rows(), "g #1 #3 f g #2 #4 f");
+    const QRect cat = Column("Cat")->InRow.DataRect();
+    Click(shown(2, cat.left() + 8, cat.center().y()));
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_EQ(grid_.GetSelectedIndex(), Column("Cat")->Index());
+    QTest::keyClick(&grid_, Qt::Key_F2);
+    ASSERT_TRUE(grid_.IsEditorVisible());
+    const QRect editor = grid_.InplaceEditor()->geometry();
+    const QPoint a = shown(2, cat.left(), cat.top()), b = shown(2, cat.right(), cat.bottom());
+    const QRect cell = QRect(a, b).normalized();
+    EXPECT_TRUE(cell.adjusted(-1, -1, 1, 1).contains(editor))
+        << "editor " << editor.left() << ".." << editor.right() << " cell " << cell.left() << ".." << cell.right();
+    QTest::keyClick(&grid_, Qt::Key_Escape);
+    QApplication::processEvents();
+  }
+  grid_.setLayoutDirection(Qt::LeftToRight);
 }
 
 // With the footer in the group row, a cell of the panel's first line shows its value in the

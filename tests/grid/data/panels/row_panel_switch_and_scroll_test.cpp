@@ -661,5 +661,42 @@ TEST_F(RowPanelCombos, TheFilterEditorOfAScrolledPanelOpensOverItsCell) {
   grid.setLayoutDirection(Qt::LeftToRight);
 }
 
+// With the editor always shown, Tab from the panel's last tab stop into a next record that the
+// dataset refuses (the post of the typed text, or the scroll) leaves the record, the selected
+// cell and the editor's typed text as they were; Tab again once allowed goes on.
+TEST_F(RowPanelCombos, ATabIntoARefusedRecordKeepsCellAndTypedText) {
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  Mode().TabNavigationType = rpntLeftToRightPriorityX;
+  for (const bool refusePost : {true, false}) {
+    SCOPED_TRACE(refusePost ? "post refused" : "scroll refused");
+    d.items.First();
+    grid.SetSelectedIndex(Column("Price")->Index());
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.IsEditorVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    ASSERT_EQ(grid.InplaceEditor()->Text(), QStringLiteral("9"));
+    bool refuse = true;
+    const auto refusal = [&](DataSet&) {
+      if (refuse) throw DataSetAbort();
+    };
+    Subscription guard = refusePost ? d.items.BeforePost.Subscribe(refusal) : d.items.BeforeScroll.Subscribe(refusal);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+    EXPECT_EQ(grid.GetSelectedIndex(), Column("Price")->Index());
+    ASSERT_TRUE(grid.IsEditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), QStringLiteral("9"));
+    EXPECT_TRUE(DataCell("Price", grid.Row()).adjusted(-1, -1, 1, 1).contains(grid.InplaceEditor()->geometry()));
+    refuse = false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 2);
+    EXPECT_EQ(grid.GetSelectedIndex(), Column("Name")->Index());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), d.F("Name")->AsString());
+    d.items.First();
+    EXPECT_EQ(d.F("Price")->AsString(), QStringLiteral("9"));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
