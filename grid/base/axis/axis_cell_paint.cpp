@@ -402,11 +402,15 @@ void TCustomDBAxisGridX::DrawColumnDataCell(const TGridCoord& cell, const TGridC
     }
     TImageListX* images = column->ImageList();
     if (images && column->ShowImageAndText()) {
-      const QRect strip(r.left(), r.top(), images->Width() + 4, r.height());
+      // The strip stands where the cell reads from: at its right edge right to left.
+      const int stripWidth = images->Width() + 4;
+      const bool rtl = UseRightToLeftAlignment();
+      const QRect strip(rtl ? r.right() + 1 - stripWidth : r.left(), r.top(), stripWidth, r.height());
       // The strip and the pixel between it and the text are the column's colour.
-      if (!filled) canvas->fillRect(strip.adjusted(0, 0, 1, 0), Resolve(column->Color()));
+      if (!filled) canvas->fillRect(rtl ? strip.adjusted(-1, 0, 0, 0) : strip.adjusted(0, 0, 1, 0), Resolve(column->Color()));
       DrawImageInRectX(images, nullptr, *canvas, strip, p.ImageIndex, 2, 0, strip);
-      r.setLeft(strip.right() + 2);
+      if (rtl) r.setRight(strip.left() - 2);
+      else r.setLeft(strip.right() + 2);
     }
     switch (column->GetValueDisplayKind()) {
       case vkTextX:

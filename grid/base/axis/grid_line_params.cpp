@@ -261,6 +261,11 @@ void TGridToolTipsWindowX::ActivateHintData(const QRect& rect, const QString& hi
   if (!screen && parentWidget()) screen = parentWidget()->screen();
   if (screen) {
     const QRect area = screen->availableGeometry();
+    // A text wider than the screen wraps at the screen's width rather than running off it.
+    if (r.width() > area.width()) {
+      const QRect wrapped = CalcHintRect(area.width(), hint, &font);
+      r.setSize(wrapped.size().boundedTo(QSize(area.width(), wrapped.height())));
+    }
     if (r.right() > area.right()) r.moveRight(area.right());
     if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
     if (r.left() < area.left()) r.moveLeft(area.left());

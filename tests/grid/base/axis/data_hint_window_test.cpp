@@ -135,6 +135,29 @@ TEST(DataHintWindow, StaysOnTheScreenAtItsEdges) {
   EXPECT_GE(lowHint.top(), screen.top());
 }
 
+// A text wider than the whole screen is not cut at the screen's edges: the tip wraps it to the
+// screen's width, keeps the whole text, and grows in height for its lines.
+TEST(DataHintWindow, ATextWiderThanTheScreenWrapsOnIt) {
+  HintWindowBench b;
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QFontMetrics cellMetrics(b.Name()->Font().Font);
+  QString text = kLong;
+  while (cellMetrics.horizontalAdvance(text) < screen.width() * 3 / 2) text += kLong;
+  b.text = text;
+  b.Show(QPoint(screen.left() + 40, screen.top() + 40));
+  ASSERT_TRUE(b.AskHint());
+  TGridToolTipsWindowX* window = b.Window();
+  const QRect hint = window->geometry();
+  EXPECT_EQ(window->text(), text);
+  EXPECT_GE(hint.left(), screen.left());
+  EXPECT_LE(hint.right(), screen.right()) << hint.width() << " wide on a screen " << screen.width() << " wide";
+  // Drawn wrapped in its own rectangle, every line of it fits.
+  const QFontMetrics metrics(window->font());
+  const QRect needed = metrics.boundingRect(QRect(0, 0, hint.width() - 2, 0), Qt::TextWordWrap, text);
+  EXPECT_GE(hint.height(), needed.height() + 2);
+  EXPECT_GE(needed.height(), 2 * metrics.lineSpacing());
+}
+
 // Right to left the name column stands at the grid's right; its text starts at the cell's right
 // edge and the hint that completes it stands over that cell, ending where the cell ends.
 TEST(DataHintWindow, RightToLeftStandsOverTheCellItCompletes) {

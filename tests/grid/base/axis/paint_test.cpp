@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -286,6 +288,75 @@ TEST(AxisPaint, DataHintsShowForCellsThatDoNotShowTheirWholeText) {
   const QRect cell = CellOf(grid, 5, 1);
   const QPoint top = grid.viewport()->mapToGlobal(QPoint(cell.left(), cell.top() - 1));
   EXPECT_EQ(grid.DataHintWindow()->geometry().topLeft(), top);
+}
+
+// Right to left a cell reads from its right edge: the image strip of an image-and-text column
+// stands at the cell's right with the text left of it, and left-aligned text starts at the right.
+// Left to right all of it mirrors.
+TEST(AxisPaint, ImagesAndTextStartWhereTheCellReads) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const bool rtl = direction == Qt::RightToLeft;
+    const char* name = rtl ? "right to left" : "left to right";
+    PaintDb d;
+    PaintGrid grid;
+    grid.setLayoutDirection(direction);
+    Open(grid, d, 1);
+    TImageListX images(16, 16);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images.Add(red);
+    TAxisBarX* id = grid.Columns().At(0);
+    id->SetImageList(&images);
+    id->SetShowImageAndText(true);
+    id->PickList() = QStringList{"1"};
+    id->SetAlignment(taLeftJustify);
+    TAxisBarX* title = grid.Columns().At(1);
+    title->SetAlignment(taLeftJustify);
+    for (int i = 1; i < grid.ColCount(); ++i) grid.SetColWidths(i, 90);
+    grid.resize(600, 80);
+    grid.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+    // The current cell away from the cells looked at, which keep their plain colours.
+    grid.MoveCurrentCell(5, 1, true, false, false);
+    const QImage image = grid.viewport()->grab().toImage();
+    // Ink columns of a cell: where anything not white is drawn, per x.
+    const auto inkXs = [&](const QRect& cell, const std::function<bool(QColor)>& ink) {
+      std::vector<int> xs;
+      for (int x = cell.left() + 1; x < cell.right(); ++x)
+        for (int y = cell.top() + 1; y < cell.bottom(); ++y)
+          if (ink(image.pixelColor(x, y))) {
+            xs.push_back(x);
+            break;
+          }
+      return xs;
+    };
+    const auto isRed = [](QColor c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    const auto isText = [&](QColor c) { return !IsWhite(c) && !isRed(c); };
+
+    const QRect idCell = CellOf(grid, 1, 1);
+    const std::vector<int> redXs = inkXs(idCell, isRed);
+    const std::vector<int> textXs = inkXs(idCell, isText);
+    ASSERT_FALSE(redXs.empty()) << name;
+    ASSERT_FALSE(textXs.empty()) << name;
+    const int cellMid = (idCell.left() + idCell.right()) / 2;
+    if (rtl) {
+      EXPECT_GT(redXs.front(), cellMid) << name << ": the image at the cell's right";
+      EXPECT_LT(textXs.back(), redXs.front()) << name << ": the text left of the image";
+    } else {
+      EXPECT_LT(redXs.back(), cellMid) << name << ": the image at the cell's left";
+      EXPECT_GT(textXs.front(), redXs.back()) << name << ": the text right of the image";
+    }
+
+    // Left-aligned text starts at the edge the cell reads from.
+    const QRect nameCell = CellOf(grid, 2, 1);
+    const std::vector<int> nameXs = inkXs(nameCell, isText);
+    ASSERT_FALSE(nameXs.empty()) << name;
+    const int margin = 8;
+    if (rtl) EXPECT_GE(nameXs.back(), nameCell.right() - margin) << name;
+    else EXPECT_LE(nameXs.front(), nameCell.left() + margin) << name;
+
+    SaveShot(image, QStringLiteral("axis_directions_%1.png").arg(rtl ? "rtl" : "ltr"));
+  }
 }
 
 // Every kind of cell, selected and not, in the classic and the themed look.
