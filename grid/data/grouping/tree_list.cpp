@@ -387,6 +387,7 @@ bool TTreeListX::IsNodeShown(const TBaseTreeNodeX* node, bool expandedOnly) cons
 }
 
 TBaseTreeNodeX* TTreeListX::GetShownAncestor(TBaseTreeNodeX* node, bool expandedOnly) const {
+  if (!node) return nullptr;  // nothing to climb from
   TBaseTreeNodeX* a = node;
   for (;;) {
     // At least one step up, and on through collapsed ancestors.

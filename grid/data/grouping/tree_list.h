@@ -123,8 +123,8 @@ class TTreeListX {
   // subtree ("Reference-loop found") are checked before anything changes: a refused attach
   // leaves node and tree as they were.
   void AddNode(TBaseTreeNodeX* node, TBaseTreeNodeX* target, TTreeNodeAttachModeX mode, bool reNumber);
-  // Detaches a node: it leaves its parent's list (found by identity, whatever its Index says),
-  // its Parent is cleared and its Index is -1. A node without parent is left alone.
+  // Detaches a node: it leaves its parent's list (found by identity, whatever its Index says)
+  // and keeps its Parent, Index and Level. A node without parent is left alone.
   void ExtractNode(TBaseTreeNodeX* node, bool reNumber);
   void DeleteChildren(TBaseTreeNodeX* node);
   void DeleteNode(TBaseTreeNodeX* node, bool reNumber);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QHash>
 #include <functional>
 
 using namespace velmora::grid;
@@ -242,6 +243,136 @@ TEST(TreeListProbe, AttachingASubtreeInsideItselfIsRefused) {
     EXPECT_EQ(Shape(tree.Root()), QStringLiteral("a(a1 a2 a3) b(n(n1(n11)))"));
     EXPECT_EQ(tree.DetachedCount(), 0);
   }
+}
+
+}  // namespace
+}  // namespace tree_list_probe
+
+namespace tree_list_probe {
+namespace {
+
+// Attach refusals on a subtree that was extracted from inside a detached subtree: the old
+// parent it still names is no ancestor any more, a real loop is still refused, and no refusal
+// is told as a change or moves a level.
+TEST(TreeListProbe, AttachAfterAnExtractionInsideADetachedSubtree) {
+  const QString loop = QStringLiteral("Reference-loop found");
+  const QString none = QStringLiteral("<no error>");
+  struct Case {
+    const char* what;
+    const char* node;
+    const char* target;
+    TTreeNodeAttachModeX mode;
+    QString error;
+    const char* n;   // what the new node n holds afterwards
+    const char* n1;  // what the extracted n1 holds afterwards
+    QStringList notices;
+  };
+  const Case cases[] = {
+      {"n1 back under its old parent", "n1", "n", namAddChildLast, none, "n1(n11)", "n11", {"0 n1 -1 -"}},
+      {"n1 under its own child", "n1", "n11", namAddChildFirst, loop, "", "n11", {}},
+      {"n1 beside its own child", "n1", "n11", namInsertBefore, loop, "", "n11", {}},
+      {"n under n1's child: no longer its subtree", "n", "n11", namAddChildLast, none, "", "n11(n)", {"0 n -1 -"}},
+      {"n onto itself", "n", "n", namAddChildFirst, loop, "", "n11", {}},
+      {"n onto the root", "n", "root", namAddChildFirst, none, "", "n11", {"0 n -1 -"}},
+      {"n beside the root does nothing", "n", "root", namInsertAfter, none, "", "n11", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fixture f;
+    TBaseTreeNodeX* n = f.tree.NewNode(QStringLiteral("n"), 0);
+    TBaseTreeNodeX* n1 = f.tree.AddChild(QStringLiteral("n1"), n, 0);
+    TBaseTreeNodeX* n11 = f.tree.AddChild(QStringLiteral("n11"), n1, 0);
+    f.tree.ExtractNode(n1, true);
+    f.tree.notices.clear();
+    const auto pick = [&](const char* name) {
+      const QLatin1String s(name);
+      return s == QLatin1String("n") ? n : s == QLatin1String("n1") ? n1 : s == QLatin1String("n11") ? n11 : f.tree.Root();
+    };
+    TBaseTreeNodeX* node = pick(c.node);
+    const int level = node->Level();
+    EXPECT_EQ(ErrorOf([&] { f.tree.AddNode(node, pick(c.target), c.mode, true); }), c.error);
+    EXPECT_EQ(Shape(n), QString::fromLatin1(c.n));
+    EXPECT_EQ(Shape(n1), QString::fromLatin1(c.n1));
+    EXPECT_EQ(f.tree.notices, c.notices);
+    if (c.error == loop) {
+      EXPECT_EQ(node->Level(), level);
+    }
+  }
+}
+
+// The walks from a node that is not shown, worked out by hand from the climbing rule: the first
+// climb passes collapsed ancestors and stops at an expanded one; when that one is not shown the
+// climb goes on through expanded parents and repeats; the root, collapsed, ends the walk.
+//
+//   a+ ( a1- ( a11- ( a111 ) )  a2+hidden ( a21 )  a3 )
+//   x+ ( y+hidden ( z+ ( v ) ) )
+//   p+ ( q- ( s+ ( t+ ( u ) ) ) )
+//   b- ( b1+ ( b11 ) )
+TEST(TreeListProbe, WalksFromNodesThatAreNotShown) {
+  TTreeListX tree;
+  QHash<QString, TBaseTreeNodeX*> at;
+  const auto add = [&](const char* name, const char* parent, bool expanded, bool visible = true) {
+    TBaseTreeNodeX* node = tree.AddChild(QString::fromLatin1(name), parent ? at.value(QString::fromLatin1(parent)) : nullptr, 0);
+    node->SetExpanded(expanded);
+    node->SetVisible(visible);
+    at.insert(node->Text(), node);
+  };
+  add("a", nullptr, true);
+  add("a1", "a", false);
+  add("a11", "a1", false);
+  add("a111", "a11", false);
+  add("a2", "a", true, false);
+  add("a21", "a2", false);
+  add("a3", "a", false);
+  add("x", nullptr, true);
+  add("y", "x", true, false);
+  add("z", "y", true);
+  add("v", "z", false);
+  add("p", nullptr, true);
+  add("q", "p", false);
+  add("s", "q", true);
+  add("t", "s", true);
+  add("u", "t", false);
+  add("b", nullptr, false);
+  add("b1", "b", true);
+  add("b11", "b1", false);
+  const auto name = [&](const TBaseTreeNodeX* node) {
+    return !node ? QStringLiteral("none") : node == tree.Root() ? QStringLiteral("root") : node->Text();
+  };
+  struct Case {
+    const char* node;
+    bool expandedOnly;
+    const char* ancestor;
+    const char* next;
+  };
+  const Case cases[] = {
+      // Expanded only.
+      {"a111", true, "a", "a1"},  // past two collapsed ancestors to the expanded a
+      {"a2", true, "a", "a1"},    // hidden itself, under a shown parent
+      {"a21", true, "root", "none"},
+      {"v", true, "root", "none"},  // z, y and x all expanded: the climb passes the shown x
+      {"u", true, "p", "q"},        // t not shown, on through s, then past the collapsed q
+      {"b11", true, "root", "none"},
+      {"a1", true, "a", "a3"},  // shown: its hidden sibling is skipped
+      {"x", true, "root", "p"},
+      {"b", true, "root", "none"},
+      // Every node, expanded or not.
+      {"a111", false, "a11", "a3"},
+      {"a21", false, "root", "a"},
+      {"v", false, "root", "a"},
+      {"u", false, "t", "b"},
+      {"b11", false, "b1", "none"},
+      {"a1", false, "a", "a11"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 %2").arg(QLatin1String(c.node)).arg(int(c.expandedOnly)).toStdString());
+    TBaseTreeNodeX* node = at.value(QString::fromLatin1(c.node));
+    EXPECT_EQ(name(tree.GetShownAncestor(node, c.expandedOnly)), QString::fromLatin1(c.ancestor));
+    EXPECT_EQ(name(tree.GetNextVisible(node, c.expandedOnly)), QString::fromLatin1(c.next));
+  }
+  // No node: nothing to climb from.
+  EXPECT_EQ(tree.GetShownAncestor(nullptr, true), nullptr);
+  EXPECT_EQ(tree.GetNextVisible(nullptr, false), nullptr);
 }
 
 }  // namespace
