@@ -1060,6 +1060,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int rowHeight_ = 0;
   int rowLines_ = 0;
   bool rowSizingAllowed_ = false;
+  // The grid itself gives the record window's rows their height: no row sized by the user.
+  bool restoringRowHeights_ = false;
   int footerRowCount_ = 0;
   int frozenCols_ = 0;
   int contraColCountSetting_ = 0;

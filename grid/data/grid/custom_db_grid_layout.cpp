@@ -20,6 +20,7 @@
 
 #include <QPainter>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <cstdlib>
 #include <optional>
@@ -403,6 +404,8 @@ void TCustomDBGridX::MemTableModeChanged() {
     const int standard = dataRowHeight_ + RowLineWidth();
     const int first = TitleOffset();
     const int rows = std::min(RowCount(), first + DataLinkX().RecordCount());
+    // A taller row left for later (a group row's) would read as one the user sized.
+    const QScopedValueRollback<bool> restoring(restoringRowHeights_, true);
     for (int row = first; row < rows; ++row)
       if (GetRowHeights(row) != standard && !(rowDetailPanel_->Visible() && row == rowDetailPanel_->EnlargedRow()))
         SetRowHeights(row, standard);
@@ -808,7 +811,8 @@ void TCustomDBGridX::FlatLayoutChanged() {
 
 // One row sized by the mouse sets the height of all rows.
 void TCustomDBGridX::RowHeightsChanged() {
-  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_ && !GroupRowsShown()) {
+  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_ && !GroupRowsShown() &&
+      !restoringRowHeights_) {
     const int first = TitleOffset();
     const int standard = dataRowHeight_ + RowLineWidth();
     for (int row = first; row < RowCount(); ++row) {

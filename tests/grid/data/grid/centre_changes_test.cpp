@@ -13,6 +13,7 @@
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "grid/data/panels/indicator_title.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
@@ -20,6 +21,7 @@
 
 #include "grid/base/tools/popup_menu.h"
 
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <functional>
@@ -316,6 +318,55 @@ TEST_F(CentreChangeTest, AGroupedGridShowsItsGroupRowsAgainAfterTheRecordWindow)
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
+// Group rows taller than the records, through the record window and back: the window's rows
+// take the grid's row height, which a row sizing the user may do leaves as it was, and the group
+// rows take their own height again after.
+TEST_F(CentreChangeTest, TallGroupRowsLeaveTheRowHeightAsItWasThroughTheRecordWindow) {
+  Open(6);
+  for (int i = 1; i <= 6; ++i) {
+    ds.SetRecNo(i);
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name"))->SetValue(Variant(QString::fromLatin1(i % 2 ? "a" : "b")));
+    ds.Post();
+  }
+  const int plain = grid.GetCellRowHeights(grid.TitleOffset());
+  const int rowHeight = grid.RowHeight();
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetFieldColumns(QStringLiteral("Name"))))->SetRowHeight(plain + 17);
+  grouping.SetActive(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  const auto groupRowHeights = [this] {
+    std::vector<int> seen;
+    for (int row = grid.TitleOffset(); row < grid.RowCount() - grid.ContraRowCount(); ++row)
+      seen.push_back(grid.GetCellRowHeights(row));
+    return seen;
+  };
+  const std::vector<int> grouped = groupRowHeights();
+  ASSERT_EQ(grouped.size(), 8u);
+  ASSERT_GT(grouped.front(), plain);
+  TDBGridXCenter own;
+  grid.SetCenter(&own);
+  for (const bool sizing : {false, true}) {
+    SCOPED_TRACE(sizing ? "rows sized by the user" : "no row sizing");
+    grid.SetRowSizingAllowed(sizing);
+    own.SetMemTableModeAllowed(false);
+    QApplication::processEvents();
+    ASSERT_FALSE(grid.GroupRowsShown());
+    EXPECT_EQ(grid.RowHeight(), rowHeight);
+    EXPECT_EQ(grid.DataRowHeight(), plain);
+    for (int row = grid.TitleOffset(); row < grid.RowCount() - grid.ContraRowCount(); ++row)
+      EXPECT_EQ(grid.GetCellRowHeights(row), plain) << row;
+    ExpectWorkingRows(6);
+    own.SetMemTableModeAllowed(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.GroupRowsShown());
+    EXPECT_EQ(groupRowHeights(), grouped);
+  }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
 // The record's detail panel open when the mode changes: it stays with its record's row, or
 // closes; no other row keeps its height.
 TEST_F(CentreChangeTest, AnOpenDetailPanelKeepsToItsRecordThroughAModeChange) {
@@ -575,6 +626,57 @@ TEST_F(CentreChangeTest, FittedRowHeightsFollowTheModeTheGridIsIn) {
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
+// Rows fitted to their records in a row panel, or with the detail panel open on one of them,
+// through the record window and back: in the window every row has the data row height (the
+// panel's row that and the panel), back each its fitted height again.
+TEST_F(CentreChangeTest, FittedRowsWithPanelsThroughTheRecordWindowAndBack) {
+  Open(6);
+  struct Case {
+    const char* what;
+    bool rowPanel;
+    bool detailPanel;
+  } cases[] = {{"a row panel", true, false}, {"the detail panel open", false, true}, {"both", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TDBGridXCenter own;
+    RecordingGrid g;
+    g.SetCenter(&own);
+    g.OnGetRowHeight = [this](TCustomDBGridX*, int& height) { height = 20 + 3 * int(CurrentId()); };
+    g.SetOptionsX(g.OptionsX() | dghAutoFitRowHeight);
+    if (c.rowPanel) g.RowPanel().SetActive(true);
+    ShowGrid(g, source, 500, 400);
+    ds.SetRecNo(3);
+    QApplication::processEvents();
+    const auto heights = [&g] {
+      std::vector<int> seen;
+      for (int row = g.TitleOffset(); row < g.RowCount(); ++row) seen.push_back(g.GetCellRowHeights(row));
+      return seen;
+    };
+    const std::vector<int> fittedWithoutPanel = heights();
+    if (c.detailPanel) {
+      g.RowDetailPanel().SetActive(true);
+      ASSERT_TRUE(g.RowDetailPanel().SetVisible(true));
+      QApplication::processEvents();
+    }
+    const std::vector<int> fitted = heights();
+    ASSERT_EQ(fitted.size(), 6u);
+    own.SetMemTableModeAllowed(false);
+    QApplication::processEvents();
+    ASSERT_FALSE(g.IsMemTableScrollEnabled());
+    EXPECT_EQ(g.IdAtRow(g.Row()), 3);
+    const int panel = c.detailPanel && g.RowDetailPanel().Visible() ? g.RowDetailPanel().Height() : 0;
+    for (int row = g.TitleOffset(); row < g.RowCount(); ++row)
+      EXPECT_EQ(g.GetCellRowHeights(row), g.DataRowHeight() + (row == g.Row() ? panel : 0)) << row;
+    own.SetMemTableModeAllowed(true);
+    QApplication::processEvents();
+    EXPECT_EQ(g.IdAtRow(g.Row()), 3);
+    // The whole view taken anew may close the panel; a row keeps no panel's height without it.
+    EXPECT_EQ(heights(), g.RowDetailPanel().Visible() ? fitted : fittedWithoutPanel);
+    EXPECT_FALSE(g.grab().isNull());
+    g.SetCenter(TDBGridXCenter::Global());
+  }
+}
+
 // A grid left without a centre is answered by the global one: a change of the global centre's
 // permission lays it out again as it does the global centre's own grids.
 TEST_F(CentreChangeTest, AGridWithoutACentreFollowsTheGlobalPermission) {
@@ -650,6 +752,60 @@ TEST_F(CentreChangeTest, AGridFreedWhileItsCentreSwitchesAnotherIsPassedOver) {
     ExpectWorkingRows(100);
     grid.SetCenter(TDBGridXCenter::Global());
   }
+}
+
+// Grids without a centre in other windows, one never shown and one hidden, follow the global
+// permission when they are shown; one's relayout freeing another such grid and making a new one
+// reaches neither the freed grid nor the half-made one.
+TEST_F(CentreChangeTest, GridsWithoutACentreInOtherWindowsFollowTheGlobalPermission) {
+  Open(100);
+  const auto restore = qScopeGuard([] { TDBGridXCenter::Global()->SetMemTableModeAllowed(true); });
+  QWidget hiddenWindow;
+  QWidget neverShownWindow;
+  auto* hidden = new HookedLayoutGrid;
+  auto* neverShown = new HookedLayoutGrid;
+  for (auto [window, g] : {std::pair{&hiddenWindow, hidden}, std::pair{&neverShownWindow, neverShown}}) {
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(g);
+    window->resize(400, 220);
+    g->SetDataSource(&source);
+    g->SetCenter(nullptr);
+  }
+  ASSERT_TRUE(ShowActive(&hiddenWindow));
+  QApplication::processEvents();
+  hiddenWindow.hide();
+  QPointer<QWidget> freed = new HookedLayoutGrid;
+  static_cast<HookedLayoutGrid*>(freed.data())->SetCenter(nullptr);
+  std::unique_ptr<HookedLayoutGrid> made;
+  hidden->onLayout = [&] {
+    delete freed.data();
+    made = std::make_unique<HookedLayoutGrid>();
+    made->SetCenter(nullptr);
+    made->SetDataSource(&source);
+  };
+  TDBGridXCenter::Global()->SetMemTableModeAllowed(false);
+  EXPECT_TRUE(freed.isNull());
+  ASSERT_TRUE(made);
+  for (auto [window, g] : {std::pair{&hiddenWindow, hidden}, std::pair{&neverShownWindow, neverShown}}) {
+    ASSERT_TRUE(ShowActive(window));
+    QApplication::processEvents();
+    EXPECT_FALSE(g->IsMemTableScrollEnabled());
+    EXPECT_EQ(g->RowCount() - g->TitleOffset(), g->DataLinkX().RecordCount());
+    window->hide();
+  }
+  EXPECT_FALSE(made->IsMemTableScrollEnabled());
+  TDBGridXCenter::Global()->SetMemTableModeAllowed(true);
+  for (auto [window, g] : {std::pair{&hiddenWindow, hidden}, std::pair{&neverShownWindow, neverShown}}) {
+    ASSERT_TRUE(ShowActive(window));
+    QApplication::processEvents();
+    EXPECT_TRUE(g->IsMemTableScrollEnabled());
+    EXPECT_EQ(g->RowCount() - g->TitleOffset(), 100);
+    QTest::keyClick(g, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(g->IdAtRow(g->Row()), 100);
+    window->hide();
+  }
+  EXPECT_TRUE(made->IsMemTableScrollEnabled());
 }
 
 QStringList MenuCaptions(const QMenu* menu) {
