@@ -187,10 +187,10 @@ TSTFilterDataKindX TSTColumnFilterX::ExpressionDataKind() const {
 void TSTColumnFilterX::SetExpressionText(const QString& text) {
   TSTFilterExpressionX parsed;
   parsed.DataKind = ExpressionDataKind();
-  // The centre decides what a bare value means: keys match exactly, the rest by data kind.
+  // The centre decides what a bare value means: keys match exactly, the rest by data kind. A grid
+  // whose own centre went is answered by the global one.
   TCustomDBGridX* grid = column_ ? column_->Grid() : nullptr;
-  const int defaultOperator =
-      grid && grid->Center() ? grid->Center()->GetSTFilterDefaultOperator(grid, column_, parsed) : 0;
+  const int defaultOperator = grid ? GridCenter(grid).GetSTFilterDefaultOperator(grid, column_, parsed) : 0;
   // A parse error leaves parsed unused: the column keeps what it had and the caller hears why.
   ParseFilterExpression(text, parsed, defaultOperator);
   if (!ListSource()) MapPickListValues(parsed);

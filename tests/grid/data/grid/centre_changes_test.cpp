@@ -710,6 +710,34 @@ TEST_F(CentreChangeTest, AGridWithoutACentreFollowsTheGlobalPermission) {
   grid.SetCenter(TDBGridXCenter::Global());
 }
 
+// A bare value typed as a column's filter means what the centre answering for the grid says: the
+// global one's default operator also for a grid whose own centre went or was set to none.
+TEST_F(CentreChangeTest, ABareFilterValueTakesTheDefaultOperatorOfTheCentreAnsweringForTheGrid) {
+  Open(6);
+  TDBGridXCenter::Global()->STFilterDefaultOperators.String = fdoContainsX;
+  const auto restore = qScopeGuard([] { TDBGridXCenter::Global()->STFilterDefaultOperators.String = 0; });
+  struct Way {
+    const char* what;
+    std::function<void(std::unique_ptr<TDBGridXCenter>&)> leave;
+  } ways[] = {
+      {"the global centre", [this](std::unique_ptr<TDBGridXCenter>&) { grid.SetCenter(TDBGridXCenter::Global()); }},
+      {"its own centre destroyed",
+       [this](std::unique_ptr<TDBGridXCenter>& own) { grid.SetCenter(own.get()), own.reset(); }},
+      {"its centre set to none", [this](std::unique_ptr<TDBGridXCenter>&) { grid.SetCenter(nullptr); }},
+  };
+  TSTColumnFilterX& filter = grid.GetFieldColumns(QStringLiteral("Name"))->STFilter();
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.what);
+    auto own = std::make_unique<TDBGridXCenter>();
+    way.leave(own);
+    filter.SetExpressionText(QStringLiteral("tem 1"));
+    EXPECT_EQ(filter.Expression().FirstOperator, fopLikeX);
+    EXPECT_EQ(filter.Expression().FirstOperand.ToString(), QStringLiteral("%tem 1%"));
+    filter.SetExpressionText(QString());
+  }
+  grid.SetCenter(TDBGridXCenter::Global());
+}
+
 // A grid whose row layout runs a step of the application's once (here: freeing another grid).
 class HookedLayoutGrid : public RecordingGrid {
  public:
