@@ -17,6 +17,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
+
+#include <algorithm>
 
 namespace velmora::grid {
 
@@ -255,17 +258,24 @@ QRect TGridToolTipsWindowX::CalcHintRect(int maxWidth, const QString& hint, cons
 void TGridToolTipsWindowX::ActivateHintData(const QRect& rect, const QString& hint, const QFont& font) {
   setFont(font);
   setText(hint);
-  // A tip past the screen's edge moves back onto the screen the cell is on.
+  // The tip reads in its grid's direction, not the application's.
+  if (QWidget* owner = parentWidget()) setLayoutDirection(owner->layoutDirection());
+  // A tip past the screen's edge moves back onto the screen the cell is on, a frame the
+  // platform gives the window included.
   QRect r = rect;
   const QScreen* screen = QGuiApplication::screenAt(rect.topLeft());
   if (!screen && parentWidget()) screen = parentWidget()->screen();
+  if (!screen) screen = QGuiApplication::primaryScreen();
   if (screen) {
-    const QRect area = screen->availableGeometry();
+    if (!windowHandle()) create();
+    const QRect area =
+        screen->availableGeometry().marginsRemoved(windowHandle() ? windowHandle()->frameMargins() : QMargins());
     // A text wider than the screen wraps at the screen's width rather than running off it.
     if (r.width() > area.width()) {
       const QRect wrapped = CalcHintRect(area.width(), hint, &font);
       r.setSize(wrapped.size().boundedTo(QSize(area.width(), wrapped.height())));
     }
+    r.setHeight(std::min(r.height(), area.height()));
     if (r.right() > area.right()) r.moveRight(area.right());
     if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
     if (r.left() < area.left()) r.moveLeft(area.left());
@@ -274,12 +284,15 @@ void TGridToolTipsWindowX::ActivateHintData(const QRect& rect, const QString& hi
   setGeometry(r);
   // Like any tool tip it goes when the user types, clicks, turns the wheel or turns away.
   show();
-  qApp->installEventFilter(this);
+  if (!watching_) {
+    qApp->installEventFilter(this);
+    watching_ = true;
+  }
 }
 
 bool TGridToolTipsWindowX::eventFilter(QObject* watched, QEvent* event) {
   if (!isVisible()) {
-    qApp->removeEventFilter(this);
+    StopWatching();
     return false;
   }
   QWidget* owner = parentWidget();
@@ -292,6 +305,7 @@ bool TGridToolTipsWindowX::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::KeyPress:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+    case QEvent::NonClientAreaMouseButtonPress:
     case QEvent::Wheel:
     case QEvent::ApplicationDeactivate:
       away = true;
@@ -300,8 +314,9 @@ bool TGridToolTipsWindowX::eventFilter(QObject* watched, QEvent* event) {
       away = owner && watched == owner->window();
       break;
     case QEvent::Leave:
-      // The tip mapped under the pointer may make the window system say the pointer left.
-      away = ownerPart() && !owner->rect().contains(owner->mapFromGlobal(QCursor::pos()));
+      // The tip mapped under the pointer may make the window system say the pointer left the
+      // grid; the pointer may then leave from the tip.
+      away = owner && (ownerPart() || watched == this) && !owner->rect().contains(owner->mapFromGlobal(QCursor::pos()));
       break;
     case QEvent::Hide:
       away = ownerPart();
@@ -309,11 +324,20 @@ bool TGridToolTipsWindowX::eventFilter(QObject* watched, QEvent* event) {
     default:
       break;
   }
-  if (away) {
-    hide();
-    qApp->removeEventFilter(this);
-  }
+  if (away) hide();
   return false;
+}
+
+void TGridToolTipsWindowX::StopWatching() {
+  if (!watching_) return;
+  qApp->removeEventFilter(this);
+  watching_ = false;
+}
+
+void TGridToolTipsWindowX::hideEvent(QHideEvent* event) {
+  // However the tip went, it stops watching the application's events.
+  StopWatching();
+  QLabel::hideEvent(event);
 }
 
 void TGridToolTipsWindowX::paintEvent(QPaintEvent*) {

@@ -124,6 +124,11 @@ class TGridToolTipsWindowX : public QLabel {
  protected:
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
+
+ private:
+  void StopWatching();
+  bool watching_ = false;
 };
 
 class TColumnDropDownBoxX {
