@@ -776,6 +776,10 @@ int TCustomDBAxisGridX::LimitTopRow(int row) {
   return std::max(FixedRows(), std::min(row, CalcMaxTopLeftCellX(last, CalcDrawInfo()).Y));
 }
 
-void TCustomDBAxisGridX::FlatLayoutChanged() { cellTextMargin_ = Flat() ? 2 : 4; }
+void TCustomDBAxisGridX::FlatLayoutChanged() {
+  cellTextMargin_ = Flat() ? 2 : 4;
+  // Flat is part of the own border's default decision.
+  if (border_) UpdateOwnBorder();
+}
 
 }  // namespace velmora::grid

@@ -142,7 +142,7 @@ void TDBAxisGridLineParamsX::SetVertEmptySpaceStyle(TDrawEmptySpaceStyle value) 
 // ---- own border -----------------------------------------------------------------------------------------
 
 bool TControlBorderX::DefaultExtendedDraw() const {
-  return grid_ && grid_->Flat() && (Ctl3D || color_ != clDefault || edgeBorders_ != kAllEdges);
+  return grid_ && grid_->Flat() && (ctl3D_ || color_ != clDefault || edgeBorders_ != kAllEdges);
 }
 
 void TControlBorderX::Changed(bool oldDefault) {
@@ -175,6 +175,12 @@ void TControlBorderX::SetExtendedDrawStored(bool value) {
   if (value == extendedDrawStored_) return;
   extendedDrawStored_ = value;
   extendedDraw_ = DefaultExtendedDraw();
+  if (grid_) grid_->UpdateOwnBorder();
+}
+
+void TControlBorderX::SetCtl3D(bool value) {
+  if (value == ctl3D_) return;
+  ctl3D_ = value;
   if (grid_) grid_->UpdateOwnBorder();
 }
 
@@ -223,7 +229,7 @@ void TCustomDBAxisGridX::DrawBorder(QPainter& painter) {
   if (border.Color() == clDefault) {
     // The standard sunken outer edge; one colour without 3-D.
     topLeft = palette().color(QPalette::Mid);
-    bottomRight = border.Ctl3D ? palette().color(QPalette::Light) : topLeft;
+    bottomRight = border.Ctl3D() ? palette().color(QPalette::Light) : topLeft;
   } else {
     topLeft = bottomRight = ToQColor(border.Color(), &palette());
   }

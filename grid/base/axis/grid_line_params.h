@@ -93,7 +93,9 @@ class TControlBorderX {
   bool ExtendedDrawStored() const { return extendedDrawStored_; }
   void SetExtendedDrawStored(bool value);
   bool DefaultExtendedDraw() const;
-  bool Ctl3D = true;
+  // The 3-D look: the sunken edge of the default border, and part of the default decision.
+  bool Ctl3D() const { return ctl3D_; }
+  void SetCtl3D(bool value);
   // The grid's border style (not stored with the border): the own border is drawn only for a
   // single line.
   TGridBorderStyleX Style() const { return style_; }
@@ -107,6 +109,7 @@ class TControlBorderX {
   TColor color_ = clDefault;
   quint8 edgeBorders_ = kAllEdges;
   TGridBorderStyleX style_ = gbsSingleX;
+  bool ctl3D_ = true;
   bool extendedDraw_ = false;
   bool extendedDrawStored_ = false;
 };

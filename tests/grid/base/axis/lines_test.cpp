@@ -72,7 +72,7 @@ TEST(AxisBorder, ExtendedDrawDefaultAndEdgeMargins) {
   EXPECT_FALSE(border.ExtendedDraw());
   grid.SetFlat(true);
   EXPECT_TRUE(border.ExtendedDraw());
-  border.Ctl3D = false;
+  border.SetCtl3D(false);
   EXPECT_FALSE(border.ExtendedDraw());
   border.SetColor(clRed);
   EXPECT_TRUE(border.ExtendedDraw());

@@ -87,5 +87,36 @@ TEST(OwnBorderEdges, ARestyledGridKeepsItsOwnBorder) {
   EXPECT_EQ(RedSides(grid), all);
 }
 
+// Flat and the 3-D look decide the own border while nothing was chosen for it: a grid made flat
+// draws the sunken edge (shadow at the top and left, light at the right and bottom) in one
+// pixel, and turning the 3-D look off gives the room back.
+TEST(OwnBorderEdges, FlatAndTheThreeDLookDecideTheDefaultBorder) {
+  TestGrid grid;
+  grid.SetScrollBars(ssNone);
+  grid.resize(200, 120);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+  ASSERT_EQ(grid.OwnBorderWidth(), 0);
+  grid.SetFlat(true);
+  EXPECT_EQ(grid.OwnBorderWidth(), 1);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.viewport()->geometry(), QRect(1, 1, 198, 118));
+  const QImage image = grid.grab().toImage();
+  const QRgb shadow = grid.palette().color(QPalette::Mid).rgb();
+  const QRgb light = grid.palette().color(QPalette::Light).rgb();
+  EXPECT_EQ(image.pixel(100, 0), shadow);
+  EXPECT_EQ(image.pixel(0, 60), shadow);
+  EXPECT_EQ(image.pixel(199, 60), light);
+  EXPECT_EQ(image.pixel(100, 119), light);
+
+  grid.Border().SetCtl3D(false);
+  EXPECT_FALSE(grid.Border().Ctl3D());
+  EXPECT_EQ(grid.OwnBorderWidth(), 0);
+  grid.Border().SetCtl3D(true);
+  EXPECT_EQ(grid.OwnBorderWidth(), 1);
+  grid.SetFlat(false);
+  EXPECT_EQ(grid.OwnBorderWidth(), 0);
+}
+
 }  // namespace
 }  // namespace velmora::grid
