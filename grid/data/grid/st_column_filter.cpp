@@ -6,7 +6,6 @@
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
 #include "grid/data/grid/grid_title_params.h"
-#include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/tools/field_value_list.h"
@@ -156,7 +155,7 @@ void TSTColumnFilterX::SetVisible(bool value) {
     if (row.FilterEditActive() && row.FilterEditColumn() == column_->Index()) row.HideFilterEdit();
   }
   // Multi-level titles measure the caption beside a button drawn in every title: it came or went.
-  if (grid->TitleParams().MultiTitle() && grid->STFilter().FilterButtonDrawTime() == fbdtAlwaysX &&
+  if (grid->TitleParams().MultiTitle() && grid->STFilterPart().FilterButtonDrawTime() == fbdtAlwaysX &&
       grid->TitleFilterButtonWidth() > 0)
     grid->LayoutChanged();
 }
