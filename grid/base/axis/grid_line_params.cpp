@@ -253,10 +253,15 @@ TGridToolTipsWindowX::TGridToolTipsWindowX(QWidget* parent)
   setAttribute(Qt::WA_TransparentForMouseEvents);
 }
 
+namespace {
+// What a tip adds to its text's width: its paint starts two pixels in, and some air at the end.
+constexpr int kHintExtraWidth = 6;
+}  // namespace
+
 QRect TGridToolTipsWindowX::CalcHintRect(int maxWidth, const QString& hint, const QFont* font) {
   const QFontMetrics metrics(font ? *font : this->font());
   QRect r = metrics.boundingRect(QRect(0, 0, maxWidth, 0), Qt::TextWordWrap, hint);
-  r.setRight(r.right() + 6);
+  r.setRight(r.right() + kHintExtraWidth);
   r.setBottom(r.bottom() + 4);
   return r.translated(-r.topLeft());
 }
@@ -278,7 +283,8 @@ void TGridToolTipsWindowX::ActivateHintData(const QRect& rect, const QString& hi
         screen->availableGeometry().marginsRemoved(windowHandle() ? windowHandle()->frameMargins() : QMargins());
     // A text wider than the screen wraps at the screen's width rather than running off it.
     if (r.width() > area.width()) {
-      const QRect wrapped = CalcHintRect(area.width(), hint, &font);
+      // Measured with the tip's own room taken off, so the lines it paints are the lines measured.
+      const QRect wrapped = CalcHintRect(area.width() - kHintExtraWidth, hint, &font);
       r.setSize(wrapped.size().boundedTo(QSize(area.width(), wrapped.height())));
     }
     r.setHeight(std::min(r.height(), area.height()));

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace velmora::grid {
 namespace {
@@ -156,6 +157,62 @@ TEST(DataHintWindow, ATextWiderThanTheScreenWrapsOnIt) {
   const QRect needed = metrics.boundingRect(QRect(0, 0, hint.width() - 2, 0), Qt::TextWordWrap, text);
   EXPECT_GE(hint.height(), needed.height() + 2);
   EXPECT_GE(needed.height(), 2 * metrics.lineSpacing());
+}
+
+// Texts wider than the screen, each wrapped at the screen's width: ideographs with no space or
+// punctuation, lines broken by the writer around a long one, and words that fill a wrapped line to
+// within two pixels of the screen's width (found in the font at hand). The tip paints its text
+// two pixels in from its left edge: every line drawn there fits in the window, and the window on
+// the screen.
+TEST(DataHintWindow, EveryLineOfAScreenWideTextFitsInItsTip) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  HintWindowBench probe;
+  const QFont font = probe.Name()->Font().Font;
+  const QFontMetrics metrics(font);
+  const auto linesAt = [&](int width, const QString& text) {
+    return metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, text).height();
+  };
+  const auto wide = [&](const QString& piece) {
+    QString text;
+    while (metrics.horizontalAdvance(text) < screen.width() * 3 / 2) text += piece;
+    return text;
+  };
+  // Words that wrap to one line more two pixels narrower than the screen: grown word by word
+  // until the narrower wrap needs a line the screen-wide one does not.
+  QString tight;
+  std::mt19937 random(185);
+  for (int attempt = 0; attempt < 500 && tight.isEmpty(); ++attempt) {
+    QString text;
+    while (tight.isEmpty() && metrics.horizontalAdvance(text) < screen.width() * 4) {
+      if (!text.isEmpty()) text += u' ';
+      const int length = 1 + int(random() % 9);
+      for (int i = 0; i < length; ++i) text += QChar(u'a' + char16_t(random() % 26));
+      if (metrics.horizontalAdvance(text) > screen.width() && linesAt(screen.width(), text) != linesAt(screen.width() - 2, text))
+        tight = text;
+    }
+  }
+  ASSERT_FALSE(tight.isEmpty());
+  const std::vector<std::pair<const char*, QString>> cases = {
+      {"ideographs", wide(QStringLiteral("很长"))},
+      {"line breaks", QStringLiteral("第一行\n") + wide(QStringLiteral("商品说明文字")) + QStringLiteral("\n末行")},
+      {"a line that fills the screen", tight},
+  };
+  for (const auto& [name, text] : cases) {
+    HintWindowBench b;
+    b.text = text;
+    b.Show(QPoint(screen.left() + 40, screen.top() + 40));
+    ASSERT_TRUE(b.AskHint()) << name;
+    TGridToolTipsWindowX* window = b.Window();
+    const QRect hint = window->geometry();
+    EXPECT_EQ(window->text(), text) << name;
+    EXPECT_GE(hint.left(), screen.left()) << name;
+    EXPECT_LE(hint.right(), screen.right()) << name;
+    const QRect needed = QFontMetrics(window->font()).boundingRect(QRect(0, 0, hint.width() - 2, 0), Qt::TextWordWrap, text);
+    EXPECT_LE(needed.width(), hint.width() - 2) << name;
+    EXPECT_GE(hint.height(), needed.height() + 2)
+        << name << ": " << needed.height() << " high drawn " << hint.width() - 2 << " wide in a tip " << hint.height()
+        << " high";
+  }
 }
 
 // Right to left the name column stands at the grid's right; its text starts at the cell's right
