@@ -447,10 +447,14 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   // A press on the current cell, on the cell's buttons or with the editor always shown opens it.
   if ((options & dgAlwaysShowEditor) || onButtons || sameCell) grid->ShowEditor();
   // One press both opens the editor and presses its button, wherever the moves put the cell.
+  // The button stands at the editor's end, which is the cell's end unless the cell is wider
+  // than the view and the editor is cut to the part in view.
   QWidget* editor = grid->InplaceEditor();
   if (!onButtons || !editor || !editor->isVisible()) return;
-  const QPoint moved = PanelOrigin(grid->Row()) - origin;
-  if (editor->geometry().contains(QPoint(x, y) + moved)) grid->ForwardPress(x, y, moved);
+  const QRect placed = editor->geometry();
+  const QPoint moved(rtl ? placed.left() - cell.left() : placed.right() - cell.right(),
+                     PanelOrigin(grid->Row()).y() - origin.y());
+  if (placed.contains(QPoint(x, y) + moved)) grid->ForwardPress(x, y, moved);
 }
 
 void TGridRowPanelX::UpdateHotColumn(int x, int y) {

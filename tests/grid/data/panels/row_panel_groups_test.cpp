@@ -423,5 +423,55 @@ TEST_F(RowPanelGroups, RightToLeftTheLevelBandsRunFromTheRightEdge) {
   for (const Band& b : bands) EXPECT_EQ(fromRight(b.flat, b.in), b.color) << b.row;
 }
 
+// A press on the edit button of another record's cell that starts a line after the level band,
+// either way round, also where the press scrolls the cell's cut start into view: that record and
+// column, the editor over the cell where it is shown and one click of its button.
+TEST_F(RowPanelGroups, APressOnAnotherRecordsEditButtonOpensAndClicksIt) {
+  Column("Sub")->SetButtonStyle(cbsEllipsis);
+  Column("Sub")->SetAlwaysShowEditButton(true);
+  int clicks = 0;
+  grid_.OnEditButtonClick = [&](TCustomDBAxisGridX*) { ++clicks; };
+  const int buttons = Column("Sub")->GetEditButtonsWidth();
+  ASSERT_GT(buttons, 4);
+  const struct {
+    const char* what;
+    int width;     // of the grid
+    int scrolled;  // panel pixels past the near side
+  } cases[] = {{"whole panel in view", 520, 0}, {"Sub cut at the near side", 150, 10000}};
+  for (const bool rtl : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + c.what);
+      grid_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      grid_.resize(c.width, 420);
+      grid_.SetCurrentNode(Flat(1), true);
+      grid_.SetSelectedIndex(Column("ID")->Index());
+      QApplication::processEvents();
+      grid_.ScrollByPixels(-10000, 0);
+      grid_.ScrollByPixels(c.scrolled, 0);
+      QApplication::processEvents();
+      ASSERT_EQ(Rows(), "g #1 #3 f g #2 #4 f");
+      clicks = 0;
+      const int width = grid_.RowPanel().RowPanelWidth();
+      const auto shownSub = [&](int flat) {
+        QRect r = Column("Sub")->InRow.DataRect();
+        if (rtl) r.moveLeft(width - r.left() - r.width());
+        return r.translated(grid_.RowPanel().PanelOrigin(grid_.TitleOffset() + flat));
+      };
+      const QRect sub = shownSub(2);
+      const QPoint at(rtl ? sub.left() + buttons / 2 : sub.right() - buttons / 2, sub.top() + 5);
+      ASSERT_TRUE(grid_.viewport()->rect().contains(at));
+      Click(at);
+      EXPECT_EQ(CurrentId(), 3);
+      EXPECT_EQ(grid_.GetSelectedIndex(), Column("Sub")->Index());
+      ASSERT_TRUE(grid_.IsEditorVisible());
+      EXPECT_EQ(clicks, 1);
+      EXPECT_TRUE(shownSub(2).adjusted(-1, -1, 1, 1).contains(grid_.InplaceEditor()->geometry()));
+      QTest::keyClick(&grid_, Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+  }
+  grid_.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
