@@ -200,7 +200,8 @@ TEST_F(EditButtonPress, TheFilterEditorMovedByKeysToACellOutOfViewShowsOverIt) {
     TDBComboBoxX* edit = grid.STFilter().FilterEdit();
     ASSERT_TRUE(edit && edit->isVisible());
     ASSERT_EQ(grid.STFilter().FilterEditColumn(), Column("ID")->Index());
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right, Qt::ControlModifier);
+    // Ctrl with the arrow toward the panel's far side, which right to left is the left one.
+    QTest::keyClick(QApplication::focusWidget(), rtl ? Qt::Key_Left : Qt::Key_Right, Qt::ControlModifier);
     QApplication::processEvents();
     ASSERT_EQ(grid.STFilter().FilterEditColumn(), Column("Qty")->Index());
     const QRect cell = shown("Qty"), editor = edit->geometry();
@@ -210,6 +211,56 @@ TEST_F(EditButtonPress, TheFilterEditorMovedByKeysToACellOutOfViewShowsOverIt) {
         << "editor " << editor.left() << ".." << editor.right() << " cell " << cell.left() << ".." << cell.right();
     grid.STFilter().HideFilterEdit();
     QApplication::processEvents();
+  }
+}
+
+// A right press on another record's edit button moves to the record and cell but neither opens
+// the editor nor clicks the button, in either mode, either way round.
+TEST_F(EditButtonPress, ARightPressClicksNoButton) {
+  for (const bool panel : {true, false}) {
+    for (const bool rtl : {false, true}) {
+      SCOPED_TRACE(std::string(panel ? "panel, " : "plain grid, ") + (rtl ? "right to left" : "left to right"));
+      Start(panel, rtl, 520, 0);
+      QTest::mouseClick(grid.viewport(), Qt::RightButton, Qt::NoModifier, OnButton("Qty", FirstDataRow() + 2));
+      QApplication::processEvents();
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+      EXPECT_EQ(grid.GetSelectedIndex(), Column("Qty")->Index());
+      EXPECT_FALSE(grid.IsEditorVisible());
+      EXPECT_EQ(clicks, 0);
+      if (grid.IsEditorVisible()) QTest::keyClick(&grid, Qt::Key_Escape);
+    }
+  }
+}
+
+// A double click on another record's edit button clicks it as often in row panel mode as in the
+// plain grid, and leaves it released: one more click clicks it once more.
+TEST_F(EditButtonPress, ADoubleClickOnTheButtonClicksAsInThePlainGridAndLeavesItUp) {
+  for (const bool rtl : {false, true}) {
+    int counts[2] = {};
+    for (const bool panel : {true, false}) {
+      SCOPED_TRACE(std::string(panel ? "panel, " : "plain grid, ") + (rtl ? "right to left" : "left to right"));
+      Start(panel, rtl, 520, 0);
+      const QPoint at = OnButton("Qty", FirstDataRow() + 2);
+      // The first click goes to the grid; the second, a double click, to what now lies there.
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QApplication::processEvents();
+      QWidget* under = grid.viewport()->childAt(at);
+      if (!under) under = grid.viewport();
+      QTest::mouseDClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFrom(grid.viewport(), at));
+      QApplication::processEvents();
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+      ASSERT_TRUE(grid.IsEditorVisible());
+      EXPECT_GE(clicks, 1);
+      counts[panel] = clicks;
+      QWidget* button = grid.InplaceEditor()->childAt(grid.InplaceEditor()->mapFrom(grid.viewport(), at));
+      ASSERT_NE(button, nullptr);
+      QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, button->mapFrom(grid.viewport(), at));
+      QApplication::processEvents();
+      EXPECT_EQ(clicks, counts[panel] + 1);
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(counts[1], counts[0]) << (rtl ? "right to left" : "left to right");
   }
 }
 
