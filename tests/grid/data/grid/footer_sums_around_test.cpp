@@ -672,3 +672,101 @@ TEST(FooterSumsRecount, ARecountWhileEditingAnInMemoryTableKeepsTheEditsDifferen
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The footers are counted afresh while a record is being edited or added, by an explicit
+// recount, by the footers switched off and on, or by a footer newly turned into a total; the
+// record is then posted, refused by the dataset's before-post and posted or cancelled after all.
+// Over a query and over an in-memory table the footers end as a recount of the records shows.
+TEST(FooterSumsRecount, ARecountWhileARecordIsEditedLeavesItsPostOrCancelCountedOnce) {
+  enum Trigger { kRecount, kSwitched, kNewFooter };
+  enum End { kPost, kCancel, kRefusedThenPost, kRefusedThenCancel };
+  for (const bool inMemory : {false, true}) {
+   for (const bool average : {false, true}) {
+    for (const Trigger trigger : {kRecount, kSwitched, kNewFooter}) {
+      for (const bool insert : {false, true}) {
+        for (const End end : {kPost, kCancel, kRefusedThenPost, kRefusedThenCancel}) {
+          SCOPED_TRACE(testing::Message() << (inMemory ? "in-memory table" : "query") << (average ? ", average" : "") << ", trigger " << trigger
+                                          << (insert ? ", a new record" : ", an edited record") << ", end " << end);
+          GridDb d{4};
+          TMemTableDataX table;
+          memtable_test::AddFields(table, {{"ID", mfcNumeric, ftInteger},
+                                           {"Name", mfcString, ftWideString, 40},
+                                           {"Price", mfcNumeric, ftFloat},
+                                           {"Qty", mfcNumeric, ftInteger}});
+          for (int i = 1; i <= 4; ++i)
+            memtable_test::AddRow(table, {Variant(i), Variant(QStringLiteral("item %1").arg(i)), Variant(i + 0.5), Variant(i)});
+          MemTableDataSet mem(&table);
+          DataSet& ds = inMemory ? static_cast<DataSet&>(mem) : d.items;
+          DataSource source;
+          source.SetDataSet(&ds);
+          RecordingGrid grid;
+          for (const char* field : {"ID", "Price", "Qty", "ID"})
+            grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+          grid.SetFooterRowCount(1);
+          grid.GetColumn(0)->Footer().SetValueType(fvtCount);
+          grid.GetColumn(1)->Footer().SetValueType(fvtSum);
+          grid.GetColumn(1)->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+          // An average over an in-memory table is recounted by every post.
+          grid.GetColumn(2)->Footer().SetValueType(average ? fvtAvg : fvtSum);
+          grid.GetColumn(2)->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+          grid.GetColumn(3)->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+          ds.Open();
+          ShowGrid(grid, source, 500, 260);
+          grid.SumList().SetActive(true);
+          const auto shown = [&] {
+            QStringList texts;
+            for (int c = 0; c < 4; ++c) {
+              QString text;
+              grid.GetFooterValue(0, grid.GetColumn(c), text);
+              texts << text;
+            }
+            return texts.join(u' ').toStdString();
+          };
+          ASSERT_EQ(shown(), average ? "4 12.00 2.50 " : "4 12.00 10.00 ");
+          bool refuse = end == kRefusedThenPost || end == kRefusedThenCancel;
+          Subscription guard = ds.BeforePost.Subscribe([&](DataSet&) {
+            if (std::exchange(refuse, false)) throw DataSetError(QStringLiteral("not now"));
+          });
+          ds.First();
+          if (insert) {
+            ds.Append();
+            if (inMemory) ds.FieldByName(QStringLiteral("ID"))->SetAsInteger(9);
+            ds.FieldByName(QStringLiteral("Qty"))->SetAsInteger(7);
+          } else {
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("Qty"))->Clear();
+          }
+          ds.FieldByName(QStringLiteral("Price"))->SetAsFloat(20);
+          switch (trigger) {
+            case kRecount: grid.SumList().RecalcAll(); break;
+            case kSwitched:
+              grid.SumList().SetActive(false);
+              grid.SumList().SetActive(true);
+              break;
+            case kNewFooter: grid.GetColumn(3)->Footer().SetValueType(fvtSum); break;
+          }
+          if (end == kRefusedThenPost || end == kRefusedThenCancel) {
+            EXPECT_ANY_THROW(ds.Post());
+          }
+          if (end == kCancel || end == kRefusedThenCancel) {
+            ds.Cancel();
+          } else {
+            ds.Post();
+          }
+          ASSERT_EQ(ds.State(), dsBrowse);
+          const std::string after = shown();
+          grid.SumList().RecalcAll();
+          EXPECT_EQ(after, shown());
+          source.SetDataSet(nullptr);
+        }
+      }
+    }
+   }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
