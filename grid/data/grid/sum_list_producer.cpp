@@ -521,6 +521,37 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
       sum.TotalClamped = true;
     }
   }
+  // The record being edited was counted as stored and a new one not at all, whatever the list
+  // saw of the edit starting (it may have been off then): its post moves the totals by its own
+  // difference from that.
+  if (dataSet_ && InEditState(*dataSet_)) {
+    const bool inserting = dataSet_->State() == dsInsert;
+    const Bookmark stored = inserting ? Bookmark() : dataSet_->GetBookmark();
+    for (int i = 0; i < sums_.Count(); ++i) {
+      TDBSum& sum = *sums_.At(i);
+      if (!CountsField(sum)) continue;
+      if (inserting) {
+        sum.OldValue = Currency();
+        sum.ExactOld = 0;
+        if (sum.GroupOperation() != goCount) sum.OldVarValue = Variant::Null();
+        continue;
+      }
+      if (sum.FieldName().isEmpty()) {
+        sum.OldValue = Currency::FromWhole(1);
+        continue;
+      }
+      const AggregateValues values = table.Aggregates(sum.FieldName(), std::vector<Bookmark>{stored});
+      const bool notNull = values[agCount].TryToInt64().value_or(0) > 0;
+      if (sum.GroupOperation() == goCount) {
+        sum.OldValue = Currency::FromWhole(notNull ? 1 : 0);
+        continue;
+      }
+      const Variant& amount = values[agSum];
+      sum.OldValue = amount.IsEmpty() ? Currency() : amount.TryToCurrency().value_or(Currency());
+      sum.ExactOld = sum.OldValue.Raw();
+      sum.OldVarValue = notNull ? amount : Variant::Null();
+    }
+  }
   TakeFilterState();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
   FireChanged();
