@@ -101,10 +101,66 @@ TEST(FooterSumsGroupedReopen, ARecountThatFailsOnOpeningLeavesTheGroupRowsBuilt)
 namespace velmora::grid {
 namespace {
 
-// The records come back another way while grouped, with a group footer summing the IDs and the
-// grid's footers counting them, and the recount of the grid's footers fails once or not: the
-// rows, the group footers, the grid's footers and the grid's row count are those of the records
-// read, as a grid that was given them afresh shows.
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub) in a grid with columns of its own (which
+// the grouping keeps across a reopen), grouped by Cat and expanded, with a group footer summing
+// the IDs and grid footers summing and counting them, shown.
+struct GroupedWithOwnColumns {
+  GroupedWithOwnColumns() {
+    AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}});
+    source.SetDataSet(&dataSet);
+    for (const char* field : {"ID", "Cat", "Sub"})
+      grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    grid.SetFooterRowCount(1);
+    grid.GetColumn(0)->Footer().SetValueType(fvtSum);
+    grid.GetColumn(1)->Footer().SetValueType(fvtCount);
+    dataSet.Open();
+    ShowGrid(grid, source, 600, 420);
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    TGridDataGroupFooterX* footer = grouping.AddFooter();
+    idItem = footer->IndexOfColumn(grouping.GroupColumnOf(grid.GetColumn(0)));
+    footer->ColumnItem(idItem)->SetValueType(gfvSumX);
+    footer->SetVisible(true);
+    grouping.SetActive(true);
+    grid.SumList().SetActive(true);
+    QApplication::processEvents();
+  }
+  ~GroupedWithOwnColumns() { source.SetDataSet(nullptr); }
+  TGridGroupDataTreeX& Tree() { return grid.DataGrouping().GroupDataTree(); }
+  std::string Rows() { return ShownRows(Tree()); }
+  std::string GroupTotals() {
+    std::string totals;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r) {
+      const TGroupDataTreeNodeX* node = Tree().GetFlatVisibleItem(r);
+      if (node->NodeType != gntFooter) continue;
+      if (!totals.empty()) totals += ' ';
+      totals += node->FooterValues[size_t(idItem)].ToString().toStdString();
+    }
+    return totals;
+  }
+  std::string Footers() {
+    QString sum, count;
+    grid.GetFooterValue(0, grid.GetColumn(0), sum);
+    grid.GetFooterValue(0, grid.GetColumn(1), count);
+    return (sum + u' ' + count).toStdString();
+  }
+  void GoToFlat(int r) {
+    grid.SetCurrentNode(Tree().GetFlatVisibleItem(r), true);
+    QApplication::processEvents();
+  }
+  Field* Id() { return dataSet.FieldByName(QStringLiteral("ID")); }
+
+  TMemTableDataX data;
+  MemTableDataSet dataSet{&data};
+  DataSource source;
+  RecordingGrid grid;
+  int idItem = -1;
+};
+
+// The records come back another way while grouped, and the recount of the grid's footers fails
+// once or not: the rows, the group footers, the grid's footers and the grid's row count are
+// those of the records read, as a grid that was given them afresh shows.
 TEST(FooterSumsGroupedReopen, RecordsThatComeBackAnotherWayShowTheirGroupsAndTotals) {
   enum Step { kReopen, kRequery, kFilter, kSwitchSource, kReopenDisabled };
   const struct {
@@ -123,93 +179,106 @@ TEST(FooterSumsGroupedReopen, RecordsThatComeBackAnotherWayShowTheirGroupsAndTot
   for (const auto& c : cases) {
     for (const bool refuse : {false, true}) {
       SCOPED_TRACE(std::string(c.step) + (refuse ? ", the recount fails" : ""));
-      TMemTableDataX data;
-      AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}});
-      MemTableDataSet dataSet(&data);
       TMemTableDataX otherData;
       AddCatSubRecords(otherData, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}, {"b", "y"}});
       MemTableDataSet other(&otherData);
       other.Open();
-      DataSource source;
-      source.SetDataSet(&dataSet);
-      const auto back = qScopeGuard([&] { source.SetDataSet(nullptr); });
-      RecordingGrid grid;
-      for (const char* field : {"ID", "Cat", "Sub"})
-        grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
-      grid.SetFooterRowCount(1);
-      grid.GetColumn(0)->Footer().SetValueType(fvtSum);
-      grid.GetColumn(1)->Footer().SetValueType(fvtCount);
-      dataSet.Open();
-      ShowGrid(grid, source, 600, 420);
-      TDBGridXDataGroupsX& grouping = grid.DataGrouping();
-      grouping.SetDefaultStateExpanded(true);
-      grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
-      TGridDataGroupFooterX* footer = grouping.AddFooter();
-      const int idItem = footer->IndexOfColumn(grouping.GroupColumnOf(grid.GetColumn(0)));
-      footer->ColumnItem(idItem)->SetValueType(gfvSumX);
-      footer->SetVisible(true);
-      grouping.SetActive(true);
-      grid.SumList().SetActive(true);
-      QApplication::processEvents();
-      ASSERT_EQ(ShownRows(grouping.GroupDataTree()), "a #1 #2 #4 f b #3 f");
-      memtable_test::AddRow(data, {5, "b", "y"});
+      GroupedWithOwnColumns g;
+      ASSERT_EQ(g.Rows(), "a #1 #2 #4 f b #3 f");
+      memtable_test::AddRow(g.data, {5, "b", "y"});
       bool fail = refuse;
-      grid.OnSumListRecalcAll = [&](TDBGridXSumList*) {
+      g.grid.OnSumListRecalcAll = [&](TDBGridXSumList*) {
         if (std::exchange(fail, false)) throw DataSetError(QStringLiteral("no recount now"));
       };
       try {
         switch (c.how) {
           case kReopen:
-            dataSet.Close();
-            dataSet.Open();
+            g.dataSet.Close();
+            g.dataSet.Open();
             break;
           case kRequery:
             // As the program's windows do: the footers are recounted after the records are read.
-            dataSet.Requery();
-            grid.SumList().RecalcAll();
+            g.dataSet.Requery();
+            g.grid.SumList().RecalcAll();
             break;
           case kFilter:
             fail = false;
-            dataSet.Requery();
-            grid.SumList().RecalcAll();
+            g.dataSet.Requery();
+            g.grid.SumList().RecalcAll();
             fail = refuse;
-            dataSet.SetFilter(QStringLiteral("ID > 1"));
-            dataSet.SetFiltered(true);
+            g.dataSet.SetFilter(QStringLiteral("ID > 1"));
+            g.dataSet.SetFiltered(true);
             break;
-          case kSwitchSource: source.SetDataSet(&other); break;
+          case kSwitchSource: g.source.SetDataSet(&other); break;
           case kReopenDisabled: {
-            dataSet.DisableControls();
-            const auto enable = qScopeGuard([&] { dataSet.EnableControls(); });
-            dataSet.Close();
-            dataSet.Open();
+            g.dataSet.DisableControls();
+            const auto enable = qScopeGuard([&] { g.dataSet.EnableControls(); });
+            g.dataSet.Close();
+            g.dataSet.Open();
             break;
           }
         }
       } catch (const DataSetError&) {
       }
       QApplication::processEvents();
-      TGridGroupDataTreeX& tree = grouping.GroupDataTree();
-      EXPECT_EQ(ShownRows(tree), c.rows);
-      std::string totals;
-      for (int r = 0; r < tree.FlatVisibleCount(); ++r) {
-        const TGroupDataTreeNodeX* node = tree.GetFlatVisibleItem(r);
-        if (node->NodeType != gntFooter) continue;
-        if (!totals.empty()) totals += ' ';
-        totals += node->FooterValues[size_t(idItem)].ToString().toStdString();
-      }
-      EXPECT_EQ(totals, c.groupTotals);
+      EXPECT_EQ(g.Rows(), c.rows);
+      EXPECT_EQ(g.GroupTotals(), c.groupTotals);
+      const int laidOut = g.grid.RowCount();
+      g.grid.UpdateRowCount();
+      EXPECT_EQ(laidOut, g.grid.RowCount()) << "rows the grid lays out";
       // The footers a failed recount left are brought up to date by the next one.
-      if (refuse) grid.SumList().RecalcAll();
-      QString sum, count;
-      grid.GetFooterValue(0, grid.GetColumn(0), sum);
-      grid.GetFooterValue(0, grid.GetColumn(1), count);
-      EXPECT_EQ((sum + u' ' + count).toStdString(), c.footers);
-      const int laidOut = grid.RowCount();
-      grid.UpdateRowCount();
-      EXPECT_EQ(laidOut, grid.RowCount()) << "rows the grid lays out";
-      EXPECT_NO_THROW(grid.viewport()->grab());
+      if (refuse) g.grid.SumList().RecalcAll();
+      EXPECT_EQ(g.Footers(), c.footers);
+      EXPECT_NO_THROW(g.grid.viewport()->grab());
     }
   }
+}
+
+// The application reads its records again from inside its own handler of a post or a delete
+// (closing and opening the dataset) while the grid is grouped: the rows, the group footers and
+// the grid's footers are those of the records read, and the next edit moves the totals once.
+TEST(FooterSumsGroupedReopen, RecordsReadAgainInsideAPostOrDeleteHandlerKeepGroupsAndTotals) {
+  GroupedWithOwnColumns g;
+  ASSERT_EQ(g.Rows(), "a #1 #2 #4 f b #3 f");
+  bool reread = false;
+  int added = 4;
+  const auto readAgain = [&](DataSet& ds) {
+    if (!std::exchange(reread, false)) return;
+    ++added;
+    memtable_test::AddRow(g.data, {added, "b", "y"});
+    ds.Close();
+    ds.Open();
+  };
+  Subscription afterPost = g.dataSet.AfterPost.Subscribe(readAgain);
+  Subscription afterDelete = g.dataSet.AfterDelete.Subscribe(readAgain);
+  // Record 1 gets ID 11 and is posted; the handler reads the records and a new one, 5 in b.
+  g.GoToFlat(1);
+  ASSERT_EQ(g.Id()->AsInteger(), 1);
+  g.dataSet.Edit();
+  g.Id()->SetAsInteger(11);
+  reread = true;
+  g.dataSet.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(g.Rows(), "a #1 #2 #4 f b #3 #5 f");
+  EXPECT_EQ(g.GroupTotals(), "17 8");
+  EXPECT_EQ(g.Footers(), "25 5");
+  // Then record 2 goes, and the handler reads them again with a sixth (ID 6, in b).
+  g.GoToFlat(2);
+  ASSERT_EQ(g.Id()->AsInteger(), 2);
+  reread = true;
+  g.dataSet.Delete();
+  QApplication::processEvents();
+  EXPECT_EQ(g.Rows(), "a #1 #3 f b #2 #4 #5 f");
+  EXPECT_EQ(g.GroupTotals(), "15 14");
+  EXPECT_EQ(g.Footers(), "29 5");
+  g.GoToFlat(1);
+  ASSERT_EQ(g.Id()->AsInteger(), 11);
+  g.dataSet.Edit();
+  g.Id()->SetAsInteger(111);
+  g.dataSet.Post();
+  EXPECT_EQ(g.GroupTotals(), "115 14");
+  EXPECT_EQ(g.Footers(), "129 5");
+  EXPECT_NO_THROW(g.grid.viewport()->grab());
 }
 
 }  // namespace
