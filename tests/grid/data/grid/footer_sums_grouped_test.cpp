@@ -103,9 +103,10 @@ namespace {
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x (ID, Cat, Sub) in a grid with columns of its own (which
 // the grouping keeps across a reopen), grouped by Cat and expanded, with a group footer summing
-// the IDs and grid footers summing and counting them, shown.
+// the IDs and grid footers summing and counting them, shown. The footers are switched on before
+// the grouping or after it.
 struct GroupedWithOwnColumns {
-  GroupedWithOwnColumns() {
+  explicit GroupedWithOwnColumns(bool footersFirst = false) {
     AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}});
     source.SetDataSet(&dataSet);
     for (const char* field : {"ID", "Cat", "Sub"})
@@ -115,6 +116,7 @@ struct GroupedWithOwnColumns {
     grid.GetColumn(1)->Footer().SetValueType(fvtCount);
     dataSet.Open();
     ShowGrid(grid, source, 600, 420);
+    if (footersFirst) grid.SumList().SetActive(true);
     TDBGridXDataGroupsX& grouping = grid.DataGrouping();
     grouping.SetDefaultStateExpanded(true);
     grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
@@ -177,13 +179,15 @@ TEST(FooterSumsGroupedReopen, RecordsThatComeBackAnotherWayShowTheirGroupsAndTot
       {"closed and opened with the controls off", kReopenDisabled, "a #1 #2 #4 f b #3 #5 f", "7 8", "15 5"},
   };
   for (const auto& c : cases) {
+   for (const bool footersFirst : {false, true}) {
     for (const bool refuse : {false, true}) {
-      SCOPED_TRACE(std::string(c.step) + (refuse ? ", the recount fails" : ""));
+      SCOPED_TRACE(std::string(c.step) + (refuse ? ", the recount fails" : "") +
+                   (footersFirst ? ", footers on before the grouping" : ""));
       TMemTableDataX otherData;
       AddCatSubRecords(otherData, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}, {"b", "y"}});
       MemTableDataSet other(&otherData);
       other.Open();
-      GroupedWithOwnColumns g;
+      GroupedWithOwnColumns g(footersFirst);
       ASSERT_EQ(g.Rows(), "a #1 #2 #4 f b #3 f");
       memtable_test::AddRow(g.data, {5, "b", "y"});
       bool fail = refuse;
@@ -231,6 +235,7 @@ TEST(FooterSumsGroupedReopen, RecordsThatComeBackAnotherWayShowTheirGroupsAndTot
       EXPECT_EQ(g.Footers(), c.footers);
       EXPECT_NO_THROW(g.grid.viewport()->grab());
     }
+   }
   }
 }
 
