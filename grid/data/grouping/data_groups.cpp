@@ -166,13 +166,19 @@ void TGridDataGroupsX::SetGroupPanelVisible(bool visible) {
 }
 
 void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
-  newRecordSubscription_.Reset();
-  afterOpenSubscription_.Reset();
+  IMemTableX* const table = dataSet ? dataSet->MemTable() : nullptr;
+  // Told again of the dataset it has (grouping switched on), it keeps its place among the
+  // handlers of the dataset's open, taken ahead of the footers' recount that may fail there.
+  const bool same = table && dataSet == dataSet_ && table == memTable_ && afterOpenSubscription_.Active();
+  if (!same) {
+    newRecordSubscription_.Reset();
+    afterOpenSubscription_.Reset();
+  }
   buildAfterOpen_ = false;
   dataSet_ = dataSet;
-  memTable_ = dataSet ? dataSet->MemTable() : nullptr;
+  memTable_ = table;
   ClearNewRecordKeyValues();
-  if (dataSet_ && memTable_) {
+  if (!same && dataSet_ && memTable_) {
     newRecordSubscription_ = dataSet_->OnNewRecord.Subscribe([this](DataSet&) { WriteKeysIntoNewRecord(); });
     // Ahead of the dataset's other handlers: one of them failing must not leave the tree unbuilt.
     afterOpenSubscription_ = dataSet_->AfterOpen.SubscribeFirst([this](DataSet&) {
