@@ -17,6 +17,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/first_error.h"
 
 #include <QPainter>
 #include <QScopeGuard>
@@ -374,7 +375,10 @@ void TCustomDBGridX::LinkActive(bool value) {
   if (!value) rowDetailPanel_->SetVisible(false);
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
-  if (value) sumList_->SetDataSet(ds);
+  // A recount that fails is told to the one who opened the dataset once the grid has laid out
+  // the records read.
+  FirstError recount;
+  if (value) recount.Run([&] { sumList_->SetDataSet(ds); });
   for (int i = 0; i < Columns().Count(); ++i) RefreshColumnLookupValues(GetColumn(i));
   // Grouped records are ordered by the markers the grid already shows.
   if (MemTableMode() && dataGrouping_->IsGroupingActive()) SortMarkingChanged();
@@ -385,6 +389,7 @@ void TCustomDBGridX::LinkActive(bool value) {
     UpdateRowCount();
   }
   UpdateScrollBar();
+  recount.RethrowIfAny();
 }
 
 void TCustomDBGridX::MemTableModeChanged() {

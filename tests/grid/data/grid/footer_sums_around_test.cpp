@@ -770,3 +770,65 @@ TEST(FooterSumsRecount, ARecountWhileARecordIsEditedLeavesItsPostOrCancelCounted
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The footers' recount fails once while the dataset opens again with a record more, over a query
+// and over an in-memory table (every record a row of its own): the open is told, and the grid
+// lays out the rows of the records read as it does when the recount counts.
+TEST(FooterSumsRecount, ARecountThatFailsOnOpeningLeavesTheRowsOfTheRecordsRead) {
+  for (const bool inMemory : {false, true}) {
+    for (const bool refuse : {false, true}) {
+      SCOPED_TRACE(std::string(inMemory ? "in-memory table" : "query") + (refuse ? ", the recount fails" : ""));
+      GridDb d{4};
+      TMemTableDataX table;
+      memtable_test::AddFields(table, {{"ID", mfcNumeric, ftInteger}, {"Price", mfcNumeric, ftFloat}});
+      for (int i = 1; i <= 4; ++i) memtable_test::AddRow(table, {Variant(i), Variant(i + 0.5)});
+      MemTableDataSet mem(&table);
+      DataSet& ds = inMemory ? static_cast<DataSet&>(mem) : d.items;
+      DataSource source;
+      source.SetDataSet(&ds);
+      RecordingGrid grid;
+      for (const char* field : {"ID", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+      grid.SetFooterRowCount(1);
+      grid.GetColumn(0)->Footer().SetValueType(fvtCount);
+      grid.GetColumn(1)->Footer().SetValueType(fvtSum);
+      ds.Open();
+      ShowGrid(grid, source, 500, 320);
+      grid.SumList().SetActive(true);
+      const int rowsBefore = grid.RowCount();
+      ds.Close();
+      if (inMemory) {
+        memtable_test::AddRow(table, {Variant(5), Variant(5.5)});
+      } else {
+        d.db.Exec(QStringLiteral("INSERT INTO items VALUES (5, 'item 5', 5.5, 5)"));
+      }
+      bool fail = refuse;
+      grid.OnSumListRecalcAll = [&](TDBGridXSumList*) {
+        if (std::exchange(fail, false)) throw DataSetError(QStringLiteral("no recount now"));
+      };
+      if (refuse) {
+        EXPECT_THROW(ds.Open(), DataSetError);
+      } else {
+        ds.Open();
+      }
+      QApplication::processEvents();
+      ASSERT_TRUE(ds.Active());
+      EXPECT_EQ(grid.RowCount(), rowsBefore + 1);
+      const int laidOut = grid.RowCount();
+      grid.UpdateRowCount();
+      EXPECT_EQ(laidOut, grid.RowCount());
+      EXPECT_NO_THROW(grid.viewport()->grab());
+      grid.SumList().RecalcAll();
+      QString count, sum;
+      grid.GetFooterValue(0, grid.GetColumn(0), count);
+      grid.GetFooterValue(0, grid.GetColumn(1), sum);
+      EXPECT_EQ((count + u' ' + sum).toStdString(), "5 17.5");
+      source.SetDataSet(nullptr);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
