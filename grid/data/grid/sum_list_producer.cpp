@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -138,6 +139,7 @@ void TDBSumListProducer::HookDataSetEvents() {
   on(ds.AfterClose, &TDBSumListProducer::DataSetAfterClose, true);
   on(ds.AfterCancel, &TDBSumListProducer::DataSetAfterCancel, false);
   hooked_ = true;
+  countedSinceClose_ = false;
 }
 
 void TDBSumListProducer::DropSubscriptions() { subscriptions_.clear(); }
@@ -147,6 +149,7 @@ void TDBSumListProducer::UnhookDataSetEvents() {
   hooked_ = false;
   deletePending_ = false;
   passDeferred_ = false;
+  countedSinceClose_ = false;
   virtualRecList_.Clear();
 }
 
@@ -327,12 +330,15 @@ void TDBSumListProducer::DataSetAfterCancel(DataSet&) {
 
 void TDBSumListProducer::DataSetAfterClose(DataSet&) {
   passDeferred_ = false;
+  countedSinceClose_ = false;
   ClearSumValues();
   changing_ = false;
   virtualRecList_.Clear();
 }
 
-void TDBSumListProducer::DataSetAfterOpen(DataSet&) { RecalcAll(); }
+void TDBSumListProducer::DataSetAfterOpen(DataSet&) {
+  if (!std::exchange(countedSinceClose_, false)) RecalcAll();
+}
 
 void TDBSumListProducer::DataSetAfterScroll(DataSet& ds) {
   if (changing_) return;
@@ -424,6 +430,7 @@ void TDBSumListProducer::RecalcAll() {
     throw;
   }
   finish();
+  countedSinceClose_ = hooked_;
 }
 
 void TDBSumListProducer::PassOverDataSet(DataSet& ds, bool virtualList) {
@@ -555,6 +562,7 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
   TakeFilterState();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
   FireChanged();
+  countedSinceClose_ = hooked_;
 }
 
 // ---- virtual record numbers -----------------------------------------------------------------------------

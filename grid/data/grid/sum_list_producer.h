@@ -107,6 +107,9 @@ class TDBSumListProducer {
   bool triedInsert_ = false;
   bool deletePending_ = false;
   bool passDeferred_ = false;
+  // Counted since the dataset last closed: the list took it while it was opening (from its
+  // controls' notice of the open), and its after-open need not count it again.
+  bool countedSinceClose_ = false;
   Bookmark deletedBookmark_;
   int lastPosition_ = -1;
   bool savedFiltered_ = false;

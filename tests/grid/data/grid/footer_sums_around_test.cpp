@@ -832,3 +832,52 @@ TEST(FooterSumsRecount, ARecountThatFailsOnOpeningLeavesTheRowsOfTheRecordsRead)
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Opening the query again, reading it again through a close and an open with the controls off,
+// or pointing the source at it: one full pass over its records each.
+TEST(FooterSumsRecount, OpeningTheDatasetPaysOneFullPass) {
+  GridDb d{4};
+  SqliteQueryDataSet other(d.db.Main());
+  other.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items WHERE ID <= 2 ORDER BY ID"));
+  RecordingGrid grid;
+  grid.DBColumns().AddColumn()->SetFieldName(QStringLiteral("Price"));
+  grid.SetFooterRowCount(1);
+  d.items.Open();
+  ShowGrid(grid, d.source, 500, 260);
+  grid.GetColumn(0)->Footer().SetValueType(fvtSum);
+  grid.SumList().SetActive(true);
+  const struct {
+    const char* step;
+    std::function<void()> run;
+  } cases[] = {
+      {"closed and opened",
+       [&] {
+         d.items.Close();
+         d.items.Open();
+       }},
+      {"closed and opened with the controls off",
+       [&] {
+         const ScopedDisableControls off(d.items);
+         d.items.Close();
+         d.items.Open();
+       }},
+      {"another open dataset on the source",
+       [&] {
+         other.Open();
+         d.source.SetDataSet(&other);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.step);
+    const int passes = grid.SumList().FullPassCount();
+    c.run();
+    EXPECT_EQ(grid.SumList().FullPassCount(), passes + 1);
+  }
+  d.source.SetDataSet(&d.items);
+}
+
+}  // namespace
+}  // namespace velmora::grid
