@@ -95,8 +95,9 @@ void TCustomDBGridX::UpdateScrollBar() {
     state.Eof = ds->Eof();
     state.RecNo = state.Sequenced ? sumList_->GetRecNo() : 0;
     state.RecordCount = state.Sequenced ? sumList_->GetRecordCount() : 0;
-    // The footer rows are contra rows past RowCount: the data rows are all the window shows.
-    state.VisibleRows = std::max(0, RowCount() - TitleOffset());
+    // The data rows shown whole: the footer rows are contra rows past RowCount, and an open
+    // detail panel pushes the window's last records out of sight.
+    state.VisibleRows = VisibleDataRowCount();
     state.CurrentPos = vertScrollBar_->Applied().Pos;
   }
   vertScrollBar_->SetVertParams(CalcDataSetScrollParams(state));
@@ -227,7 +228,8 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
     MemTableVertScroll(code, pos);
     return;
   }
-  const int page = std::max(1, RowCount() - TitleOffset());
+  // One page is what Page Up and Page Down move by.
+  const int page = VisibleDataRowCount();
   const bool sequenced = sumList_->IsSequenced();
   const bool afterTracking = std::exchange(thumbTracked_, false);
   switch (code) {
