@@ -144,3 +144,39 @@ TEST(RecordWindowBarPage, AnOpenDetailPanelLeavesTheBarThePageOfTheRowsShown) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+// The visible mode set back to shown-as-needed over records that all fit hides the bar it had
+// shown disabled, and leaves it enabled: once more records come, it shows and scrolls.
+namespace velmora::grid {
+namespace {
+
+TEST(RecordWindowBarPage, ABarShownAlwaysThenAsNeededComesBackEnabledWithMoreRecords) {
+  GridDb d(100);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 300);
+  grid.SetFooterRowCount(2);
+  d.items.SetFilter(QStringLiteral("ID <= 3"));
+  d.items.SetFiltered(true);
+  d.items.Open();
+  QApplication::processEvents();
+  QScrollBar* bar = grid.verticalScrollBar();
+  EXPECT_FALSE(bar->isVisible());
+  grid.VertScrollBar().SetVisibleMode(sbAlwaysShowX);
+  QApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(bar->isEnabled());
+  grid.VertScrollBar().SetVisibleMode(sbAutoShowX);
+  QApplication::processEvents();
+  EXPECT_FALSE(bar->isVisible());
+  d.items.SetFiltered(false);
+  QApplication::processEvents();
+  ASSERT_TRUE(bar->isVisible());
+  EXPECT_TRUE(bar->isEnabled());
+  const int page = WholeDataRows(grid);
+  EXPECT_EQ(bar->pageStep(), page);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+  EXPECT_EQ(d.items.RecNo(), 1 + page);
+}
+
+}  // namespace
+}  // namespace velmora::grid
