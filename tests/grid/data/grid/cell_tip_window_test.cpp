@@ -8,6 +8,7 @@
 #include "grid/base/axis/grid_line_params.h"
 
 #include <QScreen>
+#include <QShortcut>
 #include <QWheelEvent>
 
 #include <functional>
@@ -131,6 +132,49 @@ TEST_F(CellTipWindowTest, TheTipReadsInTheGridsDirection) {
   window = TipOn(2);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(window->layoutDirection(), Qt::LeftToRight);
+}
+
+
+// The grid inside a window beside a line edit: the tip goes when the pointer moves on to the
+// neighbour, when a key the window takes as a shortcut is pressed, when the page holding the
+// grid is hidden, and when the window is minimised.
+TEST(CellTipInAWindow, TheTipGoesWithTheNeighbourAShortcutOrTheWindowHidden) {
+  const QString text = QStringLiteral("abc (12) 一个很长很长很长很长的商品名称");
+  struct Case {
+    const char* what;
+    std::function<void(GridAboveALineEdit&)> act;
+  };
+  int shortcuts = 0;
+  const std::vector<Case> cases = {
+      {"the pointer on the neighbour", [](GridAboveALineEdit& w) { MovePointer(w.other, QPoint(10, 5)); }},
+      {"the window hidden", [](GridAboveALineEdit& w) { w.window.hide(); }},
+      {"the window minimised", [](GridAboveALineEdit& w) { w.window.showMinimized(); }},
+      // Last: Ctrl counts as held until the next input, and cell tips give way to it.
+      {"a shortcut key", [](GridAboveALineEdit& w) { QTest::keyClick(w.grid, Qt::Key_K, Qt::ControlModifier); }},
+  };
+  for (const Case& k : cases) {
+    GridAboveALineEdit w(4, 260);
+    w.d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = 2"), {Variant(text)});
+    w.d.items.Close();
+    w.d.items.Open();
+    auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_K), &w.window);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcuts; });
+    ASSERT_TRUE(ShowActive(&w.window)) << k.what;
+    TColumnX* name = w.grid->GetFieldColumns(QStringLiteral("Name"));
+    name->SetWidth(70);
+    name->SetToolTips(true);
+    QApplication::processEvents();
+    const auto cell = [&](int record) {
+      return w.grid->CellRect(w.grid->IndicatorOffset() + 1, w.grid->TitleOffset() + record - 1).center();
+    };
+    MovePointer(w.grid->viewport(), cell(4));
+    MovePointer(w.grid->viewport(), cell(2));
+    TGridToolTipsWindowX* tip = w.grid->findChild<TGridToolTipsWindowX*>();
+    ASSERT_TRUE(tip && tip->isVisible()) << k.what;
+    k.act(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !tip->isVisible(); }, 1000)) << k.what;
+  }
+  EXPECT_EQ(shortcuts, 1);
 }
 
 }  // namespace

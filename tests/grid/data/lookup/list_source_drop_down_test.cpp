@@ -10,9 +10,12 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -93,6 +96,115 @@ TEST(ListSourceDropDown, ShortAndEmptyListsDropDownAsHighAsTheirRecords) {
     EXPECT_EQ(list->RowCount(), k.rows);
     c.Key(Qt::Key_Escape);
     EXPECT_FALSE(editor->ListVisible());
+  }
+}
+
+
+// Opened by its button or Alt+Down, in both directions; closed by Esc (cell kept), Enter (the
+// chosen record taken), a press outside and another window taking the focus; chosen by the keys
+// or a click on a row. The open list stands under its cell, on the cell's side, on the screen.
+TEST(ListSourceDropDown, OpensClosesAndChoosesEveryWayInBothDirections) {
+  struct Way {
+    const char* what;
+    bool byButton;
+    std::function<void(ListSourceCell&, TPopupDataGridX*)> close;
+    const char* text;  // the cell's text after
+  };
+  const std::vector<Way> ways = {
+      {"Esc after Down", false, [](ListSourceCell& c, TPopupDataGridX*) { c.Key(Qt::Key_Down); c.Key(Qt::Key_Escape); },
+       nullptr},
+      {"Down and Enter", true, [](ListSourceCell& c, TPopupDataGridX*) { c.Key(Qt::Key_Down); c.Key(Qt::Key_Return); },
+       "first"},  // the cell's own name is no list record: Down chooses the first
+      {"a click on a row", false,
+       [](ListSourceCell&, TPopupDataGridX* list) {
+         const QPoint row(20, list->TitleHeight() + 2 * list->RowPitch() + list->RowPitch() / 2);
+         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+       },
+       "third"},
+      {"a press outside", true,
+       [](ListSourceCell& c, TPopupDataGridX*) {
+         const QPoint at(c.grid.viewport()->width() - 5, c.grid.viewport()->height() - 5);
+         QTest::mousePress(c.grid.viewport(), Qt::LeftButton, {}, at);
+         QTest::mouseRelease(c.grid.viewport(), Qt::LeftButton, {}, at);
+       },
+       nullptr},
+      {"another window focused", false,
+       [](ListSourceCell& c, TPopupDataGridX*) {
+         QWidget other;
+         other.resize(100, 60);
+         other.move(c.grid.frameGeometry().topRight() + QPoint(40, 0));
+         EXPECT_TRUE(ShowActive(&other));
+       },
+       nullptr},
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(way.what) + (direction == Qt::RightToLeft ? ", right to left" : ""));
+      ListSourceCell c;
+      c.column->DropDownBox().ListSourceAutoFilter = false;
+      c.grid.setLayoutDirection(direction);
+      TDBAxisGridInplaceEdit* editor = c.Edit(c.column);
+      ASSERT_TRUE(editor);
+      const QString before = editor->Text();
+      if (way.byButton) {
+        QWidget* buttons = editor->ButtonsPanel();
+        ASSERT_TRUE(buttons && buttons->isVisible());
+        QWidget* button = buttons->childAt(buttons->rect().center());
+        if (!button) button = buttons;
+        const QPoint at = button->mapFrom(buttons, buttons->rect().center());
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(button, Qt::LeftButton, {}, at);
+      } else {
+        c.Key(Qt::Key_Down, Qt::AltModifier);
+      }
+      QApplication::processEvents();
+      auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+      ASSERT_TRUE(list && list->isVisible() && editor->ListVisible());
+      // Under the cell, on the cell's side, on the screen.
+      const QRect cell(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+      const QRect box = list->frameGeometry();
+      EXPECT_TRUE(list->screen()->availableGeometry().contains(box));
+      EXPECT_EQ(box.top(), cell.bottom() + 1);
+      if (direction == Qt::RightToLeft) EXPECT_EQ(box.right(), cell.right());
+      else EXPECT_EQ(box.left(), cell.left());
+      way.close(c, list);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 1000));
+      EXPECT_FALSE(editor->ListVisible());
+      const QStringList titles{QStringLiteral("Kitchen"), QStringLiteral("Tea"), QStringLiteral("Cups")};
+      if (way.text) {
+        const int index = QString::fromUtf8(way.text) == QLatin1String("first") ? 0 : 2;
+        EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("Name"))->Text(), titles[index]);
+      } else {
+        EXPECT_EQ(editor->Text(), before);
+      }
+    }
+  }
+}
+
+// A cell low and right on the screen: the list opens above it, or shrinks, and stays whole on
+// the screen in both directions.
+TEST(ListSourceDropDown, NearTheScreensEdgesTheListStaysOnTheScreen) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    ListSourceCell c;
+    c.column->DropDownBox().ListSourceAutoFilter = false;
+    c.grid.setLayoutDirection(direction);
+    const QRect area = c.grid.screen()->availableGeometry();
+    const QPoint corner = direction == Qt::RightToLeft ? QPoint(area.left(), area.bottom() - c.grid.frameGeometry().height())
+                                                       : area.bottomRight() - QPoint(c.grid.frameGeometry().width(),
+                                                                                     c.grid.frameGeometry().height());
+    c.grid.move(corner);
+    QApplication::processEvents();
+    TDBAxisGridInplaceEdit* editor = c.Edit(c.column);
+    ASSERT_TRUE(editor);
+    c.Key(Qt::Key_Down, Qt::AltModifier);
+    auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+    ASSERT_TRUE(list && list->isVisible());
+    const QRect box = list->frameGeometry();
+    EXPECT_TRUE(area.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+    const QRect cell(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+    EXPECT_FALSE(box.intersects(cell));
+    c.Key(Qt::Key_Escape);
   }
 }
 
