@@ -180,3 +180,180 @@ TEST(RecordWindowBarPage, ABarShownAlwaysThenAsNeededComesBackEnabledWithMoreRec
 
 }  // namespace
 }  // namespace velmora::grid
+
+// The bar over an open detail panel: the panel resized or the grid made shorter while it is open,
+// the thumb dragged to either end, and a grid too short to show one row whole.
+namespace velmora::grid {
+namespace {
+
+struct OpenPanelGrid {
+  OpenPanelGrid() {
+    ShowGrid(grid, d.source, 400, 300);
+    d.items.Open();
+    grid.RowDetailPanel().SetActive(true);
+    grid.RowDetailPanel().SetHeight(90);
+    d.items.SetRecNo(50);
+    QApplication::processEvents();
+  }
+  bool Open() {
+    const bool opened = grid.RowDetailPanel().SetVisible(true);
+    QApplication::processEvents();
+    return opened;
+  }
+  GridDb d{100};
+  RecordingGrid grid;
+};
+
+TEST(RecordWindowBarPage, TheBarFollowsTheRowsShownWhileTheOpenPanelOrTheGridChangesSize) {
+  struct Change {
+    const char* what;
+    std::function<void(RecordingGrid&)> act;
+  };
+  const std::vector<Change> changes = {
+      {"panel taller", [](RecordingGrid& g) { g.RowDetailPanel().SetHeight(150); }},
+      {"panel shorter", [](RecordingGrid& g) { g.RowDetailPanel().SetHeight(30); }},
+      {"grid shorter", [](RecordingGrid& g) { g.window()->resize(g.window()->width(), g.window()->height() - 60); }},
+      {"grid taller", [](RecordingGrid& g) { g.window()->resize(g.window()->width(), g.window()->height() + 80); }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    OpenPanelGrid b;
+    ASSERT_TRUE(b.Open());
+    const int before = WholeDataRows(b.grid);
+    c.act(b.grid);
+    QApplication::processEvents();
+    ASSERT_TRUE(b.grid.RowDetailPanel().Visible());
+    const int page = WholeDataRows(b.grid);
+    EXPECT_NE(page, before) << "the change should alter the rows shown";
+    EXPECT_EQ(b.grid.VertScrollBar().Applied().Page, page);
+    EXPECT_EQ(b.grid.verticalScrollBar()->pageStep(), page);
+    EXPECT_EQ(b.grid.verticalScrollBar()->maximum(), 100);
+    EXPECT_EQ(b.grid.verticalScrollBar()->value(), 50);
+  }
+}
+
+// Dragging the thumb past either end of the groove reaches the last or the first record, from a
+// panel open in the middle and from one open on the last record.
+TEST(RecordWindowBarPage, TheThumbDraggedToAnEndOverAnOpenPanelReachesThatEndsRecord) {
+  struct Drag {
+    const char* what;
+    int from;
+    bool down;
+    int to;
+  };
+  const std::vector<Drag> drags = {
+      {"middle to the end", 50, true, 100},
+      {"middle to the start", 50, false, 1},
+      {"last to the start", 100, false, 1},
+  };
+  for (const Drag& m : drags) {
+    SCOPED_TRACE(m.what);
+    OpenPanelGrid b;
+    b.d.items.SetRecNo(m.from);
+    QApplication::processEvents();
+    ASSERT_TRUE(b.Open());
+    QScrollBar* bar = b.grid.verticalScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->maximum(), 100);
+    EXPECT_EQ(bar->value(), m.from);
+    const QPoint grip = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider).center();
+    const QPoint end(grip.x(), m.down ? bar->height() + 200 : -200);
+    QTest::mousePress(bar, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(bar, QPoint(grip.x(), grip.y() + (m.down ? 5 : -5)));
+    QTest::mouseMove(bar, end);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, end);
+    EXPECT_FALSE(bar->isSliderDown());
+    EXPECT_EQ(b.d.items.RecNo(), m.to);
+    EXPECT_EQ(bar->value(), m.to);
+    EXPECT_EQ(bar->pageStep(), WholeDataRows(b.grid));
+  }
+}
+
+// The last record with its panel open: the thumb stands at the end of the groove.
+TEST(RecordWindowBarPage, ThePanelOpenOnTheLastRecordLeavesTheThumbAtTheEnd) {
+  OpenPanelGrid b;
+  b.d.items.Last();
+  QApplication::processEvents();
+  ASSERT_TRUE(b.Open());
+  QScrollBar* bar = b.grid.verticalScrollBar();
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(bar->maximum(), 100);
+  EXPECT_EQ(bar->pageStep(), WholeDataRows(b.grid));
+  const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+  const QRect addLine = ScrollBarPart(bar, QStyle::SC_ScrollBarAddLine);
+  EXPECT_TRUE(ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).isEmpty() || thumb.bottom() + 1 >= addLine.top());
+}
+
+// No data row shows whole: the bar and the Page keys still move one record at a time.
+TEST(RecordWindowBarPage, AGridTooShortForAWholeRowPagesByOneRecord) {
+  GridDb d(100);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 300);
+  d.items.Open();
+  QApplication::processEvents();
+  // The title and a part of the first data row.
+  const int titleBottom = grid.CellRect(grid.IndicatorOffset(), grid.TitleOffset()).top();
+  const int rowHeight = grid.GetRowHeights(grid.TitleOffset());
+  const int chrome = grid.window()->height() - grid.viewport()->height();
+  grid.window()->resize(grid.window()->width(), chrome + titleBottom + rowHeight / 2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.viewport()->height() == titleBottom + rowHeight / 2; }));
+  QApplication::processEvents();
+  ASSERT_EQ(WholeDataRows(grid), 0);
+  QScrollBar* bar = grid.verticalScrollBar();
+  if (bar->isVisible() && bar->height() > 0) {
+    EXPECT_EQ(bar->pageStep(), 1);
+    EXPECT_EQ(bar->maximum(), 100);
+  }
+  EXPECT_EQ(grid.VertScrollBar().Applied(), (TVertScrollParamsX{1, 1, 100, 1}));
+  grid.setFocus();
+  d.items.SetRecNo(50);
+  QTest::keyClick(&grid, Qt::Key_PageDown);
+  EXPECT_EQ(d.items.RecNo(), 51);
+  QTest::keyClick(&grid, Qt::Key_PageUp);
+  EXPECT_EQ(d.items.RecNo(), 50);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+// Records that all fit until a detail panel pushes the last of them out of sight: the bar comes
+// while the panel is open, scrolls to the records under it, and goes once the panel closes.
+namespace velmora::grid {
+namespace {
+
+TEST(RecordWindowBarPage, RecordsPushedOutOfSightByAnOpenPanelBringTheBarUntilItCloses) {
+  OpenPanelGrid b;
+  const int fit = WholeDataRows(b.grid);
+  ASSERT_GT(fit, 6);
+  b.d.items.SetFilter(QStringLiteral("ID <= %1").arg(fit));
+  b.d.items.SetFiltered(true);
+  QApplication::processEvents();
+  QScrollBar* bar = b.grid.verticalScrollBar();
+  ASSERT_FALSE(bar->isVisible());
+  b.d.items.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(b.Open());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+  EXPECT_TRUE(b.grid.RowDetailPanel().Visible());
+  const int page = WholeDataRows(b.grid);
+  ASSERT_LT(page, fit);
+  EXPECT_TRUE(bar->isEnabled());
+  EXPECT_EQ(bar->pageStep(), page);
+  EXPECT_EQ(bar->maximum(), fit);
+  EXPECT_EQ(bar->value(), 2);
+  // The records under the panel are the bar's to reach: its trough moves one page on.
+  QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, QStyle::SC_ScrollBarAddPage).center());
+  EXPECT_EQ(b.d.items.RecNo(), 2 + page);
+  EXPECT_FALSE(b.grid.RowDetailPanel().Visible());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+  // Opened and closed again by hand: the bar comes and goes with it.
+  ASSERT_TRUE(b.Open());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return bar->isVisible(); }));
+  ASSERT_TRUE(b.grid.RowDetailPanel().SetVisible(false));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->isVisible(); }));
+  EXPECT_EQ(b.d.items.RecNo(), 2 + page);
+  EXPECT_EQ(WholeDataRows(b.grid), fit);
+}
+
+}  // namespace
+}  // namespace velmora::grid
