@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -458,6 +459,72 @@ TEST(GridPaint, FrozenEdgesRunAlongTheFrozenCellsOfBothAxes) {
   EXPECT_EQ(image.pixelColor(info.Horz.FixedEnd - 1, midFirstScrollingRow), dark);
 }
 
+// The lines that close the fixed part, under the last fixed row and right of the last fixed
+// column, run unbroken in the dark colour over the whole shown width and height, whatever is
+// frozen (rows, columns, both or nothing), in both directions, beside contra cells, and after the
+// cells scrolled on both axes; the screen then holds what a fresh paint draws.
+TEST(GridPaint, TheFixedPartsClosingLinesRunUnbrokenWhateverIsFrozen) {
+  struct Case {
+    const char* what;
+    int frozenCols, frozenRows;
+    bool contra;
+  };
+  const Case cases[] = {
+      {"nothing frozen", 0, 0, false},      {"frozen rows only", 0, 2, false},
+      {"frozen columns only", 2, 0, false}, {"both frozen", 2, 2, false},
+      {"frozen rows beside contra cells", 0, 2, true},
+      {"frozen columns beside contra cells", 2, 0, true},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : "");
+      std::unique_ptr<QStyle> classic{QStyleFactory::create("windows")};
+      TestGrid grid;
+      grid.setStyle(classic.get());
+      grid.setLayoutDirection(direction);
+      grid.SetColCount(14);
+      grid.SetRowCount(30);
+      grid.SetFixedCols(1 + c.frozenCols);
+      grid.SetFrozenColCount(c.frozenCols);
+      grid.SetFixedRows(1 + c.frozenRows);
+      grid.SetFrozenRowCount(c.frozenRows);
+      if (c.contra) {
+        grid.SetContraColCount(1);
+        grid.SetContraRowCount(1);
+      }
+      grid.GridLineColors().SetDarkColor(TColor::Rgb(200, 0, 0));
+      grid.GridLineColors().SetBrightColor(TColor::Rgb(0, 0, 200));
+      grid.resize(420, 260);
+      ASSERT_TRUE(velmora::ShowActive(&grid)) << what;
+      const auto expectClosingLines = [&](const char* step) {
+        QPoint first;
+        EXPECT_EQ(velmora::grid::testing::ScreenPixelsOffAFullPaint(grid, first), 0)
+            << what << ", " << step << ": the screen is stale, first at " << first.x() << "," << first.y();
+        const TGridDrawInfoX info = grid.CalcDrawInfo();
+        const QImage image = Grab(grid);
+        const QColor dark = grid.Resolve(TColor::Rgb(200, 0, 0));
+        const auto at = [&](int x, int y) {
+          return image.pixelColor(direction == Qt::RightToLeft ? image.width() - 1 - x : x, y);
+        };
+        int off = 0;
+        QPoint firstOff(-1, -1);
+        for (int x = 0; x < info.Horz.ShownEnd; ++x)
+          if (at(x, info.Vert.FixedEnd - 1) != dark && off++ == 0) firstOff = QPoint(x, info.Vert.FixedEnd - 1);
+        for (int y = 0; y < info.Vert.ShownEnd; ++y)
+          if (at(info.Horz.FixedEnd - 1, y) != dark && off++ == 0) firstOff = QPoint(info.Horz.FixedEnd - 1, y);
+        EXPECT_EQ(off, 0) << what << ", " << step << ": first off at " << firstOff.x() << "," << firstOff.y();
+      };
+      expectClosingLines("shown");
+      for (int i = 0; i < 4; ++i) grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+      for (int i = 0; i < 3; ++i)
+        grid.horizontalScrollBar()->triggerAction(direction == Qt::RightToLeft ? QAbstractSlider::SliderSingleStepSub
+                                                                               : QAbstractSlider::SliderSingleStepAdd);
+      ASSERT_GT(grid.TopRow(), grid.FixedRows()) << what;
+      ASSERT_GT(grid.LeftCol(), grid.FixedCols()) << what;
+      expectClosingLines("scrolled");
+    }
+}
+
 // Whatever the mix of fixed, frozen and contra cells, line width and direction, a paint covers
 // every pixel of the grid: nothing of what lay under it shows through.
 TEST(GridPaint, EveryPixelIsPaintedBesideTheContraBands) {
@@ -501,6 +568,74 @@ TEST(GridPaint, EveryPixelIsPaintedBesideTheContraBands) {
         if (image.pixelColor(x, y) == QColor(Qt::green) && green++ == 0) first = QPoint(x, y);
     EXPECT_EQ(green, 0) << "first at " << first.x() << "," << first.y();
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The current cell as the focus comes and goes through a user's clicks, in both directions: with
+// the grid focused it takes the region colour and a focus frame (highlighted with
+// goDrawFocusSelected; the whole row highlighted and framed as one with goRowSelect); when another
+// control takes the focus it is a selected cell that is not focused, highlighted and without a
+// frame; a click back brings the focused look again, and the screen each time holds a fresh paint.
+TEST(GridPaint, TheCurrentCellsLookFollowsTheFocusLeavingAndComingBack) {
+  struct Case {
+    const char* what;
+    TGridOptionsX options;
+    bool focusedHighlighted;
+    bool rowFrame;  // one frame round the row, none between its cells
+  };
+  const Case cases[] = {
+      {"plain", kDefaultGridOptions, false, false},
+      {"focus drawn selected", kDefaultGridOptions | goDrawFocusSelected, true, false},
+      {"row select", kDefaultGridOptions | goRowSelect, true, true},
+  };
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (const Case& c : cases) {
+      const std::string what = std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : "");
+      velmora::grid::testing::EditAboveGrid w;
+      w.window.setLayoutDirection(direction);
+      TestGrid& g = *w.grid;
+      g.SetOptions(c.options);
+      ASSERT_TRUE(velmora::ShowActive(&w.window)) << what;
+      const int width = g.viewport()->width();
+      const auto x = [&](int ltr) { return direction == Qt::RightToLeft ? width - 1 - ltr : ltr; };
+      // Cell (2, 2) spans x 130..193 and y 50..73, given left to right; cell (3, 2) x 195..258.
+      QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(x(160), 62));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.hasFocus() && g.Row() == 2; })) << what;
+      const QColor window = g.Resolve(clWindow), highlight = g.Resolve(clHighlight);
+      const auto differing = [&](const QImage& image, int y, int x0, int x1, const QColor& color) {
+        int n = 0;
+        for (int ltr = x0; ltr <= x1; ++ltr) n += image.pixelColor(x(ltr), y) != color;
+        return n;
+      };
+      const auto expectLook = [&](const char* step, bool focused) {
+        QPoint first;
+        EXPECT_EQ(velmora::grid::testing::ScreenPixelsOffAFullPaint(g, first), 0)
+            << what << ", " << step << ": the screen is stale, first at " << first.x() << "," << first.y();
+        const QImage image = Grab(g);
+        const QColor fill = focused && !c.focusedHighlighted ? window : highlight;
+        EXPECT_EQ(image.pixelColor(x(161), 62), fill) << what << ", " << step;
+        // The cell's own top edge, inside its ends: framed only while focused (with goRowSelect by the
+        // row's frame).
+        EXPECT_EQ(differing(image, 50, 132, 191, fill) > 0, focused) << what << ", " << step;
+        if (c.rowFrame) {
+          // The row's next cell is part of the selection; the frame runs along the row's top edge.
+          EXPECT_EQ(image.pixelColor(x(226), 62), highlight) << what << ", " << step;
+          EXPECT_EQ(differing(image, 50, 196, 257, highlight) > 0, focused) << what << ", " << step;
+        } else {
+          EXPECT_EQ(image.pixelColor(x(226), 62), window) << what << ", " << step;
+        }
+      };
+      expectLook("clicked", true);
+      QTest::mouseClick(w.edit, Qt::LeftButton, {}, QPoint(5, 5));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.edit->hasFocus(); })) << what;
+      expectLook("the focus in the edit", false);
+      QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(x(161), 62));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.hasFocus(); })) << what;
+      expectLook("clicked back", true);
+    }
 }
 
 }  // namespace
