@@ -639,3 +639,58 @@ TEST(GridPaint, TheCurrentCellsLookFollowsTheFocusLeavingAndComingBack) {
 }
 
 }  // namespace
+
+namespace {
+
+// A grid that keeps the state each cell was last drawn with.
+class StateGrid : public TestGrid {
+ public:
+  void DrawCell(int col, int row, const QRect& rect, TGridDrawState state) override {
+    TestGrid::DrawCell(col, row, rect, state);
+    states[{col, row}] = state;
+  }
+  std::map<std::pair<int, int>, TGridDrawState> states;
+};
+
+// Contra cells carry only their region's state (and the hot spot): the current row's contra
+// cell is neither current, focused nor selected, so with goRowSelect the highlighted row stops
+// before the contra column, in both directions, and a range selection does not reach it either.
+TEST(GridPaint, ContraCellsStayOutOfTheCurrentRowAndTheSelection) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (bool rowSelect : {true, false}) {
+      const std::string what = std::string(rowSelect ? "row select" : "range") +
+                               (direction == Qt::RightToLeft ? ", right to left" : "");
+      ContraShown<StateGrid> s;
+      StateGrid& g = s.grid;
+      g.setLayoutDirection(direction);
+      if (rowSelect) g.SetOptions(g.GridOptions() | goRowSelect);
+      const int width = g.viewport()->width();
+      const auto x = [&](int ltr) { return direction == Qt::RightToLeft ? width - 1 - ltr : ltr; };
+      // Row 2 (y 50..73) current; a range to the last column with the mouse.
+      QTest::mouseClick(g.viewport(), Qt::LeftButton, {}, QPoint(x(100), 62));
+      if (!rowSelect) {
+        QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ShiftModifier, QPoint(x(300), 112));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return g.GetSelection().Right == g.ColCount() - 1; })) << what;
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return g.Row() == 2; })) << what;
+      g.states.clear();
+      g.viewport()->repaint();
+      const TGridDrawInfoX info = g.CalcDrawInfo();
+      const int contraCol = g.ColCount();
+      ASSERT_TRUE(g.states.count({contraCol, 2})) << what << ": the contra cell was not drawn";
+      for (int row = 0; row < g.RowCount(); ++row) {
+        const auto it = g.states.find({contraCol, row});
+        if (it == g.states.end()) continue;
+        EXPECT_FALSE(it->second & (gdCurrent | gdFocused | gdSelected)) << what << ", row " << row;
+      }
+      const QImage image = Grab(g);
+      const int inContra = info.Horz.ContraStart + 20, inLast = info.Horz.ContraStart - 20;
+      EXPECT_EQ(image.pixelColor(x(inLast), 62), g.Resolve(clHighlight)) << what;
+      EXPECT_EQ(image.pixelColor(x(inContra), 62), g.Resolve(clWindow)) << what;
+      if (!rowSelect) {
+        EXPECT_EQ(image.pixelColor(x(inContra), 87), g.Resolve(clWindow)) << what;
+      }
+    }
+}
+
+}  // namespace
