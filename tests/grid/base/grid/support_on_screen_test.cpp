@@ -276,75 +276,82 @@ TEST(GridSupportOnScreen, TilesOfADenserPictureLeaveNoGaps) {
 // 2 and 1.5, shows those stripes every 20 pixels from that corner, in both directions, and keeps
 // them there while the cells scroll and the grid grows.
 TEST(GridSupportOnScreen, TilesRepeatAtThePicturesOwnSizeFromItsCorner) {
-  const int side = 20, stripe = 2, band = 30, horzMargin = 7, vertMargin = 3;
+  const int side = 20, stripe = 2, band = 30;
+  // Margins past the corner, and margins before it: the first tiles then start under the band
+  // and left of the view, cut.
+  const QPoint margins[] = {{7, 3}, {-5, -8}};
   for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
-    for (qreal density : {1.0, 2.0, 1.5}) {
-      const std::string what = "density " + std::to_string(density) +
-                               (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
-      ShownWhite<> s(direction);
-      // No lines and no focus: every pixel below the band is the picture's.
-      s.grid.setFocusPolicy(Qt::NoFocus);
-      s.grid.clearFocus();
-      s.grid.SetOptions(s.grid.GridOptions() & ~(goVertLines | goHorzLines | goFixedVertLines | goFixedHorzLines));
-      s.grid.SetFixedCols(0);
-      s.grid.SetFixedRows(0);
-      s.grid.SetColCount(12);
-      s.grid.SetRowCount(20);
-      s.grid.OutBoundaryData().SetTopIndent(band);
-      const int pixels = int(side * density), stripePixels = int(stripe * density);
-      QImage picture(pixels, pixels, QImage::Format_RGB32);
-      picture.fill(Qt::red);
-      for (int y = 0; y < pixels; ++y)
-        for (int x = 0; x < pixels; ++x)
-          if (x < stripePixels) picture.setPixelColor(x, y, Qt::blue);
-          else if (y < stripePixels) picture.setPixelColor(x, y, Qt::green);
-      QPixmap tile = QPixmap::fromImage(picture);
-      tile.setDevicePixelRatio(density);
-      TGridBackgroundDataX& back = s.grid.BackgroundData();
-      back.SetPicture(tile);
-      back.SetPlacement(ipTileX);
-      back.SetHorzMargin(horzMargin);
-      back.SetVertMargin(vertMargin);
-      back.SetVisible(true);
-      const auto expectTiles = [&](const char* step) {
-        ExpectScreenFollows(s.grid, step);
-        const QImage image = Grab(s.grid);
-        const QColor bandColor = s.Color(clBtnFace);
-        int off = 0;
-        QPoint first(-1, -1);
-        QColor got, want;
-        // The current cell, highlighted, has a look of its own (given left to right).
-        const QRect current =
-            CellRectX(s.grid.CalcDrawInfo(), s.grid.Col(), s.grid.Row(), false).adjusted(-1, -1, 1, 1);
-        for (int y = 0; y < image.height(); ++y)
-          for (int x = 0; x < image.width(); ++x) {
-            if (current.contains(x, y)) continue;
-            QColor expected = bandColor;
-            if (y >= band) {
-              // Left of the corner and above it the grid's own colour shows.
-              const int u = x - horzMargin, v = y - band - vertMargin;
-              if (u < 0 || v < 0) expected = Qt::white;
-              else if (u % side < stripe) expected = Qt::blue;
-              else if (v % side < stripe) expected = Qt::green;
-              else expected = Qt::red;
+    for (qreal density : {1.0, 2.0, 1.5})
+      for (const QPoint& margin : margins) {
+        const int horzMargin = margin.x(), vertMargin = margin.y();
+        const std::string what = "density " + std::to_string(density) + ", margins " + std::to_string(horzMargin) +
+                                 "/" + std::to_string(vertMargin) +
+                                 (direction == Qt::RightToLeft ? ", right to left" : ", left to right");
+        ShownWhite<> s(direction);
+        // No lines and no focus: every pixel below the band is the picture's.
+        s.grid.setFocusPolicy(Qt::NoFocus);
+        s.grid.clearFocus();
+        s.grid.SetOptions(s.grid.GridOptions() & ~(goVertLines | goHorzLines | goFixedVertLines | goFixedHorzLines));
+        s.grid.SetFixedCols(0);
+        s.grid.SetFixedRows(0);
+        s.grid.SetColCount(12);
+        s.grid.SetRowCount(20);
+        s.grid.OutBoundaryData().SetTopIndent(band);
+        const int pixels = int(side * density), stripePixels = int(stripe * density);
+        QImage picture(pixels, pixels, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        for (int y = 0; y < pixels; ++y)
+          for (int x = 0; x < pixels; ++x)
+            if (x < stripePixels) picture.setPixelColor(x, y, Qt::blue);
+            else if (y < stripePixels) picture.setPixelColor(x, y, Qt::green);
+        QPixmap tile = QPixmap::fromImage(picture);
+        tile.setDevicePixelRatio(density);
+        TGridBackgroundDataX& back = s.grid.BackgroundData();
+        back.SetPicture(tile);
+        back.SetPlacement(ipTileX);
+        back.SetHorzMargin(horzMargin);
+        back.SetVertMargin(vertMargin);
+        back.SetVisible(true);
+        const auto expectTiles = [&](const char* step) {
+          ExpectScreenFollows(s.grid, step);
+          const QImage image = Grab(s.grid);
+          const QColor bandColor = s.Color(clBtnFace);
+          int off = 0;
+          QPoint first(-1, -1);
+          QColor got, want;
+          // The current cell, highlighted, has a look of its own (given left to right).
+          const QRect current =
+              CellRectX(s.grid.CalcDrawInfo(), s.grid.Col(), s.grid.Row(), false).adjusted(-1, -1, 1, 1);
+          for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+              if (current.contains(x, y)) continue;
+              QColor expected = bandColor;
+              if (y >= band) {
+                // Left of the corner and above it the grid's own colour shows.
+                const int u = x - horzMargin, v = y - band - vertMargin;
+                if (u < 0 || v < 0) expected = Qt::white;
+                else if (u % side < stripe) expected = Qt::blue;
+                else if (v % side < stripe) expected = Qt::green;
+                else expected = Qt::red;
+              }
+              const QColor shown = image.pixelColor(s.At(x, y));
+              if (shown != expected && off++ == 0) first = QPoint(x, y), got = shown, want = expected;
             }
-            const QColor shown = image.pixelColor(s.At(x, y));
-            if (shown != expected && off++ == 0) first = QPoint(x, y), got = shown, want = expected;
-          }
-        EXPECT_EQ(off, 0) << what << ", " << step << ": first at " << first.x() << "," << first.y() << " is "
-                          << got.name().toStdString() << ", not " << want.name().toStdString();
-      };
-      expectTiles("shown");
-      for (int i = 0; i < 5; ++i) s.grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
-      for (int i = 0; i < 4; ++i)
-        s.grid.horizontalScrollBar()->triggerAction(direction == Qt::RightToLeft ? QAbstractSlider::SliderSingleStepSub
-                                                                                 : QAbstractSlider::SliderSingleStepAdd);
-      ASSERT_GT(s.grid.TopRow(), 0) << what;
-      ASSERT_GT(s.grid.LeftCol(), 0) << what;
-      expectTiles("scrolled");
-      s.grid.resize(417, 263);
-      expectTiles("resized");
-    }
+          EXPECT_EQ(off, 0) << what << ", " << step << ": first at " << first.x() << "," << first.y() << " is "
+                            << got.name().toStdString() << ", not " << want.name().toStdString();
+        };
+        expectTiles("shown");
+        for (int i = 0; i < 5; ++i) s.grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        for (int i = 0; i < 4; ++i)
+          s.grid.horizontalScrollBar()->triggerAction(direction == Qt::RightToLeft
+                                                          ? QAbstractSlider::SliderSingleStepSub
+                                                          : QAbstractSlider::SliderSingleStepAdd);
+        ASSERT_GT(s.grid.TopRow(), 0) << what;
+        ASSERT_GT(s.grid.LeftCol(), 0) << what;
+        expectTiles("scrolled");
+        s.grid.resize(417, 263);
+        expectTiles("resized");
+      }
 }
 
 TEST(GridSupportOnScreen, PictureSitsBelowTheTopBand) {
