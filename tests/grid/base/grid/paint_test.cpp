@@ -468,12 +468,15 @@ TEST(GridPaint, TheFixedPartsClosingLinesRunUnbrokenWhateverIsFrozen) {
     const char* what;
     int frozenCols, frozenRows;
     bool contra;
+    bool rowSelect = false;  // the columns then scroll by pixels
   };
   const Case cases[] = {
       {"nothing frozen", 0, 0, false},      {"frozen rows only", 0, 2, false},
       {"frozen columns only", 2, 0, false}, {"both frozen", 2, 2, false},
       {"frozen rows beside contra cells", 0, 2, true},
       {"frozen columns beside contra cells", 2, 0, true},
+      {"frozen rows, columns scrolled by pixels", 0, 2, false, true},
+      {"both frozen, columns scrolled by pixels", 2, 2, true, true},
   };
   for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
     for (const Case& c : cases) {
@@ -492,6 +495,7 @@ TEST(GridPaint, TheFixedPartsClosingLinesRunUnbrokenWhateverIsFrozen) {
         grid.SetContraColCount(1);
         grid.SetContraRowCount(1);
       }
+      if (c.rowSelect) grid.SetOptions(grid.GridOptions() | goRowSelect);
       grid.GridLineColors().SetDarkColor(TColor::Rgb(200, 0, 0));
       grid.GridLineColors().SetBrightColor(TColor::Rgb(0, 0, 200));
       grid.resize(420, 260);
@@ -515,12 +519,16 @@ TEST(GridPaint, TheFixedPartsClosingLinesRunUnbrokenWhateverIsFrozen) {
         EXPECT_EQ(off, 0) << what << ", " << step << ": first off at " << firstOff.x() << "," << firstOff.y();
       };
       expectClosingLines("shown");
+      const int barBefore = grid.horizontalScrollBar()->value();
       for (int i = 0; i < 4; ++i) grid.verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
       for (int i = 0; i < 3; ++i)
         grid.horizontalScrollBar()->triggerAction(direction == Qt::RightToLeft ? QAbstractSlider::SliderSingleStepSub
                                                                                : QAbstractSlider::SliderSingleStepAdd);
       ASSERT_GT(grid.TopRow(), grid.FixedRows()) << what;
-      ASSERT_GT(grid.LeftCol(), grid.FixedCols()) << what;
+      ASSERT_NE(grid.horizontalScrollBar()->value(), barBefore) << what;
+      if (c.rowSelect) {
+        ASSERT_GT(grid.GetLeftColOffset(), 0) << what;
+      }
       expectClosingLines("scrolled");
     }
 }
@@ -690,6 +698,49 @@ TEST(GridPaint, ContraCellsStayOutOfTheCurrentRowAndTheSelection) {
       if (!rowSelect) {
         EXPECT_EQ(image.pixelColor(x(inContra), 87), g.Resolve(clWindow)) << what;
       }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The space right of the last column and below the last row takes the grid's data colour, beside
+// the title rows and under the fixed columns too; a background picture shows there instead.
+TEST(GridPaint, TheEmptySpaceTakesTheDataColourBesideTitlesAndUnderFixedColumns) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (bool picture : {false, true}) {
+      const std::string what = std::string(picture ? "picture" : "plain") +
+                               (direction == Qt::RightToLeft ? ", right to left" : "");
+      Shown s;
+      TestGrid& g = s.grid;
+      g.setLayoutDirection(direction);
+      g.SetColor(TColor::Rgb(250, 240, 200));
+      g.SetColCount(3);
+      g.SetRowCount(3);
+      QPixmap red(500, 500);
+      red.fill(Qt::red);
+      if (picture) {
+        g.BackgroundData().SetPicture(red);
+        g.BackgroundData().SetPlacement(ipStretchX);
+        g.BackgroundData().SetVisible(true);
+      }
+      QApplication::processEvents();
+      const TGridDrawInfoX info = g.CalcDrawInfo();
+      ASSERT_LT(info.Horz.ShownEnd + 10, info.Horz.ScrollAreaEnd) << what;
+      ASSERT_LT(info.Vert.ShownEnd + 10, info.Vert.ScrollAreaEnd) << what;
+      const QImage image = Grab(g);
+      const auto at = [&](int x, int y) {
+        return image.pixelColor(direction == Qt::RightToLeft ? image.width() - 1 - x : x, y);
+      };
+      const QColor want = picture ? QColor(Qt::red) : g.Resolve(TColor::Rgb(250, 240, 200));
+      const int right = (info.Horz.ShownEnd + info.Horz.ScrollAreaEnd) / 2;
+      const int below = (info.Vert.ShownEnd + info.Vert.ScrollAreaEnd) / 2;
+      EXPECT_EQ(at(right, 12), want) << what << ": beside the titles";
+      EXPECT_EQ(at(right, 60), want) << what << ": beside the rows";
+      EXPECT_EQ(at(30, below), want) << what << ": under the fixed column";
+      EXPECT_EQ(at(100, below), want) << what << ": under the scrolling columns";
+      EXPECT_EQ(at(right, below), want) << what << ": in the corner";
     }
 }
 
