@@ -113,13 +113,23 @@ void TAxisGridDataLinkX::DataEvent(DataEventKind event, qintptr info) {
 void TAxisGridDataLinkX::LayoutChanged() {
   const bool old = grid_->dataLinkLayout_;
   grid_->SetDataLinkLayout(true);
+  // The data change after the layout loads the editor anew, all its text selected: the editor
+  // comes back as it was only once both are done.
+  grid_->HoldEditorAcrossLayout();
   struct Restore {
     TCustomDBAxisGridX* grid;
     bool old;
-    ~Restore() { grid->SetDataLinkLayout(old); }
+    bool done = false;
+    ~Restore() {
+      grid->SetDataLinkLayout(old);
+      if (!done && grid->ReleaseEditorHold()) grid->editorBeforeLayout_ = {};
+    }
   } restore{grid_, old};
   grid_->LayoutChanged();
   DataLink::LayoutChanged();
+  restore.done = true;
+  grid_->SetDataLinkLayout(old);
+  if (grid_->ReleaseEditorHold()) grid_->ShowEditorAfterLayout();
 }
 
 void TAxisGridDataLinkX::FocusControl(Field*& field) {
@@ -346,17 +356,42 @@ void TCustomDBAxisGridX::BeginLayout() {
   BeginUpdate();
   if (layoutCount_ == 0) {
     Columns().BeginUpdate();
-    editorBeforeLayout_ = {};
-    if (TInplaceEdit* editor = InplaceEditor(); editor && editor->isVisible())
-      editorBeforeLayout_ = {true, Col(), Row(), SelectedColumn(), editor->Text(), editor->SelStart(), editor->SelLength(),
-                             editor->CaretPos()};
+    if (editorHold_ == 0) CaptureEditorBeforeLayout();
   }
   ++layoutCount_;
+}
+
+void TCustomDBAxisGridX::CaptureEditorBeforeLayout() {
+  editorBeforeLayout_ = {};
+  if (TInplaceEdit* editor = InplaceEditor(); editor && editor->isVisible())
+    editorBeforeLayout_ = {true,
+                           Col(),
+                           Row(),
+                           SelectedColumn(),
+                           SelectedColumnField(),
+                           editor->Text(),
+                           editor->SelStart(),
+                           editor->SelLength(),
+                           editor->CaretPos()};
+}
+
+void TCustomDBAxisGridX::HoldEditorAcrossLayout() {
+  if (editorHold_++ == 0 && layoutCount_ == 0) CaptureEditorBeforeLayout();
+}
+
+bool TCustomDBAxisGridX::ReleaseEditorHold() {
+  if (editorHold_ > 0) --editorHold_;
+  return editorHold_ == 0 && layoutCount_ == 0;
 }
 
 const TAxisBarX* TCustomDBAxisGridX::SelectedColumn() {
   const int index = GetSelectedIndex();
   return index >= 0 && index < Columns().Count() ? Columns().At(index) : nullptr;
+}
+
+const Field* TCustomDBAxisGridX::SelectedColumnField() {
+  const int index = GetSelectedIndex();
+  return index >= 0 && index < Columns().Count() ? Columns().At(index)->GetField() : nullptr;
 }
 
 void TCustomDBAxisGridX::ShowEditorAfterLayout() {
@@ -365,9 +400,10 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   // caret and selection, so the keys typed next go on where they stopped instead of replacing
   // the whole text.
   const EditorBeforeLayout before = std::exchange(editorBeforeLayout_, {});
-  if (!before.shown || !EditorMode() || Col() != before.col || Row() != before.row ||
-      SelectedColumn() != before.column)
-    return;
+  // Columns made from the fields are made anew by a layout: a column of the same field is the
+  // one the editor was shown for.
+  const bool sameColumn = before.field ? SelectedColumnField() == before.field : SelectedColumn() == before.column;
+  if (!before.shown || !EditorMode() || Col() != before.col || Row() != before.row || !sameColumn) return;
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();
   if (!editor || !editor->isVisible() || editor->Text() != before.text) return;
@@ -396,7 +432,7 @@ void TCustomDBAxisGridX::EndLayout() {
   --layoutCount_;
   run([this] { EndUpdate(); });
   // A layout that failed (a field refusing the editor's text) leaves the editor where it was.
-  if (layoutCount_ == 0 && !failure) run([this] { ShowEditorAfterLayout(); });
+  if (layoutCount_ == 0 && editorHold_ == 0 && !failure) run([this] { ShowEditorAfterLayout(); });
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -359,12 +359,20 @@ class TCustomDBAxisGridX : public TCustomGridX {
   struct EditorBeforeLayout {
     bool shown = false;
     int col = -1, row = -1;
-    const TAxisBarX* column = nullptr;
+    const TAxisBarX* column = nullptr;  // compared only: the layout may have freed it
+    const Field* field = nullptr;
     QString text;
     int selStart = 0, selLength = 0, caret = 0;
   } editorBeforeLayout_;
   void ShowEditorAfterLayout();
+  // Held by the data link across its layout and the data change that follows it: the editor is
+  // put back once both are done.
+  int editorHold_ = 0;
+  void CaptureEditorBeforeLayout();
+  void HoldEditorAcrossLayout();
+  bool ReleaseEditorHold();
   const TAxisBarX* SelectedColumn();
+  const Field* SelectedColumnField();
   int updateCount_ = 0;
   int editorUpdateLock_ = 0;
   int ownBorderWidth_ = 0;

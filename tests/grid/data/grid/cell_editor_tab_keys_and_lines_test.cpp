@@ -12,7 +12,9 @@
 #include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/edits/calculator.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -486,6 +488,105 @@ TEST(CellEditorLeaving, UndoAfterTheFieldRefusedTheText) {
     EXPECT_EQ(QApplication::focusWidget(), t.after);
     EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
     EXPECT_EQ(t.d.F("Price")->AsString(), QStringLiteral("1.5"));
+  }
+}
+
+
+// A popup taking the focus from the editor over typed text (its own context menu, its drop-down,
+// a menu of the window), then the focus going elsewhere: the text is written once, when the
+// focus goes.
+TEST(CellEditorLeaving, APopupOverTheEditorThenTheFocusLeaves) {
+  // The control above the grid: the editor's menu opens downwards over the one below. An open
+  // menu holds the mouse, so the press reaches it first, as the platform routes it.
+  const auto clickBefore = [](Bench& t) {
+    for (int i = 0; i < 3 && QApplication::focusWidget() != t.before; ++i) {
+      const QPoint at = t.before->mapToGlobal(QPoint(5, 5));
+      QWidget* popup = QApplication::activePopupWidget();
+      QWidget* target = popup && popup->windowType() == Qt::Popup ? popup : t.before;
+      QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFromGlobal(at));
+      QApplication::processEvents();
+    }
+  };
+  const auto contextMenu = [](Bench& t) {
+    t.Key(Qt::Key_Menu);
+    if (QApplication::activePopupWidget()) return;
+    QWidget* focus = QApplication::focusWidget();
+    QContextMenuEvent menu(QContextMenuEvent::Keyboard, QPoint(4, 4), focus->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(focus, &menu);
+    QApplication::processEvents();
+  };
+  const auto popupShown = [] { return QApplication::activePopupWidget() != nullptr; };
+  const struct {
+    const char* what;
+    std::function<void(Bench&)> open;
+    std::function<void(Bench&)> leave;
+  } ways[] = {
+      {"the editor's context menu, Esc, a click on the control", contextMenu,
+       [&](Bench& t) {
+         QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+         QApplication::processEvents();
+         clickBefore(t);
+       }},
+      {"the editor's context menu closed by a click on the control", contextMenu, clickBefore},
+      {"the pick list closed by a click on the control", [](Bench& t) { t.Key(Qt::Key_Down, Qt::AltModifier); },
+       clickBefore},
+      {"the pick list, Shift+Tab", [](Bench& t) { t.Key(Qt::Key_Down, Qt::AltModifier); },
+       [](Bench& t) { t.Key(Qt::Key_Tab, Qt::ShiftModifier); }},
+  };
+  for (const TDBGridOptions extra : {TDBGridOptions(0), TDBGridOptions(dgAlwaysShowEditor)}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(testing::Message() << way.what << (extra ? ", editor always shown" : ""));
+      Bench t;
+      t.Col("Name")->PickList() = QStringList{QStringLiteral("alpha"), QStringLiteral("beta")};
+      int writes = 0;
+      t.Col("Name")->OnUpdateData = [&](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+        ++writes;
+      };
+      t.Show(kNoTabs | extra);
+      if (!t.EditorShown()) t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SelectAll();
+      t.Type(QStringLiteral("zz"));
+      way.open(t);
+      ASSERT_TRUE(QTest::qWaitFor(popupShown)) << "no popup";
+      EXPECT_EQ(writes, 0);
+      EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("item 1"));
+      way.leave(t);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !popupShown(); }));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.before; }));
+      EXPECT_EQ(writes, 1);
+      EXPECT_EQ(t.d.F("Name")->AsString(), QStringLiteral("zz"));
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    }
+  }
+}
+
+// A menu of the window opened over the editor (a tool button's, the menu bar's), whose item
+// stores the record: what was typed is stored, as a click on a button stores it.
+TEST(CellEditorLeaving, AWindowsMenuItemStoresTheTypedText) {
+  for (const bool byKeys : {true, false}) {
+    SCOPED_TRACE(byKeys ? "chosen by keys" : "chosen by a click");
+    Bench t;
+    t.Show(kNoTabs);
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Editor()->SelectAll();
+    t.Type(QStringLiteral("zz"));
+    QMenu menu(&t.window);
+    QAction* store = menu.addAction(QStringLiteral("Store"));
+    QObject::connect(store, &QAction::triggered, [&] { t.d.items.Post(); });
+    menu.popup(t.window.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    if (byKeys) {
+      QTest::keyClick(&menu, Qt::Key_Down);
+      QTest::keyClick(&menu, Qt::Key_Return);
+    } else {
+      QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(store).center());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("zz"));
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
   }
 }
 

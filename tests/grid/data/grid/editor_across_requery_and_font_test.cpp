@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
 #include <QFont>
+#include <QInputMethodEvent>
 
 #include <functional>
 
@@ -131,6 +132,100 @@ TEST(CellEditorAcrossChanges, TheGridsFontChangesUnderAnOpenEditor) {
       EXPECT_EQ(t.Stored(2), QStringLiteral("item 2xy"));
       EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     }
+  }
+}
+
+
+// What lays the grid out anew under an editor with text typed into it: the caret goes on where
+// it stopped over the cell it was typed in, the typed text reaches the field it was typed for
+// and no other, and the editor never shows it over another cell.
+TEST(CellEditorAcrossChanges, TheGridLaidOutAnewUnderTypedText) {
+  const struct {
+    const char* what;
+    std::function<void(EditorBench&)> change;
+    bool staysInName;  // the Name cell may stay current with its editor
+    bool goesOn = true;  // the caret goes on where it stopped (a grid hidden takes the focus away)
+  } cases[] = {
+      {"another field hidden", [](EditorBench& t) { t.d.F("Price")->SetVisible(false); }, true},
+      {"another field moved", [](EditorBench& t) { t.d.F("Qty")->SetIndex(0); }, true},
+      {"the font changed while the grid is hidden",
+       [](EditorBench& t) {
+         t.grid->hide();
+         QApplication::processEvents();
+         QFont font = t.grid->font();
+         font.setPointSizeF(font.pointSizeF() * 1.5);
+         t.grid->setFont(font);
+         QApplication::processEvents();
+         t.grid->show();
+         t.grid->setFocus();
+       },
+       true, false},
+      {"the current field moved", [](EditorBench& t) { t.d.F("Name")->SetIndex(3); }, true},
+  };
+  for (const TDBGridOptions extra : {TDBGridOptions(0), TDBGridOptions(dgAlwaysShowEditor)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (extra ? ", always shown" : ""));
+      EditorBench t(kEditing | extra);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SetCursorPosition(4);
+      t.Type(QStringLiteral("ab"));
+      ASSERT_EQ(t.Editor()->Text(), QStringLiteral("itemab 1"));
+      c.change(t);
+      QApplication::processEvents();
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      if (c.staysInName && t.grid->GetSelectedField() == t.d.F("Name")) {
+        // An editor not always shown went with the focus when the grid was hidden.
+        if (!c.goesOn && !extra && !t.EditorShown()) t.Key(Qt::Key_F2);
+        EXPECT_TRUE(t.EditorShown());
+        if (!t.EditorShown()) continue;
+        EXPECT_EQ(t.Editor()->geometry(), t.CurrentCell());
+        EXPECT_EQ(t.Editor()->Text(), QStringLiteral("itemab 1"));
+        EXPECT_EQ(t.Editor()->Body()->font(), t.grid->font());
+        if (!c.goesOn) continue;
+        t.Type(QStringLiteral("c"));
+        t.Key(Qt::Key_Down);
+        EXPECT_EQ(t.Stored(1).toStdString(), "itemabc 1");
+      } else {
+        // Another cell is current: the typed text is in its field, and the editor shows the
+        // current cell's value.
+        EXPECT_EQ(t.CurrentId(), 1);
+        EXPECT_EQ(t.d.F("Name")->AsString().toStdString(), "itemab 1");
+        if (t.EditorShown()) {
+          EXPECT_EQ(t.Editor()->geometry(), t.CurrentCell());
+          EXPECT_NE(t.Editor()->Text(), QStringLiteral("itemab 1"));
+        }
+      }
+      t.d.F("Name")->SetVisible(true);
+      t.d.F("Price")->SetVisible(true);
+    }
+  }
+}
+
+// A composition under way when the font lays the grid out: what the input method commits
+// afterwards lands where the caret stood.
+TEST(CellEditorAcrossChanges, ACompositionUnderWayWhenTheFontChanges) {
+  for (const TDBGridOptions extra : {TDBGridOptions(0), TDBGridOptions(dgAlwaysShowEditor)}) {
+    SCOPED_TRACE(extra ? "always shown" : "shown by F2");
+    EditorBench t(kEditing | extra);
+    ASSERT_TRUE(t.EditorShown());
+    t.Editor()->SetCursorPosition(4);
+    t.Type(QStringLiteral("ab"));
+    QInputMethodEvent composing(QStringLiteral("ni"), {});
+    QApplication::sendEvent(QApplication::focusWidget(), &composing);
+    QApplication::processEvents();
+    QFont font = t.grid->font();
+    font.setPointSizeF(font.pointSizeF() * 1.5);
+    t.grid->setFont(font);
+    QApplication::processEvents();
+    ASSERT_TRUE(t.EditorShown());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u4f60"));
+    QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    QApplication::processEvents();
+    EXPECT_EQ(t.Editor()->Text(), QStringLiteral("itemab\u4f60 1"));
+    t.Key(Qt::Key_Down);
+    EXPECT_EQ(t.Stored(1), QStringLiteral("itemab\u4f60 1"));
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
   }
 }
 
