@@ -16,6 +16,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <functional>
 
 namespace velmora::ui {
 namespace {
@@ -177,6 +178,60 @@ TEST_F(ItemListTest, ClicksAndKeysSelectRowsThatSurviveARequery) {
   EXPECT_TRUE(list_.SelectedIds().empty());
   list_.Requery(0, false);  // a requery opens it again
   EXPECT_EQ(list_.RowCount(), 4);
+}
+
+// The footer's count follows the rows the list shows through every way the window reads them
+// again: requeries after rows came or went, another file's rows, a title sort, a closed list
+// requeried, and every row of the database read ahead and then requeried to the file's rows.
+TEST_F(ItemListTest, TheFooterCountsTheRowsShownAfterEveryReadingAgain) {
+  QString error;
+  const auto add = [&](const char* name) {
+    ASSERT_GT(AddListRow(*dm_.Adc, QString::fromUtf8(name), QStringLiteral("3"),
+                         QStringLiteral("http://a/") + QString::fromUtf8(name), save_, error),
+              0)
+        << error.toStdString();
+  };
+  const struct {
+    const char* step;
+    std::function<void()> run;
+    int rows;
+  } steps[] = {
+      {"a row added, then a requery", [&] { add("戊"); list_.Requery(list_.CurrentRowId(), true); }, 5},
+      {"two rows deleted, then a requery",
+       [&] {
+         dm_.Adc->Exec(QStringLiteral("DELETE FROM baby WHERE ID IN (1, 2)"));
+         list_.Requery(0, false);
+       },
+       3},
+      {"another file's rows", [&] { dm_.Query->BuildGridQuery(0, HomePath(QStringLiteral("other.csv")), QString(), false); }, 1},
+      {"the file's rows again", [&] { dm_.Query->BuildGridQuery(0, save_, QString(), false); }, 3},
+      {"sorted by the price title", [&] { ClickTitle(1); }, 3},
+      {"closed, a row added, requeried",
+       [&] {
+         list_.Close();
+         add("己");
+         list_.Requery(0, false);
+       },
+       4},
+      {"every row read ahead",
+       [&] {
+         dm_.Query->BuildGridQueryOfEveryRow(save_, ItemGridQuery::ReadAheadOfEveryRow(HomePath(QStringLiteral("DB9.db"))));
+       },
+       5},
+      {"a row deleted, then requeried to the file's rows",
+       [&] {
+         dm_.Adc->Exec(QStringLiteral("DELETE FROM baby WHERE ID = 3"));
+         list_.Requery(0, false);
+       },
+       3},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    s.run();
+    QApplication::processEvents();
+    EXPECT_EQ(list_.RowCount(), s.rows);
+    EXPECT_EQ(list_.FooterText(), QStringLiteral("商品总数：%1").arg(s.rows));
+  }
 }
 
 TEST_F(ItemListTest, APriceTitleClickSortsAndMarksTheColumn) {

@@ -881,3 +881,149 @@ TEST(FooterSumsRecount, OpeningTheDatasetPaysOneFullPass) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The records change while the dataset is closed, and it opens again by every way a grid takes
+// an open dataset (its controls hearing of the open, the controls off meanwhile, the grid or the
+// source given it once open, a handler of the close opening it, a requery of the closed
+// dataset, the footers switched on once open): over a query, a query numbered by the footers'
+// own record list, and an in-memory table, the footers show what a recount of the records shows.
+TEST(FooterSumsRecount, EveryWayBackToAnOpenDatasetShowsItsRecordsTotals) {
+  enum Kind { kQuery, kVirtualRecords, kInMemory };
+  for (const Kind kind : {kQuery, kVirtualRecords, kInMemory}) {
+    SCOPED_TRACE(kind == kQuery ? "query" : kind == kVirtualRecords ? "query numbered by the footers" : "in-memory table");
+    GridDb d{4};
+    UnsequencedQuery unsequenced(d.db.Main());
+    unsequenced.SetSql(d.items.Sql());
+    TMemTableDataX table;
+    memtable_test::AddFields(table, {{"ID", mfcNumeric, ftInteger},
+                                     {"Name", mfcString, ftWideString, 40},
+                                     {"Price", mfcNumeric, ftFloat},
+                                     {"Qty", mfcNumeric, ftInteger}});
+    for (int i = 1; i <= 4; ++i)
+      memtable_test::AddRow(table, {Variant(i), Variant(QStringLiteral("item %1").arg(i)), Variant(i + 0.5), Variant(i)});
+    MemTableDataSet mem(&table);
+    DataSet& ds = kind == kQuery ? static_cast<DataSet&>(d.items)
+                                 : kind == kVirtualRecords ? static_cast<DataSet&>(unsequenced) : static_cast<DataSet&>(mem);
+    SqliteQueryDataSet other(d.db.Main());
+    other.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items WHERE ID <= 2 ORDER BY ID"));
+    other.Open();
+    DataSource source;
+    source.SetDataSet(&ds);
+    RecordingGrid grid;
+    for (const char* field : {"ID", "Price", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    grid.SetFooterRowCount(1);
+    grid.GetColumn(0)->Footer().SetValueType(fvtCount);
+    grid.GetColumn(1)->Footer().SetValueType(fvtSum);
+    grid.GetColumn(1)->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+    grid.GetColumn(2)->Footer().SetValueType(fvtAvg);
+    grid.GetColumn(2)->Footer().SetDisplayFormat(QStringLiteral("0.00"));
+    grid.SumList().SetVirtualRecords(kind == kVirtualRecords);
+    ds.Open();
+    ShowGrid(grid, source, 500, 260);
+    grid.SumList().SetActive(true);
+    int next = 5;
+    // One more record, stored while the dataset is closed.
+    const auto change = [&] {
+      const int i = next++;
+      if (kind == kInMemory) {
+        memtable_test::AddRow(table, {Variant(i), Variant(QStringLiteral("item %1").arg(i)), Variant(i * 10.25), Variant(i * 3)});
+      } else {
+        d.db.Exec(QStringLiteral("INSERT INTO items VALUES (?,?,?,?)"),
+                  {Variant(i), Variant(QStringLiteral("item %1").arg(i)), Variant(i * 10.25), Variant(i * 3)});
+      }
+    };
+    const auto shown = [&] {
+      QStringList texts;
+      for (int c = 0; c < 3; ++c) {
+        QString text;
+        grid.GetFooterValue(0, grid.GetColumn(c), text);
+        texts << text;
+      }
+      return texts.join(u' ').toStdString();
+    };
+    const struct {
+      const char* step;
+      std::function<void()> run;
+    } steps[] = {
+        {"closed, changed, opened",
+         [&] {
+           ds.Close();
+           change();
+           ds.Open();
+         }},
+        {"closed, changed and opened with the controls off",
+         [&] {
+           const ScopedDisableControls off(ds);
+           ds.Close();
+           change();
+           ds.Open();
+         }},
+        {"closed with the controls off, changed, opened with them on",
+         [&] {
+           {
+             const ScopedDisableControls off(ds);
+             ds.Close();
+           }
+           change();
+           ds.Open();
+         }},
+        {"the grid given the source once the changed dataset is open",
+         [&] {
+           grid.SetDataSource(nullptr);
+           ds.Close();
+           change();
+           ds.Open();
+           grid.SetDataSource(&source);
+         }},
+        {"the source pointed back once the changed dataset is open",
+         [&] {
+           source.SetDataSet(&other);
+           ds.Close();
+           change();
+           ds.Open();
+           source.SetDataSet(&ds);
+         }},
+        {"opened again by a handler of its close",
+         [&] {
+           Subscription reopen = ds.AfterClose.Subscribe([&](DataSet& closed) {
+             change();
+             closed.Open();
+           });
+           ds.Close();
+         }},
+        {"requeried while closed",
+         [&] {
+           ds.Close();
+           change();
+           ds.Requery();
+         }},
+        {"the footers switched on once the changed dataset is open",
+         [&] {
+           grid.SumList().SetActive(false);
+           ds.Close();
+           change();
+           ds.Open();
+           grid.SumList().SetActive(true);
+         }},
+    };
+    for (const auto& s : steps) {
+      SCOPED_TRACE(s.step);
+      s.run();
+      ASSERT_TRUE(ds.Active());
+      const std::string after = shown();
+      EXPECT_EQ(after.substr(0, after.find(' ')), std::to_string(next - 1));
+      if (kind == kVirtualRecords) {
+        EXPECT_EQ(grid.SumList().GetRecordCount(), next - 1);
+      }
+      grid.SumList().RecalcAll();
+      EXPECT_EQ(after, shown());
+    }
+    source.SetDataSet(nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
