@@ -167,6 +167,37 @@ TEST_F(SumListTest, AFilterChangeRecalculatesOnTheNextScroll) {
   EXPECT_EQ(Footer(id), QStringLiteral("2"));
 }
 
+// Each change of the filter is counted once, by the scroll after it: a new text while filtered, the
+// filter switched off, and on again; a text changed while not filtered leaves the scroll alone.
+TEST_F(SumListTest, EveryFilterChangeIsCountedOnceByTheScrollAfterIt) {
+  Activate();
+  const struct {
+    const char* step;
+    std::function<void()> change;
+    bool counted;
+    const char* sum;
+    const char* count;
+  } steps[] = {
+      {"filtered", [&] { d.items.SetFilter(QStringLiteral("Amount > 8")); d.items.SetFiltered(true); }, true, "30.25", "2"},
+      {"another text while filtered", [&] { d.items.SetFilter(QStringLiteral("Amount > 15")); }, true, "20.25", "1"},
+      {"the same text again", [&] { d.items.SetFilter(QStringLiteral("Amount > 15")); }, false, "20.25", "1"},
+      {"the filter off", [&] { d.items.SetFiltered(false); }, true, "35.75", "4"},
+      {"a text changed while not filtered", [&] { d.items.SetFilter(QStringLiteral("Amount > 6")); }, false, "35.75", "4"},
+      {"on again with that text", [&] { d.items.SetFiltered(true); }, true, "30.25", "2"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.step);
+    // One pass a change: at the scroll the change made itself, or else at the user's next one.
+    const int passes = grid.SumList().FullPassCount();
+    s.change();
+    d.items.Last();
+    d.items.First();
+    EXPECT_EQ(grid.SumList().FullPassCount(), passes + (s.counted ? 1 : 0));
+    EXPECT_EQ(Footer(amount), QString::fromLatin1(s.sum));
+    EXPECT_EQ(Footer(id), QString::fromLatin1(s.count));
+  }
+}
+
 TEST_F(SumListTest, ExternalRecalcLeavesTheValuesToTheApplication) {
   Activate();
   int recalcs = 0;
