@@ -3,6 +3,7 @@
 // where it is released; a drop-down button opens its list under the cell where it now stands.
 #include "tests/grid/data/panels/row_panel_fixture.h"
 
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
@@ -262,6 +263,124 @@ TEST_F(EditButtonPress, ADoubleClickOnTheButtonClicksAsInThePlainGridAndLeavesIt
     }
     EXPECT_EQ(counts[1], counts[0]) << (rtl ? "right to left" : "left to right");
   }
+}
+
+
+// A cell wider than the view, either way round, pressed on its part in view: on the button at its
+// far end (its near end cut) the press clicks the button where the cut editor shows it, also with
+// another record's detail panel open above, whose closing moves the pressed record; on its text,
+// at either end, it selects the cell and clicks nothing.
+TEST_F(EditButtonPress, APressOnACellWiderThanTheViewClicksOnlyItsButton) {
+  TRowDetailPanelX& detail = grid.RowDetailPanel();
+  const struct {
+    const char* what;
+    int scrolled;   // panel pixels past the near side: 45 shows Price's far end, 0 its near end
+    bool button;    // pressed on the button, else on the text
+    bool detailOpen;
+  } cases[] = {
+      {"far end, button", 45, true, false},
+      {"far end, button, detail panel open above", 45, true, true},
+      {"far end, text", 45, false, false},
+      {"near end, text", 0, false, false},
+      {"near end, text, detail panel open above", 0, false, true},
+  };
+  for (const bool rtl : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + c.what);
+      detail.SetActive(c.detailOpen);
+      detail.SetHeight(40);
+      grid.resize(110, 420);
+      Start(true, rtl, 110, c.scrolled);
+      grid.resize(110, 420);
+      if (c.detailOpen) {
+        ASSERT_TRUE(detail.SetVisible(true));
+        QApplication::processEvents();
+        grid.ScrollByPixels(-10000, 0);
+        grid.ScrollByPixels(c.scrolled, 0);
+        QApplication::processEvents();
+      }
+      const int row = FirstDataRow() + 2;
+      const QRect price = Shown("Price", row);
+      const QRect view = grid.viewport()->rect();
+      ASSERT_GT(price.width(), view.width() - 10);
+      const int half = Column("Price")->GetEditButtonsWidth() / 2;
+      const int nearSide = rtl ? std::min(price.right(), view.right()) - 12
+                               : std::max(price.left(), grid.CellRect(grid.IndicatorOffset(), row).left()) + 12;
+      const int farSide = rtl ? price.left() + half : price.right() - half;
+      const QPoint at(c.button ? farSide : (c.scrolled ? (nearSide + farSide) / 2 : nearSide), price.top() + 5);
+      ASSERT_TRUE(view.contains(at)) << at.x() << "," << at.y();
+      ASSERT_EQ(Mode().RowPanelCellAt(at.x(), at.y(), true), Column("Price")->Index());
+      QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QApplication::processEvents();
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+      EXPECT_EQ(grid.GetSelectedIndex(), Column("Price")->Index());
+      EXPECT_EQ(grid.IsEditorVisible(), c.button);
+      QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QApplication::processEvents();
+      EXPECT_EQ(clicks, c.button ? 1 : 0);
+      if (grid.IsEditorVisible()) {
+        // The editor over the cell's part in view.
+        const QRect editor = grid.InplaceEditor()->geometry();
+        EXPECT_TRUE(Shown("Price", grid.Row()).adjusted(-1, -1, 1, 1).contains(editor));
+        EXPECT_TRUE(view.adjusted(-1, -1, 1, 1).contains(editor));
+        QTest::keyClick(&grid, Qt::Key_Escape);
+        QApplication::processEvents();
+      }
+      detail.SetVisible(false);
+      QApplication::processEvents();
+    }
+  }
+  detail.SetActive(false);
+}
+
+// The drop-down button of a cell wider than the view, pressed at the far end of its part in view,
+// opens the list under the cut editor, either way round, also with another record's detail
+// panel open above.
+TEST_F(EditButtonPress, ADropDownButtonOfACellWiderThanTheViewOpensItsListUnderTheCutEditor) {
+  Column("Price")->SetButtonStyle(cbsDropDown);
+  Column("Price")->PickList() = QStringList{QStringLiteral("1.5"), QStringLiteral("2.5")};
+  TRowDetailPanelX& detail = grid.RowDetailPanel();
+  for (const bool rtl : {false, true}) {
+    for (const bool detailOpen : {false, true}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + (detailOpen ? "detail open" : ""));
+      detail.SetActive(detailOpen);
+      detail.SetHeight(40);
+      grid.resize(110, 420);
+      Start(true, rtl, 110, 45);
+      grid.resize(110, 420);
+      if (detailOpen) {
+        ASSERT_TRUE(detail.SetVisible(true));
+        QApplication::processEvents();
+        grid.ScrollByPixels(-10000, 0);
+        grid.ScrollByPixels(45, 0);
+        QApplication::processEvents();
+      }
+      const QPoint at = OnButton("Price", FirstDataRow() + 2);
+      ASSERT_TRUE(grid.viewport()->rect().contains(at));
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+      QApplication::processEvents();
+      auto* editor = static_cast<TDBAxisGridInplaceEdit*>(grid.InplaceEditor());
+      ASSERT_TRUE(grid.IsEditorVisible());
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), 3);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return editor->ListDropped(); }, 2000));
+      TPopupListboxX* list = editor->PickListBox();
+      ASSERT_TRUE(list && list->isVisible());
+      const QRect shown(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+      const QRect popup = list->window()->geometry();
+      EXPECT_TRUE(std::abs(popup.top() - shown.bottom()) <= 3 || std::abs(popup.bottom() - shown.top()) <= 3)
+          << "list " << popup.top() << ".." << popup.bottom() << " editor " << shown.top() << ".." << shown.bottom();
+      EXPECT_TRUE(std::abs(popup.left() - shown.left()) <= 3 || std::abs(popup.right() - shown.right()) <= 3)
+          << "list " << popup.left() << ".." << popup.right() << " editor " << shown.left() << ".." << shown.right();
+      QTest::keyClick(list, Qt::Key_Escape);
+      QApplication::processEvents();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !editor->ListDropped(); }, 2000));
+      QTest::keyClick(&grid, Qt::Key_Escape);
+      QApplication::processEvents();
+      detail.SetVisible(false);
+      QApplication::processEvents();
+    }
+  }
+  detail.SetActive(false);
 }
 
 }  // namespace
