@@ -274,7 +274,8 @@ int TCustomDBGridX::MemTableTargetRow(IMemTableX& table) const {
 
 void TCustomDBGridX::FollowCurrentRecord(int targetRow, bool scroll) {
   if (targetRow < 0 || targetRow >= RowCount() || Col() >= ColCount()) return;
-  scroll = scroll && !movingRecordItself_ && !rowPanel_->Active();
+  // Row panels too: only the view's rows scroll here, the panel's sideways offset stays.
+  scroll = scroll && !movingRecordItself_;
   if (Col() < FixedCols() && FixedCols() < ColCount()) {
     const int col = Col();
     MoveCurrentCell(FixedCols(), targetRow, true, false, scroll);
