@@ -59,7 +59,8 @@ TEST(MemRowsRowPanelSizing, ACellSizedTallerInTheTitleMakesEveryRecordsPanelAsTa
   }
 }
 
-// Ctrl+End in row panels over an in-memory table goes to the last record and shows it whole.
+// Ctrl+End in row panels over an in-memory table goes to the last record and shows it whole,
+// the panel left scrolled sideways where it was.
 TEST(MemRowsRowPanelSizing, CtrlEndShowsTheLastRecordsPanel) {
   TMemTableDataX data;
   MemTableDataSet ds{&data};
@@ -71,16 +72,22 @@ TEST(MemRowsRowPanelSizing, CtrlEndShowsTheLastRecordsPanel) {
   ds.Open();
   for (const char* name : {"ID", "Name"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
   grid.RowPanel().SetActive(true);
-  ShowGrid(grid, source, 420, 300);
+  for (int i = 0; i < 2; ++i) grid.GetColumn(i)->SetWidth(150);
+  ShowGrid(grid, source, 220, 300);
   grid.setFocus();
   QApplication::processEvents();
   ASSERT_TRUE(grid.MemTableMode());
+  grid.ScrollByPixels(40, 0);
+  QApplication::processEvents();
+  const int sideways = grid.GetLeftColOffset();
+  ASSERT_GT(sideways, 0);
   QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), 40);
   const QRect last = grid.CellRect(grid.IndicatorOffset(), grid.RowCount() - 1);
   EXPECT_GT(last.height(), 0) << "top row " << grid.TopRow();
   EXPECT_LE(last.bottom(), grid.viewport()->height() - 1);
+  EXPECT_EQ(grid.GetLeftColOffset(), sideways);
 }
 
 }  // namespace
