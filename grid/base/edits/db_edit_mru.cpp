@@ -166,6 +166,9 @@ bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
   }
   QPointer<QWidget> target = mruMouseTarget_;
   if (type == QEvent::MouseButtonRelease) mruMouseTarget_ = nullptr;
+  // A held spin button repeats on while the list stays open over it: its release comes this way.
+  if (auto* button = qobject_cast<TEditButtonControlX*>(target.data()); button && pressed)
+    button->SetPressRelay(mruListbox_);
   ForwardMRUMouse(mouse, target);
   // The button's press may have closed the list (its own drop-down opened): the platform then
   // sends the release to no widget, and the button would never click. Its window hands it over.

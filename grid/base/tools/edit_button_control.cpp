@@ -120,7 +120,7 @@ void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
 void TEditButtonControlX::RepeatTick() {
   // A popup opened over the held button (a context menu) takes the release in popup mode, so
   // this press never sees it: the press ends here rather than stepping on behind the popup.
-  if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup != window()) {
+  if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup != window() && popup != pressRelay_) {
     AbandonPress();
     return;
   }
@@ -158,7 +158,10 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
     suppressClick_ = IsUpDown() && !isDown();
     QAbstractButton::mouseReleaseEvent(event);
     suppressClick_ = false;
-    if (event->button() == Qt::LeftButton) leftHeld_ = false;
+    if (event->button() == Qt::LeftButton) {
+      leftHeld_ = false;
+      pressRelay_ = nullptr;
+    }
     if (alwaysDown_) setDown(true);
     UpdateDownButtonNum(event->position().toPoint().y());
     repeatTimer_.stop();
@@ -171,6 +174,7 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
 void TEditButtonControlX::AbandonPress() {
   repeatTimer_.stop();
   leftHeld_ = false;
+  pressRelay_ = nullptr;
   if (!alwaysDown_) {
     setDown(false);
     // The framework still counts the press as held until a release; end that too (disabling

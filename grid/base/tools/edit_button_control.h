@@ -7,6 +7,7 @@
 #include "grid/base/tools/edit_buttons.h"
 
 #include <QAbstractButton>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -34,6 +35,9 @@ class TEditButtonControlX : public QAbstractButton {
   bool AlwaysDown() const { return alwaysDown_; }
   void SetImages(TEditButtonImagesX* images) { images_ = WeakRef<TEditButtonImagesX>(images); }
   void SetGlyph(const QPixmap& glyph, int numGlyphs);
+  // The popup that hands this button the press under way and will hand it its release (the
+  // owner's list left open over it): that popup being active does not end the press.
+  void SetPressRelay(QWidget* popup) { pressRelay_ = popup; }
 
   TButtonDownEventX OnDown;
   // Fires for a completed click (not for a press dragged off its half).
@@ -76,6 +80,7 @@ class TEditButtonControlX : public QAbstractButton {
   bool suppressClick_ = false;
   // A left press of this button is going on (its release not yet seen).
   bool leftHeld_ = false;
+  QPointer<QWidget> pressRelay_;
   bool flat_ = false;
   bool mouseInside_ = false;
   TEditButtonStyleX style_ = ebsDropDownX;

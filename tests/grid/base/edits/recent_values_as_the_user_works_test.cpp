@@ -354,6 +354,36 @@ TEST_F(RecentValuesWorked, OtherPressesOnTheEditAndTheListsBar) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A spin button among the edit's buttons held while the list is open steps on while it is held,
+// as it does with the list closed: the open list forwards the press and will forward the release.
+TEST_F(RecentValuesWorked, AHeldSpinButtonRepeatsWhileTheListIsOpen) {
+  TEditButtonX* spin = edit_->EditButtons().Add();
+  spin->SetStyle(ebsUpDownX);
+  spin->SetVisible(true);
+  int steps = 0;
+  spin->OnDown = [&](QObject*, bool topButton, bool&, bool& handled) {
+    if (topButton) ++steps;
+    handled = true;
+  };
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TEditButtonControlX* button = edit_->ButtonControl(1);
+  ASSERT_TRUE(button && button->isVisible());
+  QWindow* window = window_.windowHandle();
+  const QPoint upper = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+  QTest::mousePress(window, Qt::LeftButton, {}, upper);
+  const bool repeated = QTest::qWaitFor([&] { return steps >= 3; }, 5000);
+  QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
+  QApplication::processEvents();
+  EXPECT_TRUE(repeated) << "the held spin stepped " << steps << " time(s)";
+  EXPECT_TRUE(Open());
+  const int afterRelease = steps;
+  QTest::qWait(250);
+  EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
+  if (Open()) Key(Qt::Key_Escape);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The pointer moving over the edit (where it rests after a click into it) chooses no entry: the
 // list is not under it. Enter then keeps the typed text.
 TEST_F(RecentValuesWorked, APointerOverTheEditChoosesNoEntry) {
