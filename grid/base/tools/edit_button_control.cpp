@@ -36,6 +36,12 @@ TEditButtonControlX::TEditButtonControlX(QWidget* parent) : QAbstractButton(pare
   setMouseTracking(true);
   repeatTimer_.setSingleShot(false);
   connect(&repeatTimer_, &QTimer::timeout, this, [this] { GuardedCall([this] { RepeatTick(); }); });
+  pressWatch_.setInterval(kNextRepeatMs);
+  // The button's own drop-down holds it down and hands on its release: that press goes on.
+  connect(&pressWatch_, &QTimer::timeout, this, [this] {
+    if (!leftHeld_ || alwaysDown_) pressWatch_.stop();
+    else if (ReleaseTakenByPopup()) GuardedCall([this] { AbandonPress(); });
+  });
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (!suppressClick_ && OnClick) GuardedCall([this] { OnClick(this); });
   });
@@ -114,13 +120,14 @@ void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
     }
     // A step that hid or disabled the button ended the press: nothing is left to repeat.
     if (autoRepeat && event->button() == Qt::LeftButton && leftHeld_) ResetTimer(kFirstRepeatMs);
+    else if (event->button() == Qt::LeftButton && leftHeld_) pressWatch_.start();
   });
 }
 
 void TEditButtonControlX::RepeatTick() {
   // A popup opened over the held button (a context menu) takes the release in popup mode, so
   // this press never sees it: the press ends here rather than stepping on behind the popup.
-  if (const QWidget* popup = QApplication::activePopupWidget(); popup && popup != window() && popup != pressRelay_) {
+  if (ReleaseTakenByPopup()) {
     AbandonPress();
     return;
   }
@@ -131,6 +138,13 @@ void TEditButtonControlX::RepeatTick() {
   }
   ButtonDown(pressedPart_ == 1, autoRepeat);
   if (!autoRepeat) repeatTimer_.stop();
+}
+
+// A popup opened over the held button takes the release in popup mode, so the press never
+// sees it; the button's own window (a drop-down form) and the list relaying the press do not.
+bool TEditButtonControlX::ReleaseTakenByPopup() const {
+  const QWidget* popup = QApplication::activePopupWidget();
+  return popup && popup != window() && popup != pressRelay_;
 }
 
 // While a spin button is held by one half, the other half is no part of it.
@@ -165,6 +179,7 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
     if (alwaysDown_) setDown(true);
     UpdateDownButtonNum(event->position().toPoint().y());
     repeatTimer_.stop();
+    pressWatch_.stop();
   });
 }
 
@@ -173,6 +188,7 @@ void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
 // ends now, without a click.
 void TEditButtonControlX::AbandonPress() {
   repeatTimer_.stop();
+  pressWatch_.stop();
   leftHeld_ = false;
   pressRelay_ = nullptr;
   if (!alwaysDown_) {

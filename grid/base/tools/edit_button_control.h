@@ -73,6 +73,8 @@ class TEditButtonControlX : public QAbstractButton {
   void ButtonDown(bool topButton, bool& autoRepeat);
   void ResetTimer(int interval);
   void AbandonPress();
+  // Another popup (a context menu) taking the pointer takes the release of the press under way.
+  bool ReleaseTakenByPopup() const;
 
   bool active_ = false;
   bool alwaysDown_ = false;
@@ -85,6 +87,8 @@ class TEditButtonControlX : public QAbstractButton {
   bool mouseInside_ = false;
   TEditButtonStyleX style_ = ebsDropDownX;
   QTimer repeatTimer_;
+  // Looks, while a press that does not repeat is held, for a popup that took its release.
+  QTimer pressWatch_;
   // The images belong to a button that may be freed while this control is shown.
   WeakRef<TEditButtonImagesX> images_;
   QPixmap glyph_;

@@ -386,3 +386,51 @@ TEST_F(HeldButton, RightPressDuringAHeldLeftIsNoStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// A held button that does not repeat (an edit's extra ellipsis button) whose edit opens its
+// context menu before the release: the release goes to the menu, so the button lets go while the
+// menu is open, looks up once it is gone, and the next click on it clicks once.
+TEST(HeldButtonOfAnEdit, LetsGoWhenAMenuTakesTheRelease) {
+  QWidget window;
+  window.resize(300, 150);
+  auto* edit = new TDBNumberEditX(&window);
+  edit->setGeometry(10, 10, 160, 24);
+  TEditButtonX* extra = edit->EditButtons().Add();
+  extra->SetStyle(ebsEllipsisX);
+  extra->SetVisible(true);
+  int clicks = 0;
+  extra->OnClick = [&](QObject*, bool& handled) {
+    ++clicks;
+    handled = true;
+  };
+  ASSERT_TRUE(ShowActive(edit->Body()));
+  TEditButtonControlX* button = edit->ButtonControl(1);
+  ASSERT_TRUE(button && button->isVisible());
+  const QPoint on = button->mapTo(&window, button->rect().center());
+  QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, on);
+  ASSERT_TRUE(button->isDown());
+  {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(2, 2), focus->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(focus, &byKey);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+  QWidget* menu = QApplication::activePopupWidget();
+  QTest::mouseRelease(menu->windowHandle(), Qt::LeftButton, {}, menu->mapFromGlobal(window.mapToGlobal(on)));
+  // The menu stays open while the user reads it; the button lets go meanwhile.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !button->isDown(); }))
+      << "the button still looks pressed after the menu took its release";
+  QTest::keyClick(menu, Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(button->isDown());
+  EXPECT_NE(button->GetImageState(), 3);
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, on);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(button->isDown());
+}
+
+}  // namespace
