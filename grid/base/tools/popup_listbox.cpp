@@ -457,6 +457,21 @@ void TPopupListboxX::hideEvent(QHideEvent* event) {
   QListView::hideEvent(event);
 }
 
+// Presses, moves and releases over the entries reach the list through its viewport, already in
+// the viewport's coordinates; those elsewhere (on the frame, outside in popup mode) in the list's.
+bool TPopupListboxX::viewportEvent(QEvent* event) {
+  const bool previous = viewportRouted_;
+  viewportRouted_ = true;
+  const bool result = QListView::viewportEvent(event);
+  viewportRouted_ = previous;
+  return result;
+}
+
+QPoint TPopupListboxX::ViewportPos(const QMouseEvent& event) const {
+  const QPoint at = event.position().toPoint();
+  return viewportRouted_ ? at : viewport()->mapFrom(this, at);
+}
+
 void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
   GuardedCall([&] {
     if (!rect().contains(event->position().toPoint())) {
@@ -468,7 +483,7 @@ void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
     if (!IsClickButtonX(event->button())) return;
     closeOnRelease_ = true;
     QListView::mousePressEvent(event);
-    const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    const QPoint p = ViewportPos(*event);
     const int index = ItemAtPos(p);
     if (TPopupListboxItemX* object = ObjectOf(index)) {
       object->MouseDown(this, index, p, event->button(), event->modifiers());
@@ -478,7 +493,7 @@ void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
 
 void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
   GuardedCall([&] {
-    const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    const QPoint p = ViewportPos(*event);
     int index = ItemAtPos(p);
     if (index < 0) index = ItemAtPosNearest(p);
     if (p != lastMouse_) {
@@ -499,7 +514,7 @@ void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
     // The extra buttons' release neither picks an item nor closes the list.
     if (!IsClickButtonX(event->button())) return;
     closeOnRelease_ = true;
-    const QPoint p = viewport()->mapFrom(this, event->position().toPoint());
+    const QPoint p = ViewportPos(*event);
     int index = ItemAtPos(p);
     if (index < 0) index = ItemAtPosNearest(p);
     if (TPopupListboxItemX* object = ObjectOf(index)) {

@@ -129,6 +129,7 @@ class TPopupListboxX : public QListView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  bool viewportEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
@@ -138,6 +139,7 @@ class TPopupListboxX : public QListView {
   virtual void DirectionChanged(int direction);
 
  private:
+  QPoint ViewportPos(const QMouseEvent& event) const;
   class Model;
   class Delegate;
   void SelectString(const QString& prefix);
@@ -164,6 +166,8 @@ class TPopupListboxX : public QListView {
   bool sorted_ = false;
   bool ownerTakesTyping_ = true;
   bool closeOnRelease_ = false;
+  // The mouse event being handled came through the viewport (its position is the viewport's).
+  bool viewportRouted_ = false;
   int itemHeight_ = 0;
   bool snapping_ = false;
   TGripSpaceX gripSpace_;

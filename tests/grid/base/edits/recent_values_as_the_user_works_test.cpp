@@ -384,6 +384,28 @@ TEST_F(RecentValuesWorked, AHeldSpinButtonRepeatsWhileTheListIsOpen) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// The pointer over the open list's entries, at their very edges: moving onto an entry's first
+// pixel row chooses that entry, and a click on the first pixel column of the entries takes the
+// entry under it (the release lies inside the list's client area).
+TEST_F(RecentValuesWorked, TheEntryUnderThePointerAtItsEdgesIsTheOneTaken) {
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  ASSERT_EQ(list->Count(), 3);
+  QWidget* view = list->viewport();
+  const QRect second = list->visualRect(list->model()->index(1, 0));
+  ASSERT_FALSE(second.isEmpty());
+  QTest::mouseMove(list->windowHandle(), view->mapTo(list, QPoint(second.center().x(), second.top())));
+  QApplication::processEvents();
+  EXPECT_EQ(list->ItemIndex(), 1) << "frame " << list->frameWidth();
+  const QPoint firstColumn = view->mapTo(list, QPoint(0, second.center().y()));
+  QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, firstColumn);
+  QApplication::processEvents();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("apple")) << "the click on the entry's first column took nothing";
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The pointer moving over the edit (where it rests after a click into it) chooses no entry: the
 // list is not under it. Enter then keeps the typed text.
 TEST_F(RecentValuesWorked, APointerOverTheEditChoosesNoEntry) {
