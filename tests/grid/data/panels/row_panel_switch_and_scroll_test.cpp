@@ -296,7 +296,10 @@ TEST_F(RowPanelCombos, HidingTheSelectedCellMovesTheCurrentCellToTheFirstVisible
 // Records selected by Ctrl clicks show every cell of their panel selected, and only theirs.
 TEST_F(RowPanelCombos, SelectedRecordsPaintEveryCellOfTheirPanel) {
   grid.SetOptions(grid.Options() | dgMultiSelect | dgRowSelect);
+  // Room for the six records the clicks reach, whatever the font's line height.
+  grid.resize(grid.width(), 640);
   QApplication::processEvents();
+  ASSERT_GE(grid.VisibleDataRowCount(), 6);
   const QColor background = grid.Resolve(grid.Color());
   // A pixel of a cell's background: its bottom pixel row, below any text, in the middle.
   auto shade = [&](const QImage& image, const char* field, int dataRow) {
