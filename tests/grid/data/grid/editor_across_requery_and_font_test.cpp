@@ -229,5 +229,109 @@ TEST(CellEditorAcrossChanges, ACompositionUnderWayWhenTheFontChanges) {
   }
 }
 
+// A layout whose data change brings the record's value anew (typing cancelled, the records read
+// again from outside, another record current): the editor shows that value, not the text it held
+// before the layout, and the key typed next edits the value shown.
+TEST(CellEditorAcrossChanges, TheGridLaidOutWithTheValueChanged) {
+  const struct {
+    const char* what;
+    std::function<void(EditorBench&)> change;  // run with the controls disabled, a field then hidden
+    qint64 currentAfter;
+    const char* shownAfter;
+  } cases[] = {
+      {"typing cancelled", [](EditorBench& t) { t.d.items.Cancel(); }, 1, "item 1"},
+      {"read again from outside",
+       [](EditorBench& t) {
+         t.d.items.Cancel();
+         t.d.db.Exec(QStringLiteral("UPDATE items SET Name = 'outside' WHERE ID = 1"));
+         t.d.items.Requery();
+       },
+       1, "outside"},
+      {"another record current",
+       [](EditorBench& t) {
+         t.d.items.Cancel();
+         t.d.items.Next();
+       },
+       2, "item 2"},
+  };
+  for (const TDBGridOptions extra : {TDBGridOptions(0), TDBGridOptions(dgAlwaysShowEditor)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (extra ? ", always shown" : ""));
+      EditorBench t(kEditing | extra);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SetCursorPosition(4);
+      t.Type(QStringLiteral("ab"));
+      ASSERT_EQ(t.Editor()->Text(), QStringLiteral("itemab 1"));
+      t.d.items.DisableControls();
+      c.change(t);
+      t.d.F("Price")->SetVisible(false);
+      t.d.items.EnableControls();
+      QApplication::processEvents();
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      EXPECT_EQ(t.CurrentId(), c.currentAfter);
+      if (!t.EditorShown()) t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      EXPECT_EQ(t.Editor()->Text().toStdString(), c.shownAfter);
+      EXPECT_EQ(t.Editor()->geometry(), t.CurrentCell());
+      t.Editor()->SetCursorPosition(int(t.Editor()->Text().size()));
+      t.Type(QStringLiteral("!"));
+      t.Key(Qt::Key_Down);
+      EXPECT_EQ(t.Stored(c.currentAfter).toStdString(), std::string(c.shownAfter) + "!");
+      EXPECT_EQ(t.Stored(1).contains(QStringLiteral("ab")), false);
+    }
+  }
+}
+
+// Fields hidden inside a layout the code holds open, with the controls disabled twice over, or
+// one after the other: the caret goes on where it stopped once the last of them is done.
+TEST(CellEditorAcrossChanges, NestedLayoutsUnderTypedText) {
+  const struct {
+    const char* what;
+    std::function<void(EditorBench&)> change;
+  } cases[] = {
+      {"inside a layout of the grid",
+       [](EditorBench& t) {
+         t.grid->BeginLayout();
+         t.d.F("Price")->SetVisible(false);
+         t.d.F("Qty")->SetVisible(false);
+         t.grid->EndLayout();
+       }},
+      {"controls disabled twice",
+       [](EditorBench& t) {
+         t.d.items.DisableControls();
+         t.d.items.DisableControls();
+         t.d.F("Price")->SetVisible(false);
+         t.d.items.EnableControls();
+         t.d.F("Qty")->SetVisible(false);
+         t.d.items.EnableControls();
+       }},
+      {"one after the other",
+       [](EditorBench& t) {
+         t.d.F("Price")->SetVisible(false);
+         t.d.F("Qty")->SetVisible(false);
+       }},
+  };
+  for (const TDBGridOptions extra : {TDBGridOptions(0), TDBGridOptions(dgAlwaysShowEditor)}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << (extra ? ", always shown" : ""));
+      EditorBench t(kEditing | extra);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SetCursorPosition(4);
+      t.Type(QStringLiteral("ab"));
+      c.change(t);
+      QApplication::processEvents();
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      EXPECT_EQ(t.grid->ColumnNames(), QStringList({QStringLiteral("ID"), QStringLiteral("Name")}));
+      ASSERT_EQ(t.grid->GetSelectedField(), t.d.F("Name"));
+      ASSERT_TRUE(t.EditorShown());
+      EXPECT_EQ(t.Editor()->geometry(), t.CurrentCell());
+      EXPECT_EQ(t.Editor()->Text(), QStringLiteral("itemab 1"));
+      t.Type(QStringLiteral("c"));
+      t.Key(Qt::Key_Down);
+      EXPECT_EQ(t.Stored(1).toStdString(), "itemabc 1");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
