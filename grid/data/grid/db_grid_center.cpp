@@ -14,12 +14,12 @@
 #include "data/data_link.h"
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/first_error.h"
 
 #include <QApplication>
 #include <QPointer>
 
 #include <algorithm>
-#include <exception>
 
 namespace velmora::grid {
 namespace {
@@ -85,32 +85,20 @@ void TDBGridXCenter::SetMemTableModeAllowed(bool value) {
   memTableModeAllowed_ = value;
   // Every grid is laid out for its mode, also after one of them raised; the first error then
   // reaches the caller.
-  std::exception_ptr first;
+  FirstError first;
   const std::vector<TCustomDBGridX*> grids = grids_;
-  for (TCustomDBGridX* grid : grids) {
-    if (!IsGridRegistered(grid)) continue;
-    try {
-      grid->MemTableModeChanged();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  }
+  for (TCustomDBGridX* grid : grids)
+    if (IsGridRegistered(grid)) first.Run([grid] { grid->MemTableModeChanged(); });
   // The global centre also answers for the grids whose own centre went (none is registered
   // with it); they are held weakly, as one's relayout may free another.
   if (this == Global()) {
     std::vector<QPointer<TCustomDBGridX>> orphans;
     for (QWidget* widget : QApplication::allWidgets())
       if (auto* grid = dynamic_cast<TCustomDBGridX*>(widget); grid && !grid->Center()) orphans.emplace_back(grid);
-    for (const QPointer<TCustomDBGridX>& grid : orphans) {
-      if (!grid || grid->Center()) continue;
-      try {
-        grid->MemTableModeChanged();
-      } catch (...) {
-        if (!first) first = std::current_exception();
-      }
-    }
+    for (const QPointer<TCustomDBGridX>& grid : orphans)
+      if (grid && !grid->Center()) first.Run([&grid] { grid->MemTableModeChanged(); });
   }
-  if (first) std::rethrow_exception(first);
+  first.RethrowIfAny();
 }
 
 QString TDBGridXCenter::GetColumnTitleCaption(TCustomDBGridX*, TColumnX* column) {
