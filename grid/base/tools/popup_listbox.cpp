@@ -457,19 +457,10 @@ void TPopupListboxX::hideEvent(QHideEvent* event) {
   QListView::hideEvent(event);
 }
 
-// Presses, moves and releases over the entries reach the list through its viewport, already in
-// the viewport's coordinates; those elsewhere (on the frame, outside in popup mode) in the list's.
-bool TPopupListboxX::viewportEvent(QEvent* event) {
-  const bool previous = viewportRouted_;
-  viewportRouted_ = true;
-  const bool result = QListView::viewportEvent(event);
-  viewportRouted_ = previous;
-  return result;
-}
-
+// Presses, moves and releases over the entries reach the list through its viewport, those
+// elsewhere (on the frame, outside in popup mode) directly: the global point says where either is.
 QPoint TPopupListboxX::ViewportPos(const QMouseEvent& event) const {
-  const QPoint at = event.position().toPoint();
-  return viewportRouted_ ? at : viewport()->mapFrom(this, at);
+  return viewport()->mapFromGlobal(event.globalPosition().toPoint());
 }
 
 void TPopupListboxX::mousePressEvent(QMouseEvent* event) {

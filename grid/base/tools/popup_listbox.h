@@ -129,7 +129,6 @@ class TPopupListboxX : public QListView {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
-  bool viewportEvent(QEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
@@ -166,8 +165,6 @@ class TPopupListboxX : public QListView {
   bool sorted_ = false;
   bool ownerTakesTyping_ = true;
   bool closeOnRelease_ = false;
-  // The mouse event being handled came through the viewport (its position is the viewport's).
-  bool viewportRouted_ = false;
   int itemHeight_ = 0;
   bool snapping_ = false;
   TGripSpaceX gripSpace_;
