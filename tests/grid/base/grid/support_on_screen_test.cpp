@@ -23,18 +23,6 @@ using velmora::grid::testing::ScreenPixelsOffAFullPaint;
 using velmora::grid::testing::TestGrid;
 
 namespace {
-// The application style for one test, put back after it.
-class LookForOneTest {
- public:
-  explicit LookForOneTest(const char* name) : previous_(QApplication::style()->name()) {
-    QApplication::setStyle(QStyleFactory::create(name));
-  }
-  ~LookForOneTest() { QApplication::setStyle(QStyleFactory::create(previous_)); }
-
- private:
-  QString previous_;
-};
-
 // A grid that paints its bands in colours of its own, so a band repainted alone shows.
 class OwnBandsGrid : public TestGrid {
  public:
