@@ -171,7 +171,13 @@ void TAxisGridDataLinkX::UpdateData() {
     TAxisGridDataLinkX* link;
     ~Done() { link->updating_ = false; }
   } done{this};
-  if (modified_) grid_->UpdateData();
+  if (modified_ && grid_->TypedCellNowReadOnly()) {
+    // Nothing may go in any more: the editor shows the record's value again.
+    modified_ = false;
+    grid_->RecordChanged(nullptr);
+  } else if (modified_) {
+    grid_->UpdateData();
+  }
   // Cleared only once written: text the field refused stays pending, so the next write (leaving
   // the grid, posting) refuses it again instead of dropping it.
   modified_ = false;
@@ -732,6 +738,17 @@ int TCustomDBAxisGridX::GetEditLimit() {
 }
 
 void TCustomDBAxisGridX::SetEditText(int, int, const QString& value) { editText_ = value; }
+
+bool TCustomDBAxisGridX::TypedCellNowReadOnly() {
+  TAxisBarX* column = editedColumn_;
+  if (!column || Columns().IndexOf(column) < 0) return false;
+  const Field* field = column->GetField();
+  // An unbound column's text is its handler's; a read-only field refuses the write itself, with
+  // its own message.
+  if (!field && !column->LookupParams().GetLookupActive()) return false;
+  if (field && field->ReadOnly()) return false;
+  return !column->CanModify(false);
+}
 
 void TCustomDBAxisGridX::UpdateData() {
   // Text the data link holds as typed goes to the column it was typed in, even when other code

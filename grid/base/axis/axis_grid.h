@@ -216,6 +216,9 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual void ResetColumnLookupCache(TAxisBarX* column) { (void)column; }
   virtual void CancelEdit() {}
   virtual void UpdateData();
+  // The cell the pending text was typed in may no longer change (the grid or column made
+  // read-only since, a cell hook that now locks it).
+  bool TypedCellNowReadOnly();
   virtual int GetDeferredLayoutParam() { return 0; }
   // The deferred layout message has arrived: the layout is rebuilt now.
   virtual void WMDeferredLayout();

@@ -378,3 +378,74 @@ TEST_F(CellEditingWays, PastedOrDroppedTextLeavesACellTypingMayNotChange) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The program takes the right to change a cell away while the user's text waits in its editor:
+// neither Enter nor moving to another record writes the text. A grid or designed column made
+// read-only takes the text back quietly; a field made read-only (a default column's read-only
+// is its field's) refuses it with its own message and keeps the grid on the record, the text
+// there for the user to see until Esc.
+TEST_F(CellEditingWays, TextTypedBeforeTheCellBecameReadOnlyIsNotWritten) {
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    bool refusedOverDefaultColumns;
+    bool refusedOverDesignedColumns;
+  };
+  const Case cases[] = {
+      {"the column made read-only", [this] { Col("Name")->SetReadOnly(true); }, true, false},
+      {"the grid made read-only", [this] { grid->SetReadOnly(true); }, false, false},
+      {"the field made read-only", [this] { d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(true); },
+       true, true},
+  };
+  for (const bool designed : {false, true}) {
+    if (designed) {
+      for (const char* name : {"ID", "Name", "Price"}) grid->DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    }
+    for (const bool byEnter : {true, false}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << (byEnter ? ", Enter" : ", Down")
+                                        << (designed ? ", designed columns" : ", default columns"));
+        Col("Name")->SetReadOnly(false);
+        grid->SetReadOnly(false);
+        d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(false);
+        d.items.First();
+        errors.clear();
+        grid->SetSelectedIndex(Col("Name")->Index());
+        grid->setFocus();
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(EditorShown());
+        Editor()->LineBody()->selectAll();
+        Commit(QStringLiteral("改名™"));
+        c.arrange();
+        QApplication::processEvents();
+        Key(byEnter ? Qt::Key_Return : Qt::Key_Down);
+        const bool refused = designed ? c.refusedOverDesignedColumns : c.refusedOverDefaultColumns;
+        EXPECT_EQ(d.items.RecNo(), byEnter || refused ? 1 : 2);
+        if (d.items.RecNo() == 1) {
+          EXPECT_EQ(d.items.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("item 1"));
+        }
+        EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+        if (refused) {
+          EXPECT_FALSE(errors.isEmpty());
+        } else {
+          EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+          if (EditorShown()) {
+            EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+          }
+        }
+        grid->setFocus();
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(d.items.State(), dsBrowse);
+        ASSERT_EQ(StoredName(1), QStringLiteral("item 1")) << "after Esc";
+      }
+    }
+  }
+  d.items.FieldByName(QStringLiteral("Name"))->SetReadOnly(false);
+}
+
+}  // namespace
+}  // namespace velmora::grid
