@@ -791,7 +791,8 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
   // Closed from outside: a press elsewhere.
   if (mruListbox_ && watched == mruListbox_ && mruList_.DroppedDown && event->type() == QEvent::Hide)
     GuardedCall([this] { mruList_.CloseUp(false); });
-  if (mruListbox_ && watched == mruListbox_) {
+  if (mruListbox_ && (watched == mruListbox_ || (watched->isWidgetType() &&
+                                                 mruListbox_->isAncestorOf(static_cast<QWidget*>(watched))))) {
     bool taken = false;
     GuardedCall([&] { taken = MRUListboxMouse(event); });
     if (taken) return true;

@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QWindow>
 
 #include <algorithm>
@@ -30,6 +31,10 @@ TMRUListboxX* TCustomDBEditX::MRUListbox() {
   if (!mruListbox_) {
     mruListbox_ = CreateMRUListbox();
     mruListbox_->installEventFilter(this);
+    // A drag begun in the edit's text passes over the list's rows and bar on its way.
+    for (QWidget* part : {mruListbox_->viewport(), static_cast<QWidget*>(mruListbox_->ScrollBar()),
+                          static_cast<QWidget*>(mruListbox_->SizeGrip())})
+      part->installEventFilter(this);
     mruListbox_->OnMouseUp = [this](TPopupListboxX* list, Qt::MouseButton button, const QPoint& pos) {
       if (mruList_.DroppedDown && button == Qt::LeftButton) mruList_.CloseUp(list->viewport()->rect().contains(pos));
     };

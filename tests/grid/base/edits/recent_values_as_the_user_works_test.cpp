@@ -18,6 +18,7 @@
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <functional>
@@ -403,6 +404,95 @@ TEST_F(RecentValuesWorked, TheEntryUnderThePointerAtItsEdgesIsTheOneTaken) {
   QApplication::processEvents();
   EXPECT_FALSE(Open());
   EXPECT_EQ(edit_->Text(), QStringLiteral("apple")) << "the click on the entry's first column took nothing";
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Every visible entry answers the pointer on its first and its last pixel row, and a click on
+// an entry's last row takes that entry: with the list under the edit or above it (the edit near
+// the screen's bottom), left to right and right to left, and scrolled.
+TEST_F(RecentValuesWorked, EachEntrysEdgeRowsAreItsOwnWhereverTheListOpens) {
+  QStringList many;
+  for (int i = 0; i < 12; ++i) many << QStringLiteral("ap%1").arg(i, 2, 10, QLatin1Char('0'));
+  edit_->MRUList().SetItems(many);
+  edit_->MRUList().SetRows(5);
+  const QRect screen = window_.screen()->availableGeometry();
+  const QPoint home = window_.pos();
+  for (const bool above : {false, true}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      for (const int scrolled : {0, 4}) {
+        SCOPED_TRACE(testing::Message() << (above ? "above" : "below") << ", "
+                                        << (direction == Qt::RightToLeft ? "right to left" : "left to right")
+                                        << ", scrolled by " << scrolled);
+        window_.setLayoutDirection(direction);
+        const QPoint at = above ? QPoint(home.x(), screen.bottom() - edit_->geometry().bottom() - 8) : home;
+        window_.move(at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window_.pos() == at; }));
+        edit_->SetText(QString());
+        edit_->Body()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+        Type(QStringLiteral("ap"));
+        ASSERT_TRUE(Open());
+        TMRUListboxX* list = edit_->MRUListbox();
+        const int editTop = edit_->mapToGlobal(QPoint(0, 0)).y();
+        ASSERT_EQ(list->frameGeometry().bottom() <= editTop, above);
+        list->SetTopIndex(scrolled);
+        ASSERT_EQ(list->TopIndex(), scrolled);
+        QWidget* view = list->viewport();
+        int shown = 0;
+        for (int row = 0; row < list->Count(); ++row) {
+          const QRect entry = list->visualRect(list->model()->index(row, 0)) & view->rect();
+          if (entry.height() < list->ItemHeight()) continue;
+          ++shown;
+          for (const int y : {entry.top(), entry.bottom()}) {
+            QTest::mouseMove(list->windowHandle(), view->mapTo(list, QPoint(entry.center().x(), y)));
+            QApplication::processEvents();
+            EXPECT_EQ(list->ItemIndex(), row) << "pointer on row " << y - entry.top() << " of entry " << row;
+          }
+        }
+        ASSERT_EQ(shown, 5);
+        const int last = scrolled + shown - 1;
+        const QRect entry = list->visualRect(list->model()->index(last, 0));
+        QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, view->mapTo(list, QPoint(entry.center().x(), entry.bottom())));
+        QApplication::processEvents();
+        EXPECT_FALSE(Open());
+        EXPECT_EQ(edit_->Text(), many[last]);
+      }
+    }
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
+  window_.move(home);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A drag that starts in the edit's text is the edit's to the end, also where it goes over the
+// open list: the edit goes on selecting, the list chooses nothing under the passing pointer, and
+// the release over an entry neither takes it nor closes the list.
+TEST_F(RecentValuesWorked, ADragFromTheEditIntoTheListStaysTheEdits) {
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  QWidget* body = edit_->Body();
+  QWindow* window = window_.windowHandle();
+  const QPoint from = body->mapTo(&window_, QPoint(edit_->GetEditRect().left() + 1, body->height() / 2));
+  const QRect entry = list->visualRect(list->model()->index(1, 0));
+  const QPoint onEntry = window_.mapFromGlobal(list->viewport()->mapToGlobal(entry.center()));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  QApplication::processEvents();
+  QTest::mouseMove(window, onEntry);
+  QApplication::processEvents();
+  EXPECT_EQ(list->ItemIndex(), -1) << "the list followed a drag that is the edit's";
+  QTest::mouseRelease(window, Qt::LeftButton, {}, onEntry);
+  QApplication::processEvents();
+  EXPECT_TRUE(Open()) << "the release of the edit's drag closed the list";
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_EQ(edit_->SelStart(), 0);
+  EXPECT_EQ(edit_->SelLength(), 2);
+  // The drag is over: the pointer over the list chooses again, Esc keeps the text.
+  QTest::mouseMove(window, onEntry + QPoint(0, 1));
+  QApplication::processEvents();
+  EXPECT_EQ(list->ItemIndex(), 1);
+  if (Open()) Key(Qt::Key_Escape);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
