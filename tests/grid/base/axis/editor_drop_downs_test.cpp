@@ -84,6 +84,61 @@ TEST(EditorDropDowns, ARecentValuesBoxClosedByAPressBesideItOpensAgainOnTyping) 
   EXPECT_EQ(box->Count(), 2);
 }
 
+// A cell's pick list and its recent values, scrolled, left to right and right to left: every
+// visible entry answers the pointer on its first and last pixel row, and a click on the last
+// row of the last visible entry puts that entry into the cell.
+TEST(EditorDropDowns, EachEntrysEdgeRowsAreItsOwnInACellsLists) {
+  QStringList values;
+  for (int i = 0; i < 9; ++i) values << QStringLiteral("Av%1").arg(i);
+  for (const bool pick : {true, false}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(testing::Message() << (pick ? "pick list" : "recent values") << ", "
+                                      << (direction == Qt::RightToLeft ? "right to left" : "left to right"));
+      DropDownGrid g;
+      g.grid.setLayoutDirection(direction);
+      TAxisBarX* column = g.Column("Name");
+      TPopupListboxX* list = nullptr;
+      TDBAxisGridInplaceEdit* editor = nullptr;
+      if (pick) {
+        column->PickList() = values;
+        column->DropDownRows = 4;
+        editor = g.Edit(column);
+        ASSERT_TRUE(editor);
+        g.Key(Qt::Key_Down, Qt::AltModifier);
+        list = editor->PickListBox();
+      } else {
+        column->MRUList().SetRows(4);
+        editor = g.EditRemembering(column, values);
+        ASSERT_TRUE(editor);
+        g.Keys(QStringLiteral("A"));
+        list = editor->MRUListBox();
+      }
+      ASSERT_TRUE(list && list->isVisible());
+      list->SetTopIndex(3);
+      ASSERT_EQ(list->TopIndex(), 3);
+      QWidget* view = list->viewport();
+      int last = -1;
+      for (int row = 0; row < list->Count(); ++row) {
+        const QRect entry = list->visualRect(list->model()->index(row, 0)) & view->rect();
+        if (entry.height() < list->ItemHeight()) continue;
+        last = row;
+        for (const int y : {entry.top(), entry.bottom()}) {
+          QTest::mouseMove(list->windowHandle(), view->mapTo(list, QPoint(entry.center().x(), y)));
+          QApplication::processEvents();
+          EXPECT_EQ(list->ItemIndex(), row) << "pointer on row " << y - entry.top() << " of entry " << row;
+        }
+      }
+      ASSERT_EQ(last, 6);
+      const QRect entry = list->visualRect(list->model()->index(last, 0));
+      QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, view->mapTo(list, QPoint(entry.center().x(), entry.bottom())));
+      QApplication::processEvents();
+      EXPECT_FALSE(list->isVisible());
+      EXPECT_EQ(editor->Text(), values[last]);
+      g.Key(Qt::Key_Escape);
+    }
+  }
+}
+
 // The recent-values box is a sorted list: its entries show in alphabetical order, whatever order
 // they were remembered in.
 TEST(EditorDropDowns, RecentValuesShowInAlphabeticalOrder) {
