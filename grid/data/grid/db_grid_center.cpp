@@ -84,20 +84,17 @@ void TDBGridXCenter::SetMemTableModeAllowed(bool value) {
   if (memTableModeAllowed_ == value) return;
   memTableModeAllowed_ = value;
   // Every grid is laid out for its mode, also after one of them raised; the first error then
-  // reaches the caller.
-  FirstError first;
-  const std::vector<TCustomDBGridX*> grids = grids_;
-  for (TCustomDBGridX* grid : grids)
-    if (IsGridRegistered(grid)) first.Run([grid] { grid->MemTableModeChanged(); });
-  // The global centre also answers for the grids whose own centre went (none is registered
-  // with it); they are held weakly, as one's relayout may free another.
-  if (this == Global()) {
-    std::vector<QPointer<TCustomDBGridX>> orphans;
+  // reaches the caller. The global centre also answers for the grids whose own centre went (none
+  // is registered with it). The grids are held weakly, as one's relayout may free another, and
+  // one moved on to another centre or to none by an earlier one's relayout is laid out all the
+  // same: it was still laid out for this centre's former mode, which its move could not see.
+  std::vector<QPointer<TCustomDBGridX>> grids(grids_.begin(), grids_.end());
+  if (this == Global())
     for (QWidget* widget : QApplication::allWidgets())
-      if (auto* grid = dynamic_cast<TCustomDBGridX*>(widget); grid && !grid->Center()) orphans.emplace_back(grid);
-    for (const QPointer<TCustomDBGridX>& grid : orphans)
-      if (grid && !grid->Center()) first.Run([&grid] { grid->MemTableModeChanged(); });
-  }
+      if (auto* grid = dynamic_cast<TCustomDBGridX*>(widget); grid && !grid->Center()) grids.emplace_back(grid);
+  FirstError first;
+  for (const QPointer<TCustomDBGridX>& grid : grids)
+    if (grid) first.Run([&grid] { grid->MemTableModeChanged(); });
   first.RethrowIfAny();
 }
 
