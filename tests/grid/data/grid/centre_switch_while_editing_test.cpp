@@ -124,6 +124,15 @@ TEST_F(CentreSwitchWhileEditing, ABareFilterValueIsReadByTheDefaultInForceWhenEn
     QApplication::processEvents();
     EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperator, fopLikeX);
     EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperand.ToString(), QStringLiteral("tem 1%"));
+    // A filter on a key matches the typed value exactly, whatever the default for its kind.
+    Col("Name")->STFilter().KeyField = QStringLiteral("Name");
+    QTest::keyClick(FilterEdit()->Body(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(FilterEdit()->Body(), QStringLiteral("item 2"));
+    QTest::keyClick(FilterEdit()->Body(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperator, fopEqualX);
+    EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperand.ToString(), QStringLiteral("item 2"));
+    Col("Name")->STFilter().KeyField.clear();
     grid.SetCenter(TDBGridXCenter::Global());
     TDBGridXCenter::Global()->STFilterDefaultOperators.String = 0;
   }
@@ -248,6 +257,99 @@ TEST_F(CentreSwitchWhileEditing, AGridMovedOnDuringItsCentresSwitchHasTheRowsOfI
     QApplication::processEvents();
     EXPECT_EQ(grid.IdAtRow(grid.Row()), 1);
     grid.SetCenter(TDBGridXCenter::Global());
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The application's row height raising once while the permission is given back: the error
+// reaches the one who changed it, once, and the grid still has every record a row and works.
+TEST_F(CentreSwitchWhileEditing, ARowHeightRaisingDuringTheSwitchLeavesTheGridLaidOut) {
+  bool raise = false;
+  grid.OnGetRowHeight = [&raise](TCustomDBGridX*, int& height) {
+    if (std::exchange(raise, false)) throw GridLibraryError(QStringLiteral("高さ失敗"));
+    height += 4;
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(100);
+  TDBGridXCenter own;
+  own.SetMemTableModeAllowed(false);
+  grid.SetCenter(&own);
+  QApplication::processEvents();
+  ASSERT_FALSE(grid.IsMemTableScrollEnabled());
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  raise = true;
+  int raised = 0;
+  try {
+    own.SetMemTableModeAllowed(true);
+  } catch (const GridLibraryError& e) {
+    ++raised;
+    EXPECT_EQ(e.Message(), QStringLiteral("高さ失敗"));
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(raised + errors.size(), 1) << errors.join(u';').toStdString();
+  ASSERT_TRUE(grid.IsMemTableScrollEnabled());
+  EXPECT_EQ(grid.RowCount() - grid.TitleOffset(), 100);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+  QTest::keyClick(&grid, Qt::Key_Home, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 1);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 1);
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(CurrentId(), 100);
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 100);
+  EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A grouped grid whose permission changes while it is hidden: shown again, it has the rows of
+// the mode it is in, its group rows taller than the records only while they are shown.
+TEST_F(CentreSwitchWhileEditing, AGroupedGridSwitchedWhileHiddenShowsTheRowsOfItsMode) {
+  Open(6);
+  const int plain = grid.GetCellRowHeights(grid.TitleOffset());
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(Col("ID")))->SetRowHeight(plain + 11);
+  grouping.SetActive(true);
+  grid.SetRowSizingAllowed(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.GroupRowsShown());
+  ASSERT_EQ(grid.RowCount() - grid.TitleOffset(), 12);
+  const int rowHeight = grid.RowHeight();
+  TDBGridXCenter own;
+  grid.SetCenter(&own);
+  for (const bool allowed : {false, true}) {
+    SCOPED_TRACE(allowed ? "given back" : "taken");
+    ds.SetRecNo(4);
+    grid.hide();
+    QApplication::processEvents();
+    own.SetMemTableModeAllowed(allowed);
+    ASSERT_TRUE(ShowActive(&grid));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GroupRowsShown(), allowed);
+    EXPECT_EQ(grid.RowHeight(), rowHeight);
+    EXPECT_EQ(grid.RowCount() - grid.TitleOffset(), allowed ? 12 : grid.DataLinkX().RecordCount());
+    for (int row = grid.TitleOffset(); !allowed && row < grid.RowCount() - grid.ContraRowCount(); ++row)
+      EXPECT_EQ(grid.GetCellRowHeights(row), plain) << row;
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 4);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentId(), 6);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), 6);
+    EXPECT_EQ(grid.Row(), grid.RowCount() - grid.ContraRowCount() - 1);
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u';').toStdString();
 }
