@@ -50,6 +50,16 @@ class BrushKeeper {
   QBrush brush_;
 };
 
+// A carriage return alone ends a line as a line feed does; Qt reads it as a blank. Before a
+// line feed it stays (Qt makes it a blank there, the pair ending one line).
+QString LoneReturnsAsLineFeeds(const QString& text, QChar lineFeed) {
+  QString out = text;
+  for (qsizetype i = out.indexOf(u'\r'); i >= 0; i = out.indexOf(u'\r', i + 1)) {
+    if (i + 1 >= out.size() || out.at(i + 1) != u'\n') out[i] = lineFeed;
+  }
+  return out;
+}
+
 }  // namespace
 
 int DrawTextExX(QPainter& painter, const QString& text, QRect& rect, quint32 format,
@@ -57,9 +67,9 @@ int DrawTextExX(QPainter& painter, const QString& text, QRect& rect, quint32 for
   const QFontMetrics fm(painter.font());
   QRect r = rect;
   if (params) r = RectX(r.left() + params->leftMargin, r.top(), RightOf(r) - params->rightMargin, BottomOf(r));
-  QString shown = text;
+  QString shown = (format & DT_SINGLELINE) ? text : LoneReturnsAsLineFeeds(text, u'\n');
   if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
-    shown = fm.elidedText(text, Qt::ElideRight, std::max(r.width(), 0), QtFlags(format));
+    shown = fm.elidedText(shown, Qt::ElideRight, std::max(r.width(), 0), QtFlags(format));
   }
   const int flags = QtFlags(format);
   if (format & DT_CALCRECT) {
@@ -295,8 +305,9 @@ class CellTextLayout {
 
   // Lines as the canvas breaks words over the width, down to the given depth.
   void LayOutWrapped(int width, int depth) {
-    // As the canvas reads a text it wraps: a carriage return is a blank, a line feed a break.
-    QString lines = text_;
+    // As the canvas reads a text it wraps: a line feed or a carriage return alone is a break, the
+    // return of a pair a blank.
+    QString lines = LoneReturnsAsLineFeeds(text_, QChar::LineSeparator);
     lines.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
     layout_.emplace(lines, painter_.font(), painter_.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
