@@ -268,3 +268,52 @@ TEST(VerticalCellText, ReadsUpwardsWithinItsRun) {
 }
 
 }  // namespace cell_text_drawing
+
+namespace cell_text_drawing {
+
+// Search highlights written glyph on glyph over cell text that mixes scripts, on a surface of
+// device pixel ratio 1, 1.5 and 2: Chinese, emoji and a trade mark sign, right-to-left text in a
+// left-to-right cell and the reverse, and a cut line whose hidden matches must not show.
+TEST(CellTextHighlights, LandOnMixedScriptsAtEveryPixelRatio) {
+  struct Case {
+    const char* what;
+    QString text, search;
+    int alignment, layout;
+    bool wordWrap, endEllipsis, rightToLeft;
+    int width;
+  };
+  const Case cases[] = {
+      {"trade mark, right", QString::fromUtf8("Velo™ 商品 Velo™"), QString::fromUtf8("™"), 1, 0, false, false, false,
+       220},
+      {"emoji, centre", QString::fromUtf8("a 😀 b 😀 c"), QString::fromUtf8("😀"), 2, 1, false, false, false, 220},
+      {"Chinese, wrapped", QString::fromUtf8("商品 名称 商品 价格 商品"), QString::fromUtf8("商品"), 0, 0, true,
+       false, false, 70},
+      {"right to left in a left-to-right cell", QString::fromUtf8("שלום abc עולם abc"), QStringLiteral("abc"), 0, 0,
+       false, false, false, 220},
+      {"left to right in a right-to-left cell", QString::fromUtf8("abc שלום abc"), QStringLiteral("abc"), 1, 0,
+       false, false, true, 220},
+      {"cut with an ellipsis", QString::fromUtf8("ok 商品 ok and a long tail ok"), QStringLiteral("ok"), 0, 0, false,
+       true, false, 90},
+  };
+  for (const qreal ratio : {1.0, 1.5, 2.0})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << " at ratio " << ratio);
+      const QRect cell(5, 3, c.width, 60);
+      QImage drawn(QSize(cell.right() + 10, cell.bottom() + 10) * ratio, QImage::Format_RGB32);
+      drawn.setDevicePixelRatio(ratio);
+      drawn.fill(Qt::white);
+      {
+        QPainter p(&drawn);
+        p.setPen(ToQColor(clWindowText));
+        DrawAlignedTextX(p, cell, false, 2, 2, c.text, c.alignment, c.layout, c.wordWrap, c.endEllipsis, 0, 0,
+                         c.rightToLeft, !c.wordWrap);
+      }
+      ExpectHighlightsOnTheDrawnGlyphs(drawn, [&](QPainter& p, TColor colour) {
+        if (c.rightToLeft) p.setLayoutDirection(Qt::RightToLeft);
+        DrawSearchTextHighlightsX(p, cell, 2, 2, c.text, c.alignment, c.layout, c.wordWrap, c.search, false, colour,
+                                  c.endEllipsis);
+      });
+    }
+}
+
+}  // namespace cell_text_drawing
