@@ -128,6 +128,12 @@ void TCustomDBEditX::StoreMRUListSize() {
 void TCustomDBEditX::MRUCloseUp(bool accept) {
   if (!mruList_.DroppedDown) return;
   mruList_.DroppedDown = false;
+  // A button held through the list since an earlier press never gets its release once the list
+  // is gone: closing ends that press (a press that itself closes the list is handed its release).
+  if (auto* button = qobject_cast<TEditButtonControlX*>(mruMouseTarget_.data())) {
+    mruMouseTarget_ = nullptr;
+    button->CancelMode();
+  }
   TMRUListboxX* list = mruListbox_;
   list->SizeGrip()->OnParentResized = nullptr;
   const bool hadFocus = list->hasFocus();
@@ -174,7 +180,10 @@ bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
   // A held spin button repeats on while the list stays open over it: its release comes this way.
   if (auto* button = qobject_cast<TEditButtonControlX*>(target.data()); button && pressed)
     button->SetPressRelay(mruListbox_);
+  // While its press is being forwarded the target is no held press the list's closing ends.
+  if (pressed) mruMouseTarget_ = nullptr;
   ForwardMRUMouse(mouse, target);
+  if (pressed) mruMouseTarget_ = target;
   // The button's press may have closed the list (its own drop-down opened): the platform then
   // sends the release to no widget, and the button would never click. Its window hands it over.
   if (pressed && target && target != (WrapBody() ? WrapBody()->viewport() : Body()) && !mruList_.DroppedDown &&

@@ -203,6 +203,10 @@ void TEditButtonControlX::AbandonPress() {
   update();
 }
 
+void TEditButtonControlX::CancelMode() {
+  if (leftHeld_) AbandonPress();
+}
+
 void TEditButtonControlX::hideEvent(QHideEvent* event) {
   AbandonPress();
   QAbstractButton::hideEvent(event);

@@ -38,6 +38,9 @@ class TEditButtonControlX : public QAbstractButton {
   // The popup that hands this button the press under way and will hand it its release (the
   // owner's list left open over it): that popup being active does not end the press.
   void SetPressRelay(QWidget* popup) { pressRelay_ = popup; }
+  // Ends a left press under way, without a click (the popup relaying it closed: its release
+  // will not come here).
+  void CancelMode();
 
   TButtonDownEventX OnDown;
   // Fires for a completed click (not for a press dragged off its half).

@@ -385,6 +385,99 @@ TEST_F(RecentValuesWorked, AHeldSpinButtonRepeatsWhileTheListIsOpen) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A spin held through the open list while the list closes by a key (Esc, Enter taking an entry,
+// a typed letter nothing matches): the release, wherever the pointer lets go, ends the press;
+// the spin steps no more, looks up, and the next click on it steps once.
+TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhenTheListClosesUnderIt) {
+  TEditButtonX* spin = edit_->EditButtons().Add();
+  spin->SetStyle(ebsUpDownX);
+  spin->SetVisible(true);
+  int steps = 0;
+  spin->OnDown = [&](QObject*, bool topButton, bool&, bool& handled) {
+    if (topButton) ++steps;
+    handled = true;
+  };
+  TEditButtonControlX* button = edit_->ButtonControl(1);
+  ASSERT_TRUE(button);
+  QWindow* window = window_.windowHandle();
+  const struct {
+    const char* what;
+    std::function<void()> close;
+  } closings[] = {
+      {"Esc", [&] { Key(Qt::Key_Escape); }},
+      {"Enter on an entry", [&] { Key(Qt::Key_Down); Key(Qt::Key_Return); }},
+      {"a letter nothing matches", [&] { Type(QStringLiteral("z")); }},
+  };
+  const struct {
+    const char* what;
+    bool onButton;
+  } releases[] = {{"released on the spin", true}, {"released on another control", false}};
+  for (const auto& c : closings) {
+    for (const auto& r : releases) {
+      SCOPED_TRACE(std::string(c.what) + ", " + r.what);
+      edit_->SetText(QString());
+      Type(QStringLiteral("ap"));
+      ASSERT_TRUE(Open());
+      ASSERT_TRUE(button->isVisible());
+      const QPoint upper = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+      steps = 0;
+      QTest::mousePress(window, Qt::LeftButton, {}, upper);
+      ASSERT_EQ(steps, 1);
+      c.close();
+      ASSERT_FALSE(Open());
+      const QPoint away = other_->mapTo(&window_, other_->rect().center());
+      const QPoint at = r.onButton ? upper : away;
+      if (!r.onButton) QTest::mouseMove(window, away);
+      QTest::mouseRelease(window, Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      const int afterRelease = steps;
+      // Long enough for the first repeat and a few more.
+      QTest::qWait(700);
+      EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
+      EXPECT_FALSE(button->isDown());
+      EXPECT_FALSE(button->RepeatTimer().isActive());
+      steps = 0;
+      QTest::mouseClick(window, Qt::LeftButton, {}, upper);
+      QApplication::processEvents();
+      EXPECT_EQ(steps, 1);
+      EXPECT_FALSE(button->isDown());
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    }
+  }
+
+  // A button that does not repeat, held through the list as Esc closes it, looks up again and
+  // clicks once on the next click.
+  TEditButtonX* extra = edit_->EditButtons().Add();
+  extra->SetStyle(ebsEllipsisX);
+  extra->SetVisible(true);
+  int clicks = 0;
+  extra->OnClick = [&](QObject*, bool& handled) {
+    ++clicks;
+    handled = true;
+  };
+  TEditButtonControlX* ellipsis = edit_->ButtonControl(2);
+  ASSERT_TRUE(ellipsis);
+  edit_->SetText(QString());
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  ASSERT_TRUE(ellipsis->isVisible());
+  const QPoint on = ellipsis->mapTo(&window_, ellipsis->rect().center());
+  QTest::mousePress(window, Qt::LeftButton, {}, on);
+  ASSERT_TRUE(ellipsis->isDown());
+  Key(Qt::Key_Escape);
+  ASSERT_FALSE(Open());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, on);
+  QApplication::processEvents();
+  EXPECT_FALSE(ellipsis->isDown()) << "the button still looks pressed after its release";
+  clicks = 0;
+  QTest::mouseClick(window, Qt::LeftButton, {}, on);
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_FALSE(ellipsis->isDown());
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The pointer over the open list's entries, at their very edges: moving onto an entry's first
 // pixel row chooses that entry, and a click on the first pixel column of the entries takes the
 // entry under it (the release lies inside the list's client area).
