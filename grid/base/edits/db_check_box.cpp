@@ -10,9 +10,9 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 namespace velmora::grid {
 namespace {
@@ -136,10 +136,17 @@ void TCustomDBCheckBoxX::Load() {
   modifiedByUser_ = false;
 }
 
+bool TCustomDBCheckBoxX::FocusingClick() const {
+  // Qt gives a pressed widget the focus before it sees the press: the focus is already this
+  // box's, its focus-in still to come, while the control left writes back.
+  return focusingClick_ || (hasFocus() && !focusedIn_ && (QGuiApplication::mouseButtons() & Qt::LeftButton));
+}
+
 void TCustomDBCheckBoxX::InternalSetState(Qt::CheckState state) {
   if (state == state_) return;
   state_ = state;
-  if (OnClick) OnClick(this);
+  // A load while a press is still taking the focus is no click of the user's.
+  if (OnClick && !FocusingClick()) OnClick(this);
   update();
   modifiedByUser_ = true;
 }
@@ -243,7 +250,10 @@ void TCustomDBCheckBoxX::keyReleaseEvent(QKeyEvent* event) {
 
 void TCustomDBCheckBoxX::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  if (!hasFocus()) {
+    ScopedFlagX focusing(focusingClick_);
+    setFocus(Qt::MouseFocusReason);
+  }
   // A box that could not take the focus (its write-back failed elsewhere) drops the press. A
   // window not active yet (on X11 it is activated after the press) focuses the box once it is.
   if (!hasFocus() && (isActiveWindow() || window()->focusWidget() != this)) return;
@@ -255,6 +265,16 @@ void TCustomDBCheckBoxX::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !leftDown_) return;
   leftDown_ = false;
   if (rect().contains(event->position().toPoint())) GuardedCall([this] { Toggle(); });
+  update();
+}
+
+void TCustomDBCheckBoxX::mouseMoveEvent(QMouseEvent* event) {
+  // While the button is held the pointer stays grabbed without leave events: the box shows
+  // pressed only while the pointer is over it.
+  if (!leftDown_) return;
+  const bool above = rect().contains(event->position().toPoint());
+  if (above == mouseAboveControl_) return;
+  mouseAboveControl_ = above;
   update();
 }
 
@@ -272,11 +292,13 @@ void TCustomDBCheckBoxX::leaveEvent(QEvent* event) {
 
 void TCustomDBCheckBoxX::focusInEvent(QFocusEvent* event) {
   QAbstractButton::focusInEvent(event);
+  focusedIn_ = true;
   update();
 }
 
 void TCustomDBCheckBoxX::focusOutEvent(QFocusEvent* event) {
   QAbstractButton::focusOutEvent(event);
+  focusedIn_ = false;
   spacePressed_ = false;
   leftDown_ = false;
   update();
@@ -336,12 +358,10 @@ void TCustomDBCheckBoxX::DrawCaption(QPainter& painter, const QRect& rect, bool 
     painter.setPen(ToQColor(clGrayText, &palette()));
     painter.drawText(textRect, flags, text());
   }
-  if (focused) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = textRect.adjusted(-1, -1, 1, 1).intersected(this->rect());
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-  }
+  // Drawn whether the focus came by the keyboard or by a click.
+  if (focused)
+    DrawFocusRectX(*this, painter, textRect.adjusted(-1, -1, 1, 1).intersected(this->rect()),
+                   palette().color(QPalette::Window));
 }
 
 void TCustomDBCheckBoxX::DrawCheck(QPainter& painter, const QRect& rect, Qt::CheckState state, bool down, bool hot,

@@ -82,6 +82,7 @@ class TCustomDBCheckBoxX : public QAbstractButton {
   void keyReleaseEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -90,6 +91,7 @@ class TCustomDBCheckBoxX : public QAbstractButton {
 
  private:
   void Load();
+  bool FocusingClick() const;
   static bool MatchesList(const QString& list, const QString& text);
 
   std::unique_ptr<TFieldDataLinkX> dataLink_;
@@ -98,6 +100,8 @@ class TCustomDBCheckBoxX : public QAbstractButton {
   bool flat_ = false;
   bool modifiedByUser_ = false;
   bool mouseAboveControl_ = false;
+  bool focusingClick_ = false;
+  bool focusedIn_ = false;
   bool inUpdateDataEvent_ = false;
   bool spacePressed_ = false;
   bool leftDown_ = false;

@@ -1,0 +1,268 @@
+// The data-aware check box as a user works it when things around it change: a mouse press
+// dragged off the box, the box disabled or hidden in the middle of a press, the dataset closed
+// and reopened with the column of another type, a write-back the record refuses, a dialog's
+// default button pressed while the box still holds the focus, the focus rectangle after a click,
+// and the box's side in right to left.
+#include "grid/base/edits/db_check_box.h"
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/data_source.h"
+#include "data/field.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+class CheckBoxAtWork : public ::testing::Test {
+ protected:
+  CheckBoxAtWork() : ds_(db_.Main()), source_(&ds_) {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Shown BIT, Code varchar(10))"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Shown, Code) VALUES (1, 'N')"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Shown, Code FROM items"));
+    ds_.Open();
+    box_ = new TDBCheckBoxX(&dialog_);
+    box_->setText(QStringLiteral("&Active 在售"));
+    box_->setGeometry(10, 10, 160, 20);
+    other_ = new QLineEdit(&dialog_);
+    other_->setGeometry(10, 60, 100, 24);
+    dialog_.resize(220, 120);
+    dialog_.show();
+    QApplication::setActiveWindow(&dialog_);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+    other_->setFocus();
+  }
+  ~CheckBoxAtWork() override {
+    if (ds_.State() != dsBrowse && ds_.Active()) ds_.Cancel();
+    SetErrorReporter(previous_);
+  }
+
+  void Bind(const char* field) {
+    box_->SetDataSource(&source_);
+    box_->SetDataField(QString::fromUtf8(field));
+  }
+  QPoint OnTheBox() const { return QPoint(6, 8); }
+  QImage BoxImage() const {
+    const QSize size = CheckBoxSizeX();
+    return box_->grab().toImage().copy(0, 0, size.width(), size.height());
+  }
+  QString Stored(const char* column) {
+    return db_.Text(QStringLiteral("SELECT %1 FROM items").arg(QString::fromUtf8(column)));
+  }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+  QDialog dialog_;
+  TDBCheckBoxX* box_;
+  QLineEdit* other_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// A press dragged off the box shows the box up again (a release there changes nothing), and
+// shows it down again once the pointer comes back over it.
+TEST_F(CheckBoxAtWork, APressDraggedOffTheBoxShowsItUp) {
+  box_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+  QTest::mouseMove(box_, OnTheBox());
+  const QImage up = BoxImage();
+  QTest::mousePress(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  const QImage down = BoxImage();
+  ASSERT_NE(up, down);
+  const QPoint outside(box_->width() + 20, box_->height() + 20);
+  QTest::mouseMove(box_, outside);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BoxImage() != down; })) << "still drawn pressed off the box";
+  QTest::mouseMove(box_, OnTheBox());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BoxImage() == down; })) << "not drawn pressed back over it";
+  QTest::mouseMove(box_, outside);
+  QTest::mouseRelease(box_, Qt::LeftButton, Qt::NoModifier, outside);
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+}
+
+// Disabled in the middle of a press, or of a held Space, then enabled again: the release
+// toggles nothing and the box is not left drawn pressed.
+TEST_F(CheckBoxAtWork, DisabledOrHiddenMidPressTheReleaseTogglesNothing) {
+  Bind("Shown");
+  ASSERT_EQ(box_->State(), Qt::Checked);
+  box_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+  const QImage resting = BoxImage();
+  enum Interruption { Disable, Hide };
+  for (const Interruption how : {Disable, Hide}) {
+    for (const bool bySpace : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (how == Disable ? "disabled" : "hidden") << (bySpace ? " space" : " mouse"));
+      box_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+      if (bySpace) QTest::keyPress(box_, Qt::Key_Space);
+      else QTest::mousePress(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+      if (how == Disable) box_->setEnabled(false);
+      else box_->hide();
+      QApplication::processEvents();
+      if (how == Disable) box_->setEnabled(true);
+      else box_->show();
+      box_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+      if (bySpace) QTest::keyRelease(box_, Qt::Key_Space);
+      else QTest::mouseRelease(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+      EXPECT_EQ(box_->State(), Qt::Checked);
+      QTest::mouseMove(other_, QPoint(2, 2));
+      other_->setFocus();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return BoxImage() == resting; }));
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The dataset closed under the box, then reopened with the column now a text: the box shows the
+// stored text's state, Esc is the dialog's again, and a click writes the checked text into the
+// new field, not into the freed one.
+TEST_F(CheckBoxAtWork, ReopenedWithTheColumnOfAnotherTypeShowsAndWritesTheNewField) {
+  box_->SetValueChecked(QStringLiteral("Y;Yes"));
+  box_->SetValueUnchecked(QStringLiteral("N;No"));
+  Bind("Shown");
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  ASSERT_TRUE(box_->ModifiedByUser());
+  ds_.Cancel();
+  ds_.Close();
+  ds_.SetSql(QStringLiteral("SELECT ID, Code AS Shown FROM items"));
+  ds_.Open();
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  EXPECT_FALSE(box_->ModifiedByUser());
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  EXPECT_EQ(box_->State(), Qt::Checked);
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Code"), QStringLiteral("Y"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A state the record refuses shows the stored one again: a program's SetChecked whose write-back
+// raises, and a read-only field that the click, Space and the accelerator cannot change.
+TEST_F(CheckBoxAtWork, ARefusedChangeShowsTheStoredStateAgain) {
+  Bind("Shown");
+  box_->OnUpdateData = [](TCustomDBCheckBoxX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+  EXPECT_THROW(box_->SetChecked(false), GridLibraryError);
+  EXPECT_EQ(box_->State(), Qt::Checked);
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Shown"))->Value(), Variant(true));
+  ds_.Cancel();
+  box_->OnUpdateData = nullptr;
+  ds_.FieldByName(QStringLiteral("Shown"))->SetReadOnly(true);
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  QTest::keyClick(box_, Qt::Key_Space);
+  other_->setFocus();
+  QTest::keyClick(&dialog_, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(box_->State(), Qt::Checked);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+}
+
+// The dialog's default button pressed by Enter while the box keeps the focus: the button's post
+// stores what the click and the accelerator showed.
+TEST_F(CheckBoxAtWork, EnterOnTheDefaultButtonStoresWhatTheBoxShows) {
+  Bind("Shown");
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog_);
+  ok->setGeometry(120, 60, 80, 24);
+  ok->setDefault(true);
+  ok->show();
+  QObject::connect(ok, &QPushButton::clicked, [this] { ds_.Post(); });
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  ASSERT_TRUE(box_->hasFocus());
+  QTest::keyClick(box_, Qt::Key_Return);
+  EXPECT_EQ(Stored("Shown"), QStringLiteral("0"));
+  QTest::keyClick(&dialog_, Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(box_->hasFocus());
+  QTest::keyClick(box_, Qt::Key_Return);
+  EXPECT_NE(Stored("Shown"), QStringLiteral("0"));
+  EXPECT_NE(Stored("Shown"), QStringLiteral("<null>"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The click that focuses the box makes the edit it leaves write the same field; the box loads
+// the new state on the way without telling a click, then the click itself toggles once.
+TEST_F(CheckBoxAtWork, TheLoadOfAFocusingClickIsNotAClick) {
+  box_->SetValueChecked(QStringLiteral("Y;Yes"));
+  box_->SetValueUnchecked(QStringLiteral("N;No"));
+  Bind("Code");
+  auto* edit = new TCustomDBEditX(&dialog_);
+  edit->setGeometry(10, 90, 100, 24);
+  edit->show();
+  edit->SetDataSource(&source_);
+  edit->SetDataField(QStringLiteral("Code"));
+  QList<Qt::CheckState> clicks;
+  box_->OnClick = [&](TCustomDBCheckBoxX* box) { clicks << box->State(); };
+  ASSERT_EQ(box_->State(), Qt::Unchecked);
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+  edit->SelectAll();
+  QTest::keyClicks(edit, QStringLiteral("yes"));
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  EXPECT_EQ(clicks, QList<Qt::CheckState>{Qt::Unchecked});
+  box_->OnClick = nullptr;
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A box focused by a click shows the focus rectangle around its caption, as one reached by Tab.
+TEST_F(CheckBoxAtWork, AClickedBoxShowsTheFocusRectangle) {
+  box_->setText(QStringLiteral("Box"));
+  const QSize size = CheckBoxSizeX();
+  auto caption = [&] { return box_->grab().toImage().copy(size.width() + 2, 0, box_->width(), box_->height()); };
+  const QImage unfocused = caption();
+  // Clicked first: a Tab marks the window as worked by the keyboard from then on.
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  ASSERT_TRUE(box_->hasFocus());
+  const QImage clicked = caption();
+  other_->setFocus();
+  QTest::keyClick(other_, Qt::Key_Backtab);
+  ASSERT_TRUE(box_->hasFocus());
+  const QImage byTab = caption();
+  ASSERT_NE(byTab, unfocused);
+  EXPECT_EQ(clicked, byTab);
+}
+
+// Right to left with the caption right of the box (as read): the box sits at the right edge,
+// drawn as at the left edge left to right, and the caption ends 5 pixels left of it.
+TEST(CheckBoxRightToLeft, TheBoxSitsAtTheRightEdgeWithTheCaptionBesideIt) {
+  QWidget window;
+  window.resize(200, 60);
+  TDBCheckBoxX ltr(&window), rtl(&window);
+  for (TDBCheckBoxX* box : {&ltr, &rtl}) box->setText(QStringLiteral("Box"));
+  ltr.setGeometry(0, 0, 150, 20);
+  rtl.setGeometry(0, 30, 150, 20);
+  rtl.setLayoutDirection(Qt::RightToLeft);
+  window.show();
+  const QSize size = CheckBoxSizeX();
+  const QImage left = ltr.grab().toImage();
+  const QImage right = rtl.grab().toImage();
+  EXPECT_EQ(right.copy(rtl.width() - size.width(), 0, size.width(), size.height()),
+            left.copy(0, 0, size.width(), size.height()));
+  // Nothing drawn between the caption and the box, something just left of the gap.
+  const int gapRight = rtl.width() - size.width() - 1;
+  const QImage blank = QImage(right.copy(0, 0, 1, 1)).copy();
+  auto columnDrawn = [&](int x) {
+    for (int y = 0; y < right.height(); ++y)
+      if (right.pixel(x, y) != blank.pixel(0, 0)) return true;
+    return false;
+  };
+  for (int x = gapRight - 3; x <= gapRight; ++x) EXPECT_FALSE(columnDrawn(x)) << x;
+  bool captionNearGap = false;
+  const int advance = QFontMetrics(rtl.font()).horizontalAdvance(QStringLiteral("Box"));
+  for (int x = gapRight - 4 - advance; x < gapRight - 3; ++x) captionNearGap = captionNearGap || columnDrawn(x);
+  EXPECT_TRUE(captionNearGap);
+}
+
+}  // namespace
