@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTimer>
 
 namespace velmora::grid {
 namespace {
@@ -32,6 +33,11 @@ TCustomDBCheckBoxX::TCustomDBCheckBoxX(QWidget* parent)
   dataLink_->OnDataChange = [this](TFieldDataLinkX*) { Load(); };
   dataLink_->OnUpdateData = [this](TFieldDataLinkX*) { UpdateData(); };
   dataLink_->SetValue(Variant(false));
+  // A click that does not come from the mouse or Space here (click(), a mnemonic clicked by the
+  // program's keyboard handling, an assistive tool's press) toggles too.
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (!FocusingClick()) GuardedCall([this] { Toggle(); });
+  });
 }
 
 TCustomDBCheckBoxX::~TCustomDBCheckBoxX() {
@@ -201,8 +207,16 @@ bool TCustomDBCheckBoxX::event(QEvent* event) {
     case QEvent::Shortcut:
       // The caption's accelerator focuses and toggles at once.
       if (isEnabled() && focusPolicy() != Qt::NoFocus) {
+        if (hasFocus()) {
+          GuardedCall([this] { Toggle(); });
+          return true;
+        }
         setFocus(Qt::ShortcutFocusReason);
-        if (hasFocus()) GuardedCall([this] { Toggle(); });
+        // A control whose check refused its value takes the focus back right after the focus
+        // change: the toggle waits for that.
+        QTimer::singleShot(0, this, [this] {
+          if (hasFocus() && isEnabled() && isVisible()) GuardedCall([this] { Toggle(); });
+        });
       }
       return true;
     default: break;

@@ -6,6 +6,7 @@
 #include "grid/base/edits/db_check_box.h"
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/button_faces.h"
+#include "grid/base/tools/color.h"
 #include "grid/base/tools/error_reporter.h"
 
 #include "data/data_source.h"
@@ -13,6 +14,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDialog>
 #include <QFontMetrics>
@@ -263,6 +265,116 @@ TEST(CheckBoxRightToLeft, TheBoxSitsAtTheRightEdgeWithTheCaptionBesideIt) {
   const int advance = QFontMetrics(rtl.font()).horizontalAdvance(QStringLiteral("Box"));
   for (int x = gapRight - 4 - advance; x < gapRight - 3; ++x) captionNearGap = captionNearGap || columnDrawn(x);
   EXPECT_TRUE(captionNearGap);
+}
+
+}  // namespace
+
+namespace {
+
+// The focus is in an edit whose write-back the record refuses: the box's accelerator and a
+// click on the box leave the box as it was, and the focus goes back to the edit.
+TEST_F(CheckBoxAtWork, TheAcceleratorOrAClickOutOfARefusingEditTogglesNothing) {
+  Bind("Shown");
+  auto* edit = new TCustomDBEditX(&dialog_);
+  edit->setGeometry(10, 90, 100, 24);
+  edit->show();
+  edit->SetDataSource(&source_);
+  edit->SetDataField(QStringLiteral("Code"));
+  edit->OnUpdateData = [](TCustomDBEditX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+  QTest::keyClicks(edit, QStringLiteral("x"));
+  for (const bool byMouse : {true, false}) {
+    SCOPED_TRACE(byMouse ? "click" : "accelerator");
+    const Qt::CheckState before = box_->State();
+    if (byMouse) {
+      QTest::mousePress(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+      ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+      QTest::mouseRelease(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+    } else {
+      QTest::keyClick(&dialog_, Qt::Key_A, Qt::AltModifier);
+    }
+    EXPECT_EQ(box_->State(), before);
+    EXPECT_TRUE(QTest::qWaitFor([edit] { return edit->hasFocus(); }));
+    EXPECT_EQ(box_->State(), before);
+  }
+  EXPECT_FALSE(errors_.isEmpty());
+  edit->OnUpdateData = nullptr;
+}
+
+// A click not made by the mouse or Space on the box (the program's click(), an assistive tool's
+// press) toggles as a click does.
+TEST_F(CheckBoxAtWork, AClickByTheProgramOrAnAssistiveToolToggles) {
+  Bind("Shown");
+  box_->click();
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box_);
+  ASSERT_TRUE(accessible && accessible->actionInterface());
+  accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+  EXPECT_TRUE(QTest::qWaitFor([this] { return box_->State() == Qt::Checked && !box_->isDown(); }));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_NE(Stored("Shown"), QStringLiteral("0"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// Grayed is stored as no value, in a Boolean field, in a text field and unbound.
+TEST_F(CheckBoxAtWork, GrayedIsStoredAsNoValue) {
+  box_->AllowGrayed = true;
+  for (const char* field : {"Shown", "Code", ""}) {
+    SCOPED_TRACE(field);
+    if (*field) {
+      box_->SetValueChecked(QStringLiteral("Y"));
+      box_->SetValueUnchecked(QStringLiteral("N"));
+      if (QString::fromUtf8(field) == QStringLiteral("Shown")) {
+        box_->SetValueChecked(QStringLiteral("True"));
+        box_->SetValueUnchecked(QStringLiteral("False"));
+      }
+      Bind(field);
+    }
+    // Unchecked first, then one click to grayed.
+    for (int i = 0; i < 2 && box_->State() != Qt::Unchecked; ++i)
+      QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+    ASSERT_EQ(box_->State(), Qt::Unchecked);
+    QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+    ASSERT_EQ(box_->State(), Qt::PartiallyChecked);
+    other_->setFocus();
+    if (*field) {
+      ds_.Post();
+      EXPECT_EQ(Stored(field), QStringLiteral("<null>"));
+      box_->SetDataField(QString());
+      box_->SetDataSource(nullptr);
+    } else {
+      EXPECT_TRUE(box_->DataLink().UnboundValue().IsNull());
+    }
+    EXPECT_EQ(box_->State(), Qt::PartiallyChecked);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A disabled box draws its caption embossed: the highlight colour one pixel right of and below
+// where the grey text starts.
+TEST(CheckBoxPaintDisabled, TheCaptionIsEmbossed) {
+  QWidget window;
+  window.resize(200, 40);
+  TDBCheckBoxX box(&window);
+  box.setText(QStringLiteral("Box"));
+  box.setGeometry(0, 0, 150, 24);
+  box.setEnabled(false);
+  window.show();
+  const QImage image = box.grab().toImage();
+  const QColor gray = ToQColor(clGrayText, &box.palette());
+  const QColor light = ToQColor(clBtnHighlight, &box.palette());
+  ASSERT_NE(gray, light);
+  int grayPixels = 0, lightBelowRight = 0;
+  for (int y = 0; y + 1 < image.height(); ++y)
+    for (int x = CheckBoxSizeX().width(); x + 1 < image.width(); ++x)
+      if (image.pixelColor(x, y) == gray) {
+        ++grayPixels;
+        if (image.pixelColor(x + 1, y + 1) == light) ++lightBelowRight;
+      }
+  EXPECT_GT(grayPixels, 0);
+  EXPECT_GT(lightBelowRight, 0);
 }
 
 }  // namespace

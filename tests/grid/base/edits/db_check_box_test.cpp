@@ -141,7 +141,7 @@ TEST_F(CheckBoxDialog, GrayedCycleSpaceOnReleaseAndTheAccelerator) {
   other_->setFocus();
   QTest::keyClick(&dialog_, Qt::Key_A, Qt::AltModifier);
   EXPECT_TRUE(box_->hasFocus());
-  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return box_->State() == Qt::Unchecked; }));
   // The unbound value follows on leaving.
   other_->setFocus();
   EXPECT_EQ(box_->DataLink().UnboundValue(), Variant(false));
