@@ -205,7 +205,7 @@ bool TCustomDBCheckBoxX::event(QEvent* event) {
       }
       break;
     case QEvent::Shortcut:
-      // The caption's accelerator focuses and toggles at once.
+      // The caption's accelerator focuses the box and toggles it.
       if (isEnabled() && focusPolicy() != Qt::NoFocus) {
         if (hasFocus()) {
           GuardedCall([this] { Toggle(); });
