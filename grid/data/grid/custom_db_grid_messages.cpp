@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QCursor>
 #include <QHelpEvent>
+#include <QPointer>
 #include <QStyle>
 #include <QToolTip>
 
@@ -294,7 +295,10 @@ bool TCustomDBGridX::DoContextPopup(QPoint pos) {
     TGridDataGroupFooterColumnItemX* item = node && node->NodeType == gntFooter ? GroupFooterItemOf(node, column)
                                                                               : nullptr;
     if (item && item->RunTimeCustomizable()) {
+      // The menu holds the request until it closes; the window may have freed the grid by then.
+      QPointer<TCustomDBGridX> alive(this);
       popup(BuildGroupFooterValueMenu(item), true);
+      if (!alive) return true;
       handled = true;
     }
   }
