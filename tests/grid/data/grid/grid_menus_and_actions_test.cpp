@@ -6,6 +6,7 @@
 #include "tests/support/pointer.h"
 #include "tests/support/window_system.h"
 
+#include "grid/base/axis/grid_line_params.h"
 #include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/base/tools/popup_menu.h"
 #include "grid/data/grid/column.h"
@@ -353,6 +354,79 @@ TEST_F(GridEditActionsTest, AnOpenEditorKeepsTheActionsForItself) {
   EXPECT_FALSE(grid.ExecuteAction(&selectAll));
   EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
   EXPECT_EQ(d.F("Price")->AsFloat(), 1.5);
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A title whose caption its column cuts shows its tip over the title text, in either direction.
+// Open fault: right to left, the tip's place is mirrored twice (the cell's rectangle is already
+// where the grid paints it) and the tip stands left of the caption; the title's text area also
+// takes its margins on the painted right. Enabled again with its mend.
+TEST(TitleTipPlace, DISABLED_TheTipCoversTheCutCaptionInEitherDirection) {
+  GridDb d(4);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 500, 200);
+  TColumnX* name = grid.GetColumn(1);
+  name->Title().SetCaption(QStringLiteral("A caption far too long for its column"));
+  name->Title().SetToolTips(true);
+  name->SetWidth(70);
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
+    MovePointer(grid.viewport(), grid.CellRect(2 + grid.IndicatorOffset(), 2).center());
+    MovePointer(grid.viewport(), title.center());
+    TGridToolTipsWindowX* tip = grid.findChild<TGridToolTipsWindowX*>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    const QRect globalTitle(grid.viewport()->mapToGlobal(title.topLeft()), title.size());
+    const QRect shown = tip->geometry();
+    EXPECT_EQ(tip->text(), "A caption far too long for its column");
+    // The tip starts at the title's text edge: the left one, or the right one mirrored.
+    if (direction == Qt::LeftToRight) EXPECT_NEAR(shown.left(), globalTitle.left(), 3);
+    else EXPECT_NEAR(shown.right(), globalTitle.right(), 3);
+    EXPECT_NEAR(shown.top(), globalTitle.top(), 3);
+    MovePointer(grid.viewport(), grid.CellRect(2 + grid.IndicatorOffset(), 2).center());
+  }
+}
+
+// Ctrl-clicks on titles gather one sort; the focus leaving for another window runs it once.
+TEST(PendingCtrlSort, RunsOnceWhenAnotherWindowTakesTheFocus) {
+  GridDb d(5);
+  d.items.Open();
+  RecordingGrid grid;
+  grid.ColumnDefValues().Title().TitleButton = true;
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  grid.SortLocal = true;
+  int sorts = 0;
+  grid.OnSortMarkingChanged = [&](TCustomDBGridX* g) {
+    ++sorts;
+    g->DefaultApplySorting();
+  };
+  ShowGrid(grid, d.source, 500, 200);
+  for (int col : {1, 2}) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid.CellRect(col + grid.IndicatorOffset(), 0).center());
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(sorts, 0);
+  ASSERT_TRUE(grid.MultiSortPending());
+  QLineEdit other;
+  other.move(grid.geometry().right() + 40, grid.geometry().top());
+  ASSERT_TRUE(ShowActive(&other));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sorts > 0; }));
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC");
+  EXPECT_FALSE(grid.MultiSortPending());
+  // Back in the grid, nothing more runs.
+  ASSERT_TRUE(ShowActive(&grid));
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
 }
 
 }  // namespace
