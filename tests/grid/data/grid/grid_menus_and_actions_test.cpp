@@ -117,6 +117,37 @@ TEST_F(GridMenusTest, EachWayOpensTheColumnsMenuOnceWhereItBelongs) {
   }
 }
 
+// A cell's tip goes when a menu opens over the grid, by the mouse or by either key.
+TEST_F(GridMenusTest, AShownCellTipGoesWhenTheMenuOpens) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'a name far too long for a narrow column' WHERE ID = 2"));
+  d.items.Requery();
+  name()->SetToolTips(true);
+  name()->SetWidth(70);
+  QApplication::processEvents();
+  struct Case {
+    const char* what;
+    Qt::Key key;  // 0: a right click on the cell
+    Qt::KeyboardModifiers mods;
+  } cases[] = {
+      {"right click", Qt::Key(0), {}},
+      {"Menu key", Qt::Key_Menu, {}},
+      {"Shift+F10", Qt::Key_F10, Qt::ShiftModifier},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeCurrent(1, 3);  // the menu's column, another row than the tip's
+    MovePointer(grid->viewport(), Cell(1, 0).center());
+    MovePointer(grid->viewport(), Cell(1, 1).center());
+    TGridToolTipsWindowX* tip = grid->findChild<TGridToolTipsWindowX*>();
+    ASSERT_TRUE(tip && tip->isVisible());
+    if (c.key == 0) RightClick(grid->viewport(), Cell(1, 1).center());
+    else PressMenuRequestKey(QApplication::focusWidget(), c.key, c.mods);
+    ASSERT_TRUE(QTest::qWaitFor([] { return OpenMenu() != nullptr; }));
+    EXPECT_FALSE(tip->isVisible());
+    ASSERT_TRUE(CloseMenu());
+  }
+}
+
 // A right-to-left grid opens the keyboard's menu at its current cell too, which stands at the
 // mirrored place.
 TEST_F(GridMenusTest, TheKeysOpenTheMenuAtTheCurrentCellRightToLeft) {
