@@ -942,7 +942,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   friend class TGridDataLinkX;
   // It paints the tree's indentation of the current record and opens its nodes.
   friend class TDBGridInplaceEdit;
-  // A row panel's press opens the editor and hands itself on to the editor's button.
+  // A row panel's press moves the record as the grid's own does, opens the editor and hands itself
+  // on to the editor's button.
   friend class TGridRowPanelX;
   void SetInDataLinkLayout(bool value) { inDataLinkLayout_ = value; }
   void SyncColumnSizing(TDBGridOptions newOptions, TDBGridXOptions newOptionsX);

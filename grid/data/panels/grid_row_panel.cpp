@@ -16,6 +16,7 @@
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include <QPainter>
 #include <QTimerEvent>
@@ -427,7 +428,12 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   const bool onButtons = buttons > 0 && (rtl ? x < cell.left() + buttons : x > cell.right() - buttons);
   const int dataRow = row - grid->TitleOffset();
   const bool sameCell = dataRow == grid->CurrentRecordRow() && column == selectedColumn_;
-  if (dataRow != grid->CurrentRecordRow()) grid->MoveBy(dataRow - grid->CurrentRecordRow());
+  if (dataRow != grid->CurrentRecordRow()) {
+    // A click moves the record itself: its row is in view already and stays under the mouse,
+    // so that the release finds the cell pressed.
+    ScopedFlagX moving(grid->movingRecordItself_);
+    grid->MoveBy(dataRow - grid->CurrentRecordRow());
+  }
   if (column >= 0) grid->MoveCol(column, 0, false);
   const TDBGridOptions options = grid->Options();
   if ((options & dgMultiSelect) && (options & dgRowSelect) && button == mbLeft) {

@@ -215,3 +215,82 @@ INSTANTIATE_TEST_SUITE_P(Query, RowPanelMoves,
                                             ::testing::Bool()));
 
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Thirty records of an in-memory table in row panels, ID and Name on line 0, a Done check box
+// under them; the grid as high as to show the fourth record's panel down to the middle of its
+// Done cell. (A query's rows show only the records in view whole.)
+struct CutPanelGridX {
+  static constexpr int kCutRow = 3;
+
+  void Build(bool rtl) {
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 40},
+                                    {"Done", mfcBoolean, ftBoolean}});
+    for (int i = 1; i <= 30; ++i) memtable_test::AddRow(data, {i, QStringLiteral("item %1").arg(i), false});
+    ds = &mem;
+    source.SetDataSet(ds);
+    ds->Open();
+    for (const auto& [field, line] : std::vector<std::pair<const char*, int>>{{"ID", 0}, {"Name", 0}, {"Done", 1}}) {
+      TColumnX* column = grid.DBColumns().AddColumn();
+      column->SetFieldName(QString::fromLatin1(field));
+      column->SetWidth(80);
+      column->SetInRowLinePos(line);
+    }
+    grid.GetFieldColumns(QStringLiteral("Done"))->SetCheckboxes(true);
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    grid.RowPanel().SetActive(true);
+    ShowGrid(grid, source, 360, 400);
+    grid.setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.MemTableMode());
+    // Shorten the grid until the data area ends in the middle of the cut row's Done cell.
+    const RowPanelCellX& done = grid.GetFieldColumns(QStringLiteral("Done"))->InRow;
+    const int row = grid.TitleOffset() + kCutRow;
+    const int end = grid.CellRect(grid.IndicatorOffset(), row).top() + done.Top + done.Height / 2;
+    grid.resize(grid.width(), grid.height() - (grid.CalcDrawInfo().Vert.ScrollAreaEnd - end));
+    QApplication::processEvents();
+    ASSERT_EQ(grid.CalcDrawInfo().Vert.ScrollAreaEnd, end);
+    ASSERT_EQ(grid.TopRow(), grid.TitleOffset());
+  }
+
+  // The visible middle of a cell of the cut row, where it is shown now.
+  QPoint CutCell(const char* field) {
+    const TGridRowPanelX& panel = grid.RowPanel();
+    const RowPanelCellX& cell = grid.GetFieldColumns(QString::fromLatin1(field))->InRow;
+    const int top = panel.PanelOrigin(grid.TitleOffset() + kCutRow).y() + cell.Top;
+    const int bottom = std::min(top + cell.Height, grid.CalcDrawInfo().Vert.ScrollAreaEnd);
+    const int x = cell.DataLeft + cell.DataWidth / 2;
+    const int shownX = grid.UseRightToLeftAlignment() ? panel.Layout().Width - 1 - x : x;
+    return QPoint(panel.PanelOrigin(0).x() + shownX, (top + bottom) / 2);
+  }
+  qint64 CurrentId() { return ds->FieldByName(QStringLiteral("ID"))->AsLargeInt(); }
+  bool Done() { return ds->FieldByName(QStringLiteral("Done"))->AsBoolean(); }
+
+  TMemTableDataX data;
+  MemTableDataSet mem{&data};
+  DataSource source;
+  DataSet* ds = nullptr;
+  RecordingGrid grid;
+};
+
+}  // namespace
+
+class RowPanelCutRowClicks : public ::testing::TestWithParam<bool> {};
+
+// A click on the part in view of a record's panel cut at the bottom goes to the cell under the
+// mouse: the check box pressed and released there steps.
+TEST_P(RowPanelCutRowClicks, TheClickedCellTakesTheClick) {
+  CutPanelGridX g;
+  ASSERT_NO_FATAL_FAILURE(g.Build(GetParam()));
+  QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, Qt::NoModifier, g.CutCell("Done"));
+  QApplication::processEvents();
+  EXPECT_EQ(g.CurrentId(), CutPanelGridX::kCutRow + 1);
+  EXPECT_EQ(g.grid.GetColumn(g.grid.GetSelectedIndex())->FieldName(), QStringLiteral("Done"));
+  EXPECT_TRUE(g.Done());
+}
+
+INSTANTIATE_TEST_SUITE_P(Directions, RowPanelCutRowClicks, ::testing::Bool());
+
+}  // namespace velmora::grid
