@@ -106,7 +106,8 @@ struct PanelMoveCaseX {
   std::function<void(QWidget&, DataSet&)> move;
 };
 
-void PanelMoveKeys(QWidget& grid, std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys, int times = 1) {
+void PanelMoveKeys(QWidget& grid, std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys,
+                   int times = 1) {
   for (int i = 0; i < times; ++i)
     for (const auto& [key, modifiers] : keys) {
       QTest::keyClick(&grid, key, modifiers);
@@ -118,14 +119,17 @@ const std::vector<PanelMoveCaseX>& PanelMoveCases() {
   static const std::vector<PanelMoveCaseX> cases = {
       {"Ctrl+End", true, 30, [](QWidget& g, DataSet&) { PanelMoveKeys(g, {{Qt::Key_End, Qt::ControlModifier}}); }},
       {"Ctrl+End then Ctrl+Home", true, 1,
-       [](QWidget& g, DataSet&) { PanelMoveKeys(g, {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}}); }},
+       [](QWidget& g, DataSet&) {
+         PanelMoveKeys(g, {{Qt::Key_End, Qt::ControlModifier}, {Qt::Key_Home, Qt::ControlModifier}});
+       }},
       {"Page Down", true, 0, [](QWidget& g, DataSet&) { PanelMoveKeys(g, {{Qt::Key_PageDown, Qt::NoModifier}}, 3); }},
       {"Page Up from the end", true, 0,
        [](QWidget& g, DataSet&) {
          PanelMoveKeys(g, {{Qt::Key_End, Qt::ControlModifier}});
          PanelMoveKeys(g, {{Qt::Key_PageUp, Qt::NoModifier}}, 2);
        }},
-      {"Down past the bottom edge", true, 0, [](QWidget& g, DataSet&) { PanelMoveKeys(g, {{Qt::Key_Down, Qt::NoModifier}}, 7); }},
+      {"Down past the bottom edge", true, 0,
+       [](QWidget& g, DataSet&) { PanelMoveKeys(g, {{Qt::Key_Down, Qt::NoModifier}}, 7); }},
       {"Up past the top edge", true, 0,
        [](QWidget& g, DataSet&) {
          PanelMoveKeys(g, {{Qt::Key_End, Qt::ControlModifier}});
