@@ -34,9 +34,15 @@ TCustomDBCheckBoxX::TCustomDBCheckBoxX(QWidget* parent)
   dataLink_->OnUpdateData = [this](TFieldDataLinkX*) { UpdateData(); };
   dataLink_->SetValue(Variant(false));
   // A click that does not come from the mouse or Space here (click(), a mnemonic clicked by the
-  // program's keyboard handling, an assistive tool's press) toggles too.
+  // program's keyboard handling, an assistive tool's press) toggles too. Such a click may land a
+  // moment late: not on a box disabled or hidden meanwhile, and written back at once when the
+  // focus has left already, since no leaving is to come that would write it.
   connect(this, &QAbstractButton::clicked, this, [this] {
-    if (!FocusingClick()) GuardedCall([this] { Toggle(); });
+    if (FocusingClick() || !isEnabled() || !isVisible()) return;
+    GuardedCall([this] {
+      Toggle();
+      if (!hasFocus()) dataLink_->UpdateRecord();
+    });
   });
 }
 
@@ -264,7 +270,9 @@ void TCustomDBCheckBoxX::keyReleaseEvent(QKeyEvent* event) {
 
 void TCustomDBCheckBoxX::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  if (!hasFocus()) {
+  // Qt has tried to focus the box for a press of the user's already: a second try would run the
+  // write-back that refused it once more.
+  if (!hasFocus() && !event->spontaneous()) {
     ScopedFlagX focusing(focusingClick_);
     setFocus(Qt::MouseFocusReason);
   }

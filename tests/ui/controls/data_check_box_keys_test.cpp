@@ -66,3 +66,49 @@ TEST_F(CheckBoxMnemonicTest, NoToggleWhenTheFocusWasTakenBack) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// Tells when a timer has run on the box: the delayed click of its mnemonic.
+class TimerSeen final : public QObject {
+ public:
+  explicit TimerSeen(QObject* watched) { watched->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Timer) seen = true;
+    return false;
+  }
+  bool seen = false;
+};
+
+// The mnemonic's click comes a moment after the key: the focus moved on, or the box disabled or
+// hidden, in that moment.
+TEST_F(CheckBoxMnemonicTest, WhatTheMnemonicShowsIsWhatLeavingStores) {
+  FocusOther();
+  TimerSeen clicked(box_);
+  QTest::keyClick(other_, Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box_->isDown(); }));
+  FocusOther();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.seen; }));
+  EXPECT_EQ(box_->DataLink().UnboundValue(), Variant(box_->State() == Qt::Checked));
+}
+
+TEST_F(CheckBoxMnemonicTest, NoToggleOnceTheBoxIsDisabledOrHidden) {
+  for (const bool hide : {false, true}) {
+    SCOPED_TRACE(hide ? "hidden" : "disabled");
+    FocusOther();
+    const Qt::CheckState before = box_->State();
+    TimerSeen clicked(box_);
+    QTest::keyClick(other_, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return box_->isDown(); }));
+    if (hide) box_->hide();
+    else box_->setEnabled(false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.seen; }));
+    EXPECT_EQ(box_->State(), before);
+    box_->show();
+    box_->setEnabled(true);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::ui

@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 
@@ -375,6 +376,54 @@ TEST(CheckBoxPaintDisabled, TheCaptionIsEmbossed) {
       }
   EXPECT_GT(grayPixels, 0);
   EXPECT_GT(lightBelowRight, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// One click on a second box while the first refuses its changed state: the refusal is told once,
+// the first box keeps the focus and the second one is not toggled.
+TEST_F(CheckBoxAtWork, AClickOutOfARefusingBoxTellsTheRefusalOnce) {
+  auto* second = new TDBCheckBoxX(&dialog_);
+  second->setText(QStringLiteral("&Second"));
+  second->setGeometry(10, 90, 160, 20);
+  second->show();
+  box_->OnUpdateData = [](TCustomDBCheckBoxX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+  box_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+  QTest::keyClick(box_, Qt::Key_Space);
+  ASSERT_EQ(box_->State(), Qt::Checked);
+  QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  QApplication::processEvents();
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_TRUE(box_->hasFocus());
+  EXPECT_EQ(second->State(), Qt::Unchecked);
+  box_->OnUpdateData = nullptr;
+}
+
+// The box's face is the library's check-box face: pressed while the press is over the box,
+// raised again once it is dragged off, active all the while as the box has the focus.
+TEST_F(CheckBoxAtWork, TheFaceOfAFocusingPressFollowsThePointer) {
+  const QSize size = CheckBoxSizeX();
+  auto face = [&](bool pressed) {
+    QImage image(box_->grab().toImage().copy(0, 0, size.width(), size.height()));
+    image.fill(box_->palette().color(QPalette::Window));
+    QPainter painter(&image);
+    PaintEditButtonFaceX(painter, QRect(QPoint(0, 0), size), FromQColor(box_->palette().color(QPalette::Window)),
+                         ButtonFaceKindX::CheckBox, pressed ? 1 : 0, false, true, true, 0);
+    return image;
+  };
+  QTest::mouseMove(box_, OnTheBox());
+  QTest::mousePress(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  ASSERT_TRUE(box_->hasFocus());
+  EXPECT_EQ(BoxImage(), face(true));
+  const QPoint outside(box_->width() + 20, box_->height() + 20);
+  QTest::mouseMove(box_, outside);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return BoxImage() == face(false); }));
+  QTest::mouseRelease(box_, Qt::LeftButton, Qt::NoModifier, outside);
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  EXPECT_EQ(BoxImage(), face(false));
 }
 
 }  // namespace
