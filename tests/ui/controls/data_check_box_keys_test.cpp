@@ -110,5 +110,19 @@ TEST_F(CheckBoxMnemonicTest, NoToggleOnceTheBoxIsDisabledOrHidden) {
   }
 }
 
+// On a box that holds the focus the mnemonic toggles at once, as a click there, each time.
+TEST_F(CheckBoxMnemonicTest, OnTheFocusedBoxTheMnemonicTogglesAtOnce) {
+  box_->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+  QTest::keyClick(box_, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(box_->State(), Qt::Checked);
+  QTest::keyClick(box_, Qt::Key_A, Qt::AltModifier);
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  QApplication::processEvents();
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  FocusOther();
+  EXPECT_EQ(box_->DataLink().UnboundValue(), Variant(false));
+}
+
 }  // namespace
 }  // namespace velmora::ui
