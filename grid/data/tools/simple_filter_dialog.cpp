@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QShortcutEvent>
 
 #include <array>
 #include <memory>
@@ -76,6 +77,20 @@ bool TrailingPercent(const QString& v) {
   return v.size() >= 2 ? v.endsWith(QLatin1Char('%')) && v[v.size() - 2] != QLatin1Char('%')
                        : v == QLatin1String("%");
 }
+
+// Its mnemonic checks the button at once: Qt's shortcut only animates a click that lands a
+// moment later, after an Enter typed straight after it would already have closed the dialog.
+class TConjunctionButtonX : public QRadioButton {
+ public:
+  using QRadioButton::QRadioButton;
+
+ protected:
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::Shortcut && isEnabled() && !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+      setChecked(true);
+    return QRadioButton::event(event);
+  }
+};
 
 }  // namespace
 
@@ -150,6 +165,8 @@ QString SimpleFilterText(const TSimpleFilterConditionX& first, const TSimpleFilt
   const QString a = SimpleFilterRowText(first, kind);
   const QString b = SimpleFilterRowText(second, kind);
   if (b.isEmpty()) return a;
+  // A condition on the second line alone is the filter, not a conjunction with nothing before it.
+  if (a.isEmpty()) return b;
   return a + (useOr ? QLatin1String(" OR ") : QLatin1String(" AND ")) + b;
 }
 
@@ -174,8 +191,8 @@ TDBGridXSimpleFilterDialog::TDBGridXSimpleFilterDialog(QWidget* parent) : QDialo
   value2_->setObjectName(QStringLiteral("Edit2"));
   operator1_->setGeometry(8, kRow1Top, kOperatorWidth, 22);
   value1_->setGeometry(kValueLeft, kRow1Top, kValueWidth, 22);
-  and_ = new QRadioButton(QStringLiteral("&And"), this);
-  or_ = new QRadioButton(QStringLiteral("&Or"), this);
+  and_ = new TConjunctionButtonX(QStringLiteral("&And"), this);
+  or_ = new TConjunctionButtonX(QStringLiteral("&Or"), this);
   and_->setGeometry(40, 66, 80, 20);
   or_->setGeometry(140, 66, 80, 20);
   and_->setChecked(true);
@@ -283,6 +300,9 @@ void TDBGridXSimpleFilterDialog::LoadColumn(TColumnX* column) {
   SetCondition(0, LoadSimpleFilterCondition(e.FirstOperator, e.FirstOperand, filter));
   SetCondition(1, LoadSimpleFilterCondition(e.SecondOperator, e.SecondOperand, filter));
   (e.Conjunction == fopOrX ? or_ : and_)->setChecked(true);
+  // Each use starts on the first operator as a new dialog would, not on the button that closed
+  // the last one: Enter there would cancel.
+  operator1_->setFocus();
 }
 
 void TDBGridXSimpleFilterDialog::accept() {

@@ -128,7 +128,9 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
       painter.drawLine(rect.left(), rect.center().y(), rect.right(), rect.center().y());
       return;
     }
-    const QRect box(rect.left(), rect.top(), kGlyphBox, rect.height());
+    // The glyph box starts the row: at its right end right to left.
+    const bool rtl = sender->isRightToLeft();
+    const QRect box(rtl ? rect.right() - kGlyphBox + 1 : rect.left(), rect.top(), kGlyphBox, rect.height());
     if (kind_ == fliValueX) {
       if (inRange) painter.fillRect(box, pal.highlight());
       QStyleOptionButton check;
@@ -146,8 +148,8 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
       sender->style()->drawPrimitive(QStyle::PE_IndicatorHeaderArrow, &arrow, &painter, sender);
     }
     painter.setPen(selected ? pal.highlightedText().color() : pal.text().color());
-    painter.drawText(rect.adjusted(kGlyphBox + 2, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     sender->ItemText(index));
+    painter.drawText(rtl ? rect.adjusted(0, 0, -(kGlyphBox + 2), 0) : rect.adjusted(kGlyphBox + 2, 0, 0, 0),
+                     Qt::AlignLeft | Qt::AlignVCenter, sender->ItemText(index));
   }
 
   void MouseDown(TPopupListboxX* sender, int index, const QPoint&, Qt::MouseButton button,

@@ -578,6 +578,68 @@ TEST_F(TitleListTest, SortRowsSetTheMarkerAndTheCustomRowOpensTheDialog) {
   EXPECT_FALSE(list->isVisible());
 }
 
+// A value row's check box starts the row and its text follows it, right to left too: a program
+// in a right-to-left language lays out its popups that way as well.
+TEST(FilterValueListLook, TheCheckBoxStartsTheRowInEitherDirection) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    struct Restore {
+      ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QApplication::setLayoutDirection(direction);
+    ColourTable t;
+    RecordingGrid grid;
+    ShowGrid(grid, t.source, 400, 300);
+    t.ds.Open();
+    grid.STFilter().SetVisible(true);
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+    colour->STFilter().SetExpressionText(QStringLiteral("='red'"));
+    grid.STFilter().DropDownTitleFilterList(colour);
+    TPopupListboxX* list = grid.STFilter().TitleList();
+    ASSERT_TRUE(list && list->isVisible());
+    ASSERT_EQ(list->isRightToLeft(), direction == Qt::RightToLeft);
+    const TFilterListItemsX& items = grid.STFilter().TitleListItems();
+    int red = -1;
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].kind == fliValueX && items[i].text == QLatin1String("red")) red = int(i);
+    ASSERT_GE(red, 0);
+    ASSERT_TRUE(colour->STFilter().Checked[size_t(red)]);
+    list->SetItemIndex(0);
+    list->scrollTo(list->model()->index(red, 0));
+    const QRect row = list->visualRect(list->model()->index(red, 0));
+    const QImage checked = list->viewport()->grab(row).toImage();
+    colour->STFilter().Checked[size_t(red)] = false;
+    const QImage unchecked = list->viewport()->grab(row).toImage();
+    grid.STFilter().CloseTitleFilterList(false);
+    ASSERT_EQ(checked.size(), unchecked.size());
+    // The columns where the check mark went, and every column the unchecked row inks at all.
+    const QRgb base = list->palette().base().color().rgb();
+    int markLeft = checked.width(), markRight = -1, inkLeft = checked.width(), inkRight = -1;
+    for (int x = 0; x < checked.width(); ++x)
+      for (int y = 0; y < checked.height(); ++y) {
+        if (checked.pixel(x, y) != unchecked.pixel(x, y)) {
+          markLeft = std::min(markLeft, x);
+          markRight = std::max(markRight, x);
+        }
+        if (unchecked.pixel(x, y) != base) {
+          inkLeft = std::min(inkLeft, x);
+          inkRight = std::max(inkRight, x);
+        }
+      }
+    ASSERT_GE(markRight, 0);
+    ASSERT_GE(inkRight, 0);
+    const int half = checked.width() / 2;
+    if (direction == Qt::LeftToRight) {
+      EXPECT_LT(markRight, half);
+      EXPECT_LT(inkRight, half);
+    } else {
+      EXPECT_GE(markLeft, half);
+      EXPECT_GE(inkLeft, half);
+    }
+  }
+}
+
 // The filter row's editor drops down the same rows: check boxes, keys and the mouse.
 TEST(FilterEditorList, ValueRowsShowCheckBoxesAndCtrlSpaceAddsValues) {
   ColourTable t;
