@@ -1195,6 +1195,10 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   const QRect cell = PanelCellRect(column->Index(), 0);
   width = std::max(width, cell.width());
   list->setFont(grid->font());
+  // Behind its rows the grid's colour, as behind the grid's cells.
+  QPalette palette = list->palette();
+  palette.setColor(QPalette::Base, grid->Resolve(grid->Color()));
+  list->setPalette(palette);
   list->SetItemHeight(metrics.height());
   list->SetRowCount(std::min(filter.ListRows(), std::max(1, list->Count())));
   const int height = list->RowCount() * list->ItemHeight() + list->GetBorderHeight();

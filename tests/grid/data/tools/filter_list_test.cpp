@@ -555,6 +555,20 @@ TEST_F(TitleListTest, DraggingOverRowsChecksThemAll) {
   grid.STFilter().CloseTitleFilterList(false);
 }
 
+// The list wears the grid's colour behind its rows, as the grid's cells do.
+TEST_F(TitleListTest, TheListTakesTheGridsColour) {
+  const QColor cream(0xFF, 0xF0, 0xC0);
+  grid.SetColor(TColor::Rgb(cream.red(), cream.green(), cream.blue()));
+  TPopupListboxX* list = Open();
+  ASSERT_TRUE(list && list->isVisible());
+  list->SetItemIndex(0);
+  const QRect row = list->visualRect(list->model()->index(Row(QStringLiteral("blue")), 0));
+  const QImage shot = list->viewport()->grab(row).toImage();
+  grid.STFilter().CloseTitleFilterList(false);
+  // Past the short text, at the row's far end.
+  EXPECT_EQ(QColor(shot.pixel(shot.width() - 3, shot.height() / 2)), cream);
+}
+
 TEST_F(TitleListTest, SortRowsSetTheMarkerAndTheCustomRowOpensTheDialog) {
   grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
   colour->Title().SetTitleButton(true);
