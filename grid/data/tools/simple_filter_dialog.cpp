@@ -22,6 +22,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QStyle>
 
 #include <array>
 #include <memory>
@@ -176,11 +177,11 @@ TDBGridXSimpleFilterDialog::TDBGridXSimpleFilterDialog(QWidget* parent) : QDialo
   setWindowTitle(QStringLiteral("Custom filter"));
   setFixedSize(kClientWidth, kClientHeight);
   auto* caption = new QLabel(QStringLiteral("Show records where:"), this);
-  caption->setGeometry(8, 6, kClientWidth - 16, 16);
+  Place(caption, QRect(8, 6, kClientWidth - 16, 16));
   auto* line = new QFrame(this);
   line->setFrameShape(QFrame::HLine);
   line->setFrameShadow(QFrame::Sunken);
-  line->setGeometry(8, 24, kClientWidth - 16, 4);
+  Place(line, QRect(8, 24, kClientWidth - 16, 4));
   operator1_ = new QComboBox(this);
   operator2_ = new QComboBox(this);
   value1_ = new TDBComboBoxX(this);
@@ -189,32 +190,48 @@ TDBGridXSimpleFilterDialog::TDBGridXSimpleFilterDialog(QWidget* parent) : QDialo
   operator2_->setObjectName(QStringLiteral("Operator2"));
   value1_->setObjectName(QStringLiteral("Edit1"));
   value2_->setObjectName(QStringLiteral("Edit2"));
-  operator1_->setGeometry(8, kRow1Top, kOperatorWidth, 22);
-  value1_->setGeometry(kValueLeft, kRow1Top, kValueWidth, 22);
+  Place(operator1_, QRect(8, kRow1Top, kOperatorWidth, 22));
+  Place(value1_, QRect(kValueLeft, kRow1Top, kValueWidth, 22));
   and_ = new TConjunctionButtonX(QStringLiteral("&And"), this);
   or_ = new TConjunctionButtonX(QStringLiteral("&Or"), this);
-  and_->setGeometry(40, 66, 80, 20);
-  or_->setGeometry(140, 66, 80, 20);
+  Place(and_, QRect(40, 66, 80, 20));
+  Place(or_, QRect(140, 66, 80, 20));
   and_->setChecked(true);
-  operator2_->setGeometry(8, kRow2Top, kOperatorWidth, 22);
-  value2_->setGeometry(kValueLeft, kRow2Top, kValueWidth, 22);
+  Place(operator2_, QRect(8, kRow2Top, kOperatorWidth, 22));
+  Place(value2_, QRect(kValueLeft, kRow2Top, kValueWidth, 22));
   auto* hint1 = new QLabel(QStringLiteral("Use '_' to represent any single character"), this);
   auto* hint2 = new QLabel(QStringLiteral("Use '%' to represent any series of characters"), this);
-  hint1->setGeometry(8, 124, 280, 16);
-  hint2->setGeometry(8, 142, 280, 16);
+  Place(hint1, QRect(8, 124, 280, 16));
+  Place(hint2, QRect(8, 142, 280, 16));
   error_ = new QLabel(this);
-  error_->setGeometry(8, 162, kClientWidth - 16, 16);
+  Place(error_, QRect(8, 162, kClientWidth - 16, 16));
   error_->setStyleSheet(QStringLiteral("color: #c00000"));
   auto* ok = new QPushButton(QStringLiteral("OK"), this);
   auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-  ok->setGeometry(kClientWidth - 8 - 2 * 80 - 8, kClientHeight - 8 - 26, 80, 26);
-  cancel->setGeometry(kClientWidth - 8 - 80, kClientHeight - 8 - 26, 80, 26);
+  Place(ok, QRect(kClientWidth - 8 - 2 * 80 - 8, kClientHeight - 8 - 26, 80, 26));
+  Place(cancel, QRect(kClientWidth - 8 - 80, kClientHeight - 8 - 26, 80, 26));
+  PlaceAll();
   ok->setDefault(true);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TDBGridXSimpleFilterDialog::~TDBGridXSimpleFilterDialog() = default;
+
+void TDBGridXSimpleFilterDialog::Place(QWidget* widget, const QRect& leftToRight) {
+  places_.emplace_back(widget, leftToRight);
+}
+
+void TDBGridXSimpleFilterDialog::PlaceAll() {
+  // The controls stand where they are given left to right; right to left the form reads from
+  // its right edge, as a laid-out form would.
+  for (const auto& [widget, r] : places_) widget->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+}
+
+void TDBGridXSimpleFilterDialog::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) PlaceAll();
+}
 
 TDBGridXSimpleFilterDialog& TDBGridXSimpleFilterDialog::Instance() {
   static QPointer<TDBGridXSimpleFilterDialog> dialog;

@@ -8,7 +8,11 @@
 #include "data/life_token.h"
 
 #include <QDialog>
+#include <QRect>
 #include <QString>
+
+#include <utility>
+#include <vector>
 
 class QComboBox;
 class QRadioButton;
@@ -66,7 +70,13 @@ class TDBGridXSimpleFilterDialog : public QDialog {
   // Hands the text to the column; a text that does not parse keeps the dialog open.
   void accept() override;
 
+ protected:
+  // Right to left the controls stand mirrored.
+  void changeEvent(QEvent* event) override;
+
  private:
+  void Place(QWidget* widget, const QRect& leftToRight);
+  void PlaceAll();
   void FillOperators(QComboBox* box, bool textOperators);
   void SetCondition(int row, const TSimpleFilterConditionX& condition);
 
@@ -77,6 +87,7 @@ class TDBGridXSimpleFilterDialog : public QDialog {
   QRadioButton* and_;
   QRadioButton* or_;
   QLabel* error_;
+  std::vector<std::pair<QWidget*, QRect>> places_;
   // The grid may remake its columns while the dialog is open: held weakly.
   WeakRef<TColumnX> column_;
   bool forColumn_ = false;

@@ -18,6 +18,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
 
@@ -842,6 +843,36 @@ TEST_F(SimpleFilterDialogTest, TheFormHasItsCaptionsAndSize) {
   EXPECT_EQ(dialog.Condition(0), (TSimpleFilterConditionX{4, "3"}));
   EXPECT_EQ(dialog.Condition(1).code, 17);
   EXPECT_TRUE(dialog.OrButton()->isChecked());
+}
+
+// Right to left the form reads from its right edge: each operator box stands right of its value
+// box, OK and Cancel at the left; back left to right everything returns.
+TEST_F(SimpleFilterDialogTest, RightToLeftTheFormIsMirrored) {
+  TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+  dialog.LoadColumn(grid.GetFieldColumns(QStringLiteral("Name")));
+  QPushButton* cancel = nullptr;
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button->text() == QLatin1String("Cancel")) cancel = button;
+  ASSERT_NE(cancel, nullptr);
+  const QRect operatorLtr = dialog.OperatorBox(0)->geometry();
+  const QRect valueLtr = dialog.ValueBox(1)->geometry();
+  const QRect orLtr = dialog.OrButton()->geometry();
+  const QRect cancelLtr = cancel->geometry();
+  EXPECT_EQ(operatorLtr.x(), 8);
+  const auto mirrored = [&](const QRect& r) { return QRect(dialog.width() - r.x() - r.width(), r.y(), r.width(), r.height()); };
+  {
+    struct Restore {
+      ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(dialog.OperatorBox(0)->geometry(), mirrored(operatorLtr));
+    EXPECT_EQ(dialog.ValueBox(1)->geometry(), mirrored(valueLtr));
+    EXPECT_EQ(dialog.OrButton()->geometry(), mirrored(orLtr));
+    EXPECT_EQ(cancel->geometry(), mirrored(cancelLtr));
+    EXPECT_GT(dialog.OperatorBox(1)->x(), dialog.ValueBox(1)->x());
+  }
+  EXPECT_EQ(dialog.OperatorBox(0)->geometry(), operatorLtr);
+  EXPECT_EQ(cancel->geometry(), cancelLtr);
 }
 
 TEST_F(SimpleFilterDialogTest, OkWritesTheFilterAndAParseErrorKeepsTheDialogOpen) {
