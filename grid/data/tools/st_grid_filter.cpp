@@ -766,6 +766,14 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
   }
 }
 
+void TSTDBGridXFilter::AcceptListRow(TColumnX* column, const TFilterListItemsX& items, int row) {
+  // Once the user checks rows by click or Space, a value row is already as they left it: choosing
+  // it again on Enter would take their last check back.
+  if (column && column->STFilter().KeepOtherChecks && row >= 0 && row < int(items.size()) &&
+      items[size_t(row)].kind == fliValueX)
+    return;
+  ChooseListItem(column, items, row);
+}
 
 TColumnX* TSTDBGridXFilter::ListColumn(const TPopupListboxX* list) const {
   if (list && list == titleList_.get()) return titleListColumn_.get();
@@ -965,7 +973,7 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       accept = false;
       const int row = edit->PopupListbox()->ItemIndex();
       if (row < 0 || row >= int(editItems_.size())) return;
-      ChooseListItem(column.get(), editItems_, row);
+      AcceptListRow(column.get(), editItems_, row);
       // "(Clear filter)" ends the editing; the editor shows what its column now holds.
       if (column && EditCol() == column->Index()) edit->SetText(column->STFilter().ExpressionText());
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();
@@ -1317,7 +1325,7 @@ void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {
   titleListOpen_ = false;
   list->hide();
   Grid()->InvalidateGrid();
-  if (accept && column) ChooseListItem(column, titleItems_, row);
+  if (accept && column) AcceptListRow(column, titleItems_, row);
   Grid()->ForgetTitleListGroupLevel();
 }
 

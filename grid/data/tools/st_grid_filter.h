@@ -108,6 +108,9 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // A row of the column's list chosen: sort, clear, all, empty, not empty, custom, apply or a
   // value's check toggled.
   void ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row);
+  // A list closed accepting: its selected row is chosen, except a value row once the user has
+  // been checking rows (the checks stand as they left them).
+  void AcceptListRow(TColumnX* column, const TFilterListItemsX& items, int row);
 
   // ---- the filter row and its editor
   // The index is a column of the grid's collection.

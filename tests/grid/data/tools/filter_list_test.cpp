@@ -556,6 +556,29 @@ TEST_F(TitleListTest, DraggingOverRowsChecksThemAll) {
   grid.STFilter().CloseTitleFilterList(false);
 }
 
+// Enter closes the list keeping the values the user checked by click or Space, the row last
+// checked included; with nothing checked yet in this opening, Enter on a value takes that value.
+TEST_F(TitleListTest, EnterKeepsTheValuesCheckedBeforeIt) {
+  TPopupListboxX* list = Open();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("red"))));
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+
+  list = Open();
+  list->SetItemIndex(Row(QStringLiteral("blue")));
+  QTest::keyClick(list, Qt::Key_Space);
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','red')"));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','red')"));
+
+  list = Open();
+  list->SetItemIndex(Row(QStringLiteral("green")));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='green'"));
+}
+
 // The list wears the grid's colour behind its rows, as the grid's cells do.
 TEST_F(TitleListTest, TheListTakesTheGridsColour) {
   const QColor cream(0xFF, 0xF0, 0xC0);
@@ -701,6 +724,21 @@ TEST(FilterEditorList, ValueRowsShowCheckBoxesAndCtrlSpaceAddsValues) {
   list->SetItemIndex(row("green"));
   QTest::keyClick(edit->Body(), Qt::Key_Space, Qt::ControlModifier);
   EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','red')"));
+  // Enter closes the list keeping what was checked, the row just toggled included.
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_FALSE(edit->ListDropped());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','red')"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("in ('blue','green','red')"));
+  // A click takes a check away; Enter keeps that too.
+  QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at(row("blue")).center());
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('green','red')"));
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_FALSE(edit->ListDropped());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('green','red')"));
+  QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
   // Closing forgets the kept checks: the next Ctrl+Space replaces the choice.
   QTest::keyClick(edit->Body(), Qt::Key_Escape);
   EXPECT_FALSE(edit->ListDropped());
