@@ -164,5 +164,25 @@ TEST_F(CustomFilterDialog, EscapeAndCancelLeaveTheFilterAsItWas) {
   EXPECT_EQ(Col("Name")->STFilter().ExpressionText().toStdString(), "~item 1%");
 }
 
+// A filter the dataset refuses after OK reaches the user as a report; the column keeps the
+// dialog's text, the editor shows it and the records stay as they were.
+TEST_F(CustomFilterDialog, ARefusedApplyAfterOkIsReportedAndTheTextStays) {
+  Start(QString());
+  grid.STFilter().OnApplyFilter = [](TCustomDBGridX*) { throw GridLibraryError(QStringLiteral("refused")); };
+  errors.clear();
+  ASSERT_NO_FATAL_FAILURE(ChooseCustom([&](TDBGridXSimpleFilterDialog& dialog) {
+    Fill(dialog, 0, "equals", "item 2");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  }));
+  EXPECT_EQ(errors, QStringList{QStringLiteral("refused")});
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText().toStdString(), "=item 2");
+  EXPECT_EQ(grid.STFilter().FilterEdit()->Text().toStdString(), "=item 2");
+  EXPECT_EQ(d.items.RecordCount(), 20);
+  // Without the refusal the same text filters.
+  grid.STFilter().OnApplyFilter = nullptr;
+  grid.STFilter().ApplyFilterNow();
+  EXPECT_EQ(d.items.RecordCount(), 1);
+}
+
 }  // namespace
 }  // namespace velmora::grid
