@@ -130,10 +130,11 @@ void TCustomDBEditX::MRUCloseUp(bool accept) {
   mruList_.DroppedDown = false;
   // A button held through the list since an earlier press never gets its release once the list
   // is gone: closing ends that press (a press that itself closes the list is handed its release).
-  if (auto* button = qobject_cast<TEditButtonControlX*>(mruMouseTarget_.data())) {
-    mruMouseTarget_ = nullptr;
-    button->CancelMode();
-  }
+  // A drag in the text ends its hold on the list too, or the list opened again would pass the
+  // pointer on to the text.
+  QPointer<QWidget> held = mruMouseTarget_;
+  mruMouseTarget_ = nullptr;
+  if (auto* button = qobject_cast<TEditButtonControlX*>(held.data())) button->CancelMode();
   TMRUListboxX* list = mruListbox_;
   list->SizeGrip()->OnParentResized = nullptr;
   const bool hadFocus = list->hasFocus();

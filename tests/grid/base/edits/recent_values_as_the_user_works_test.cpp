@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -23,6 +24,7 @@
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -586,6 +588,184 @@ TEST_F(RecentValuesWorked, ADragFromTheEditIntoTheListStaysTheEdits) {
   EXPECT_EQ(list->ItemIndex(), 1);
   if (Open()) Key(Qt::Key_Escape);
   EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Wherever the edit's drag is let go, over an entry, the list's bar or grip or outside every
+// window, in either direction, it ends in the edit: the edit selected up to the pointer, the list
+// stayed open and took nothing. The wheel scrolls the list during the drag and after it, and
+// after it the bar scrolls on a press and the pointer chooses again.
+TEST_F(RecentValuesWorked, TheEditsDragEndsInTheEditWhereverItIsLetGo) {
+  QStringList many;
+  for (int i = 0; i < 12; ++i) many << QStringLiteral("ap%1").arg(i, 2, 10, QLatin1Char('0'));
+  edit_->MRUList().SetItems(many);
+  edit_->MRUList().SetRows(5);
+  auto* line = qobject_cast<QLineEdit*>(edit_->Body());
+  ASSERT_NE(line, nullptr);
+  QWindow* window = window_.windowHandle();
+  enum class Over { Entry, Bar, Grip, Nowhere };
+  const struct {
+    const char* what;
+    Over over;
+  } places[] = {{"an entry", Over::Entry}, {"the bar", Over::Bar}, {"the grip", Over::Grip}, {"no window", Over::Nowhere}};
+  const auto wheel = [](QWidget* target, const QPoint& at, Qt::MouseButtons held, int delta) {
+    QWheelEvent turn(QPointF(at), QPointF(target->mapToGlobal(at)), QPoint(), QPoint(0, delta), held, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &turn);
+    QApplication::processEvents();
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const auto& place : places) {
+      SCOPED_TRACE(testing::Message() << "let go over " << place.what << ", "
+                                      << (direction == Qt::RightToLeft ? "right to left" : "left to right"));
+      window_.setLayoutDirection(direction);
+      edit_->SetText(QString());
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+      Type(QStringLiteral("ap"));
+      ASSERT_TRUE(Open());
+      TMRUListboxX* list = edit_->MRUListbox();
+      QWidget* view = list->viewport();
+      ASSERT_TRUE(list->ScrollBar()->isVisible());
+      list->SetTopIndex(0);
+      const QRect area = edit_->GetEditRect();
+      const QPoint start(direction == Qt::RightToLeft ? area.right() - 1 : area.left() + 1, line->height() / 2);
+      QTest::mousePress(window, Qt::LeftButton, {}, line->mapTo(&window_, start));
+      QApplication::processEvents();
+      // On the way: over the rows, where the wheel is turned.
+      const QPoint onRow = list->visualRect(list->model()->index(2, 0)).center();
+      QTest::mouseMove(window, window_.mapFromGlobal(view->mapToGlobal(onRow)));
+      QApplication::processEvents();
+      wheel(view, onRow, Qt::LeftButton, -120);
+      EXPECT_EQ(list->TopIndex(), 1) << "the wheel did not scroll the list under the drag";
+      EXPECT_EQ(list->ItemIndex(), -1) << "the list followed a drag that is the edit's";
+      QPoint global;
+      switch (place.over) {
+        case Over::Entry: global = view->mapToGlobal(onRow + QPoint(0, 1)); break;
+        case Over::Bar: global = list->ScrollBar()->mapToGlobal(list->ScrollBar()->rect().center()); break;
+        case Over::Grip: global = list->SizeGrip()->mapToGlobal(list->SizeGrip()->rect().center()); break;
+        case Over::Nowhere: {
+          const QRect screen = window_.screen()->geometry();
+          global = QPoint(screen.right() - 3, screen.bottom() - 3);
+          ASSERT_EQ(QApplication::widgetAt(global), nullptr) << "no free place on the screen";
+          break;
+        }
+      }
+      ASSERT_TRUE(place.over == Over::Nowhere || list->childAt(list->mapFromGlobal(global)) != nullptr);
+      QTest::mouseMove(window, window_.mapFromGlobal(global));
+      QApplication::processEvents();
+      EXPECT_EQ(list->ItemIndex(), -1) << "the list followed a drag that is the edit's";
+      QTest::mouseRelease(window, Qt::LeftButton, {}, window_.mapFromGlobal(global));
+      QApplication::processEvents();
+      EXPECT_TRUE(Open()) << "the release of the edit's drag closed the list";
+      EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+      const std::pair<int, int> selected(edit_->SelStart(), edit_->SelLength());
+      EXPECT_GT(selected.second, 0);
+      EXPECT_EQ(list->ItemIndex(), -1);
+      if (!Open()) continue;
+      // After the drag the wheel, the bar and the pointer work the list again.
+      wheel(view, onRow, Qt::NoButton, -120);
+      EXPECT_EQ(list->TopIndex(), 2);
+      QScrollBar* bar = list->ScrollBar();
+      QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, bar->mapTo(list, QPoint(bar->width() / 2, bar->height() - 3)));
+      QApplication::processEvents();
+      EXPECT_TRUE(Open()) << "a click on the bar closed the list";
+      EXPECT_GT(list->TopIndex(), 2) << "a click on the bar did not scroll";
+      EXPECT_EQ(list->ItemIndex(), -1);
+      const int top = list->TopIndex();
+      const QPoint next = view->mapTo(list, list->visualRect(list->model()->index(top + 1, 0)).center());
+      for (const QPoint at : {next, next + QPoint(0, 1)}) QTest::mouseMove(list->windowHandle(), at);
+      QApplication::processEvents();
+      EXPECT_EQ(list->ItemIndex(), top + 1);
+      Key(Qt::Key_Escape);
+      EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+      // The edit selected what the same drag selects with no list open.
+      ASSERT_FALSE(Open());
+      QTest::mousePress(window, Qt::LeftButton, {}, line->mapTo(&window_, start));
+      QTest::mouseMove(window, window_.mapFromGlobal(view->mapToGlobal(onRow)));
+      QTest::mouseMove(window, window_.mapFromGlobal(global));
+      QTest::mouseRelease(window, Qt::LeftButton, {}, window_.mapFromGlobal(global));
+      QApplication::processEvents();
+      EXPECT_EQ(std::make_pair(edit_->SelStart(), edit_->SelLength()), selected);
+    }
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A drag that starts on an entry is the list's: over the edit it selects nothing there, and let
+// go over the edit it closes the list without taking the entry, in either direction.
+TEST_F(RecentValuesWorked, ADragFromTheListOntoTheEditTakesNothing) {
+  auto* line = qobject_cast<QLineEdit*>(edit_->Body());
+  ASSERT_NE(line, nullptr);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    window_.setLayoutDirection(direction);
+    edit_->SetText(QString());
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    Key(Qt::Key_Left);
+    ASSERT_EQ(edit_->SelLength(), 0);
+    TMRUListboxX* list = edit_->MRUListbox();
+    QWidget* view = list->viewport();
+    const QPoint onEntry = view->mapTo(list, list->visualRect(list->model()->index(1, 0)).center());
+    QTest::mousePress(list->windowHandle(), Qt::LeftButton, {}, onEntry);
+    QApplication::processEvents();
+    EXPECT_EQ(list->ItemIndex(), 1);
+    const QRect area = edit_->GetEditRect();
+    const QPoint inText = list->mapFromGlobal(line->mapToGlobal(QPoint(area.center().x(), line->height() / 2)));
+    QTest::mouseMove(list->windowHandle(), inText);
+    QApplication::processEvents();
+    EXPECT_EQ(edit_->SelLength(), 0) << "the list's drag selected in the edit";
+    QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, {}, inText);
+    QApplication::processEvents();
+    EXPECT_FALSE(Open()) << "let go outside, the list's drag left it open";
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+    EXPECT_EQ(edit_->SelLength(), 0);
+    EXPECT_TRUE(edit_->Body()->hasFocus());
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The list closing under the edit's drag (Esc with the button held) ends the drag's hold on the
+// list: opened again, the list follows the pointer and a click takes an entry.
+TEST_F(RecentValuesWorked, AListClosedUnderTheEditsDragWorksWhenItOpensAgain) {
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  QWidget* body = edit_->Body();
+  QWindow* window = window_.windowHandle();
+  const QPoint from = body->mapTo(&window_, QPoint(edit_->GetEditRect().left() + 1, body->height() / 2));
+  QWidget* view = list->viewport();
+  const QPoint onEntry = window_.mapFromGlobal(view->mapToGlobal(list->visualRect(list->model()->index(1, 0)).center()));
+  QTest::mousePress(window, Qt::LeftButton, {}, from);
+  QApplication::processEvents();
+  QTest::mouseMove(window, onEntry);
+  QApplication::processEvents();
+  Key(Qt::Key_Escape);
+  ASSERT_FALSE(Open());
+  QTest::mouseRelease(window, Qt::LeftButton, {}, onEntry);
+  QApplication::processEvents();
+  EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  Key(Qt::Key_End);
+  Type(QStringLiteral("r"));
+  ASSERT_TRUE(Open());
+  Key(Qt::Key_Backspace);
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(list->Count(), 3);
+  const QPoint third = view->mapTo(list, list->visualRect(list->model()->index(2, 0)).center());
+  QTest::mouseMove(list->windowHandle(), third);
+  QApplication::processEvents();
+  EXPECT_EQ(list->ItemIndex(), 2) << "the reopened list did not follow the pointer";
+  QTest::mouseClick(list->windowHandle(), Qt::LeftButton, {}, third);
+  QApplication::processEvents();
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Text(), list->ItemText(2));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
