@@ -91,7 +91,9 @@ void TCustomDBEditX::MRUDropDown() {
     list->move(PlaceDropDownWindowX(screenArea, list, 0));
   };
   if (mruList_.DroppedDown) {
+    // Filled anew, the list shows its entries from the first.
     list->SetItems(entries);
+    list->SetTopIndex(0);
     if (entries.isEmpty()) {
       mruList_.CloseUp(false);
       return;
@@ -109,6 +111,7 @@ void TCustomDBEditX::MRUDropDown() {
   list->setFont(font());
   list->SetItemHeight(QFontMetrics(font()).height());
   list->SetItems(entries);
+  list->SetTopIndex(0);
   list->SetItemIndex(-1);
   place();
   list->SizeGrip()->show();

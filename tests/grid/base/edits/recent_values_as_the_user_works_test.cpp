@@ -769,6 +769,34 @@ TEST_F(RecentValuesWorked, AListClosedUnderTheEditsDragWorksWhenItOpensAgain) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// Filled again, by reopening or by typing into the open list, the list shows its entries from the
+// first: a scroll left from before hides none of them.
+TEST_F(RecentValuesWorked, AFilledListShowsItsFirstEntries) {
+  QStringList many;
+  for (int i = 0; i < 12; ++i) many << QStringLiteral("ap%1").arg(i, 2, 10, QLatin1Char('0'));
+  edit_->MRUList().SetItems(many);
+  edit_->MRUList().SetRows(4);
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  Key(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_GT(list->TopIndex(), 0);
+  Type(QStringLiteral("0"));
+  ASSERT_TRUE(Open());
+  ASSERT_EQ(list->Count(), 10);
+  EXPECT_EQ(list->TopIndex(), 0) << "typing left the refilled list scrolled";
+  Key(Qt::Key_End, Qt::ControlModifier);
+  ASSERT_GT(list->TopIndex(), 0);
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Backspace);
+  Type(QStringLiteral("0"));
+  ASSERT_TRUE(Open());
+  EXPECT_EQ(list->TopIndex(), 0) << "the list opened again scrolled";
+  EXPECT_EQ(list->ItemIndex(), -1);
+  Key(Qt::Key_Escape);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The pointer moving over the edit (where it rests after a click into it) chooses no entry: the
 // list is not under it. Enter then keeps the typed text.
 TEST_F(RecentValuesWorked, APointerOverTheEditChoosesNoEntry) {
