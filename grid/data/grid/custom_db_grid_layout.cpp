@@ -394,14 +394,19 @@ void TCustomDBGridX::LinkActive(bool value) {
 
 void TCustomDBGridX::MemTableModeChanged() {
   if (destroyingGrid_ || !DataLinkX().Active()) return;
+  // Each step runs even after an earlier one raised: a grid stopped half-way would keep the rows
+  // of the former mode. The first error then reaches the caller.
+  FirstError raised;
   // As when the dataset comes: every record a row of its own, or the record window again.
-  TCustomDBAxisGridX::LayoutChanged();
+  raised.Run([this] { TCustomDBAxisGridX::LayoutChanged(); });
   if (MemTableMode() && !Loading()) {
     // Grouped, the rows are the group tree's, which the record window left as it was.
-    if (GroupRowsShown()) GroupDataTreeChanged();
-    else RecordViewChanged(-1, rvcReset);
+    raised.Run([this] {
+      if (GroupRowsShown()) GroupDataTreeChanged();
+      else RecordViewChanged(-1, rvcReset);
+    });
   }
-  UpdateRowCount();
+  raised.Run([this] { UpdateRowCount(); });
   if (!MemTableMode()) {
     // Heights fitted to the records of a row each would stay on rows that show other records
     // as the window scrolls: the window's rows take the data row height (the detail panel's
@@ -417,6 +422,7 @@ void TCustomDBGridX::MemTableModeChanged() {
   }
   UpdateScrollBar();
   InvalidateGrid();
+  raised.RethrowIfAny();
 }
 
 void TCustomDBGridX::DataChanged() {
