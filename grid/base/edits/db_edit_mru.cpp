@@ -167,6 +167,13 @@ bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
   auto* mouse = static_cast<QMouseEvent*>(event);
   const QPoint global = mouse->globalPosition().toPoint();
   const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
+  // Another button pressed while a relayed left press is held belongs to that press, as the
+  // pointer does: the list stays open and the left release still comes this way.
+  if (type == QEvent::MouseButtonPress && mruMouseTarget_ && mouse->button() != Qt::LeftButton &&
+      (mouse->buttons() & Qt::LeftButton)) {
+    ForwardMRUMouse(mouse, mruMouseTarget_);
+    return true;
+  }
   if (pressed) {
     QWidget* text = WrapBody() ? WrapBody()->viewport() : Body();
     QWidget* under = mruListbox_->rect().contains(mruListbox_->mapFromGlobal(global))
@@ -180,7 +187,7 @@ bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
     return false;
   }
   QPointer<QWidget> target = mruMouseTarget_;
-  if (type == QEvent::MouseButtonRelease) mruMouseTarget_ = nullptr;
+  if (type == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton) mruMouseTarget_ = nullptr;
   // A held spin button repeats on while the list stays open over it: its release comes this way.
   if (auto* button = qobject_cast<TEditButtonControlX*>(target.data()); button && pressed)
     button->SetPressRelay(mruListbox_);

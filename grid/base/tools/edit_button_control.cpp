@@ -35,7 +35,18 @@ TEditButtonControlX::TEditButtonControlX(QWidget* parent) : QAbstractButton(pare
   setFocusPolicy(Qt::NoFocus);
   setMouseTracking(true);
   repeatTimer_.setSingleShot(false);
-  connect(&repeatTimer_, &QTimer::timeout, this, [this] { GuardedCall([this] { RepeatTick(); }); });
+  // A step that fails is told once, not tried again and told ten times a second: the repeat ends
+  // there, the press itself goes on to its release.
+  connect(&repeatTimer_, &QTimer::timeout, this, [this] {
+    GuardedCall([this] {
+      try {
+        RepeatTick();
+      } catch (...) {
+        repeatTimer_.stop();
+        throw;
+      }
+    });
+  });
   pressWatch_.setInterval(kNextRepeatMs);
   // The button's own drop-down holds it down and hands on its release: that press goes on.
   connect(&pressWatch_, &QTimer::timeout, this, [this] {

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -368,6 +369,33 @@ TEST_F(HeldButton, BackWhileStillHeldGivesNoPressOrClick) {
     EXPECT_EQ(clicks_, 0);
     EXPECT_FALSE(button_->RepeatTimer().isActive());
   }
+}
+
+// A held spin whose step starts failing (the value refused, the record locked): the failure is
+// told once and the spin stops trying, rather than retrying and telling it ten times a second;
+// the release ends the press as usual and the next press steps again.
+TEST_F(HeldButton, AFailingRepeatStepIsToldOnceAndEndsTheRepeat) {
+  int calls = 0;
+  button_->OnDown = [&](QObject*, bool top, bool&, bool&) {
+    downs_.push_back(top);
+    if (++calls >= 2) throw std::runtime_error("refused");
+  };
+  Press(kUpper);
+  ASSERT_EQ(downs_.size(), 1u);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !errors_.isEmpty(); }, 5000));
+  // Long enough for several more repeats.
+  QTest::qWait(500);
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(downs_.size(), 2u);
+  EXPECT_FALSE(button_->RepeatTimer().isActive());
+  Release();
+  QApplication::processEvents();
+  EXPECT_FALSE(button_->isDown());
+  calls = 0;
+  downs_.clear();
+  Press(kUpper);
+  EXPECT_EQ(downs_.size(), 1u);
+  Release();
 }
 
 // A right press and release during a held left is no press of its own: no step, and the left

@@ -480,6 +480,172 @@ TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhenTheListClosesUnderIt) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A spin held through the open list while something other than a key closes the list: the
+// program clearing the text or moving the focus, another window taking over; or a right press
+// while it is held, which is the held press's (the list stays open) before Esc closes the list;
+// right to left as well. Once the left button is let go the spin steps no more and looks up, and
+// the next click on it steps once.
+TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhicheverWayTheListCloses) {
+  TEditButtonX* spin = edit_->EditButtons().Add();
+  spin->SetStyle(ebsUpDownX);
+  spin->SetVisible(true);
+  int steps = 0;
+  spin->OnDown = [&](QObject*, bool topButton, bool&, bool& handled) {
+    if (topButton) ++steps;
+    handled = true;
+  };
+  TEditButtonControlX* button = edit_->ButtonControl(1);
+  ASSERT_TRUE(button);
+  QWindow* window = window_.windowHandle();
+  QWidget elsewhere;
+  elsewhere.resize(120, 80);
+  elsewhere.move(window_.geometry().right() + 40, window_.y());
+  const QPoint free(250, 150);
+  const struct {
+    const char* what;
+    std::function<void()> close;
+  } closings[] = {
+      {"the program clears the text", [&] { edit_->SetText(QString()); }},
+      {"the program moves the focus", [&] { other_->setFocus(); }},
+      {"a right press on the window's free space",
+       [&] {
+         QTest::mousePress(window, Qt::RightButton, {}, free);
+         QTest::mouseRelease(window, Qt::RightButton, {}, free);
+         EXPECT_TRUE(Open()) << "a right press while the spin is held closed the list";
+         Key(Qt::Key_Escape);
+       }},
+      {"a right press on the spin",
+       [&] {
+         const QPoint on = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+         QTest::mousePress(window, Qt::RightButton, {}, on);
+         QTest::mouseRelease(window, Qt::RightButton, {}, on);
+         EXPECT_TRUE(Open()) << "a right press while the spin is held closed the list";
+         Key(Qt::Key_Escape);
+       }},
+      {"another window",
+       [&] {
+         elsewhere.show();
+         QApplication::setActiveWindow(&elsewhere);
+         (void)QTest::qWaitForWindowActive(&elsewhere);
+       }},
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    window_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    for (const auto& c : closings) {
+      SCOPED_TRACE(std::string(c.what) + (direction == Qt::RightToLeft ? ", right to left" : ""));
+      elsewhere.hide();
+      window_.show();
+      window_.windowHandle()->requestActivate();
+      QApplication::setActiveWindow(&window_);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+      edit_->SetText(QString());
+      Type(QStringLiteral("ap"));
+      ASSERT_TRUE(Open());
+      ASSERT_TRUE(button->isVisible());
+      const QPoint upper = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+      steps = 0;
+      QTest::mousePress(window, Qt::LeftButton, {}, upper);
+      ASSERT_EQ(steps, 1);
+      c.close();
+      QApplication::processEvents();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !Open(); }));
+      QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
+      QApplication::processEvents();
+      const int afterRelease = steps;
+      // Long enough for the first repeat and a few more.
+      QTest::qWait(700);
+      EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
+      EXPECT_FALSE(button->isDown());
+      EXPECT_FALSE(button->RepeatTimer().isActive());
+      elsewhere.hide();
+      window_.show();
+      window_.windowHandle()->requestActivate();
+      QApplication::setActiveWindow(&window_);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+      steps = 0;
+      QTest::mouseClick(window, Qt::LeftButton, {}, upper);
+      QApplication::processEvents();
+      EXPECT_EQ(steps, 1);
+      EXPECT_FALSE(button->isDown());
+    }
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The program hiding, disabling or freeing the edit while its spin is held through the open list:
+// the list goes, the spin steps no more, and (hidden or disabled) shown or enabled again it is up
+// and a click steps once.
+TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhenTheProgramTakesTheEditAway) {
+  TEditButtonX* spin = edit_->EditButtons().Add();
+  spin->SetStyle(ebsUpDownX);
+  spin->SetVisible(true);
+  int steps = 0;
+  spin->OnDown = [&](QObject*, bool topButton, bool&, bool& handled) {
+    if (topButton) ++steps;
+    handled = true;
+  };
+  QWindow* window = window_.windowHandle();
+  const struct {
+    const char* what;
+    std::function<void(bool)> take;
+  } ways[] = {
+      {"hidden", [&](bool away) { edit_->setVisible(!away); }},
+      {"disabled", [&](bool away) { edit_->setEnabled(!away); }},
+  };
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    TEditButtonControlX* button = edit_->ButtonControl(1);
+    ASSERT_TRUE(button);
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    edit_->SetText(QString());
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    const QPoint upper = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+    steps = 0;
+    QTest::mousePress(window, Qt::LeftButton, {}, upper);
+    ASSERT_EQ(steps, 1);
+    w.take(true);
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !Open(); }));
+    QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
+    QApplication::processEvents();
+    QTest::qWait(700);
+    EXPECT_EQ(steps, 1) << "the spin stepped on after the edit was taken away";
+    w.take(false);
+    QApplication::processEvents();
+    ASSERT_TRUE(button->isVisible() && button->isEnabled());
+    EXPECT_FALSE(button->isDown());
+    EXPECT_FALSE(button->RepeatTimer().isActive());
+    steps = 0;
+    QTest::mouseClick(window, Qt::LeftButton, {}, upper);
+    QApplication::processEvents();
+    EXPECT_EQ(steps, 1);
+    EXPECT_FALSE(button->isDown());
+  }
+
+  // Freed while held: the release finds nothing of it, and nothing is reported.
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  edit_->SetText(QString());
+  Type(QStringLiteral("ap"));
+  ASSERT_TRUE(Open());
+  TEditButtonControlX* button = edit_->ButtonControl(1);
+  const QPoint upper = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+  QTest::mousePress(window, Qt::LeftButton, {}, upper);
+  delete edit_;
+  edit_ = nullptr;
+  QApplication::processEvents();
+  QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The pointer over the open list's entries, at their very edges: moving onto an entry's first
 // pixel row chooses that entry, and a click on the first pixel column of the entries takes the
 // entry under it (the release lies inside the list's client area).
