@@ -4,6 +4,7 @@
 
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/private_messages.h"
+#include "grid/base/tools/text_draw.h"
 
 #include "data/dataset.h"
 #include "data/field.h"
@@ -104,7 +105,8 @@ bool CalcCellTextOverflowX(int flags, const QFont& font, int leftMargin, int ver
   if (endEllipsis && alignment != taLeftJustify) compareWidth -= 3;
   const QFontMetrics metrics(font);
   const int qtFlags = flags | (wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
-  const QRect measured = metrics.boundingRect(QRect(0, 0, measureWidth, 0), qtFlags, text);
+  const QRect measured =
+      metrics.boundingRect(QRect(0, 0, measureWidth, 0), qtFlags, wordWrap ? LoneReturnsAsLineFeedsX(text) : text);
   textWidth = measured.width();
   textHeight = measured.height();
   return compareWidth - leftMargin - 4 < textWidth || cellRect.height() - vertAllowance + 1 < textHeight;

@@ -50,24 +50,24 @@ class BrushKeeper {
   QBrush brush_;
 };
 
+}  // namespace
+
 // A carriage return alone ends a line as a line feed does; Qt reads it as a blank. Before a
 // line feed it stays (Qt makes it a blank there, the pair ending one line).
-QString LoneReturnsAsLineFeeds(const QString& text, QChar lineFeed) {
+QString LoneReturnsAsLineFeedsX(const QString& text) {
   QString out = text;
   for (qsizetype i = out.indexOf(u'\r'); i >= 0; i = out.indexOf(u'\r', i + 1)) {
-    if (i + 1 >= out.size() || out.at(i + 1) != u'\n') out[i] = lineFeed;
+    if (i + 1 >= out.size() || out.at(i + 1) != u'\n') out[i] = u'\n';
   }
   return out;
 }
-
-}  // namespace
 
 int DrawTextExX(QPainter& painter, const QString& text, QRect& rect, quint32 format,
                 const DrawTextParamsX* params) {
   const QFontMetrics fm(painter.font());
   QRect r = rect;
   if (params) r = RectX(r.left() + params->leftMargin, r.top(), RightOf(r) - params->rightMargin, BottomOf(r));
-  QString shown = (format & DT_SINGLELINE) ? text : LoneReturnsAsLineFeeds(text, u'\n');
+  QString shown = (format & DT_SINGLELINE) ? text : LoneReturnsAsLineFeedsX(text);
   if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
     shown = fm.elidedText(shown, Qt::ElideRight, std::max(r.width(), 0), QtFlags(format));
   }
@@ -307,7 +307,7 @@ class CellTextLayout {
   void LayOutWrapped(int width, int depth) {
     // As the canvas reads a text it wraps: a line feed or a carriage return alone is a break, the
     // return of a pair a blank.
-    QString lines = LoneReturnsAsLineFeeds(text_, QChar::LineSeparator);
+    QString lines = LoneReturnsAsLineFeedsX(text_);
     lines.replace(u'\r', u' ').replace(u'\n', QChar::LineSeparator);
     layout_.emplace(lines, painter_.font(), painter_.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);

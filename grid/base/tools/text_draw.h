@@ -33,6 +33,11 @@ enum DrawTextFlagX : quint32 {
   DT_RTLREADING = 0x20000,
 };
 
+// The text with each carriage return that stands alone made a line feed, so that Qt, which
+// reads a return as a blank, breaks its lines where cell text is drawn broken. Whatever measures
+// wrapped or multi-line cell text outside these routines measures this text.
+QString LoneReturnsAsLineFeedsX(const QString& text);
+
 // Alignment 0 left, 1 right, 2 centre; layout 0 top, 1 centre, 2 bottom.
 inline constexpr quint32 kAlignFlags[3] = {0x840, 0x842, 0x841};
 inline constexpr quint32 kAlignWrapFlags[3] = {0x850, 0x852, 0x851};

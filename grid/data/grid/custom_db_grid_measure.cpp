@@ -8,6 +8,7 @@
 
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/image_list.h"
+#include "grid/base/tools/text_draw.h"
 
 #include "data/field.h"
 
@@ -27,7 +28,8 @@ int MarginFor(FieldAlignment alignment) { return alignment == taLeftJustify ? kM
 int TextWidthX(const QFont& font, const QString& text, bool wrap, int width) {
   const QFontMetrics metrics(font);
   if (!wrap) return metrics.horizontalAdvance(text);
-  return metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, text).width();
+  return metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, LoneReturnsAsLineFeedsX(text))
+      .width();
 }
 
 }  // namespace

@@ -261,7 +261,9 @@ void TCustomDBGridX::BuildHeadTree() {
     // A caption written upwards needs its length, in the font it is written in.
     if (leaf >= 0 && GetColumn(leaf)->Title().Orientation() == tohVertical)
       return QFontMetrics(CreateVerticalFontX(f)).horizontalAdvance(text);
-    return QFontMetrics(f).boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, text).height();
+    return QFontMetrics(f)
+        .boundingRect(QRect(0, 0, std::max(1, width), 10000), Qt::TextWordWrap, LoneReturnsAsLineFeedsX(text))
+        .height();
   };
   titleRowHeight_ = std::max(titleRowHeight_, CalcHeadTreeHeightsX(headTree_, measure, options.vTitleMargin));
 }

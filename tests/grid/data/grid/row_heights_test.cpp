@@ -380,6 +380,27 @@ TEST_F(RowHeightsTest, FittedRowsFollowAColumnBorderDraggedByTheMouse) {
   }
 }
 
+// A fitted row holds every line its wrapped text is drawn in, whatever ends the lines: a
+// carriage return alone, a return and line feed pair or a line feed and return take the lines
+// the same text with line feeds takes.
+TEST_F(RowHeightsTest, FittedRowsHoldLinesEndedByCarriageReturns) {
+  Open(7, 500, 400);
+  const QString texts[] = {
+      QStringLiteral("one\ntwo"),       QStringLiteral("one\rtwo"),     QStringLiteral("one\r\ntwo"),
+      QStringLiteral("one\n\ntwo"),    QStringLiteral("one\n\rtwo"),  QStringLiteral("one\r\rtwo"),
+  };
+  for (int i = 0; i < 6; ++i) SetName(i + 1, texts[i]);
+  WrapNames(200);
+  const auto height = [&](int record) { return grid.GetCellRowHeights(grid.TitleOffset() + record - 1); };
+  const int oneLine = height(7);
+  EXPECT_GT(height(1), oneLine);
+  EXPECT_GT(height(4), height(1));
+  EXPECT_EQ(height(2), height(1)) << "a return alone";
+  EXPECT_EQ(height(3), height(1)) << "a return and line feed pair";
+  EXPECT_EQ(height(5), height(4)) << "a line feed and a return";
+  EXPECT_EQ(height(6), height(4)) << "two returns";
+}
+
 // The record's detail panel open on a fitted row: a column's width or font set measures the row
 // again and the panel keeps its height on top of it, on that row only.
 TEST_F(RowHeightsTest, AnOpenDetailPanelStaysOnTopOfItsRowsNewFit) {
