@@ -50,6 +50,16 @@ class BrushKeeper {
   QBrush brush_;
 };
 
+// A text on one line reads its line ends as blanks, on every path: Qt's drawing into a box makes
+// them blanks, its drawing from a point draws nothing for them, and a cell's letters must not
+// run together or move with the path its flags take.
+QString LineEndsAsBlanks(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c == u'\r' || c == u'\n') c = u' ';
+  return out;
+}
+
 }  // namespace
 
 // A carriage return alone ends a line as a line feed does; Qt reads it as a blank. Before a
@@ -67,7 +77,7 @@ int DrawTextExX(QPainter& painter, const QString& text, QRect& rect, quint32 for
   const QFontMetrics fm(painter.font());
   QRect r = rect;
   if (params) r = RectX(r.left() + params->leftMargin, r.top(), RightOf(r) - params->rightMargin, BottomOf(r));
-  QString shown = (format & DT_SINGLELINE) ? text : LoneReturnsAsLineFeedsX(text);
+  QString shown = (format & DT_SINGLELINE) ? LineEndsAsBlanks(text) : LoneReturnsAsLineFeedsX(text);
   if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
     shown = fm.elidedText(shown, Qt::ElideRight, std::max(r.width(), 0), QtFlags(format));
   }
@@ -177,9 +187,10 @@ void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int d
     DrawTextExX(painter, text, w.box, w.flags, &w.params);
     return;
   }
-  const QPoint origin = FastLineOrigin(painter, rect, dx, dy, text, alignment, layout);
+  const QString line = LineEndsAsBlanks(text);
+  const QPoint origin = FastLineOrigin(painter, rect, dx, dy, line, alignment, layout);
   ScopedCanvasClip clip(painter, rect);
-  painter.drawText(QPoint(origin.x(), origin.y() + QFontMetrics(painter.font()).ascent()), text);
+  painter.drawText(QPoint(origin.x(), origin.y() + QFontMetrics(painter.font()).ascent()), line);
 }
 
 QFont CreateVerticalFontX(const QFont& font) {
@@ -287,7 +298,10 @@ qreal TrailingBlanksAdvance(const QString& lineText, qsizetype kept, const QFont
 // bottom of the cell, so a long cell costs what its visible part costs.
 class CellTextLayout {
  public:
-  CellTextLayout(QPainter& painter, const QString& text) : painter_(painter), text_(text) {}
+  // expandTabs: the text was drawn into a box, where Qt sets tabs every eight widths of an "x"
+  // (aligned where the reading starts; elsewhere the caller lays tabs out as blanks).
+  CellTextLayout(QPainter& painter, const QString& text, bool expandTabs)
+      : painter_(painter), text_(text), expandTabs_(expandTabs) {}
 
   // One line, glyph for glyph as the canvas draws the text from a point.
   void LayOutSingleLine(int visibleWidth, bool leftAligned) {
@@ -312,6 +326,7 @@ class CellTextLayout {
     layout_.emplace(lines, painter_.font(), painter_.device());
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::WordWrap);
+    SetTabStops(option);
     // The canvas reads a wrapped text that begins with a right-to-left letter right to left.
     wrappedRightToLeft_ = painter_.layoutDirection() == Qt::RightToLeft || text_.isRightToLeft();
     option.setTextDirection(wrappedRightToLeft_ ? Qt::RightToLeft : Qt::LeftToRight);
@@ -348,6 +363,7 @@ class CellTextLayout {
     QTextOption option(Qt::AlignLeft | Qt::AlignAbsolute);
     option.setWrapMode(QTextOption::NoWrap);
     option.setTextDirection(painter_.layoutDirection());
+    SetTabStops(option);
     layout_->setTextOption(option);
     layout_->beginLayout();
     QTextLine line = layout_->createLine();
@@ -358,8 +374,14 @@ class CellTextLayout {
     return line.naturalTextWidth();
   }
 
+  void SetTabStops(QTextOption& option) const {
+    if (!expandTabs_) return;
+    option.setTabStopDistance(qRound(8 * QFontMetricsF(painter_.font(), painter_.device()).horizontalAdvance(u'x')));
+  }
+
   QPainter& painter_;
   const QString& text_;
+  bool expandTabs_;
   std::optional<QTextLayout> layout_;
   int shownLength_ = 0;
   bool wrappedRightToLeft_ = false;
@@ -393,9 +415,15 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
   const bool wrappedPath = TakesWrappedPath(cellText, wordWrap, endEllipsis, 0, 0, !wordWrap);
   if (wrappedPath && rightToLeft) painter.setLayoutDirection(Qt::RightToLeft);
   const QFontMetrics fm(painter.font());
-  QString laidOut = cellText;
+  // One line reads its line ends as blanks, as it was drawn; the letters keep their positions.
+  QString laidOut = wordWrap ? cellText : LineEndsAsBlanks(cellText);
+  // Drawn into a box, Qt expands tabs only in text aligned where its reading starts; centred or
+  // aligned at the other edge each tab is one blank.
+  const int readingStart = painter.layoutDirection() == Qt::RightToLeft ? 1 : 0;
+  if (wrappedPath && alignment != readingStart) laidOut.replace(u'\t', u' ');
+  const QString oneLine = laidOut;
   int visibleLength = int(cellText.size());
-  CellTextLayout lines(painter, laidOut);
+  CellTextLayout lines(painter, laidOut, wrappedPath);
   // Each line's left end and baseline, where DrawAlignedTextX put the same text: the wrapped
   // path's lines, or its one line (cut with an ellipsis), or else the fast path's single line.
   std::vector<QPointF> lineOrigins;
@@ -428,15 +456,15 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
     } else {
       if (endEllipsis) {
         // Matches in the part the ellipsis replaced are not shown.
-        laidOut = fm.elidedText(cellText, Qt::ElideRight, std::max(box.width(), 0), QtFlags(w.flags));
-        if (laidOut != cellText) visibleLength = std::max(int(laidOut.size()) - 1, 0);
+        laidOut = fm.elidedText(oneLine, Qt::ElideRight, std::max(box.width(), 0), QtFlags(w.flags));
+        if (laidOut != oneLine) visibleLength = std::max(int(laidOut.size()) - 1, 0);
       }
       lines.LayOutSingleLine(box.width(), false);
       const QTextLine line = lines.Line(0);
       lineOrigins.push_back(QPointF(alignedX(box, line), box.top() + line.ascent()));
     }
   } else {
-    const QPoint origin = FastLineOrigin(painter, rect, margin, dy, cellText, alignment, layout);
+    const QPoint origin = FastLineOrigin(painter, rect, margin, dy, oneLine, alignment, layout);
     lines.LayOutSingleLine(RightOf(rect) - origin.x(), alignment == 0);
     lineOrigins.push_back(QPointF(origin.x(), origin.y() + fm.ascent()));
   }
