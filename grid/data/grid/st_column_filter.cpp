@@ -357,6 +357,7 @@ QString TSTColumnFilterX::ChooseValueRow(const TFilterListItemsX& items, int row
   Checked.resize(items.size(), false);
   if (!KeepOtherChecks) std::fill(Checked.begin(), Checked.end(), false);
   Checked[size_t(row)] = !Checked[size_t(row)];
+  LastCheckedRow = row;
   return ExpressionFromCheckedItems(items);
 }
 
@@ -367,6 +368,7 @@ QString TSTColumnFilterX::ApplyRange(const TFilterListItemsX& items, int row) {
     const int from = std::min(RangeAnchor, row), to = std::max(RangeAnchor, row);
     for (int i = from; i <= to; ++i)
       if (items[size_t(i)].kind == fliValueX) Checked[size_t(i)] = target;
+    LastCheckedRow = row;
   }
   RangeAnchor = RangeEnd = -1;
   return ExpressionFromCheckedItems(items);

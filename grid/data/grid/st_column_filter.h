@@ -121,6 +121,8 @@ class TSTColumnFilterX {
   int RangeEnd = -1;
   bool ItemActionRunning = false;
   bool KeepOtherChecks = false;
+  // The row whose check the user last set in this opening, by click, key or drag (-1 none).
+  int LastCheckedRow = -1;
   // Checks the value rows the expression names (IN lists, "=" and "= OR =").
   void CheckItemsFromExpression(const TFilterListItemsX& items);
   // The expression the checked value rows give: ='a', in ('a','b'), with OR =Null for a

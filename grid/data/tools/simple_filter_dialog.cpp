@@ -80,15 +80,19 @@ bool TrailingPercent(const QString& v) {
 }
 
 // Its mnemonic checks the button at once: Qt's shortcut only animates a click that lands a
-// moment later, after an Enter typed straight after it would already have closed the dialog.
+// moment later, after an Enter typed straight after it would already have closed the dialog, and
+// after the other button chosen meanwhile, which it would uncheck again.
 class TConjunctionButtonX : public QRadioButton {
  public:
   using QRadioButton::QRadioButton;
 
  protected:
   bool event(QEvent* event) override {
-    if (event->type() == QEvent::Shortcut && isEnabled() && !static_cast<QShortcutEvent*>(event)->isAmbiguous())
+    if (event->type() == QEvent::Shortcut && isEnabled() && !static_cast<QShortcutEvent*>(event)->isAmbiguous()) {
+      setFocus(Qt::ShortcutFocusReason);
       setChecked(true);
+      return true;
+    }
     return QRadioButton::event(event);
   }
 };
@@ -225,7 +229,14 @@ void TDBGridXSimpleFilterDialog::Place(QWidget* widget, const QRect& leftToRight
 void TDBGridXSimpleFilterDialog::PlaceAll() {
   // The controls stand where they are given left to right; right to left the form reads from
   // its right edge, as a laid-out form would.
-  for (const auto& [widget, r] : places_) widget->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+  const bool rtl = layoutDirection() == Qt::RightToLeft;
+  for (const auto& [widget, r] : places_) {
+    widget->setGeometry(QStyle::visualRect(layoutDirection(), rect(), r));
+    // A label aligns by its text's own direction: a left to right text would stay at the left
+    // edge of the mirrored form.
+    if (auto* label = qobject_cast<QLabel*>(widget))
+      label->setAlignment(Qt::AlignVCenter | Qt::AlignAbsolute | (rtl ? Qt::AlignRight : Qt::AlignLeft));
+  }
 }
 
 void TDBGridXSimpleFilterDialog::changeEvent(QEvent* event) {

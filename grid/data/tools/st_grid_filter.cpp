@@ -631,6 +631,7 @@ TFilterListItemsX TSTDBGridXFilter::BuildFilterListItems(TColumnX* column) {
   }
   TSTColumnFilterX& filter = column->STFilter();
   filter.RangeAnchor = filter.RangeEnd = -1;
+  filter.LastCheckedRow = -1;
   filter.Checked.assign(items.size(), false);
   return items;
 }
@@ -767,9 +768,10 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
 }
 
 void TSTDBGridXFilter::AcceptListRow(TColumnX* column, const TFilterListItemsX& items, int row) {
-  // Once the user checks rows by click or Space, a value row is already as they left it: choosing
-  // it again on Enter would take their last check back.
-  if (column && column->STFilter().KeepOtherChecks && row >= 0 && row < int(items.size()) &&
+  // The row the user just checked or unchecked (by click, key or drag) is already as they left
+  // it: choosing it again on Enter would take their last check back. A row they moved on to is
+  // chosen as usual.
+  if (column && row >= 0 && row == column->STFilter().LastCheckedRow && row < int(items.size()) &&
       items[size_t(row)].kind == fliValueX)
     return;
   ChooseListItem(column, items, row);

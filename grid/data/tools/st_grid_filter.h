@@ -108,8 +108,8 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   // A row of the column's list chosen: sort, clear, all, empty, not empty, custom, apply or a
   // value's check toggled.
   void ChooseListItem(TColumnX* column, const TFilterListItemsX& items, int row);
-  // A list closed accepting: its selected row is chosen, except a value row once the user has
-  // been checking rows (the checks stand as they left them).
+  // A list closed accepting: its selected row is chosen, except the value row the user has just
+  // checked or unchecked (the checks stand as they left them).
   void AcceptListRow(TColumnX* column, const TFilterListItemsX& items, int row);
 
   // ---- the filter row and its editor

@@ -126,6 +126,47 @@ TEST_F(CustomFilterDialog, TheConjunctionMnemonicCountsForAnEnterTypedStraightAf
   }
 }
 
+// A mnemonic followed at once by another way to the other button (its mnemonic, an arrow key or
+// a click) leaves that other button checked: nothing of the first press lands later.
+TEST_F(CustomFilterDialog, TheConjunctionLastChosenStaysChosen) {
+  enum Then { AltA, ArrowKey, Click, AltOAgain };
+  struct Case {
+    const char* name;
+    Then then;
+    bool orChecked;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"Alt+O, Alt+A", AltA, false, "=item 2 AND =item 3"},
+      {"Alt+O, Left", ArrowKey, false, "=item 2 AND =item 3"},
+      {"Alt+O, a click on And", Click, false, "=item 2 AND =item 3"},
+      {"Alt+O twice", AltOAgain, true, "=item 2 OR =item 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Start(QStringLiteral("=item 2 AND =item 3"));
+    ASSERT_NO_FATAL_FAILURE(ChooseCustom([&](TDBGridXSimpleFilterDialog& dialog) {
+      dialog.AndButton()->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+      ASSERT_TRUE(dialog.OrButton()->isChecked());
+      switch (c.then) {
+        case AltA: QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::AltModifier); break;
+        case ArrowKey: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left); break;
+        case Click: QTest::mouseClick(dialog.AndButton(), Qt::LeftButton); break;
+        case AltOAgain: QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier); break;
+      }
+      ASSERT_EQ(dialog.OrButton()->isChecked(), c.orChecked);
+      // A press shown as an animated click would land well within this time and turn the choice.
+      EXPECT_FALSE(QTest::qWaitFor([&] { return dialog.OrButton()->isChecked() != c.orChecked; }, 400));
+      EXPECT_EQ(dialog.OrButton()->isChecked(), c.orChecked);
+      EXPECT_NE(dialog.AndButton()->isChecked(), c.orChecked);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      EXPECT_FALSE(dialog.isVisible()) << dialog.ErrorLabel()->text().toStdString();
+    }));
+    EXPECT_EQ(Col("Name")->STFilter().ExpressionText().toStdString(), c.after);
+  }
+}
+
 // Typing a condition and leaving by Escape (the first one takes the typing back, the second
 // closes) or by Cancel keeps the column's filter and the records shown.
 TEST_F(CustomFilterDialog, EscapeAndCancelLeaveTheFilterAsItWas) {

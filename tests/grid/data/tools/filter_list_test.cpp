@@ -579,6 +579,51 @@ TEST_F(TitleListTest, EnterKeepsTheValuesCheckedBeforeIt) {
   EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='green'"));
 }
 
+// Enter after the user moved on from the rows they checked: rows checked by a drag all stay, and
+// a row reached after checking others (by arrow or by typing its first letters) is taken as well.
+TEST_F(TitleListTest, EnterAfterADragOrAMoveOnTakesTheSelectedRowToo) {
+  TPopupListboxX* list = Open();
+  const int first = Row(QStringLiteral("blue"));
+  const int last = Row(QStringLiteral("red"));
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, At(list, first));
+  QMouseEvent move(QEvent::MouseMove, At(list, last), list->viewport()->mapToGlobal(At(list, last)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, At(list, last));
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s','red')"));
+  ASSERT_EQ(list->ItemIndex(), last);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s','red')"));
+
+  colour->STFilter().SetExpressionText(QString());
+  list = Open();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("red"))));
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+  QTest::keyClicks(list, QStringLiteral("gr"));
+  ASSERT_EQ(list->ItemIndex(), Row(QStringLiteral("green")));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('green','red')"));
+
+  colour->STFilter().SetExpressionText(QStringLiteral("in ('green','red')"));
+  list = Open();
+  list->SetItemIndex(Row(QStringLiteral("green")));
+  QTest::keyClick(list, Qt::Key_Space);
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+  QTest::keyClick(list, Qt::Key_Up);
+  ASSERT_EQ(list->ItemIndex(), Row(QStringLiteral("blue")));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','red')"));
+
+  // The only checked row clicked off: Enter leaves no value checked.
+  colour->STFilter().SetExpressionText(QStringLiteral("='red'"));
+  list = Open();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("red"))));
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QString());
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QString());
+}
+
 // The list wears the grid's colour behind its rows, as the grid's cells do.
 TEST_F(TitleListTest, TheListTakesTheGridsColour) {
   const QColor cream(0xFF, 0xF0, 0xC0);
@@ -911,6 +956,51 @@ TEST_F(SimpleFilterDialogTest, RightToLeftTheFormIsMirrored) {
   }
   EXPECT_EQ(dialog.OperatorBox(0)->geometry(), operatorLtr);
   EXPECT_EQ(cancel->geometry(), cancelLtr);
+}
+
+// Right to left the texts of the form read from its right edge too: the heading, the two hints
+// and an error stand where the mirror of their left to right place is.
+TEST_F(SimpleFilterDialogTest, RightToLeftTheFormsTextsStandMirrored) {
+  TDBGridXSimpleFilterDialog& dialog = TDBGridXSimpleFilterDialog::Instance();
+  dialog.LoadColumn(grid.GetFieldColumns(QStringLiteral("Name")));
+  dialog.ErrorLabel()->setText(QStringLiteral("Wrong value"));
+  const QList<QLabel*> labels = dialog.findChildren<QLabel*>();
+  ASSERT_EQ(labels.size(), 4);
+  // Left and right end of the drawn text of each label, in the dialog's coordinates.
+  const auto inks = [&] {
+    const QImage shot = dialog.grab().toImage();
+    std::vector<std::pair<int, int>> spans;
+    for (QLabel* label : labels) {
+      const QColor back = shot.pixelColor(label->geometry().center().x(), label->geometry().bottom() + 1);
+      int left = shot.width(), right = -1;
+      const qreal dpr = shot.devicePixelRatio();
+      for (int y = int(label->y() * dpr); y < int((label->y() + label->height()) * dpr); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+          if (shot.pixelColor(x, y) != back) {
+            left = std::min(left, int(x / dpr));
+            right = std::max(right, int(x / dpr));
+          }
+      spans.emplace_back(left, right);
+    }
+    return spans;
+  };
+  const auto ltr = inks();
+  std::vector<std::pair<int, int>> rtl;
+  {
+    struct Restore {
+      ~Restore() { QApplication::setLayoutDirection(Qt::LeftToRight); }
+    } restore;
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    rtl = inks();
+  }
+  for (size_t i = 0; i < ltr.size(); ++i) {
+    SCOPED_TRACE(labels[qsizetype(i)]->text().toStdString());
+    ASSERT_LE(ltr[i].first, ltr[i].second);
+    EXPECT_NEAR(rtl[i].first, dialog.width() - 1 - ltr[i].second, 1);
+    EXPECT_NEAR(rtl[i].second, dialog.width() - 1 - ltr[i].first, 1);
+  }
+  EXPECT_EQ(inks(), ltr);
+  dialog.ErrorLabel()->clear();
 }
 
 TEST_F(SimpleFilterDialogTest, OkWritesTheFilterAndAParseErrorKeepsTheDialogOpen) {
