@@ -62,7 +62,9 @@ void TAxisBarX::Init() {
         return std::make_unique<TVisibleEditButtonX>(owner);
       });
   editButtons_->OnChange = [this](TEditButtonX*) { Changed(false); };
-  specRow_ = std::make_unique<TSpecRowX>(grid);
+  // A column is no widget: its row keeps a colour of its own (the window colour) and hands it to
+  // the list it drops down, where it paints in that list's palette.
+  specRow_ = std::make_unique<TSpecRowX>();
   specRow_->OnChange = [this](TSpecRowX*) { SpecRowChanged(); };
   dropDownBox_ = std::make_unique<TColumnDropDownBoxX>(this);
   mruList_ = std::make_unique<TMRUListX>();

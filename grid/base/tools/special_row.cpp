@@ -13,6 +13,7 @@ TSpecRowX::TSpecRowX(QWidget* owner) : owner_(owner) { font_ = DefaultFont(); }
 QFont TSpecRowX::DefaultFont() const { return owner_ ? owner_->font() : font_; }
 
 TColor TSpecRowX::DefaultColor() const {
+  if (OwnerColor) return OwnerColor();
   return owner_ ? FromQColor(owner_->palette().color(QPalette::Base)) : color_;
 }
 

@@ -49,6 +49,8 @@ class TSpecRowX {
   bool Selected = false;
 
   std::function<void(TSpecRowX*)> OnChange;
+  // The owner's own colour, when it has one apart from its palette (a grid's Color).
+  std::function<TColor()> OwnerColor;
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
   void Assign(const TSpecRowX& source);

@@ -69,6 +69,8 @@ TDBLookupGridX::TDBLookupGridX(QWidget* parent) : TCustomDBGridX(parent) {
   // The data grid made its collection while it was being built: its columns are lookup columns.
   Columns().SetItemFactory(&MakeLookupColumn);
   specRow_ = std::make_unique<TSpecRowX>(this);
+  // The row paints in the grid's colour, as the data rows do, until its own is set.
+  specRow_->OwnerColor = [this] { return Color(); };
   specRow_->OnChange = [this](TSpecRowX*) { GuardedCall([this] { SpecRowChanged(); }); };
   TCustomDBGridX::SetOptions(dgColLines | dgRowSelect);
   SetOptionsX(OptionsX() | dghTraceColSizing);

@@ -359,6 +359,76 @@ TEST(SpecRow, UpdateBracketReportsOnce) {
   EXPECT_EQ(reports, 1);
 }
 
+// What a stored row reads back is the row that was stored, whatever kind of key it stands for.
+TEST(SpecRow, EverySettingSurvivesBeingStored) {
+  const Variant values[] = {
+      Variant(7),
+      Variant(qint64(1) << 40),
+      Variant(2.5),
+      Variant(Currency::FromRaw(12500)),
+      Variant::FromDateTime(45000.25),
+      Variant(false),
+      Variant(QStringLiteral("a;\"b\"")),
+      Variant(std::vector<Variant>{Variant(10), Variant(QStringLiteral("x"))}),
+  };
+  QFont font(QStringLiteral("Serif"), 13);
+  font.setBold(true);
+  for (const Variant& value : values) {
+    TSpecRowX row;
+    row.SetValue(value);
+    row.SetCellsText(QStringLiteral("\"(none)\";x"));
+    row.SetColor(clWindow);
+    row.SetFont(font);
+    row.SetFontColor(clRed);
+    row.ShortCut = 0;
+    row.SetShowIfNotInKeyList(false);
+    row.SetVisible(true);
+    FormData stored;
+    row.WriteFormData(stored);
+    const FormData loaded = FormData::FromText(stored.ToText());
+    QWidget owner;
+    TSpecRowX read(&owner);
+    read.ReadFormData(loaded);
+    const std::string what = value.ToString().toStdString();
+    EXPECT_TRUE(VarEqualsX(read.Value(), value)) << what;
+    EXPECT_EQ(read.Value().type(), value.type()) << what;
+    EXPECT_EQ(read.CellsText(), row.CellsText()) << what;
+    EXPECT_EQ(read.CellText(0), QStringLiteral("(none)")) << what;
+    EXPECT_EQ(read.ShortCut, 0) << what;
+    EXPECT_FALSE(read.ShowIfNotInKeyList()) << what;
+    EXPECT_TRUE(read.Visible()) << what;
+    EXPECT_EQ(read.GetFont(), font) << what;
+    EXPECT_EQ(read.GetFontColor(), clRed) << what;
+    // A colour set to the window colour stays set: the owner's colour no longer shows through.
+    QPalette yellow = owner.palette();
+    yellow.setColor(QPalette::Base, Qt::yellow);
+    owner.setPalette(yellow);
+    EXPECT_EQ(read.GetColor(), clWindow) << what;
+  }
+}
+
+// Font and colour read through to the owner's until the row's own are set.
+TEST(SpecRow, FontAndColourFollowTheOwnerUntilSet) {
+  QWidget owner;
+  TSpecRowX row(&owner);
+  int reports = 0;
+  row.OnChange = [&](TSpecRowX*) { ++reports; };
+  QFont big = owner.font();
+  big.setPointSize(big.pointSize() + 7);
+  owner.setFont(big);
+  EXPECT_EQ(row.GetFont(), big);
+  QFont own = big;
+  own.setItalic(true);
+  row.SetFont(own);
+  EXPECT_EQ(reports, 1);
+  QFont other = owner.font();
+  other.setPointSize(other.pointSize() + 3);
+  owner.setFont(other);
+  EXPECT_EQ(row.GetFont(), own);
+  EXPECT_EQ(row.CellText(5), QString());
+  EXPECT_EQ(row.CellText(-1), QString());
+}
+
 TEST(EditButtons, ChangesActionsAndClicks) {
   TEditButtonsX buttons(nullptr);
   std::vector<TEditButtonX*> reported;

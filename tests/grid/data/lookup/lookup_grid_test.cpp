@@ -868,6 +868,56 @@ TEST(LookupList, TheSpecialRowCellsTakeTheirColumnsOwnColourAndText) {
   SaveShot(s.list.grab().toImage(), QStringLiteral("lookup_list_spec_cells.png"));
 }
 
+// Until its own colour is set the special row paints in the list's colour, as the rows under it.
+TEST(LookupList, TheSpecialRowTakesTheListsColourUntilItsOwnIsSet) {
+  StandaloneList s;
+  s.list.SpecRow().SetCellsText(QStringLiteral("(none)"));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetKeyValue(Key(10, 1));
+  s.list.SetColor(clYellow);
+  QApplication::processEvents();
+  ASSERT_FALSE(s.list.SpecRow().Selected);
+  const QRect cell = s.list.CellRect(0, s.list.TopRow() - 1).adjusted(1, 1, -2, -2);
+  const QRect row = s.list.CellRect(0, s.list.TopRow() + 3).adjusted(1, 1, -2, -2);
+  const auto shot = [&s] {
+    QApplication::processEvents();
+    return s.list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+  };
+  const int half = cell.width() * cell.height() / 2;
+  const QRgb yellow = ToQColor(clYellow).rgb(), aqua = qRgb(0, 255, 255), own = qRgb(0xF0, 0xF0, 0xC0);
+  ASSERT_GT(CountColour(shot(), row, yellow), half);
+  EXPECT_EQ(s.list.SpecRow().GetColor(), clYellow);
+  EXPECT_GT(CountColour(shot(), cell, yellow), half);
+  s.list.SpecRow().SetColor(TColor::Rgb(0xF0, 0xF0, 0xC0));
+  s.list.SetColor(TColor::Rgb(0, 255, 255));
+  const QImage image = shot();
+  EXPECT_GT(CountColour(image, row, aqua), half);
+  EXPECT_GT(CountColour(image, cell, own), half);
+}
+
+// A cell's list paints its special row in the cell's colour, like the list's rows, whether the
+// colour is the column's own or the grid's.
+TEST(LookupDropDown, TheSpecialRowTakesTheColourOfTheCellsList) {
+  for (const bool onColumn : {true, false}) {
+    DropDownCell c;
+    c.UseSpecRow(false);
+    if (onColumn) c.column->SetColor(clYellow);
+    else c.grid.SetColor(clYellow);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    QApplication::processEvents();
+    ASSERT_FALSE(list->SpecRow().Selected);
+    const QRect special = list->CellRect(0, list->TopRow() - 1).adjusted(1, 1, -2, -2);
+    const QRect row = list->CellRect(0, list->TopRow() + 3).adjusted(1, 1, -2, -2);
+    const QImage image = list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb yellow = ToQColor(clYellow).rgb();
+    const int half = special.width() * special.height() / 2;
+    ASSERT_GT(CountColour(image, row, yellow), half) << onColumn;
+    EXPECT_GT(CountColour(image, special, yellow), half) << onColumn;
+    c.Key(Qt::Key_Escape);
+  }
+}
+
 // Pixels of the rectangle within 60 of the colour in every channel (text is smoothed).
 int CountNear(const QImage& image, const QRect& wanted, const QColor& colour) {
   const QRect area = wanted.intersected(image.rect());
