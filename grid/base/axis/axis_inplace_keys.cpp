@@ -419,7 +419,9 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     return false;
   }
   const TSpecRowX& special = column->DropDownSpecRow();
-  if (special.Visible() && IsDataListStyle() && ShortCutOf(key, shift) == special.ShortCut && column->CanModify(false)) {
+  // A row without a shortcut has none: a lone modifier key also reads as shortcut 0.
+  if (special.Visible() && IsDataListStyle() && special.ShortCut != 0 && ShortCutOf(key, shift) == special.ShortCut &&
+      column->CanModify(false)) {
     if (column->CanModify(true)) {
       const QString text = special.CellText(0);
       SetText(text);

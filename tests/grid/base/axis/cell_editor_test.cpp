@@ -852,6 +852,39 @@ TEST(AxisCellEditor, SpecialRowShortcutPutsItsTextAndValueInALookupCell) {
   g.d.items.Cancel();
 }
 
+// The row answers its own shortcut only: another one set on it, none when it has none.
+TEST(AxisCellEditor, SpecialRowAnswersTheShortcutItHas) {
+  struct Case {
+    quint16 shortCut;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool chosen;
+  };
+  const Case cases[] = {
+      {quint16(scCtrlX | 'N'), Qt::Key_N, Qt::ControlModifier, true},
+      {quint16(scCtrlX | 'N'), Qt::Key_Delete, Qt::AltModifier, false},
+      {0, Qt::Key_Delete, Qt::AltModifier, false},
+      {0, Qt::Key_Shift, Qt::ShiftModifier, false},
+  };
+  for (const Case& k : cases) {
+    EditorGrid g;
+    TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+    UseCategoryLookup(cat, g.d);
+    TSpecRowX& special = cat->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetValue(Variant(0));
+    special.SetVisible(true);
+    special.ShortCut = k.shortCut;
+    TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+    ASSERT_EQ(editor->EditStyle(), esDataListX);
+    const QString before = editor->Text();
+    g.Key(k.key, k.modifiers);
+    EXPECT_EQ(editor->Text(), k.chosen ? QStringLiteral("(none)") : before) << k.shortCut << " " << k.key;
+    EXPECT_EQ(VarEqualsX(g.grid.EditValue(), Variant(0)), k.chosen) << k.shortCut << " " << k.key;
+    g.d.items.Cancel();
+  }
+}
+
 TEST(AxisCellEditor, UserResizedPickListIsRememberedByTheColumn) {
   EditorGrid g;
   TAxisBarX* state = g.Column(QStringLiteral("State"));

@@ -918,6 +918,48 @@ TEST(LookupDropDown, TheSpecialRowTakesTheColourOfTheCellsList) {
   }
 }
 
+// Settings given while the list is hidden show when it shows; given while it shows, at once.
+TEST(LookupList, TheSpecialRowsSettingsHoldWhetherTheListIsHiddenOrShown) {
+  StandaloneList s;
+  s.list.SetKeyValue(Key(10, 1));
+  QApplication::processEvents();
+  const int height = s.list.height();
+  const QString chosen = s.list.SelectedItemText();
+  s.list.hide();
+  s.list.SpecRow().SetCellsText(QStringLiteral("(none)"));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SpecRow().SetValue(Key(10, 1));
+  s.list.show();
+  QApplication::processEvents();
+  EXPECT_EQ(s.list.RowCount(), 7);
+  EXPECT_EQ(s.list.height(), height + s.list.RowPitch());
+  EXPECT_TRUE(s.list.SpecRowSelected());
+  EXPECT_EQ(s.list.SelectedItemText(), QStringLiteral("(none)"));
+  s.list.SpecRow().SetValue(Variant::Null());
+  EXPECT_FALSE(s.list.SpecRowSelected());
+  EXPECT_EQ(s.list.SelectedItemText(), chosen);
+  s.list.SpecRow().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(s.list.height(), height);
+  EXPECT_EQ(s.list.RowCount(), 7);
+}
+
+// A click on the special row of a cell's list puts the row's text in the cell and its value
+// in the cell's key fields.
+TEST(LookupDropDown, AClickOnTheSpecialRowChoosesItsTextAndValue) {
+  DropDownCell c;
+  c.UseSpecRow(false);
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  QApplication::processEvents();
+  ASSERT_FALSE(list->SpecRowSelected());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->CellRect(0, list->TopRow() - 1).center());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("(none)"));
+  EXPECT_TRUE(c.d.items.FieldByName(QStringLiteral("CatID"))->IsNull());
+  EXPECT_TRUE(c.d.items.FieldByName(QStringLiteral("Sub"))->IsNull());
+}
+
 // Pixels of the rectangle within 60 of the colour in every channel (text is smoothed).
 int CountNear(const QImage& image, const QRect& wanted, const QColor& colour) {
   const QRect area = wanted.intersected(image.rect());
