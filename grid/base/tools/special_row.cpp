@@ -4,6 +4,7 @@
 #include "grid/base/tools/value_helpers.h"
 
 #include <QApplication>
+#include <QJsonObject>
 #include <QWidget>
 
 namespace velmora::grid {
@@ -104,7 +105,9 @@ void TSpecRowX::WriteFormData(FormData& data) const {
   }
   if (ShortCut != kAltDelShortCut) data.Write(QStringLiteral("ShortCut"), int(ShortCut));
   if (!showIfNotInKeyList_) data.Write(QStringLiteral("ShowIfNotInKeyList"), false);
-  if (!value_.IsNull()) data.Write(QStringLiteral("Value"), FormData::FromVariant(value_));
+  // Unassigned has no value of its own in the form data: an empty object reads back as it.
+  if (value_.IsUnassigned()) data.Write(QStringLiteral("Value"), QJsonObject());
+  else if (!value_.IsNull()) data.Write(QStringLiteral("Value"), FormData::FromVariant(value_));
   if (visible_) data.Write(QStringLiteral("Visible"), true);
 }
 

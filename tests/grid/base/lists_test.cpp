@@ -370,6 +370,8 @@ TEST(SpecRow, EverySettingSurvivesBeingStored) {
       Variant(false),
       Variant(QStringLiteral("a;\"b\"")),
       Variant(std::vector<Variant>{Variant(10), Variant(QStringLiteral("x"))}),
+      // Unassigned is no Null: it matches no key, a Null one included.
+      Variant(),
   };
   QFont font(QStringLiteral("Serif"), 13);
   font.setBold(true);
@@ -390,8 +392,10 @@ TEST(SpecRow, EverySettingSurvivesBeingStored) {
     TSpecRowX read(&owner);
     read.ReadFormData(loaded);
     const std::string what = value.ToString().toStdString();
-    EXPECT_TRUE(VarEqualsX(read.Value(), value)) << what;
     EXPECT_EQ(read.Value().type(), value.type()) << what;
+    if (!value.IsUnassigned()) {
+      EXPECT_TRUE(VarEqualsX(read.Value(), value)) << what;
+    }
     EXPECT_EQ(read.CellsText(), row.CellsText()) << what;
     EXPECT_EQ(read.CellText(0), QStringLiteral("(none)")) << what;
     EXPECT_EQ(read.ShortCut, 0) << what;

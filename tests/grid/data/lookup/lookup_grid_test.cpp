@@ -944,6 +944,84 @@ TEST(LookupList, TheSpecialRowsSettingsHoldWhetherTheListIsHiddenOrShown) {
   EXPECT_EQ(s.list.RowCount(), 7);
 }
 
+// The special row's text stands where the texts of the rows under it stand, either way round.
+TEST(LookupList, TheSpecialRowsTextAlignsWithTheRowsInEitherDirection) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    StandaloneList s;
+    s.list.setLayoutDirection(direction);
+    s.list.SpecRow().SetCellsText(QStringLiteral("(none)"));
+    s.list.SpecRow().SetVisible(true);
+    s.list.SetKeyValue(Key(10, 1));
+    QApplication::processEvents();
+    ASSERT_FALSE(s.list.SpecRowSelected());
+    const QImage image = s.list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The span of the pixels that differ from the row's background, across the whole width.
+    const auto ink = [&](int row) {
+      const QRect cell = s.list.CellRect(0, row);
+      const QRgb background = image.pixel(image.width() / 2, cell.top() + 1);
+      int left = image.width(), right = -1;
+      for (int y = cell.top() + 2; y < cell.bottom() - 1; ++y) {
+        for (int x = 2; x < image.width() - 2; ++x) {
+          if (image.pixel(x, y) == background) continue;
+          left = std::min(left, x);
+          right = std::max(right, x);
+        }
+      }
+      return std::pair{left, right};
+    };
+    const auto special = ink(s.list.TopRow() - 1), row = ink(s.list.TopRow() + 3);
+    ASSERT_LT(row.first, row.second);
+    ASSERT_LT(special.first, special.second);
+    // The texts differ in length: they share the edge they are aligned to.
+    EXPECT_TRUE(std::abs(special.first - row.first) <= 2 || std::abs(special.second - row.second) <= 2)
+        << special.first << ".." << special.second << " against " << row.first << ".." << row.second;
+    // Both stand in the column, which lies on the side the direction puts it.
+    const QRect cell = s.list.CellRect(0, s.list.TopRow() - 1);
+    EXPECT_GE(special.first, cell.left());
+    EXPECT_LE(special.second, cell.right());
+  }
+}
+
+// The special row writes in the list's font until a font of its own is set.
+TEST(LookupList, TheSpecialRowWritesInTheListsFontUntilItsOwnIsSet) {
+  StandaloneList s;
+  s.list.SpecRow().SetCellsText(QStringLiteral("(none)"));
+  s.list.SpecRow().SetVisible(true);
+  s.list.SetKeyValue(Key(10, 1));
+  const auto inkHeight = [&s] {
+    QApplication::processEvents();
+    const QImage image = s.list.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect cell = s.list.CellRect(0, s.list.TopRow() - 1).intersected(image.rect());
+    const QRgb background = image.pixel(cell.right() - 1, cell.top() + 1);
+    int top = cell.bottom(), bottom = -1;
+    for (int y = cell.top() + 1; y < cell.bottom(); ++y) {
+      for (int x = cell.left() + 1; x < cell.right() - 1; ++x) {
+        if (image.pixel(x, y) == background) continue;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+    return bottom - top + 1;
+  };
+  const auto drawn = [](const QFont& font) {
+    return QFontMetrics(font).tightBoundingRect(QStringLiteral("(none)")).height();
+  };
+  QFont big = s.list.font();
+  big.setPointSize(big.pointSize() * 2);
+  s.list.setFont(big);
+  EXPECT_EQ(s.list.SpecRow().GetFont(), big);
+  EXPECT_NEAR(inkHeight(), drawn(big), 2);
+  QFont own = big;
+  own.setPointSize(big.pointSize() / 2);
+  s.list.SpecRow().SetFont(own);
+  QFont bigger = big;
+  bigger.setPointSize(big.pointSize() + 4);
+  s.list.setFont(bigger);
+  EXPECT_EQ(s.list.SpecRow().GetFont(), own);
+  EXPECT_NEAR(inkHeight(), drawn(own), 2);
+}
+
 // A click on the special row of a cell's list puts the row's text in the cell and its value
 // in the cell's key fields.
 TEST(LookupDropDown, AClickOnTheSpecialRowChoosesItsTextAndValue) {
