@@ -653,6 +653,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
     // cursor rectangle, and goes after HideTimeout ms (-1: when the mouse leaves).
     int ReshowTimeout = 0;
     int HideTimeout = -1;
+    // Pos.x is where the tip's right edge ends (a tip placed right to left).
+    bool PosIsRightEdge = false;
   };
   // A data cell's tip and the pause before any tip of a data column's cell: the grid's event,
   // then the column's, may take them over.
@@ -667,6 +669,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool CalcDataHint(TColumnX* column, const TGridCoord& cell, const TCellTypeX& type, const QRect& rect,
                     const QPoint& pos, HintX& hint);
   bool FixedCellTip(const FixedCellTextX& cell, HintX& hint);
+  // The rectangle at its mirrored place across the viewport.
+  QRect MirroredX(const QRect& rect);
   // The title's filter button while the filters sit in the titles, else 0.
   int TitleFilterButtonWidth();
   // A footer cell's font, colour, alignment and text as the footer-parameters event leaves them.

@@ -33,9 +33,18 @@ bool TCustomDBGridX::FixedCellTip(const FixedCellTextX& cell, HintX& hint) {
   hint.Text = cell.Text;
   hint.CellTip = true;
   hint.Font = cell.Font;
-  hint.CursorRect = cell.Area;
+  // The area was worked out as left to right; the mouse is tested against where it is painted.
+  hint.CursorRect = in.RightToLeft ? MirroredX(cell.Area) : cell.Area;
   hint.Pos = placed.Pos;
+  // Mirrored, the tip's left edge becomes its right one.
+  hint.PosIsRightEdge = in.RightToLeft;
+  hint.MaxWidth = placed.MaxWidth;
   return true;
+}
+
+QRect TCustomDBGridX::MirroredX(const QRect& rect) {
+  const int width = viewport()->width();
+  return QRect(width - rect.left() - rect.width(), rect.top(), rect.width(), rect.height());
 }
 
 int TCustomDBGridX::TitleFilterButtonWidth() {
@@ -44,7 +53,12 @@ int TCustomDBGridX::TitleFilterButtonWidth() {
   return Flat() ? FlatButtonWidthX(scrollWidth, true) + (StyleServicesEnabledX() ? 0 : 1) : scrollWidth;
 }
 
-bool TCustomDBGridX::CalcTitleHint(TColumnX* column, const QRect& cell, const QPoint& pos, HintX& hint) {
+bool TCustomDBGridX::CalcTitleHint(TColumnX* column, const QRect& paintedCell, const QPoint& paintedPos, HintX& hint) {
+  // Margins, the sort marker and the filter button are counted as left to right; right to left
+  // the tip is mirrored once at the end.
+  const bool rtl = UseRightToLeftAlignment();
+  const QRect cell = rtl ? MirroredX(paintedCell) : paintedCell;
+  const QPoint pos = rtl ? QPoint(viewport()->width() - 1 - paintedPos.x(), paintedPos.y()) : paintedPos;
   TColumnTitleX& title = column->Title();
   const FieldAlignment alignment = title.Alignment();
   const int rightMargin =
@@ -77,7 +91,8 @@ bool TCustomDBGridX::CalcTitleHint(TColumnX* column, const QRect& cell, const QP
   return FixedCellTip(tip, hint);
 }
 
-bool TCustomDBGridX::CalcFooterHint(TColumnX* column, int footerRow, const QRect& cell, HintX& hint) {
+bool TCustomDBGridX::CalcFooterHint(TColumnX* column, int footerRow, const QRect& paintedCell, HintX& hint) {
+  const QRect cell = UseRightToLeftAlignment() ? MirroredX(paintedCell) : paintedCell;
   const TColumnFooterX& footer = column->UsedFooter(footerRow);
   FixedCellTextX tip;
   TColor background = clDefault;

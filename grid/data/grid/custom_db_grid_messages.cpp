@@ -242,7 +242,8 @@ void TCustomDBGridX::ShowHint(const HintX& hint) {
   palette.setColor(QPalette::Window, Resolve(hint.Color));
   hintWindow_->setPalette(palette);
   QRect bounds = hintWindow_->CalcHintRect(hint.MaxWidth > 0 ? hint.MaxWidth : 10000, hint.Text, &hint.Font.Font);
-  bounds.moveTopLeft(viewport()->mapToGlobal(hint.Pos));
+  const QPoint topLeft = hint.PosIsRightEdge ? hint.Pos - QPoint(bounds.width(), 0) : hint.Pos;
+  bounds.moveTopLeft(viewport()->mapToGlobal(topLeft));
   hintWindow_->ActivateHintData(bounds, hint.Text, hint.Font.Font);
   hintCursorRect_ = hint.CursorRect;
   if (hint.ReshowTimeout > 0) hintReshowTimer_.start(hint.ReshowTimeout, this);

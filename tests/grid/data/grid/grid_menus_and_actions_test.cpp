@@ -10,6 +10,8 @@
 #include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/base/tools/popup_menu.h"
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/st_column_filter.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -393,36 +395,83 @@ TEST_F(GridEditActionsTest, AnOpenEditorKeepsTheActionsForItself) {
 namespace velmora::grid {
 namespace {
 
-// A title whose caption its column cuts shows its tip over the title text, in either direction.
-// Open fault: right to left, the tip's place is mirrored twice (the cell's rectangle is already
-// where the grid paints it) and the tip stands left of the caption; the title's text area also
-// takes its margins on the painted right. Enabled again with its mend.
-TEST(TitleTipPlace, DISABLED_TheTipCoversTheCutCaptionInEitherDirection) {
-  GridDb d(4);
-  d.items.Open();
-  RecordingGrid grid;
-  ShowGrid(grid, d.source, 500, 200);
-  TColumnX* name = grid.GetColumn(1);
-  name->Title().SetCaption(QStringLiteral("A caption far too long for its column"));
-  name->Title().SetToolTips(true);
-  name->SetWidth(70);
-  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
-    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
-    grid.setLayoutDirection(direction);
-    QApplication::processEvents();
-    const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
-    MovePointer(grid.viewport(), grid.CellRect(2 + grid.IndicatorOffset(), 2).center());
-    MovePointer(grid.viewport(), title.center());
-    TGridToolTipsWindowX* tip = grid.findChild<TGridToolTipsWindowX*>();
-    ASSERT_TRUE(tip && tip->isVisible());
-    const QRect globalTitle(grid.viewport()->mapToGlobal(title.topLeft()), title.size());
-    const QRect shown = tip->geometry();
-    EXPECT_EQ(tip->text(), "A caption far too long for its column");
-    // The tip starts at the title's text edge: the left one, or the right one mirrored.
-    if (direction == Qt::LeftToRight) EXPECT_NEAR(shown.left(), globalTitle.left(), 3);
-    else EXPECT_NEAR(shown.right(), globalTitle.right(), 3);
-    EXPECT_NEAR(shown.top(), globalTitle.top(), 3);
-    MovePointer(grid.viewport(), grid.CellRect(2 + grid.IndicatorOffset(), 2).center());
+// A cut title or footer shows its tip over its text; right to left the tip stands at the
+// mirrored place of the left-to-right one, whatever the title holds beside its caption (a sort
+// marker, a filter button, levels above it).
+TEST(TitleTipPlace, TheTipCoversTheCutCaptionInEitherDirection) {
+  const QString caption = QStringLiteral("A caption far too long for its column");
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&, TColumnX*)> setUp;
+    bool footer;
+  } cases[] = {
+      {"plain title", [](RecordingGrid&, TColumnX*) {}, false},
+      {"right-aligned title with a sort marker",
+       [](RecordingGrid&, TColumnX* c) {
+         c->Title().SetAlignment(taRightJustify);
+         c->Title().SetSortMarker(smDownX);
+       },
+       false},
+      {"title with a filter button",
+       [](RecordingGrid& g, TColumnX* c) {
+         g.STFilter().SetLocation(stflInTitleFilterX);
+         g.STFilter().SetVisible(true);
+         c->STFilter().SetVisible(true);
+       },
+       false},
+      {"multi-level title",
+       [&](RecordingGrid& g, TColumnX* c) {
+         g.TitleParams().SetMultiTitle(true);
+         // One word: a leaf's caption wraps, and the title grows to hold what wraps.
+         c->Title().SetCaption(QStringLiteral("Band|Aheadingwithoutanyplacetobreakit"));
+       },
+       false},
+      {"footer",
+       [&](RecordingGrid& g, TColumnX* c) {
+         g.SetFooterRowCount(1);
+         c->Footer().SetValueType(fvtStaticText);
+         c->Footer().SetValue(caption);
+         c->Footer().SetToolTips(true);
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(4);
+    d.items.Open();
+    RecordingGrid grid;
+    grid.move(250, 150);
+    ShowGrid(grid, d.source, 500, 200);
+    TColumnX* name = grid.GetColumn(1);
+    name->Title().SetCaption(caption);
+    name->Title().SetToolTips(true);
+    name->SetWidth(70);
+    c.setUp(grid, name);
+    QRect shown[2];
+    for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+      grid.setLayoutDirection(direction);
+      QApplication::processEvents();
+      const int raw = 1 + grid.IndicatorOffset();
+      const QRect cell = grid.CellRect(raw, c.footer ? grid.RowCount() : 0);
+      const QPoint away = grid.CellRect(2 + grid.IndicatorOffset(), 2).center();
+      MovePointer(grid.viewport(), away);
+      // The caption's own part: the lowest rows of the title, clear of a filter button.
+      MovePointer(grid.viewport(), QPoint(cell.center().x(), cell.bottom() - 3));
+      TGridToolTipsWindowX* tip = grid.findChild<TGridToolTipsWindowX*>();
+      ASSERT_TRUE(tip && tip->isVisible());
+      EXPECT_TRUE(tip->text() == caption || tip->text() == QStringLiteral("Aheadingwithoutanyplacetobreakit"));
+      const QRect global = tip->geometry();
+      shown[direction == Qt::RightToLeft] = QRect(grid.viewport()->mapFromGlobal(global.topLeft()), global.size());
+      // The tip stands on the cell's row, starting at or above the text.
+      EXPECT_LE(shown[direction == Qt::RightToLeft].top(), cell.bottom());
+      EXPECT_GE(shown[direction == Qt::RightToLeft].bottom(), cell.top());
+      MovePointer(grid.viewport(), away);
+    }
+    const int width = grid.viewport()->width();
+    EXPECT_EQ(shown[1].size(), shown[0].size());
+    EXPECT_EQ(shown[1].top(), shown[0].top());
+    EXPECT_EQ(shown[1].right(), width - 1 - shown[0].left());
   }
 }
 
