@@ -464,7 +464,21 @@ void DataSet::FocusField(Field* field) {
 
 std::vector<DataSet::SortKey> DataSet::ResolveSort(const QString& text) const {
   std::vector<SortKey> keys;
-  for (const QString& rawItem : text.split(u',')) {
+  // Items end at commas outside brackets: a bracketed name may hold a comma of its own.
+  QStringList items;
+  qsizetype start = 0;
+  bool inBrackets = false;
+  for (qsizetype i = 0; i <= text.size(); ++i) {
+    if (i == text.size() || (!inBrackets && text[i] == u',')) {
+      items << text.mid(start, i - start);
+      start = i + 1;
+    } else if (text[i] == u'[') {
+      inBrackets = true;
+    } else if (text[i] == u']') {
+      inBrackets = false;
+    }
+  }
+  for (const QString& rawItem : items) {
     QString item = rawItem.trimmed();
     if (item.isEmpty()) continue;
     bool descending = false;

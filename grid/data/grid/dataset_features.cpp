@@ -62,8 +62,10 @@ bool SortsDescending(TCustomDBGridX* grid, TColumnX* column) {
 bool IsLookup(const Field* field) { return field && field->Kind() == fkLookup; }
 
 // Runs the statement rewrite with the dataset's controls held: closed, written, opened again
-// when asked; the controls come back also after a failure.
+// when asked; the controls come back also after a failure. An edit in progress is posted first,
+// while the controls can still hand over the text typed into them, as closing would drop it.
 void RewriteStatement(DataSet* dataSet, const QString& propertyName, const QString& statement, bool reopen) {
+  if (dataSet->Active()) dataSet->CheckBrowseMode();
   ScopedDisableControls disabled(*dataSet);
   if (dataSet->Active()) dataSet->Close();
   SetStatementText(dataSet, propertyName, statement);

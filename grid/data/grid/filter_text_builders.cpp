@@ -7,6 +7,7 @@
 
 #include "data/dataset.h"
 
+#include <QSet>
 #include <QStringList>
 
 namespace velmora::grid {
@@ -152,14 +153,19 @@ QString BuildSqlFilterText(const std::vector<TGridFilterTermX>& terms, std::vect
 
 namespace {
 
-// The "?" of statement text outside quoted text, names and comments, which SQLite does not
-// take as parameters either.
+bool IsParameterNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+// The values the statement text binds, as SQLite numbers them outside quoted text, names and
+// comments: "?" takes the next number, "?N" the number N, and a ":name", "@name" or "$name"
+// the next number the first time the name appears.
 qsizetype PlaceholderCount(const QString& text) {
   qsizetype count = 0;
+  QSet<QString> names;
   QChar quote;
   for (qsizetype i = 0; i < text.size(); ++i) {
     const QChar c = text[i];
     const QChar next = i + 1 < text.size() ? text[i + 1] : QChar();
+    const QChar before = i > 0 ? text[i - 1] : QChar();
     if (!quote.isNull()) {
       if (c == quote) quote = QChar();
     } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
@@ -172,7 +178,22 @@ qsizetype PlaceholderCount(const QString& text) {
     } else if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('[')) {
       quote = c == QLatin1Char('[') ? QLatin1Char(']') : c;
     } else if (c == QLatin1Char('?')) {
-      ++count;
+      qsizetype end = i + 1;
+      while (end < text.size() && text[end].isDigit()) ++end;
+      if (end > i + 1)
+        count = std::max<qsizetype>(count, text.mid(i + 1, end - i - 1).toLongLong());
+      else
+        ++count;
+      i = end - 1;
+    } else if ((c == u':' || c == u'@' || c == u'$') && !IsParameterNameChar(before) && !next.isNull() &&
+               IsParameterNameChar(next) && !(c == u':' && next == u':')) {
+      qsizetype end = i + 1;
+      while (end < text.size() && IsParameterNameChar(text[end])) ++end;
+      if (!names.contains(text.mid(i, end - i))) {
+        names.insert(text.mid(i, end - i));
+        ++count;
+      }
+      i = end - 1;
     }
   }
   return count;
@@ -213,6 +234,8 @@ void BuildSqlWhereClause(DataSet* dataSet, const std::vector<TGridFilterTermX>& 
   if (condition.isEmpty()) condition = QStringLiteral("1=1");
   lines[at] = kMarker + QStringLiteral(" (") + condition + QLatin1Char(')');
   parameters.insert(parameters.begin() + above, added.begin(), added.end());
+  // Closing drops an edit in progress: it is posted first, with the text typed into the grid.
+  if (dataSet->Active()) dataSet->CheckBrowseMode();
   ScopedDisableControls disabled(*dataSet);
   if (dataSet->Active()) dataSet->Close();
   SetStatementText(dataSet, propertyName, lines.join(QLatin1Char('\n')));
