@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora::grid {
 
@@ -173,8 +174,11 @@ void TMTIndexX::RecordChanged(TMemoryRecordX* record, int index, int code) {
       FindKeyValueIndex(key, position);
       // Compared with the records, not the entries: a record marked deleted under cached
       // updates keeps its place without an entry, so entries past the count may still follow.
-      for (TIndexItemX& item : items_) {
-        if (item.RecIndex >= index) ++item.RecIndex;
+      // A record put last has nobody behind it: appends stay cheap for large loads.
+      if (index < list_.Count() - 1) {
+        for (TIndexItemX& item : items_) {
+          if (item.RecIndex >= index) ++item.RecIndex;
+        }
       }
       InsertItem(position, {key, index});
       return;
@@ -206,7 +210,7 @@ void TMTIndexX::RecordChanged(TMemoryRecordX* record, int index, int code) {
     case 9: {
       const int entry = FindEntry(KeyOf(*record, false), index);
       if (entry >= 0) items_.erase(items_.begin() + entry);
-      if (code == 5) {
+      if (code == 5 && index < list_.Count()) {
         for (TIndexItemX& item : items_) {
           if (item.RecIndex > index) --item.RecIndex;
         }
@@ -239,7 +243,21 @@ TMTIndexX* TMTIndexesX::Add() {
 }
 
 void TMTIndexesX::RecordChanged(TMemoryRecordX* record, int index, int code) {
-  for (const auto& item : items_) item->RecordChanged(record, index, code);
+  if (code != 7) {
+    for (const auto& item : items_) item->RecordChanged(record, index, code);
+    return;
+  }
+  // Every index rebuilds even when one cannot order its keys, so none keeps entries of records
+  // that are gone; the first failure is raised afterwards.
+  std::exception_ptr failure;
+  for (const auto& item : items_) {
+    try {
+      item->RecordChanged(record, index, code);
+    } catch (...) {
+      if (!failure) failure = std::current_exception();
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TMTIndexesX::RecordMoved(TMemoryRecordX* record, int fromIndex, int toIndex) {

@@ -10,6 +10,7 @@
 #include <QDataStream>
 
 #include <algorithm>
+#include <exception>
 
 namespace velmora::grid {
 
@@ -50,8 +51,20 @@ int TRecordsListX::FieldCount() const { return DataStruct().FieldCount(); }
 
 void TRecordsListX::Notify(TMemoryRecordX* record, int index, int code) {
   if (suspendCount_ > 0) return;
-  indexes_.RecordChanged(record, index, code);
+  if (code != 7) {
+    indexes_.RecordChanged(record, index, code);
+    owner_.NotifyRecord(record, index, code);
+    return;
+  }
+  // Consumers hear that everything changed even when an index could not rebuild.
+  std::exception_ptr failure;
+  try {
+    indexes_.RecordChanged(record, index, code);
+  } catch (...) {
+    failure = std::current_exception();
+  }
   owner_.NotifyRecord(record, index, code);
+  if (failure) std::rethrow_exception(failure);
 }
 
 void TRecordsListX::NotifyRecordMoved(TMemoryRecordX* record, int fromIndex, int toIndex) {
@@ -103,15 +116,25 @@ void TRecordsListX::DropPending(TMemoryRecordX& record) {
 
 int TRecordsListX::InsertRecord(TMemoryRecordX* record, int index, bool loading, bool append) {
   if (&record->RecordsList() != this) throw DataSetError(QStringLiteral("Record.RecordsList is not the same."));
-  const auto fresh = std::find_if(fresh_.rbegin(), fresh_.rend(), [record](const auto& r) { return r.get() == record; });
-  if (record->Index >= 0 || fresh == fresh_.rend())
+  const auto freshOf = [this, record] {
+    return std::find_if(fresh_.rbegin(), fresh_.rend(), [record](const auto& r) { return r.get() == record; });
+  };
+  if (record->Index >= 0 || freshOf() == fresh_.rend())
     throw DataSetError(QStringLiteral("The record is already attached to RecordsList."));
-  const int target = append ? Count() : std::clamp(index, 0, Count());
+  int target = append ? Count() : std::clamp(index, 0, Count());
   Notify(record, target, 0);
   if (!loading) {
     owner_.SetAutoIncValues(*record);
+    // An automatic value may repeat a key a unique index holds: ask the indexes again before
+    // anybody applies the record elsewhere.
+    if (suspendCount_ == 0) indexes_.RecordChanged(record, target, 0);
     if (!cachedUpdates_ && owner_.AnyApplyHandler()) HandOver(*record, rusInserted);
   }
+  // The steps above may have made or inserted records of this list: look again.
+  const auto fresh = freshOf();
+  if (record->Index >= 0 || fresh == fresh_.rend())
+    throw DataSetError(QStringLiteral("The record is already attached to RecordsList."));
+  target = append ? Count() : std::clamp(target, 0, Count());
   std::unique_ptr<TMemoryRecordX> owned = std::move(*fresh);
   fresh_.erase(std::next(fresh).base());
   records_.insert(records_.begin() + target, std::move(owned));

@@ -1,0 +1,199 @@
+// Indexes of the record list where a step could leave them out of step: automatic values given
+// after the unique check, a consumer that makes records while an insert is handed over, one index
+// of several failing to rebuild, text keys that only differ in case or in characters outside the
+// basic plane, and a post refused by a unique index through the dataset.
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/mem_table_streaming.h"
+
+#include "data/field.h"
+
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include <QDataStream>
+
+#include <algorithm>
+
+using namespace velmora;
+using namespace velmora::grid;
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+using memtable_test::ErrorOf;
+
+namespace {
+
+// Every entry names a record holding its key, the keys are in order, and each record has one.
+void ExpectEntriesInStep(TRecordsListX& list, const TMTIndexX& index, int field) {
+  ASSERT_EQ(index.Count(), list.Count());
+  std::vector<int> seen(size_t(list.Count()), 0);
+  for (int i = 0; i < index.Count(); ++i) {
+    const TIndexItemX& item = index.GetItems(i);
+    if (i > 0) {
+      ASSERT_NE(CompareKeys(index.GetItems(i - 1).KeyValue, item.KeyValue), 2) << "order at " << i;
+    }
+    ASSERT_GE(item.RecIndex, 0) << "entry " << i;
+    ASSERT_LT(item.RecIndex, list.Count()) << "entry " << i;
+    ++seen[size_t(item.RecIndex)];
+    ASSERT_EQ(list.GetRec(item.RecIndex)->Data[size_t(field)], item.KeyValue) << "entry " << i;
+  }
+  for (int n : seen) ASSERT_EQ(n, 1);
+}
+
+TMTIndexX* AddActiveIndex(TMemTableDataX& data, const char* fields, bool unique) {
+  TMTIndexX* index = data.RecordsList().Indexes().Add();
+  index->SetFieldNames(QString::fromUtf8(fields));
+  index->PrimaryKey = unique;
+  index->SetActive(true);
+  return index;
+}
+
+// A primary key on an automatic field: the number the counter gives a new record is refused when
+// a stored record already holds it, before the record enters the list.
+TEST(IndexInStep, AnAutomaticValueThatRepeatsAStoredKeyIsRefused) {
+  TMemTableDataX data;
+  AddFields(data, {{"ID", mfcNumeric, ftAutoInc}, {"Name", mfcString, ftWideString, 20}});
+  TMTIndexX* index = AddActiveIndex(data, "ID", true);
+  TRecordsListX& list = data.RecordsList();
+  // Stored records keep their numbers; the counter has not moved past them.
+  for (int id : {-1, -2}) {
+    TMemoryRecordX* r = list.NewRecord();
+    r->Data = {Variant(id), Variant("stored")};
+    list.LoadRecord(r);
+  }
+  EXPECT_EQ(ErrorOf([&] { AddRow(data, {Variant::Null(), "new"}); }),
+            QStringLiteral("Unique key violation \r FieldNames: ID\r Value: \"-1\""));
+  EXPECT_EQ(list.Count(), 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *index, 0));
+  // The counter moved on: the next number is free.
+  data.AutoIncrement().SetCurValue(-3);
+  TMemoryRecordX* r = AddRow(data, {Variant::Null(), "new"});
+  EXPECT_EQ(r->Data[0], Variant(-3));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *index, 0));
+}
+
+// A consumer that applies changes elsewhere makes and drops scratch records of the same list
+// while an insert is handed to it; the inserted record still enters whole.
+class ScratchMaker : public TMemTableDataConsumerX {
+ public:
+  void DataRecordChanged(TMemoryRecordX*, int, int) override {}
+  bool HasApplyHandler() const override { return true; }
+  void ApplyShadow(TMemTableDataShadowX& shadow) override {
+    TRecordsListX& list = shadow.ShadowOwner().RecordsList();
+    std::vector<TMemoryRecordX*> made;
+    for (int i = 0; i < 40; ++i) made.push_back(list.NewRecord());
+    for (TMemoryRecordX* r : made) list.DiscardRecord(r);
+  }
+};
+
+TEST(IndexInStep, ARecordMadeWhileAnInsertIsHandedOverLeavesTheInsertWhole) {
+  TMemTableDataX data;
+  AddFields(data, {{"Name", mfcString, ftWideString, 20}, {"Qty", mfcNumeric, ftInteger}});
+  TMTIndexX* index = AddActiveIndex(data, "Qty", false);
+  ScratchMaker consumer;
+  consumer.SetMemTableData(&data);
+  for (int i = 0; i < 5; ++i) {
+    TMemoryRecordX* r = AddRow(data, {QStringLiteral("r%1").arg(i), 10 - i});
+    EXPECT_EQ(data.RecordsList().GetRec(i), r);
+    EXPECT_EQ(r->Index, i);
+    EXPECT_EQ(r->Data[0], Variant(QStringLiteral("r%1").arg(i)));
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(data.RecordsList(), *index, 1));
+  consumer.SetMemTableData(nullptr);
+}
+
+// Records changed while notifications were off: one index cannot order its keys when they are
+// resumed, and says so; the other index is rebuilt all the same and names the right records.
+TEST(IndexInStep, AnIndexThatCannotRebuildLeavesTheOthersRebuilt) {
+  TMemTableDataX data;
+  AddFields(data, {{"Any", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
+  AddActiveIndex(data, "Any", false);
+  TMTIndexX* byQty = AddActiveIndex(data, "Qty", false);
+  TRecordsListX& list = data.RecordsList();
+  AddRow(data, {1, 10});
+  AddRow(data, {2, 20});
+  list.BeginUpdate();
+  list.DeleteRecord(0);
+  AddRow(data, {"text", 5});
+  EXPECT_EQ(ErrorOf([&] { list.EndUpdate(); }),
+            QStringLiteral("TMTIndexX.FindKeyValueIndex: values is not comparable."));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byQty, 1));
+  EXPECT_EQ(byQty->GetItems(0).KeyValue, Variant(5));
+}
+
+// Text keys compare by their characters: case makes a different key, characters outside the
+// basic plane and symbols keep their order through inserts in the middle, edits that move a
+// record past others, deletes at both ends and moves of records.
+TEST(IndexInStep, HardTextKeysKeepTheirOrderThroughEveryChange) {
+  TMemTableDataX data;
+  AddFields(data, {{"名称", mfcString, ftWideString, 40}, {"Qty", mfcNumeric, ftInteger}});
+  TMTIndexX* index = AddActiveIndex(data, "名称", true);
+  TRecordsListX& list = data.RecordsList();
+  const QString texts[] = {QStringLiteral("Abc"),        QStringLiteral("abc"),   QStringLiteral("表\\{}"),
+                           QStringLiteral("™ mark"),     QStringLiteral("😀 x"), QStringLiteral("𠀀 ext"),
+                           QStringLiteral("ｚ wide"),     QStringLiteral("")};
+  for (const QString& t : texts) AddRow(data, {t, 1});
+  EXPECT_EQ(ErrorOf([&] { AddRow(data, {QStringLiteral("abc"), 2}); }),
+            QStringLiteral("Unique key violation \r FieldNames: 名称\r Value: \"abc\""));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *index, 0));
+
+  TMemoryRecordX* middle = list.NewRecord();
+  middle->SetDataValue(0, dvvValueX, QStringLiteral("中"));
+  list.InsertRecord(middle, 3, false, false);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *index, 0));
+
+  // The first record's key moves it past every other in the index.
+  TMemoryRecordX* first = list.GetRec(0);
+  first->Edit();
+  first->SetDataValue(0, dvvValueX, QStringLiteral("😀😀"));
+  first->Post();
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *index, 0));
+  int position = -1;
+  ASSERT_TRUE(index->FindKeyValueIndex(Variant(QStringLiteral("😀😀")), position));
+  EXPECT_EQ(index->GetItems(position).RecIndex, 0);
+  EXPECT_EQ(position, index->Count() - 3);  // before "𠀀 ext" and "ｚ wide" by UTF-16 units
+
+  list.DeleteRecord(list.Count() - 1);
+  list.DeleteRecord(0);
+  list.MoveRecord(0, list.Count() - 1);
+  list.MoveRecord(list.Count() - 1, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *index, 0));
+  std::vector<QString> ordered;
+  for (int i = 0; i < index->Count(); ++i) ordered.push_back(index->GetItems(i).KeyValue.ToString());
+  EXPECT_TRUE(std::is_sorted(ordered.begin(), ordered.end())) << "keys by UTF-16 units";
+}
+
+// Through the dataset: a post a unique index refuses keeps the table and its index as they
+// were; the dataset stays in edit with the user's values, and cancelling shows the stored ones.
+TEST(IndexInStep, APostRefusedByAUniqueIndexChangesNothingAndCancelsCleanly) {
+  TMemTableDataX data;
+  AddFields(data, {{"Code", mfcString, ftWideString, 20}, {"Qty", mfcNumeric, ftInteger}});
+  TMTIndexX* byCode = AddActiveIndex(data, "Code", true);
+  TMTIndexX* byQty = AddActiveIndex(data, "Qty", false);
+  for (const char* code : {"a", "b", "c"}) AddRow(data, {QString::fromLatin1(code), 7});
+  MemTableDataSet ds(&data);
+  ds.Open();
+  ds.SetRecNo(3);
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("Code"))->SetValue(QStringLiteral("a"));
+  ds.FieldByName(QStringLiteral("Qty"))->SetValue(1);
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }), QStringLiteral("Unical key violation a"));
+  EXPECT_EQ(ds.State(), dsEdit);
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("a"));
+  TMemoryRecordX* c = data.RecordsList().GetRec(2);
+  EXPECT_EQ(c->Data, (TRecDataValues{Variant("c"), Variant(7)}));
+  EXPECT_EQ(c->EditState, resBrowse);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(data.RecordsList(), *byCode, 0));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(data.RecordsList(), *byQty, 1));
+  ds.Cancel();
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("c"));
+  // The same record posted with a free key moves to the front of the Qty index.
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("Code"))->SetValue(QStringLiteral("0"));
+  ds.FieldByName(QStringLiteral("Qty"))->SetValue(1);
+  ds.Post();
+  EXPECT_EQ(byCode->GetItems(0).RecIndex, 2);
+  EXPECT_EQ(byQty->GetItems(0).RecIndex, 2);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(data.RecordsList(), *byCode, 0));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(data.RecordsList(), *byQty, 1));
+}
+
+}  // namespace
