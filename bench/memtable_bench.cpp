@@ -1,10 +1,15 @@
-// Hot paths of the in-memory table: a bulk load under one unique index, one insert into a large
-// table with two indexes, sorting the dataset over it by a text field, a post that reshapes its
-// tree, and distinct values. Goals: load 100,000 <= 400 ms; one insert <= 1 ms; sort 100,000
-// <= 150 ms; a tree post over 100,000 <= 50 ms; distinct <= 100 ms.
+// Hot paths of the in-memory table: a bulk load under one unique index, reading stored records
+// with scrambled keys into a table with two indexes, one insert into a large table with two
+// indexes, sorting the dataset over it by a text field, a post that reshapes its tree, and
+// distinct values. Goals: load 100,000 <= 400 ms; read 100,000 stored <= 500 ms; one insert
+// <= 1 ms; sort 100,000 <= 150 ms; a tree post over 100,000 <= 50 ms; distinct <= 100 ms.
 #include "data/field.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/mem_table_streaming.h"
 #include "grid/data/memtable/records_list.h"
+
+#include <QDataStream>
+#include <QIODevice>
 
 #include <benchmark/benchmark.h>
 
@@ -65,6 +70,26 @@ void BM_LoadWithUniqueIndex(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_LoadWithUniqueIndex)->Unit(benchmark::kMillisecond);
+
+void BM_ReadStoredWithTwoIndexes(benchmark::State& state) {
+  auto source = Table();
+  Load(*source, kRecords);
+  source->StoreRecords = true;
+  QByteArray bytes;
+  {
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    WriteMemTableData(*source, out);
+  }
+  for (auto _ : state) {
+    auto data = Table();
+    AddIndex(*data, "ID", true);
+    AddIndex(*data, "Name", false);
+    QDataStream in(bytes);
+    ReadMemTableData(*data, in);
+    benchmark::DoNotOptimize(data->RecordsList().Count());
+  }
+}
+BENCHMARK(BM_ReadStoredWithTwoIndexes)->Unit(benchmark::kMillisecond);
 
 void BM_InsertWithTwoIndexes(benchmark::State& state) {
   auto data = Table();

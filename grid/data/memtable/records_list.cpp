@@ -230,6 +230,40 @@ std::vector<TRecDataValues> TRecordsListX::ReadData(const TMTDataStructX& dataSt
 
 void TRecordsListX::LoadData(std::vector<TRecDataValues> rows) {
   Clear();
+  const auto indexed = [this] {
+    for (int i = 0; i < indexes_.Count(); ++i) {
+      const TMTIndexX& index = *indexes_.GetItem(i);
+      if (index.Active() && !index.FieldNames().trimmed().isEmpty()) return true;
+    }
+    return false;
+  };
+  if (suspendCount_ == 0 && indexed()) {
+    // Placing an index entry per record shifts the entries each time: many records with
+    // scrambled keys took quadratic time. Load them all and rebuild once instead; when an
+    // index refuses that result, load again record by record so that the read stops at the
+    // record refused, as it would have.
+    BeginUpdate();
+    for (TRecDataValues& values : rows) {
+      TMemoryRecordX* r = NewRecord();
+      r->Data = std::move(values);
+      LoadRecord(r);
+    }
+    bool refused = false;
+    try {
+      EndUpdate();
+    } catch (...) {
+      refused = true;
+    }
+    for (int i = 0; i < indexes_.Count() && !refused; ++i) {
+      const TMTIndexX& index = *indexes_.GetItem(i);
+      if (!index.Active() || !index.Unique()) continue;
+      for (int k = 1; k < index.Count() && !refused; ++k)
+        refused = CompareKeys(index.GetItems(k - 1).KeyValue, index.GetItems(k).KeyValue) == 0;
+    }
+    if (!refused) return;
+    for (size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(records_[i]->Data);
+    Clear();
+  }
   for (TRecDataValues& values : rows) {
     TMemoryRecordX* r = NewRecord();
     r->Data = std::move(values);

@@ -196,4 +196,54 @@ TEST(IndexInStep, APostRefusedByAUniqueIndexChangesNothingAndCancelsCleanly) {
   ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(data.RecordsList(), *byQty, 1));
 }
 
+// Reading stored records into a table with indexes: every index in step afterwards; a key a
+// unique index holds already, or a key without an order, stops the read at that record with
+// the records before it loaded.
+TEST(IndexInStep, StoredRecordsReadIntoIndexedTablesStopAtTheFirstRefusedKey) {
+  auto stored = [](const std::vector<Variant>& keys) {
+    TMemTableDataX source;
+    AddFields(source, {{"Key", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
+    for (size_t i = 0; i < keys.size(); ++i) AddRow(source, {keys[i], int(i % 3)});
+    source.StoreRecords = true;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    WriteMemTableData(source, out);
+    return bytes;
+  };
+  std::vector<Variant> scrambled;
+  for (int i = 0; i < 500; ++i) scrambled.push_back(Variant((i * 7919) % 500));
+  std::vector<Variant> repeated = scrambled;
+  repeated[300] = repeated[120];
+  std::vector<Variant> unordered = scrambled;
+  unordered[200] = Variant(QStringLiteral("text"));
+  const struct {
+    const char* what;
+    std::vector<Variant> keys;
+    int loaded;
+    QString error;
+  } cases[] = {
+      {"scrambled keys", scrambled, 500, QStringLiteral("<no error>")},
+      {"a repeated key", repeated, 300,
+       QStringLiteral("Unique key violation \r FieldNames: Key\r Value: \"%1\"").arg(repeated[120].ToString())},
+      {"a key without an order", unordered, 200,
+       QStringLiteral("TMTIndexX.FindKeyValueIndex: values is not comparable.")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemTableDataX data;
+    AddFields(data, {{"Key", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
+    AddRow(data, {"old", 1});
+    TMTIndexX* byKey = AddActiveIndex(data, "Key", true);
+    TMTIndexX* byQty = AddActiveIndex(data, "Qty", false);
+    const QByteArray bytes = stored(c.keys);
+    QDataStream in(bytes);
+    EXPECT_EQ(ErrorOf([&] { ReadMemTableData(data, in); }), c.error);
+    TRecordsListX& list = data.RecordsList();
+    ASSERT_EQ(list.Count(), c.loaded);
+    for (int i = 0; i < list.Count(); ++i) ASSERT_EQ(list.GetRec(i)->Data[0], c.keys[size_t(i)]) << i;
+    ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byKey, 0));
+    ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byQty, 1));
+  }
+}
+
 }  // namespace
