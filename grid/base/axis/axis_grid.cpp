@@ -743,10 +743,10 @@ bool TCustomDBAxisGridX::TypedCellNowReadOnly() {
   TAxisBarX* column = editedColumn_;
   if (!column || Columns().IndexOf(column) < 0) return false;
   const Field* field = column->GetField();
-  // An unbound column's text is its handler's; a read-only field refuses the write itself, with
-  // its own message.
-  if (!field && !column->LookupParams().GetLookupActive()) return false;
+  // A read-only field refuses the write itself, with its own message.
   if (field && field->ReadOnly()) return false;
+  // An unbound column is open only while its cell hook opens it: the handler gets no text the
+  // hook has locked since.
   return !column->CanModify(false);
 }
 

@@ -449,3 +449,72 @@ TEST_F(CellEditingWays, TextTypedBeforeTheCellBecameReadOnlyIsNotWritten) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A cell opened by its column's cell hook (an unbound column whose update handler takes the text,
+// and a bound one in a read-only grid) and locked by the hook again while the user's text waits:
+// Enter or the move to another record hands the text neither to the handler nor to the field.
+TEST_F(CellEditingWays, TextTypedBeforeACellHookLockedTheCellIsNotWritten) {
+  for (const char* name : {"ID", "Name", "Price"}) grid->DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  TColumnX* unbound = grid->DBColumns().AddColumn();
+  bool open = true;
+  QStringList handed;
+  const auto hook = [&open](TColumnX*, bool editMode, TAxisColCellParamsX& params) {
+    if (editMode) params.ReadOnly = !open;
+  };
+  unbound->OnGetCellParams = hook;
+  unbound->OnUpdateData = [&handed](TAxisBarX*, QString& text, Variant&, bool&, bool& handled) {
+    handed << text;
+    handled = true;
+  };
+  Col("Name")->OnGetCellParams = hook;
+  for (const bool unboundCell : {true, false}) {
+    for (const bool lockedAfterTyping : {false, true}) {
+      for (const bool byEnter : {true, false}) {
+        SCOPED_TRACE(testing::Message() << (unboundCell ? "unbound column" : "bound column in a read-only grid")
+                                        << (lockedAfterTyping ? ", locked after typing" : ", kept open")
+                                        << (byEnter ? ", Enter" : ", Down"));
+        open = true;
+        grid->SetReadOnly(!unboundCell);
+        handed.clear();
+        errors.clear();
+        d.items.First();
+        grid->SetSelectedIndex(unboundCell ? unbound->Index() : Col("Name")->Index());
+        grid->setFocus();
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(EditorShown());
+        Editor()->LineBody()->selectAll();
+        Commit(QStringLiteral("锁前"));
+        ASSERT_EQ(Editor()->Text(), QStringLiteral("锁前"));
+        if (lockedAfterTyping) open = false;
+        Key(byEnter ? Qt::Key_Return : Qt::Key_Down);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        if (unboundCell) {
+          EXPECT_EQ(handed, lockedAfterTyping ? QStringList() : QStringList{QStringLiteral("锁前")});
+        } else if (byEnter) {
+          EXPECT_EQ(d.items.FieldByName(QStringLiteral("Name"))->AsString(),
+                    lockedAfterTyping ? QStringLiteral("item 1") : QStringLiteral("锁前"));
+        }
+        grid->setFocus();
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(d.items.State(), dsBrowse);
+        if (!unboundCell && !byEnter) {
+          EXPECT_EQ(StoredName(1), lockedAfterTyping ? QStringLiteral("item 1") : QStringLiteral("锁前"));
+        }
+        if (!unboundCell && !lockedAfterTyping && !byEnter) {
+          d.items.First();
+          d.items.Edit();
+          d.items.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("item 1"));
+          d.items.Post();
+        }
+      }
+    }
+  }
+  grid->SetReadOnly(false);
+}
+
+}  // namespace
+}  // namespace velmora::grid
