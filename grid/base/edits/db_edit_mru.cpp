@@ -168,9 +168,9 @@ bool TCustomDBEditX::MRUListboxMouse(QEvent* event) {
   const QPoint global = mouse->globalPosition().toPoint();
   const bool pressed = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
   // Another button pressed while a relayed left press is held belongs to that press, as the
-  // pointer does: the list stays open and the left release still comes this way.
-  if (type == QEvent::MouseButtonPress && mruMouseTarget_ && mouse->button() != Qt::LeftButton &&
-      (mouse->buttons() & Qt::LeftButton)) {
+  // pointer does: the list stays open and the left release still comes this way. Pressed twice
+  // quickly, its second press arrives as a double click.
+  if (pressed && mruMouseTarget_ && mouse->button() != Qt::LeftButton && (mouse->buttons() & Qt::LeftButton)) {
     ForwardMRUMouse(mouse, mruMouseTarget_);
     return true;
   }

@@ -576,6 +576,72 @@ TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhicheverWayTheListCloses) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// Other buttons worked quickly while a spin is held through the open list: a right double click,
+// a middle click, in both directions. They are the held press's: the list stays open, and the
+// left release ends the spin's press there and then.
+TEST_F(RecentValuesWorked, OtherButtonsClickedTwiceDuringAHeldSpinStayWithIt) {
+  TEditButtonX* spin = edit_->EditButtons().Add();
+  spin->SetStyle(ebsUpDownX);
+  spin->SetVisible(true);
+  int steps = 0;
+  spin->OnDown = [&](QObject*, bool topButton, bool&, bool& handled) {
+    if (topButton) ++steps;
+    handled = true;
+  };
+  TEditButtonControlX* button = edit_->ButtonControl(1);
+  ASSERT_TRUE(button);
+  QWindow* window = window_.windowHandle();
+  const struct {
+    const char* what;
+    std::function<void(const QPoint&)> other;
+  } others[] = {
+      {"a right double click on the spin", [&](const QPoint& at) { QTest::mouseDClick(window, Qt::RightButton, {}, at); }},
+      {"a right double click on the list",
+       [&](const QPoint&) {
+         TMRUListboxX* list = edit_->MRUListbox();
+         const QPoint on = window_.mapFromGlobal(list->mapToGlobal(list->rect().center()));
+         QTest::mouseDClick(window, Qt::RightButton, {}, on);
+       }},
+      {"a middle double click", [&](const QPoint& at) { QTest::mouseDClick(window, Qt::MiddleButton, {}, at); }},
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    window_.setLayoutDirection(direction);
+    QApplication::processEvents();
+    for (const auto& o : others) {
+      SCOPED_TRACE(std::string(o.what) + (direction == Qt::RightToLeft ? ", right to left" : ""));
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+      edit_->SetText(QString());
+      Type(QStringLiteral("ap"));
+      ASSERT_TRUE(Open());
+      ASSERT_TRUE(button->isVisible());
+      const QPoint upper = button->mapTo(&window_, QPoint(button->width() / 2, button->height() / 4));
+      steps = 0;
+      QTest::mousePress(window, Qt::LeftButton, {}, upper);
+      ASSERT_EQ(steps, 1);
+      o.other(upper);
+      QApplication::processEvents();
+      EXPECT_TRUE(Open()) << "the other button closed the list";
+      QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
+      QApplication::processEvents();
+      const int afterRelease = steps;
+      // Long enough for the first repeat and a few more.
+      QTest::qWait(700);
+      EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
+      EXPECT_FALSE(button->isDown());
+      EXPECT_FALSE(button->RepeatTimer().isActive());
+      if (Open()) Key(Qt::Key_Escape);
+      steps = 0;
+      QTest::mouseClick(window, Qt::LeftButton, {}, upper);
+      QApplication::processEvents();
+      EXPECT_EQ(steps, 1);
+      EXPECT_FALSE(button->isDown());
+    }
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The program hiding, disabling or freeing the edit while its spin is held through the open list:
 // the list goes, the spin steps no more, and (hidden or disabled) shown or enabled again it is up
 // and a click steps once.
