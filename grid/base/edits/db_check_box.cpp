@@ -270,9 +270,10 @@ void TCustomDBCheckBoxX::keyReleaseEvent(QKeyEvent* event) {
 
 void TCustomDBCheckBoxX::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
-  // Qt has tried to focus the box for a press of the user's already: a second try would run the
-  // write-back that refused it once more.
-  if (!hasFocus() && !event->spontaneous()) {
+  // Qt has tried to focus the box for a press of the user's already, unless its focus policy
+  // leaves clicks out: a second try would run the write-back that refused it once more.
+  const bool focusTried = event->spontaneous() && (focusPolicy() & Qt::ClickFocus);
+  if (!hasFocus() && !focusTried) {
     ScopedFlagX focusing(focusingClick_);
     setFocus(Qt::MouseFocusReason);
   }

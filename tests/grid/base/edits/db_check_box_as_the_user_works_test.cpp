@@ -427,3 +427,24 @@ TEST_F(CheckBoxAtWork, TheFaceOfAFocusingPressFollowsThePointer) {
 }
 
 }  // namespace
+
+namespace {
+
+// A box the program lets the Tab key reach but not a click (its focus policy) still takes the
+// focus from the click made on it, and toggles, as any box does.
+TEST_F(CheckBoxAtWork, AClickOnABoxTabAloneWouldFocusTakesTheFocusAndToggles) {
+  Bind("Shown");
+  box_->setFocusPolicy(Qt::TabFocus);
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+  QTest::mouseClick(box_, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+  EXPECT_TRUE(box_->hasFocus());
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+  ds_.Post();
+  EXPECT_EQ(Stored("Shown"), QStringLiteral("0"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
