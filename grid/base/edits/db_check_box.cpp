@@ -36,12 +36,19 @@ TCustomDBCheckBoxX::TCustomDBCheckBoxX(QWidget* parent)
   // A click that does not come from the mouse or Space here (click(), a mnemonic clicked by the
   // program's keyboard handling, an assistive tool's press) toggles too. Such a click may land a
   // moment late: not on a box disabled or hidden meanwhile, and written back at once when the
-  // focus has left already, since no leaving is to come that would write it.
+  // focus has left already, since no leaving is to come that would write it. Refused there, the
+  // box shows the stored state again, as for a refused SetChecked.
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (FocusingClick() || !isEnabled() || !isVisible()) return;
     GuardedCall([this] {
       Toggle();
-      if (!hasFocus()) dataLink_->UpdateRecord();
+      if (hasFocus()) return;
+      try {
+        dataLink_->UpdateRecord();
+      } catch (...) {
+        dataLink_->Reset();
+        throw;
+      }
     });
   });
 }

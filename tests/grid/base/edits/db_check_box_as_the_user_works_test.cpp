@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -445,6 +447,40 @@ TEST_F(CheckBoxAtWork, AClickOnABoxTabAloneWouldFocusTakesTheFocusAndToggles) {
   ds_.Post();
   EXPECT_EQ(Stored("Shown"), QStringLiteral("0"));
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A click on a box without the focus (the program's click(), an assistive tool's press) is written
+// back at once; when the record refuses it, the refusal is told once and the box shows the stored
+// state again, as it does for a refused SetChecked: nothing else would ever write or undo it.
+TEST_F(CheckBoxAtWork, AClickOnAnUnfocusedBoxTheRecordRefusesShowsTheStoredState) {
+  Bind("Shown");
+  ASSERT_EQ(box_->State(), Qt::Checked);
+  box_->OnUpdateData = [](TCustomDBCheckBoxX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+  QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(box_);
+  ASSERT_TRUE(accessible && accessible->actionInterface());
+  const struct {
+    const char* what;
+    std::function<void()> click;
+  } clicks[] = {
+      {"the program's click", [&] { box_->click(); }},
+      {"an assistive tool's press",
+       [&] { accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction()); }},
+  };
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.what);
+    errors_.clear();
+    other_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+    c.click();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !errors_.isEmpty() && !box_->isDown(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+    EXPECT_EQ(box_->State(), Qt::Checked) << "the box shows a state the record refused";
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Shown"))->Value(), Variant(true));
+  }
+  box_->OnUpdateData = nullptr;
+  if (ds_.State() != dsBrowse) ds_.Cancel();
+  EXPECT_NE(Stored("Shown"), QStringLiteral("0"));
 }
 
 }  // namespace
