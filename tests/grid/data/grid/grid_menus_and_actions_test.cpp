@@ -18,6 +18,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -440,7 +441,10 @@ TEST(TitleTipPlace, TheTipCoversTheCutCaptionInEitherDirection) {
     GridDb d(4);
     d.items.Open();
     RecordingGrid grid;
-    grid.move(250, 150);
+    // In the middle of the screen: a tip running past the grid on either side keeps clear of the
+    // screen's edges, which would move it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    grid.move(screen.center() - QPoint(250, 100));
     ShowGrid(grid, d.source, 500, 200);
     TColumnX* name = grid.GetColumn(1);
     name->Title().SetCaption(caption);
