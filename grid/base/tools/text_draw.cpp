@@ -50,17 +50,17 @@ class BrushKeeper {
   QBrush brush_;
 };
 
+}  // namespace
+
 // A text on one line reads its line ends as blanks, on every path: Qt's drawing into a box makes
 // them blanks, its drawing from a point draws nothing for them, and a cell's letters must not
 // run together or move with the path its flags take.
-QString LineEndsAsBlanks(const QString& text) {
+QString LineEndsAsBlanksX(const QString& text) {
   QString out = text;
   for (QChar& c : out)
     if (c == u'\r' || c == u'\n') c = u' ';
   return out;
 }
-
-}  // namespace
 
 // A carriage return alone ends a line as a line feed does; Qt reads it as a blank. Before a
 // line feed it stays (Qt makes it a blank there, the pair ending one line).
@@ -77,7 +77,7 @@ int DrawTextExX(QPainter& painter, const QString& text, QRect& rect, quint32 for
   const QFontMetrics fm(painter.font());
   QRect r = rect;
   if (params) r = RectX(r.left() + params->leftMargin, r.top(), RightOf(r) - params->rightMargin, BottomOf(r));
-  QString shown = (format & DT_SINGLELINE) ? LineEndsAsBlanks(text) : LoneReturnsAsLineFeedsX(text);
+  QString shown = (format & DT_SINGLELINE) ? LineEndsAsBlanksX(text) : LoneReturnsAsLineFeedsX(text);
   if ((format & DT_END_ELLIPSIS) && !(format & DT_WORDBREAK)) {
     shown = fm.elidedText(shown, Qt::ElideRight, std::max(r.width(), 0), QtFlags(format));
   }
@@ -187,7 +187,7 @@ void DrawAlignedTextX(QPainter& painter, const QRect& rect, bool fillRect, int d
     DrawTextExX(painter, text, w.box, w.flags, &w.params);
     return;
   }
-  const QString line = LineEndsAsBlanks(text);
+  const QString line = LineEndsAsBlanksX(text);
   const QPoint origin = FastLineOrigin(painter, rect, dx, dy, line, alignment, layout);
   ScopedCanvasClip clip(painter, rect);
   painter.drawText(QPoint(origin.x(), origin.y() + QFontMetrics(painter.font()).ascent()), line);
@@ -416,7 +416,7 @@ std::vector<TextSpanX> LaidOutTextSpans(QPainter& painter, const QRect& rect, in
   if (wrappedPath && rightToLeft) painter.setLayoutDirection(Qt::RightToLeft);
   const QFontMetrics fm(painter.font());
   // One line reads its line ends as blanks, as it was drawn; the letters keep their positions.
-  QString laidOut = wordWrap ? cellText : LineEndsAsBlanks(cellText);
+  QString laidOut = wordWrap ? cellText : LineEndsAsBlanksX(cellText);
   // Drawn into a box, Qt expands tabs only in text aligned where its reading starts; centred or
   // aligned at the other edge each tab is one blank.
   const int readingStart = painter.layoutDirection() == Qt::RightToLeft ? 1 : 0;

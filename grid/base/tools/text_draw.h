@@ -38,6 +38,10 @@ enum DrawTextFlagX : quint32 {
 // wrapped or multi-line cell text outside these routines measures this text.
 QString LoneReturnsAsLineFeedsX(const QString& text);
 
+// The text with every line end a blank, as one-line cell text is drawn. Whatever measures one-line
+// cell text outside these routines measures this text.
+QString LineEndsAsBlanksX(const QString& text);
+
 // Alignment 0 left, 1 right, 2 centre; layout 0 top, 1 centre, 2 bottom.
 inline constexpr quint32 kAlignFlags[3] = {0x840, 0x842, 0x841};
 inline constexpr quint32 kAlignWrapFlags[3] = {0x850, 0x852, 0x851};

@@ -27,7 +27,7 @@ int MarginFor(FieldAlignment alignment) { return alignment == taLeftJustify ? kM
 // The widest line of text, word-wrapped within width when wrap is set.
 int TextWidthX(const QFont& font, const QString& text, bool wrap, int width) {
   const QFontMetrics metrics(font);
-  if (!wrap) return metrics.horizontalAdvance(text);
+  if (!wrap) return metrics.horizontalAdvance(LineEndsAsBlanksX(text));
   return metrics.boundingRect(QRect(0, 0, std::max(1, width), 100000), Qt::TextWordWrap, LoneReturnsAsLineFeedsX(text))
       .width();
 }
@@ -83,7 +83,7 @@ int TCustomDBGridX::DataWidthOf(TColumnX* column) {
   TColor background = params.Background;
   if (OnGetCellParams) OnGetCellParams(this, column, cellFont, background, TGridDrawState());
   column->GetColCellParams(false, params);
-  return width + QFontMetrics(cellFont.Font).horizontalAdvance(params.Text);
+  return width + QFontMetrics(cellFont.Font).horizontalAdvance(LineEndsAsBlanksX(params.Text));
 }
 
 int TCustomDBGridX::FooterWidthOf(TColumnX* column) {

@@ -21,6 +21,38 @@
 namespace velmora::grid {
 namespace {
 
+// A cell's line ends measure as they are drawn: wrapped, a return alone breaks like a line feed
+// (the pair and the feed then return as one and two breaks); on one line each is a blank. A cell
+// one line high whose wrapped text is drawn on two overflows.
+TEST(TextOverflowEdges, LineEndsMeasureAsDrawn) {
+  const QFont font = QApplication::font();
+  const struct {
+    const char* what;
+    QString text, wrapped, oneLine;
+  } cases[] = {
+      {"return", QStringLiteral("Kettle\r12.50"), QStringLiteral("Kettle\n12.50"), QStringLiteral("Kettle 12.50")},
+      {"pair", QStringLiteral("Kettle\r\n12.50"), QStringLiteral("Kettle\n12.50"), QStringLiteral("Kettle  12.50")},
+      {"feed, return", QStringLiteral("Kettle\n\r12.50"), QStringLiteral("Kettle\n\n12.50"),
+       QStringLiteral("Kettle  12.50")},
+      {"two returns", QStringLiteral("Kettle\r\r12.50"), QStringLiteral("Kettle\n\n12.50"),
+       QStringLiteral("Kettle  12.50")},
+  };
+  const QRect oneLineHigh(0, 0, 400, QFontMetrics(font).height() + 2);
+  for (const auto& c : cases)
+    for (const bool wrap : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.what << " wrap " << wrap);
+      int w = 0, h = 0, ew = 0, eh = 0;
+      const bool overflows = CalcCellTextOverflowX(0, font, 2, 0, c.text, oneLineHigh, wrap, w, h, taLeftJustify, false);
+      const bool expected =
+          CalcCellTextOverflowX(0, font, 2, 0, wrap ? c.wrapped : c.oneLine, oneLineHigh, wrap, ew, eh, taLeftJustify,
+                                false);
+      EXPECT_EQ(overflows, expected);
+      EXPECT_EQ(overflows, wrap);
+      EXPECT_EQ(w, ew);
+      EXPECT_EQ(h, eh);
+    }
+}
+
 TEST(TextOverflowEdges, ExactFitsOnePixelLessAndTheEllipsisNarrowing) {
   const QFont font = QApplication::font();
   const QString text = QStringLiteral("Kettle 12.50");
