@@ -173,9 +173,10 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
     if (!filter || filter->RangeAnchor < 0) return;
     TColumnX* column = owner_->ListColumn(sender);
     const TFilterListItemsX& items = owner_->ListItems(sender);
+    // Checks the user set by a click or a drag stand: a row chosen later adds to them.
+    filter->KeepOtherChecks = true;
     if (index == filter->RangeAnchor) {
       filter->RangeAnchor = filter->RangeEnd = -1;
-      filter->KeepOtherChecks = true;
       owner_->ChooseListItem(column, items, index);
     } else {
       filter->ApplyRange(items, index);

@@ -624,6 +624,24 @@ TEST_F(TitleListTest, EnterAfterADragOrAMoveOnTakesTheSelectedRowToo) {
   EXPECT_EQ(colour->STFilter().ExpressionText(), QString());
 }
 
+// Rows checked by a drag stay checked when the user then moves on to another row and takes it
+// with Enter, as rows checked by clicks do.
+TEST_F(TitleListTest, EnterOnARowMovedToAfterADragKeepsTheDraggedRows) {
+  TPopupListboxX* list = Open();
+  const int blue = Row(QStringLiteral("blue")), green = Row(QStringLiteral("green"));
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, At(list, blue));
+  QMouseEvent move(QEvent::MouseMove, At(list, green), list->viewport()->mapToGlobal(At(list, green)), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, At(list, green));
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green')"));
+  QTest::keyClick(list, Qt::Key_Down);
+  ASSERT_EQ(list->ItemIndex(), Row(QStringLiteral("it's")));
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s')"));
+}
+
 // The list wears the grid's colour behind its rows, as the grid's cells do.
 TEST_F(TitleListTest, TheListTakesTheGridsColour) {
   const QColor cream(0xFF, 0xF0, 0xC0);
