@@ -48,6 +48,8 @@ void TCustomDBComboBoxX::Recount() {
 
 void TCustomDBComboBoxX::ItemsChanged() {
   Recount();
+  // The open list shows the new items at once.
+  if (listDropped_ && popupListbox_) popupListbox_->SetItemList(&items_);
   if (Keyed()) PutText(QString(), true);
   SyncItemIndex();
   UpdateEditReadOnly();
@@ -197,9 +199,16 @@ void TCustomDBComboBoxX::DataChanged() {
     return;
   }
   Field* field = IsUnbound() ? nullptr : GetField();
-  if (field) InternalSetValue(field->IsNull() ? Variant::Null() : Variant(field->Text()));
-  else if (IsUnbound()) InternalSetValue(DataLink().UnboundValue());
-  else InternalSetValue(Variant::Null());
+  if (field) {
+    // A null field reads as the empty text, so the item of an empty key shows for it; a text
+    // column is a memo field, whose key is its string as the base edit reads it.
+    const FieldType type = field->DataType();
+    InternalSetValue(Variant(type == ftMemo || type == ftWideMemo ? field->AsString() : field->Text()));
+  } else if (IsUnbound()) {
+    InternalSetValue(DataLink().UnboundValue());
+  } else {
+    InternalSetValue(Variant::Null());
+  }
   UpdateEditReadOnly();
   SetModified(false);
 }
@@ -246,10 +255,19 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
 void TCustomDBComboBoxX::TypeInText(const QString& text) {
   if ((!IsUnbound() && !GetField()) || !EditCanModify()) return;
   if (text == QStringLiteral("\b")) {
-    // The selected tail grows by one character to the left.
-    const int size = int(EditText().size());
-    if (SelLength() == size) SetSelection(std::max(size - 1, 0), size > 0 ? 1 : 0);
-    else if (SelStart() > 0) SetSelection(SelStart() - 1, SelLength() + 1);
+    // The selected tail grows by one character to the left, both halves of a pair at once.
+    const QString shown = EditText();
+    const int size = int(shown.size());
+    const auto charBefore = [&shown](int end) {
+      return end >= 2 && shown.at(end - 1).isLowSurrogate() && shown.at(end - 2).isHighSurrogate() ? 2 : 1;
+    };
+    if (SelLength() == size) {
+      const int step = size > 0 ? charBefore(size) : 0;
+      SetSelection(size - step, step);
+    } else if (SelStart() > 0) {
+      const int step = charBefore(SelStart());
+      SetSelection(SelStart() - step, SelLength() + step);
+    }
     return;
   }
   const QString candidate = EditText().left(SelStart()) + text;
@@ -335,7 +353,7 @@ void TCustomDBComboBoxX::KeyPress(QChar& key) {
   if (code > 31) {
     if (dropDownBox_.AutoDrop && !listDropped_) DropDown();
     if (limited && !ReadOnly()) {
-      TypeInText(QString(key));
+      TypeInText(TypedText(key));
       key = QChar();
       return;
     }

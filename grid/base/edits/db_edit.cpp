@@ -34,6 +34,7 @@
 #include <QStyleHints>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolTip>
 
@@ -741,7 +742,11 @@ void TCustomDBEditX::changeEvent(QEvent* event) {
   TCustomMaskEditX::changeEvent(event);
   GuardedCall([&] {
     switch (event->type()) {
-      case QEvent::EnabledChange: UpdateButtonsState(); break;
+      case QEvent::EnabledChange:
+        UpdateButtonsState();
+        // Disabled, the edit leaves no drop-down open to choose from.
+        if (!isEnabled() && watchedDropDown_) CloseUp(false);
+        break;
       case QEvent::FontChange:
         UpdateFixedHeight();
         ApplyTextArea();
@@ -930,7 +935,10 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   const QChar typed = CharOfKey(event);
   if (typed.isNull()) return false;
   QChar ch = typed;
-  KeyPress(ch);
+  {
+    const QScopedValueRollback<const QKeyEvent*> inHand(keyInHand_, event);
+    KeyPress(ch);
+  }
   if (ch.isNull()) {
     event->accept();
     return true;
@@ -1019,6 +1027,15 @@ void TCustomDBEditX::KeyPress(QChar& key) {
     return;
   }
   if ((code == 8 || code == 22 || code == 24 || code >= 32) && !readOnly_) dataLink_->Edit();
+}
+
+QString TCustomDBEditX::TypedText(QChar key) const {
+  // A character beyond the first plane comes as one press carrying both halves.
+  if (key.isHighSurrogate() && keyInHand_) {
+    const QString text = keyInHand_->text();
+    if (text.size() == 2 && text.at(0) == key && text.at(1).isLowSurrogate()) return text;
+  }
+  return QString(key);
 }
 
 void TCustomDBEditX::KeyUp(int& key, Qt::KeyboardModifiers shift) {

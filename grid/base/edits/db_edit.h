@@ -294,6 +294,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // Keys, as the body receives them. A key or character set to 0 is consumed.
   virtual void KeyDown(int& key, Qt::KeyboardModifiers shift);
   virtual void KeyPress(QChar& key);
+  // What the key press in hand types: key, or both halves of a pair whose first half it is.
+  QString TypedText(QChar key) const;
   virtual void KeyUp(int& key, Qt::KeyboardModifiers shift);
   // Whether the edit claims Enter or Esc instead of leaving it to the dialog.
   virtual bool WantSpecialKey(int key);
@@ -420,6 +422,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   Qt::FocusReason lastFocusOutReason_ = Qt::OtherFocusReason;
   bool sawChange_ = false;
   bool forwardingKey_ = false;
+  // The key press whose character KeyPress is handling.
+  const QKeyEvent* keyInHand_ = nullptr;
   // A key or commit is on its way to the body: the text change it makes is the user's.
   bool typingIntoBody_ = false;
   // Posted when a drop-down form closed, so that the press which closed it does not reopen it.

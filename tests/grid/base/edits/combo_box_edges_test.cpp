@@ -1,0 +1,249 @@
+// The combo box edit at its edges: characters beyond the first plane typed into a list-limited
+// combo, the open list when the combo is disabled or hidden or its items change, a press into
+// the text of an open list, the context menu of a list-limited combo, the empty key of a keyed
+// combo over a null field, and a refused item chosen by the program.
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+#include "tests/grid/base/edits/edit_window.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+class ComboEdges : public EditWindow<TDBComboBoxX> {
+ protected:
+  ComboEdges() { combo_ = edit_; }
+  void OpenByButton() {
+    PressButton();
+    ASSERT_TRUE(combo_->ListDropped());
+    ASSERT_TRUE(combo_->PopupListbox()->isVisible());
+  }
+  void ClickItem(int index) {
+    TPopupListboxX* list = combo_->PopupListbox();
+    const QPoint p = list->visualRect(list->model()->index(index, 0)).center();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+  }
+  TDBComboBoxX* combo_;
+};
+
+// A character beyond the first plane arrives whole, as one key press carrying both halves of
+// its pair, or as an input method's commit; the list is searched for the whole character, not
+// for the first half that two different faces share.
+TEST_F(ComboEdges, AListLimitedComboSearchesForTheWholeTypedCharacter) {
+  const QString laugh = QStringLiteral("😂 laugh");
+  const QString smile = QStringLiteral("😀 smile");
+  const QString mark = QStringLiteral("™ mark");
+  combo_->SetItems({laugh, smile, mark});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  ASSERT_TRUE(combo_->LimitTextToListValues());
+  const struct {
+    const char* way;
+    std::function<void(const QString&)> type;
+  } ways[] = {
+      {"key press",
+       [this](const QString& text) {
+         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+         QApplication::sendEvent(combo_->Body(), &press);
+       }},
+      {"input method",
+       [this](const QString& text) {
+         QInputMethodEvent commit;
+         commit.setCommitString(text);
+         QApplication::sendEvent(combo_->Body(), &commit);
+       }},
+  };
+  const struct {
+    QString typed;
+    QString text;
+    const char* value;
+  } cases[] = {{QStringLiteral("😀"), smile, "2"}, {QStringLiteral("😂"), laugh, "1"}, {QStringLiteral("™"), mark, "3"}};
+  for (const auto& way : ways) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(way.way) + " " + c.typed.toStdString());
+      combo_->SetValue(Variant::Null());
+      combo_->SetCursorPosition(0);
+      way.type(c.typed);
+      EXPECT_EQ(combo_->Text(), c.text);
+      EXPECT_EQ(combo_->Value(), Variant(c.value));
+      // The rest of the item, beyond the whole character, stays selected for typing on.
+      EXPECT_EQ(combo_->SelStart(), c.typed.size());
+      EXPECT_EQ(combo_->SelLength(), c.text.size() - c.typed.size());
+    }
+    // Backspace gives back the whole character, and another one typed finds its own item.
+    combo_->SetValue(Variant("2"));
+    combo_->SetCursorPosition(0);
+    way.type(QStringLiteral("😀"));
+    QTest::keyClick(combo_->Body(), Qt::Key_Backspace);
+    EXPECT_EQ(combo_->SelStart(), 0);
+    way.type(QStringLiteral("😂"));
+    EXPECT_EQ(combo_->Value(), Variant("1"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A combo disabled or hidden while its list is open leaves no list behind to choose from.
+TEST_F(ComboEdges, DisabledOrHiddenWhileOpenTheListClosesUnaccepted) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+  const struct {
+    const char* what;
+    std::function<void(bool)> set;
+  } ways[] = {{"disabled", [this](bool on) { combo_->setEnabled(on); }},
+              {"hidden", [this](bool on) { combo_->setVisible(on); }}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    combo_->SetItemIndex(0);
+    combo_->Body()->setFocus();
+    OpenByButton();
+    TPopupListboxX* list = combo_->PopupListbox();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->ItemIndex(), 1);
+    way.set(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo_->ListDropped());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(combo_->Text(), QStringLiteral("red"));
+    way.set(true);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Items the program changes while the list is open show in it at once, and the row the user
+// then clicks is the item of that row.
+TEST_F(ComboEdges, ItemsChangedWhileTheListIsOpenAreTheOnesChosen) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+  combo_->SetItemIndex(1);
+  OpenByButton();
+  TPopupListboxX* list = combo_->PopupListbox();
+  const QStringList more = {QStringLiteral("one"), QStringLiteral("green"), QStringLiteral("three"),
+                            QStringLiteral("four"), QStringLiteral("five")};
+  combo_->SetItems(more);
+  EXPECT_EQ(list->Count(), 5);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  list->scrollTo(list->model()->index(4, 0));
+  ASSERT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(4, 0)).center()));
+  ClickItem(4);
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_EQ(combo_->Text(), QStringLiteral("five"));
+  EXPECT_EQ(combo_->ItemIndex(), 4);
+  // Fewer items: the open list keeps no row beyond them.
+  OpenByButton();
+  combo_->SetItems({QStringLiteral("five")});
+  EXPECT_EQ(list->Count(), 1);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  QTest::keyClick(combo_->Body(), Qt::Key_Return);
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_EQ(combo_->Text(), QStringLiteral("five"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The press into the text of a list-limited combo opens its list; the next press there closes
+// it, and the list stays closed.
+TEST_F(ComboEdges, APressIntoTheTextOfAnOpenListLimitedComboClosesIt) {
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0")});
+  combo_->SetValue(Variant(1));
+  const QPoint inText(10, combo_->Body()->height() / 2);
+  QTest::mouseClick(combo_->Body(), Qt::LeftButton, Qt::NoModifier, inText);
+  ASSERT_TRUE(combo_->ListDropped());
+  TPopupListboxX* list = combo_->PopupListbox();
+  // Through the list's window, as the platform delivers a press to an open popup.
+  const QPoint global = combo_->Body()->mapToGlobal(inText);
+  QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, list->mapFromGlobal(global));
+  QApplication::processEvents();
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(combo_->Value(), Variant("1"));
+}
+
+// The right button over a list-limited combo still brings up the edit's menu.
+TEST_F(ComboEdges, TheRightButtonOpensTheMenuOfAListLimitedCombo) {
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0")});
+  combo_->SetValue(Variant(1));
+  const QPoint inText(10, combo_->Body()->height() / 2);
+  QTest::mouseClick(combo_->Body()->window()->windowHandle(), Qt::RightButton, Qt::NoModifier,
+                    combo_->Body()->mapTo(combo_->Body()->window(), inText));
+  ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr; }));
+  QWidget* menu = QApplication::activePopupWidget();
+  EXPECT_FALSE(combo_->ListDropped());
+  menu->close();
+}
+
+class ComboOverARecord : public ComboEdges {
+ protected:
+  ComboOverARecord() : ds_(db_.Main()), source_(&ds_) {
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Code text, Count integer)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Code, Count) VALUES (NULL, 5)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Code, Count) VALUES ('b', 6)"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Code, Count FROM items"));
+    ds_.Open();
+  }
+  void Bind(const char* field) {
+    combo_->SetDataSource(&source_);
+    combo_->SetDataField(QString::fromUtf8(field));
+  }
+  QString Stored(const char* field) {
+    return db_.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QString::fromUtf8(field)));
+  }
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+};
+
+// A keyed combo over a text column shows the item of the stored key; a null reads as the empty
+// text, so the item of an empty key shows for it, as the grid shows that column.
+TEST_F(ComboOverARecord, ATextColumnShowsTheItemOfItsKeyAndANullThatOfTheEmptyKey) {
+  combo_->SetItems({QStringLiteral("(none)"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
+  combo_->SetKeyItems({QString(), QStringLiteral("a"), QStringLiteral("b")});
+  Bind("Code");
+  other_->setFocus();
+  EXPECT_EQ(combo_->ItemIndex(), 0);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("(none)"));
+  combo_->Body()->setFocus();
+  QTest::keyClick(combo_->Body(), Qt::Key_Down);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Code"), QStringLiteral("a"));
+  ds_.Next();
+  EXPECT_EQ(combo_->ItemIndex(), 2);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("Beta"));
+  EXPECT_EQ(combo_->Value(), Variant("b"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// An item the field refuses, chosen by the program, leaves the combo showing the stored value
+// and its item, and the error goes to the caller.
+TEST_F(ComboOverARecord, AnItemTheFieldRefusesShowsTheStoredValueAgain) {
+  combo_->SetItems({QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("many")});
+  Bind("Count");
+  ASSERT_EQ(combo_->Text(), QStringLiteral("5"));
+  ASSERT_EQ(combo_->ItemIndex(), 1);
+  EXPECT_ANY_THROW(combo_->SetItemIndex(2));
+  EXPECT_EQ(combo_->Text(), QStringLiteral("5"));
+  EXPECT_EQ(combo_->ItemIndex(), 1);
+  EXPECT_FALSE(combo_->Modified());
+  other_->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+  EXPECT_EQ(Stored("Count"), QStringLiteral("5"));
+}
+
+}  // namespace
