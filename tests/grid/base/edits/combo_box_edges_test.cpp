@@ -11,9 +11,12 @@
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -184,6 +187,190 @@ TEST_F(ComboEdges, TheRightButtonOpensTheMenuOfAListLimitedCombo) {
   QWidget* menu = QApplication::activePopupWidget();
   EXPECT_FALSE(combo_->ListDropped());
   menu->close();
+}
+
+// Every way the list is opened and closed, as the keyboard and the mouse do it: Alt+Down or the
+// button opens; Enter takes the highlighted item, Esc, Tab, a press elsewhere and another
+// window leave the item as it was.
+TEST_F(ComboEdges, EveryWayOfClosingTheListTakesOrLeavesTheHighlightedItem) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+  QWidget another;
+  another.setGeometry(400, 400, 100, 60);
+  const struct {
+    const char* way;
+    std::function<void()> close;
+    bool takes;
+    bool keepsFocus;
+  } ways[] = {
+      {"Enter", [this] { QTest::keyClick(combo_->Body(), Qt::Key_Return); }, true, true},
+      {"Esc", [this] { QTest::keyClick(combo_->Body(), Qt::Key_Escape); }, false, true},
+      {"Alt+Down again", [this] { QTest::keyClick(combo_->Body(), Qt::Key_Down, Qt::AltModifier); }, false, true},
+      {"Tab", [this] { QTest::keyClick(combo_->PopupListbox(), Qt::Key_Tab); }, false, false},
+      {"press elsewhere",
+       [this] {
+         TPopupListboxX* list = combo_->PopupListbox();
+         const QPoint global = other_->mapToGlobal(other_->rect().center());
+         QTest::mouseClick(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, list->mapFromGlobal(global));
+       },
+       false, false},
+      {"another window",
+       [&another] {
+         another.show();
+         another.activateWindow();
+         QApplication::setActiveWindow(&another);
+         another.setFocus();
+       },
+       false, false},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    QApplication::setActiveWindow(&window_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window_));
+    combo_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+    combo_->SetItemIndex(0);
+    QTest::keyClick(combo_->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo_->ListDropped());
+    TPopupListboxX* list = combo_->PopupListbox();
+    ASSERT_TRUE(list->isVisible());
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->ItemIndex(), 1);
+    way.close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+    EXPECT_FALSE(combo_->ListDropped());
+    EXPECT_EQ(combo_->Text(), way.takes ? QStringLiteral("green") : QStringLiteral("red"));
+    if (way.keepsFocus) {
+      EXPECT_TRUE(combo_->Body()->hasFocus());
+    }
+    another.hide();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A label's mnemonic moves the focus on as a click on its field does, the list open or not: the
+// list closes unaccepted and the combo's item stays.
+TEST_F(ComboEdges, ALabelsMnemonicLeavesTheComboAsAClickDoes) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+  auto* label = new QLabel(QStringLiteral("&Other"), &window_);
+  label->setGeometry(120, 260, 60, 24);
+  label->setBuddy(other_);
+  label->show();
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "list open" : "list closed");
+    combo_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+    combo_->SetItemIndex(0);
+    QTest::keyClick(combo_->Body(), Qt::Key_Down);
+    ASSERT_EQ(combo_->Text(), QStringLiteral("green"));
+    QWidget* typedInto = combo_->Body();
+    if (open) {
+      QTest::keyClick(combo_->Body(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(combo_->ListDropped());
+      QTest::keyClick(combo_->PopupListbox(), Qt::Key_Down);
+      typedInto = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : combo_->Body();
+    }
+    QTest::keyClick(typedInto, Qt::Key_O, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+    EXPECT_FALSE(combo_->ListDropped());
+    EXPECT_EQ(combo_->Text(), QStringLiteral("green"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Enter and Esc that close the open list belong to the list alone: the dialog's default and
+// cancel buttons do not get them.
+TEST(ComboInADialog, EnterAndEscClosingTheListLeaveTheDialogOpen) {
+  QDialog dialog;
+  auto* combo = new TDBComboBoxX(&dialog);
+  combo->setGeometry(10, 10, 150, 24);
+  combo->SetItems({QStringLiteral("red"), QStringLiteral("green")});
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setGeometry(10, 60, 80, 24);
+  ok->setDefault(true);
+  QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+  int finished = 0;
+  QObject::connect(&dialog, &QDialog::finished, [&finished](int) { ++finished; });
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  combo->Body()->setFocus();
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(combo->Body(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(combo->ListDropped());
+    QTest::keyClick(combo->PopupListbox(), Qt::Key_Down);
+    QTest::keyClick(combo->PopupListbox(), key);
+    QApplication::processEvents();
+    EXPECT_FALSE(combo->ListDropped());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(finished, 0);
+  }
+  EXPECT_EQ(combo->Text(), QStringLiteral("red"));
+}
+
+// Typing with the list open goes on into the combo: a text combo that opens its list on the
+// first character keeps every character typed, and a list-limited one moves its item and the
+// list with each.
+TEST_F(ComboEdges, TypingWithTheListOpenGoesOnIntoTheCombo) {
+  combo_->SetItems({QStringLiteral("green"), QStringLiteral("grey"), QStringLiteral("red")});
+  combo_->DropDownBox().AutoDrop = true;
+  QTest::keyClicks(combo_->Body(), QStringLiteral("gre"));
+  ASSERT_TRUE(combo_->ListDropped());
+  TPopupListboxX* list = combo_->PopupListbox();
+  QTest::keyClicks(list, QStringLiteral("y"));
+  EXPECT_EQ(combo_->Text(), QStringLiteral("grey"));
+  EXPECT_EQ(combo_->ItemIndex(), 1);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_FALSE(combo_->ListDropped());
+
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Never")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1")});
+  combo_->SetValue(Variant(1));
+  combo_->SetCursorPosition(0);
+  QTest::keyClick(combo_->Body(), Qt::Key_N);
+  ASSERT_TRUE(combo_->ListDropped());
+  EXPECT_EQ(combo_->Value(), Variant("0"));
+  QTest::keyClicks(list, QStringLiteral("e"));
+  EXPECT_EQ(combo_->Value(), Variant("-1"));
+  EXPECT_EQ(list->ItemIndex(), 2);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_EQ(combo_->Text(), QStringLiteral("Never"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Right to left, the list of a left-aligned box lines up with the box's right edge, where its
+// text starts.
+TEST_F(ComboEdges, RightToLeftTheListLinesUpWithTheStartOfTheText) {
+  combo_->SetItems({QStringLiteral("一"), QStringLiteral("二")});
+  combo_->DropDownBox().Width = 300;
+  // Room on either side for a list wider than the box.
+  window_.move(400, 200);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->mapToGlobal(QPoint(0, 0)).x() >= 400; }));
+  const struct {
+    Qt::LayoutDirection direction;
+    TDropDownAlign align;
+    bool rightEdges;
+  } cases[] = {{Qt::LeftToRight, daLeft, false}, {Qt::RightToLeft, daLeft, true},
+               {Qt::LeftToRight, daRight, true}, {Qt::RightToLeft, daRight, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.direction) * 10 + int(c.align));
+    window_.setLayoutDirection(c.direction);
+    combo_->DropDownBox().Align = c.align;
+    OpenByButton();
+    TPopupListboxX* list = combo_->PopupListbox();
+    const QRect box(combo_->mapToGlobal(QPoint(0, 0)), combo_->size());
+    const QRect shown = list->frameGeometry();
+    if (c.rightEdges) {
+      EXPECT_EQ(shown.right(), box.right());
+    } else {
+      EXPECT_EQ(shown.left(), box.left());
+    }
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(combo_->ListDropped());
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
 }
 
 class ComboOverARecord : public ComboEdges {
