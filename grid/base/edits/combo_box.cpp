@@ -49,7 +49,7 @@ void TCustomDBComboBoxX::Recount() {
 void TCustomDBComboBoxX::ItemsChanged() {
   Recount();
   // The open list shows the new items at once.
-  if (listDropped_ && popupListbox_) popupListbox_->SetItemList(&items_);
+  if (listDropped_ && popupListbox_) FillList(GetItemsCount());
   if (Keyed()) PutText(QString(), true);
   SyncItemIndex();
   UpdateEditReadOnly();
@@ -453,6 +453,17 @@ void TCustomDBComboBoxX::DropDownOnButtonDown(bool notTopButton) {
 
 // --- the list
 
+void TCustomDBComboBoxX::FillList(int count) {
+  TPopupListboxX* list = PopupListbox();
+  if (count >= items_.size()) {
+    list->SetItemList(&items_);
+    return;
+  }
+  // Names beyond the last key cannot be chosen: the list holds only those that can.
+  list->SetItemList(nullptr);
+  list->SetItems(items_.mid(0, std::max(count, 0)));
+}
+
 TPopupListboxX* TCustomDBComboBoxX::PopupListbox() {
   if (!popupListbox_) {
     popupListbox_ = new TPopupListboxX(this);
@@ -484,7 +495,7 @@ void TCustomDBComboBoxX::DropDown() {
   int itemHeight = QFontMetrics(font()).height();
   if (Images() && Images()->Height() >= itemHeight && EditImage().UseImageHeight()) itemHeight = Images()->Height();
   list->SetItemHeight(itemHeight);
-  list->SetItemList(&items_);
+  FillList(count);
   list->SetItemIndex(itemIndex_);
   int listWidth = width();
   if (dropDownBox_.Width == -1) {

@@ -109,6 +109,8 @@ class TCustomDBComboBoxX : public TCustomDBEditX {
   void Recount();
   void SyncItemIndex();
   void SelectInList();
+  // The list's rows: the first count items.
+  void FillList(int count);
   void Complete();
 
   TDropDownBoxX dropDownBox_;

@@ -18,6 +18,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +101,29 @@ TEST_F(ComboEdges, AListLimitedComboSearchesForTheWholeTypedCharacter) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A keyed combo with more names than keys lists only the names that have a key: a name without
+// one could not be chosen.
+TEST_F(ComboEdges, AKeyedListShowsOnlyTheNamesThatHaveAKey) {
+  combo_->SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("2")});
+  combo_->SetValue(Variant("2"));
+  OpenByButton();
+  TPopupListboxX* list = combo_->PopupListbox();
+  EXPECT_EQ(list->Count(), 2);
+  EXPECT_EQ(list->RowCount(), 2);
+  EXPECT_EQ(list->ItemIndex(), 1);
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(combo_->Value(), Variant("2"));
+  EXPECT_EQ(combo_->Text(), QStringLiteral("two"));
+  // A key added while the list is open brings its name in.
+  OpenByButton();
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+  EXPECT_EQ(list->Count(), 3);
+  QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // A combo disabled or hidden while its list is open leaves no list behind to choose from.
 TEST_F(ComboEdges, DisabledOrHiddenWhileOpenTheListClosesUnaccepted) {
   combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
@@ -173,6 +198,45 @@ TEST_F(ComboEdges, APressIntoTheTextOfAnOpenListLimitedComboClosesIt) {
   EXPECT_FALSE(combo_->ListDropped());
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(combo_->Value(), Variant("1"));
+}
+
+// A click, its press and its release both coming through the window as the platform sends them,
+// on the button or into the text of a list-limited combo, leaves the list open; a press into
+// the text dragged onto an item and released there chooses it.
+TEST_F(ComboEdges, AClickThroughTheWindowLeavesTheListOpenAndADragChooses) {
+  combo_->SetItems({QStringLiteral("Yes"), QStringLiteral("No"), QStringLiteral("Never")});
+  combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("-1")});
+  QWindow* window = window_.windowHandle();
+  const auto at = [this](QWidget* w, const QPoint& p) { return w->mapTo(&window_, p); };
+  const struct {
+    const char* where;
+    std::function<QPoint()> point;
+  } places[] = {
+      {"button", [&] { return at(combo_->ButtonControl(0), combo_->ButtonControl(0)->rect().center()); }},
+      {"text", [&] { return at(combo_->Body(), QPoint(10, combo_->Body()->height() / 2)); }},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.where);
+    combo_->SetValue(Variant(1));
+    const QPoint p = place.point();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, p);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, p);
+    QApplication::processEvents();
+    EXPECT_TRUE(combo_->ListDropped());
+    EXPECT_TRUE(combo_->PopupListbox()->isVisible());
+    QTest::keyClick(combo_->PopupListbox(), Qt::Key_Escape);
+    ASSERT_FALSE(combo_->ListDropped());
+  }
+  const QPoint text = at(combo_->Body(), QPoint(10, combo_->Body()->height() / 2));
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, text);
+  ASSERT_TRUE(combo_->ListDropped());
+  TPopupListboxX* list = combo_->PopupListbox();
+  const QPoint item = list->viewport()->mapToGlobal(list->visualRect(list->model()->index(2, 0)).center());
+  QTest::mouseMove(list->windowHandle(), list->mapFromGlobal(item));
+  QTest::mouseRelease(list->windowHandle(), Qt::LeftButton, Qt::NoModifier, list->mapFromGlobal(item));
+  QApplication::processEvents();
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_EQ(combo_->Value(), Variant("-1"));
 }
 
 // The right button over a list-limited combo still brings up the edit's menu.
@@ -431,6 +495,74 @@ TEST_F(ComboOverARecord, AnItemTheFieldRefusesShowsTheStoredValueAgain) {
   QApplication::processEvents();
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
   EXPECT_EQ(Stored("Count"), QStringLiteral("5"));
+}
+
+// A key the field refuses, chosen from the list, is told once when the combo is left, and the
+// record keeps what it stored.
+TEST_F(ComboOverARecord, AKeyTheFieldRefusesIsToldOnceWhenLeft) {
+  combo_->SetItems({QStringLiteral("five"), QStringLiteral("six"), QStringLiteral("many")});
+  combo_->SetKeyItems({QStringLiteral("5"), QStringLiteral("6"), QStringLiteral("x")});
+  Bind("Count");
+  combo_->Body()->setFocus();
+  ASSERT_EQ(combo_->Text(), QStringLiteral("five"));
+  OpenByButton();
+  ClickItem(2);
+  ASSERT_EQ(combo_->Text(), QStringLiteral("many"));
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return !errors_.isEmpty(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors_.size(), 1) << Errors();
+  ds_.Cancel();
+  EXPECT_EQ(Stored("Count"), QStringLiteral("5"));
+  EXPECT_EQ(combo_->Text(), QStringLiteral("five"));
+}
+
+// A read-only combo, or one over a field that cannot change, opens its list to look at but
+// takes nothing from it, nor from the keys or the wheel.
+TEST_F(ComboOverARecord, NothingIsTakenIntoAComboThatCannotChange) {
+  combo_->SetItems({QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+  const struct {
+    const char* what;
+    std::function<void(bool)> set;
+  } ways[] = {
+      {"read-only combo", [this](bool on) { combo_->SetReadOnly(on); }},
+      {"read-only field", [this](bool on) { ds_.FieldByName(QStringLiteral("Count"))->SetReadOnly(on); }},
+  };
+  Bind("Count");
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    way.set(true);
+    combo_->Body()->setFocus();
+    ASSERT_EQ(combo_->Text(), QStringLiteral("5"));
+    PressButton();
+    if (combo_->ListDropped()) ClickItem(2);
+    QTest::keyClick(combo_->Body(), Qt::Key_Down);
+    QWheelEvent wheel(QPointF(20, 10), combo_->Body()->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(combo_->Body(), &wheel);
+    EXPECT_EQ(combo_->Text(), QStringLiteral("5"));
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    other_->setFocus();
+    way.set(false);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Without the search that ignores case, typing finds only the items in the case typed.
+TEST_F(ComboEdges, TheSearchIgnoresCaseOnlyWhenAllowed) {
+  combo_->SetItems({QStringLiteral("Green"), QStringLiteral("grey")});
+  const struct {
+    bool ignoreCase;
+    const char* typed;
+    const char* text;
+  } cases[] = {{true, "G", "Green"}, {true, "gre", "grey"}, {true, "GRE", "Green"}, {false, "GRE", "GRE"}, {false, "Gr", "Green"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + (c.ignoreCase ? " ignoring case" : ""));
+    combo_->CaseInsensitiveTextSearch = c.ignoreCase;
+    combo_->SetText(QString());
+    QTest::keyClicks(combo_->Body(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(combo_->Text(), QString::fromUtf8(c.text));
+  }
 }
 
 }  // namespace
