@@ -293,6 +293,8 @@ void TCustomDBComboBoxX::Change() {
     Complete();
     return;
   }
+  // A text the user changed another way (deleted, cut, pasted, undone) is an item or none.
+  if (!Keyed() && !SettingText()) SyncItemIndex();
   TCustomDBEditX::Change();
 }
 

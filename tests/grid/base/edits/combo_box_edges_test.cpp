@@ -8,9 +8,11 @@
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -121,6 +123,74 @@ TEST_F(ComboEdges, AKeyedListShowsOnlyTheNamesThatHaveAKey) {
   combo_->SetKeyItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
   EXPECT_EQ(list->Count(), 3);
   QTest::keyClick(list, Qt::Key_Escape);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The item of a text combo follows its text however the text changes: deleted, cut, pasted,
+// undone. The arrow keys then step on from the item the text is, and the write-back asks about
+// a text not in the list only when it is not.
+TEST_F(ComboEdges, TheItemFollowsTheTextHoweverItChanges) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+  QStringList notInList;
+  combo_->OnNotInList = [&](TCustomDBComboBoxX*, const QString& text, bool&) { notInList << text; };
+  const struct {
+    const char* way;
+    std::function<void()> change;
+    const char* text;
+    int index;
+  } ways[] = {
+      {"Delete", [this] { combo_->SelectAll(); QTest::keyClick(combo_->Body(), Qt::Key_Delete); }, "", -1},
+      {"Ctrl+X", [this] { combo_->SelectAll(); QTest::keyClick(combo_->Body(), Qt::Key_X, Qt::ControlModifier); }, "", -1},
+      {"Ctrl+V",
+       [this] {
+         QApplication::clipboard()->setText(QStringLiteral("blue"));
+         combo_->SelectAll();
+         QTest::keyClick(combo_->Body(), Qt::Key_V, Qt::ControlModifier);
+       },
+       "blue", 2},
+      {"Ctrl+V of a text not in the list",
+       [this] {
+         QApplication::clipboard()->setText(QStringLiteral("pink"));
+         combo_->SelectAll();
+         QTest::keyClick(combo_->Body(), Qt::Key_V, Qt::ControlModifier);
+       },
+       "pink", -1},
+      {"Ctrl+Z",
+       [this] {
+         combo_->SetCursorPosition(int(combo_->EditText().size()));
+         QTest::keyClick(combo_->Body(), Qt::Key_X);
+         QTest::keyClick(combo_->Body(), Qt::Key_Z, Qt::ControlModifier);
+       },
+       "green", 1},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    combo_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+    combo_->SetItemIndex(1);
+    notInList.clear();
+    way.change();
+    EXPECT_EQ(combo_->Text(), QString::fromUtf8(way.text));
+    EXPECT_EQ(combo_->ItemIndex(), way.index);
+    other_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+    EXPECT_EQ(notInList.size(), way.index < 0 ? 1 : 0) << notInList.join(u',').toStdString();
+  }
+  // Up from a text that is no item goes to the last item.
+  combo_->Body()->setFocus();
+  combo_->SetItemIndex(1);
+  combo_->SelectAll();
+  QTest::keyClick(combo_->Body(), Qt::Key_Delete);
+  QTest::keyClick(combo_->Body(), Qt::Key_Up);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("blue"));
+  // On the X11 desktop the middle button pastes the selection.
+  if (desktop_editing::HasDesktopEditingWays()) {
+    combo_->SetText(QString());
+    QApplication::clipboard()->setText(QStringLiteral("red"), QClipboard::Selection);
+    QTest::mouseClick(combo_->Body(), Qt::MiddleButton, {}, QPoint(2, combo_->Body()->height() / 2));
+    EXPECT_EQ(combo_->Text(), QStringLiteral("red"));
+    EXPECT_EQ(combo_->ItemIndex(), 0);
+  }
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
