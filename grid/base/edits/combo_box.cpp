@@ -348,7 +348,8 @@ void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
       key = 0;
       return;
     }
-    if ((shift & Qt::AltModifier) && !IsListKey(key)) {
+    // Ctrl with Alt is AltGr typing a character on some desktops.
+    if ((shift & Qt::AltModifier) && !(shift & Qt::ControlModifier) && !IsListKey(key)) {
       // A mnemonic of the window: the open list, a popup, kept it from the window's shortcuts.
       // The list closes unaccepted, as a click on the mnemonic's control closes it, and the key
       // goes to the window again.

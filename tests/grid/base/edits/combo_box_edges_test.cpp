@@ -194,6 +194,28 @@ TEST_F(ComboEdges, TheItemFollowsTheTextHoweverItChanges) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// An up-down main button steps through the items: its upper half to the previous one, its
+// lower half to the next, and no list opens.
+TEST_F(ComboEdges, TheUpDownButtonStepsThroughTheItems) {
+  combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
+  combo_->EditButton().SetStyle(ebsUpDownX);
+  combo_->SetItemIndex(1);
+  TEditButtonControlX* button = combo_->ButtonControl(0);
+  const QPoint upper(button->width() / 2, 2);
+  const QPoint lower(button->width() / 2, button->height() - 3);
+  const struct {
+    QPoint at;
+    int index;
+  } presses[] = {{upper, 0}, {upper, 0}, {lower, 1}, {lower, 2}, {lower, 2}};
+  for (const auto& press : presses) {
+    QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, press.at);
+    EXPECT_EQ(combo_->ItemIndex(), press.index);
+    EXPECT_EQ(combo_->Text(), combo_->Items().at(press.index));
+    EXPECT_FALSE(combo_->ListDropped());
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // A combo disabled or hidden while its list is open leaves no list behind to choose from.
 TEST_F(ComboEdges, DisabledOrHiddenWhileOpenTheListClosesUnaccepted) {
   combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
