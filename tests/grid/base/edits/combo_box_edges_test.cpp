@@ -1,7 +1,8 @@
-// The combo box edit at its edges: characters beyond the first plane typed into a list-limited
-// combo, the open list when the combo is disabled or hidden or its items change, a press into
-// the text of an open list, the context menu of a list-limited combo, the empty key of a keyed
-// combo over a null field, and a refused item chosen by the program.
+// The combo box edit at its edges, worked as a user works it: whole characters beyond the first
+// plane in a list search, the item following every change of the text, a keyed list with more
+// names than keys, the open list when the combo is disabled or hidden, its items change, a
+// press, a key, a mnemonic or another window closes it, right to left, and keyed and text combos
+// over a real SQLite record that refuses or cannot take a value.
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/tools/popup_listbox.h"
 
