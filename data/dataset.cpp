@@ -462,21 +462,54 @@ void DataSet::FocusField(Field* field) {
 
 // --- view: sort, filter, positions
 
+namespace {
+
+// Where a sort item that ends at `close` is followed only by blanks, an optional ASC or DESC and
+// then a comma or the end: the position after it (the comma or the end), else -1.
+qsizetype SortItemEnd(const QString& text, qsizetype close) {
+  qsizetype i = close + 1;
+  while (i < text.size() && text[i].isSpace()) ++i;
+  for (QLatin1StringView word : {QLatin1StringView("DESC"), QLatin1StringView("ASC")}) {
+    const qsizetype after = i + word.size();
+    if (QStringView(text).mid(i, word.size()).compare(word, Qt::CaseInsensitive) == 0 &&
+        (after == text.size() || text[after].isSpace() || text[after] == u',')) {
+      i = after;
+      break;
+    }
+  }
+  while (i < text.size() && text[i].isSpace()) ++i;
+  return i == text.size() || text[i] == u',' ? i : -1;
+}
+
+}  // namespace
+
 std::vector<DataSet::SortKey> DataSet::ResolveSort(const QString& text) const {
   std::vector<SortKey> keys;
-  // Items end at commas outside brackets: a bracketed name may hold a comma of its own.
+  // A bracketed name may hold commas and brackets of its own: it ends at the "]" after which the
+  // item ends, the first such one that names a field.
   QStringList items;
-  qsizetype start = 0;
-  bool inBrackets = false;
-  for (qsizetype i = 0; i <= text.size(); ++i) {
-    if (i == text.size() || (!inBrackets && text[i] == u',')) {
-      items << text.mid(start, i - start);
-      start = i + 1;
-    } else if (text[i] == u'[') {
-      inBrackets = true;
-    } else if (text[i] == u']') {
-      inBrackets = false;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    while (i < text.size() && text[i].isSpace()) ++i;
+    if (i == text.size()) break;
+    qsizetype end = -1;
+    if (text[i] == u'[') {
+      for (qsizetype close = text.indexOf(u']', i + 1); close >= 0; close = text.indexOf(u']', close + 1)) {
+        const qsizetype after = SortItemEnd(text, close);
+        if (after < 0) continue;
+        if (end < 0) end = after;
+        if (FindField(text.mid(i + 1, close - i - 1).trimmed())) {
+          end = after;
+          break;
+        }
+      }
+      if (end < 0) Error(QStringLiteral("Invalid sort text: ") + text);
+    } else {
+      end = text.indexOf(u',', i);
+      if (end < 0) end = text.size();
     }
+    items << text.mid(i, end - i);
+    i = end + 1;
   }
   for (const QString& rawItem : items) {
     QString item = rawItem.trimmed();
@@ -484,8 +517,7 @@ std::vector<DataSet::SortKey> DataSet::ResolveSort(const QString& text) const {
     bool descending = false;
     QString name;
     if (item.startsWith(u'[')) {
-      const qsizetype close = item.indexOf(u']');
-      if (close < 0) Error(QStringLiteral("Invalid sort text: ") + text);
+      const qsizetype close = item.lastIndexOf(u']');
       name = item.mid(1, close - 1).trimmed();
       item = item.mid(close + 1).trimmed();
     } else {

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace velmora::grid {
 namespace {
 
@@ -222,10 +224,14 @@ void BuildSqlWhereClause(DataSet* dataSet, const std::vector<TGridFilterTermX>& 
   // still takes the number after them.
   std::vector<Variant>* bound = dataSet->StatementParameters();
   std::vector<Variant> parameters = bound ? *bound : std::vector<Variant>();
-  // Counted over the text above as a whole: a comment or quoted text may span its lines.
-  qsizetype above = PlaceholderCount(QStringList(lines.mid(0, at)).join(QLatin1Char('\n')));
-  above = std::min<qsizetype>(above, qsizetype(parameters.size()));
-  const qsizetype previous = std::min<qsizetype>(lines[at].count(QLatin1Char('?')), qsizetype(parameters.size()) - above);
+  // Counted over the text above as a whole: a comment or quoted text may span its lines. The
+  // line's own values are those it numbers past the text above, so that a "?" it quotes or a
+  // name it shares with the text above takes nothing from the parameters below it.
+  const QString textAbove = QStringList(lines.mid(0, at)).join(QLatin1Char('\n'));
+  const qsizetype rawAbove = PlaceholderCount(textAbove);
+  const qsizetype through = PlaceholderCount(at > 0 ? textAbove + QLatin1Char('\n') + lines[at] : lines[at]);
+  const qsizetype above = std::min<qsizetype>(rawAbove, qsizetype(parameters.size()));
+  const qsizetype previous = std::clamp<qsizetype>(through - rawAbove, 0, qsizetype(parameters.size()) - above);
   parameters.erase(parameters.begin() + above, parameters.begin() + above + previous);
   std::vector<Variant> added;
   QString condition = BuildSqlFilterText(terms, added, int(above) + 1);
