@@ -294,8 +294,17 @@ class Parser {
     if (pos_ >= text_.size()) Fail(QStringLiteral("operand expected at the end"));
     const QChar c = text_[pos_];
     if (c == u'[') {
-      const qsizetype close = text_.indexOf(u']', pos_ + 1);
+      // A name may hold brackets of its own: it ends at the first "]" that no further "]" or
+      // name character follows.
+      qsizetype close = text_.indexOf(u']', pos_ + 1);
       if (close < 0) Fail(QStringLiteral("\"]\" expected"));
+      for (qsizetype at = close; at >= 0; at = text_.indexOf(u']', at + 1)) {
+        const QChar next = at + 1 < text_.size() ? text_[at + 1] : QChar();
+        if (next != u']' && !next.isLetterOrNumber() && next != u'_') {
+          close = at;
+          break;
+        }
+      }
       auto node = MakeNode(Node::Kind::Field);
       node->name = text_.mid(pos_ + 1, close - pos_ - 1).trimmed();
       pos_ = close + 1;

@@ -239,6 +239,22 @@ TEST_F(RewriteWhileEditing, BracketsInsideFieldNamesSortLocally) {
   EXPECT_EQ(IdsOf(d.items), (std::vector<qint64>{5, 1, 2, 3, 4}));
 }
 
+// The same names in the local filter texts: the text filter over a column and a column filter
+// typed for the grid's local filter.
+TEST_F(RewriteWhileEditing, BracketsInsideFieldNamesFilterLocally) {
+  Show(QStringLiteral("SELECT ID, Name AS \"Name [short]\", Price, Qty AS \"[Qty]]\" FROM items"));
+  GridCenter(&grid).ApplyTextFilter(&grid, QStringLiteral("Name [short]"), QStringLiteral("item 4"), false);
+  EXPECT_EQ(IdsOf(d.items), (std::vector<qint64>{4}));
+  GridCenter(&grid).ApplyTextFilter(&grid, QStringLiteral("Name [short]"), QString(), false);
+  grid.STFilter().SetLocal(true);
+  Col("[Qty]]")->STFilter().SetExpressionText(QStringLiteral(">=3"));
+  GridCenter(&grid).ApplyFilter(&grid);
+  EXPECT_EQ(IdsOf(d.items), (std::vector<qint64>{3, 4}));
+  Col("Name [short]")->STFilter().SetExpressionText(QStringLiteral("<>'item 3'"));
+  GridCenter(&grid).ApplyFilter(&grid);
+  EXPECT_EQ(IdsOf(d.items), (std::vector<qint64>{4}));
+}
+
 // The in-memory table reads the same sort texts.
 TEST(StatementRewriteParameters, InMemoryTableSortsByBracketedNames) {
   TMemTableDataX data;
