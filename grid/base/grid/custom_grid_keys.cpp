@@ -42,6 +42,9 @@ void TabStep(KeyNavX& n) {
   TCustomGridX& g = n.grid;
   const bool back = (n.shift & ssShiftX) != 0;
   const int start = n.current.X;
+  // A walk starting in a frozen column never meets it again: one round of the walked columns
+  // ends it there too.
+  int steps = g.ColCount() - g.FixedCols();
   // The direction holds for the whole walk; the anchor moves with the cell afterwards.
   do {
     if (back) {
@@ -53,7 +56,7 @@ void TabStep(KeyNavX& n) {
       n.current.X = g.FixedCols();
       if (++n.current.Y > g.RowCount() - 1) n.current.Y = g.FixedRows();
     }
-  } while (!g.GetTabStops(n.current.X) && n.current.X != start);
+  } while (!g.GetTabStops(n.current.X) && n.current.X != start && --steps > 0);
   n.shift = 0;
 }
 
@@ -228,7 +231,8 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
       else if ((shift & ssCtrlX) && code >= Qt::Key_A && code <= Qt::Key_Z) ch = QChar(code - Qt::Key_A + 1);
       // Ctrl with any other key (Ctrl+' copies from the record above) types nothing either.
       else if ((shift & ssCtrlX) && !(shift & ssAltX)) ch = QChar();
-      else if (!text.isEmpty()) ch = text.at(0);
+      // The desktop's Delete carries the DEL character; the key types nothing.
+      else if (!text.isEmpty() && !(code == Qt::Key_Delete && text.at(0) == QChar(0x7f))) ch = text.at(0);
       if (!ch.isNull()) WMChar(ch);
       // What the grid does not claim goes on to its window: Enter without Editing (a dialog's
       // default button), Escape.
