@@ -94,14 +94,15 @@ void TAxisGridDataLinkX::ActiveChanged() {
 }
 
 void TAxisGridDataLinkX::DataSetChanged() {
+  // The record the dataset stands on is the one seen last, also when the grid's handling raised.
+  const auto seen = qScopeGuard([this] { SaveBookmark(); });
   grid_->DataChanged();
   modified_ = false;
-  SaveBookmark();
 }
 
 void TAxisGridDataLinkX::DataSetScrolled(int distance) {
+  const auto seen = qScopeGuard([this] { SaveBookmark(); });
   grid_->Scroll(distance);
-  SaveBookmark();
 }
 
 void TAxisGridDataLinkX::DataEvent(DataEventKind event, qintptr info) {

@@ -854,6 +854,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   void DataChanged() override;
   void UpdateEnded() override;
   void Scroll(int distance) override;
+  // The record window's rows after the dataset moved by distance records (not in-memory).
+  void ScrollRecordWindow(int distance);
   void EditingChanged() override;
   void RecordChanged(Field* field) override;
   void UpdateData() override;

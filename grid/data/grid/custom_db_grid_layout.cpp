@@ -433,13 +433,15 @@ void TCustomDBGridX::DataChanged() {
     ~Done() { flag = false; }
   } done{inDataChanged_};
   // A change that leaves no current record, or moved it to another record than the one the
-  // link saw last, closes the detail panel.
+  // link saw last, closes the detail panel. A hide handler that raises does not keep the rows
+  // on the records that went: its error comes once they show the records as they are.
+  FirstError closing;
   if (rowDetailPanel_->Visible()) {
     const TAxisGridDataLinkX& link = DataLinkX();
     const DataSet* data = link.GetDataSet();
     if (!link.Active() || !data || data->IsEmpty() ||
         (!GroupRowsShown() && data->GetBookmark() != link.SavedBookmark()) || !IsCurrentRecordRow(CurrentRecordRow()))
-      rowDetailPanel_->SetVisible(false);
+      closing.Run([this] { rowDetailPanel_->SetVisible(false); });
   }
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
@@ -455,20 +457,29 @@ void TCustomDBGridX::DataChanged() {
   InvalidateEditor();
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();
+  closing.RethrowIfAny();
 }
 
 void TCustomDBGridX::Scroll(int distance) {
   TAxisGridDataLinkX& link = DataLinkX();
   if (!link.Active() || destroyingGrid_) return;
-  rowDetailPanel_->SetVisible(false);
-  // One the application keeps open goes with the record, to the row it now stands on.
-  const auto follow = qScopeGuard([this] {
-    if (rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
-  });
-  if (MemTableMode()) {
-    MemTableScrolled(distance);
-    return;
+  // The dataset has moved: a hide handler that raises does not keep the current row on the
+  // record it left; its error comes once the rows have followed.
+  FirstError closing;
+  closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+  {
+    // One the application keeps open goes with the record, to the row it now stands on.
+    const auto follow = qScopeGuard([this] {
+      if (rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
+    });
+    if (MemTableMode()) MemTableScrolled(distance);
+    else ScrollRecordWindow(distance);
   }
+  closing.RethrowIfAny();
+}
+
+void TCustomDBGridX::ScrollRecordWindow(int distance) {
+  TAxisGridDataLinkX& link = DataLinkX();
   const QRect before = RowRect(Row());
   if (link.ActiveRecord() >= RowCount() - TitleOffset()) UpdateRowCount();
   UpdateActive();
