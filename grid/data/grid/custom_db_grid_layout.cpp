@@ -372,12 +372,12 @@ void TCustomDBGridX::LinkActive(bool value) {
   // dataset would reopen with no record passing, another would stay filtered by this grid.
   if (searchPanel_) searchPanel_->ReleaseSearchFilterUnless(value ? ds : nullptr);
   if (destroyingGrid_) return;
-  if (!value) rowDetailPanel_->SetVisible(false);
+  // A hide handler that raises, like a recount that fails, is told to the one who opened or
+  // closed the dataset once the grid has laid out the records there are.
+  FirstError recount;
+  if (!value) recount.Run([this] { rowDetailPanel_->SetVisible(false); });
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
-  // A recount that fails is told to the one who opened the dataset once the grid has laid out
-  // the records read.
-  FirstError recount;
   if (value) recount.Run([&] { sumList_->SetDataSet(ds); });
   for (int i = 0; i < Columns().Count(); ++i) RefreshColumnLookupValues(GetColumn(i));
   // Grouped records are ordered by the markers the grid already shows.

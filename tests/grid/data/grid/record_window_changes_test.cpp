@@ -293,6 +293,7 @@ TEST_F(RecordWindowChanges, AHandlerRaisingInADataChangeLeavesTheRowsRight) {
       {"moved inside the window", [](RecordWindowChanges& t) { t.d.items.Prior(); }},
       {"records deleted", [](RecordWindowChanges& t) { t.Delete(QStringLiteral("ID >= 30")); }},
       {"current record deleted", [](RecordWindowChanges& t) { t.d.items.Delete(); }},
+      {"closed", [](RecordWindowChanges& t) { t.d.items.Close(); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -306,7 +307,12 @@ TEST_F(RecordWindowChanges, AHandlerRaisingInADataChangeLeavesTheRowsRight) {
     EXPECT_THROW(c.change(*this), std::runtime_error);
     raise = false;
     QApplication::processEvents();
-    ExpectWindowShows(grid, d, IdsOf(d));
+    ExpectWindowShows(grid, d, d.items.Active() ? IdsOf(d) : std::vector<qint64>{});
+    grid.viewport()->grab();
+    if (!d.items.Active()) {
+      d.items.Open();
+      continue;
+    }
     if (grid.RowDetailPanel().Visible()) {
       EXPECT_EQ(grid.RowDetailPanel().EnlargedRow(), grid.Row());
       ASSERT_TRUE(grid.RowDetailPanel().SetVisible(false));
