@@ -320,5 +320,72 @@ TEST_F(RecordWindowChanges, AHandlerRaisingInADataChangeLeavesTheRowsRight) {
   }
 }
 
+
+// Text typed into the bottom row's cell when the grid shrinks and fewer records fit: the typed
+// text stays with its record and the editor with the current row.
+TEST_F(RecordWindowChanges, TypedTextWhenTheGridShrinksUnderTheEditor) {
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  for (const bool alwaysShown : {false, true}) {
+    SCOPED_TRACE(alwaysShown ? "editor always shown" : "editor opened by typing");
+    grid.resize(400, 220);
+    grid.SetOptions(alwaysShown ? grid.Options() | dgAlwaysShowEditor : grid.Options() & ~dgAlwaysShowEditor);
+    d.items.SetRecNo(20);
+    d.items.MoveBy(grid.DataLinkX().RecordCount() - 1 - grid.DataLinkX().ActiveRecord());  // the bottom row
+    QApplication::processEvents();
+    const qint64 id = d.F("ID")->AsInteger();
+    grid.MoveCol(name->Index(), 0, false);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.GridColOf(name), grid.Row()).center());
+    if (!alwaysShown) QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("zz"));
+    ASSERT_TRUE(grid.IsEditorVisible());
+    ASSERT_EQ(grid.GetSelectedIndex(), name->Index());
+    const QString typed = grid.InplaceEditor()->Text();
+    ASSERT_TRUE(typed.endsWith(QStringLiteral("zz")));
+    grid.resize(400, 130);
+    QApplication::processEvents();
+    ASSERT_LT(grid.DataLinkX().BufferCount(), buffers);
+    EXPECT_EQ(d.F("ID")->AsInteger(), id);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), id);
+    if (grid.IsEditorVisible()) {
+      EXPECT_EQ(grid.InplaceEditor()->Text(), typed);
+      EXPECT_EQ(grid.InplaceEditor()->geometry().top(), grid.CellRect(grid.GridColOf(name), grid.Row()).top());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = ?"), {Variant(id)}),
+              typed);
+  }
+}
+
+
+// Fitted columns when records come and go and the vertical bar comes and goes with them: the
+// columns fill the client that remains, to the pixel.
+TEST(RecordWindowBar, FittedColumnsFollowTheBarThatRecordsBringAndTake) {
+  GridDb d(3);
+  RecordingGrid grid;
+  grid.SetAutoFitColWidths(true);
+  ShowGrid(grid, d.source, 420, 200);
+  d.items.Open();
+  const auto fits = [&] {
+    QApplication::processEvents();
+    const int last = grid.ColCount() - 1;
+    const QRect cell = grid.CellRect(last, grid.TitleOffset());
+    EXPECT_FALSE(cell.isEmpty());
+    EXPECT_EQ(cell.right() + 1, grid.viewport()->width())
+        << "bar " << grid.verticalScrollBar()->isVisible();
+  };
+  fits();
+  const bool barWithFew = grid.verticalScrollBar()->isVisible();
+  d.db.Exec(QStringLiteral("DELETE FROM items"));
+  d.Fill(40);
+  d.items.Requery();
+  fits();
+  EXPECT_TRUE(grid.verticalScrollBar()->isVisible());
+  SqliteTestDb::Exec(d.db.Other(), QStringLiteral("DELETE FROM items WHERE ID > 2"));
+  d.items.Requery();
+  fits();
+  EXPECT_EQ(grid.verticalScrollBar()->isVisible(), barWithFew);
+}
+
 }  // namespace
 }  // namespace velmora::grid
