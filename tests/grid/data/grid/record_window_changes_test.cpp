@@ -387,5 +387,94 @@ TEST(RecordWindowBar, FittedColumnsFollowTheBarThatRecordsBringAndTake) {
   EXPECT_EQ(grid.verticalScrollBar()->isVisible(), barWithFew);
 }
 
+
+// A saved position taken while a detail panel stays open: the grid could not move to the
+// reference record, so the restore comes back to the record it stood on.
+TEST_F(RecordWindowChanges, APositionSavedUnderAPanelThatStaysOpenComesBackToItsRecord) {
+  grid.RowDetailPanel().SetActive(true);
+  grid.RowDetailPanel().SetHeight(30);
+  bool keepOpen = true;
+  grid.OnRowDetailPanelHide = [&](TCustomDBGridX*, bool& canHide) { canHide = !keepOpen; };
+  for (const int recNo : {20, 40, 1}) {
+    SCOPED_TRACE(recNo);
+    d.items.SetRecNo(recNo);
+    // The bottom row or the top row of the window: the reference row is some rows away.
+    d.items.MoveBy(recNo == 1 ? 0 : grid.DataLinkX().RecordCount() - 1 - grid.DataLinkX().ActiveRecord());
+    const qint64 id = d.F("ID")->AsInteger();
+    ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+    grid.SaveCurrentPosition();
+    EXPECT_EQ(d.F("ID")->AsInteger(), id);
+    grid.RestoreCurrentPosition();
+    EXPECT_EQ(d.F("ID")->AsInteger(), id);
+    grid.SaveCurrentRecordKey(QStringLiteral("ID"));
+    grid.RestoreCurrentRecordByKey(QStringLiteral("ID"));
+    EXPECT_EQ(d.F("ID")->AsInteger(), id);
+    keepOpen = false;
+    ASSERT_TRUE(grid.RowDetailPanel().SetVisible(false));
+    keepOpen = true;
+  }
+}
+
+
+// A detail panel open on the bottom row when the grid is resized: the row with its panel stays in
+// view as it was when the panel opened.
+TEST_F(RecordWindowChanges, ResizedWithAPanelOpenOnTheBottomRow) {
+  grid.RowDetailPanel().SetActive(true);
+  grid.RowDetailPanel().SetHeight(50);
+  d.items.SetRecNo(20);
+  d.items.MoveBy(grid.DataLinkX().RecordCount() - 1 - grid.DataLinkX().ActiveRecord());
+  const qint64 id = d.F("ID")->AsInteger();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const auto panelRowInView = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(grid.RowDetailPanel().Visible());
+    EXPECT_EQ(d.F("ID")->AsInteger(), id);
+    EXPECT_EQ(grid.IdAtRow(grid.Row()), id);
+    const QRect row = grid.RowRect(grid.Row());
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_GE(row.top(), grid.RowRect(grid.TitleOffset() - 1).bottom());
+    EXPECT_LE(row.bottom(), grid.RowRect(grid.RowCount()).top()) << "the panel's row runs under the footer";
+  };
+  panelRowInView("opened");
+  for (const QSize size : {QSize(380, 220), QSize(380, 240), QSize(420, 220)}) {
+    grid.resize(size);
+    QApplication::processEvents();
+    panelRowInView(QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()).toLatin1().constData());
+  }
+}
+
+
+// Fewer records than rows: an appended or inserted record takes a row of its own below or above
+// the others, and an empty dataset's one row becomes the new record's.
+TEST(RecordWindowFewRecords, InsertedAndAppendedRecordsTakeARowOfTheirOwn) {
+  for (const int records : {0, 1, 3}) {
+    SCOPED_TRACE(testing::Message() << records << " records");
+    GridDb d(records);
+    RecordingGrid grid;
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    const int first = grid.TitleOffset();
+    for (const bool append : {true, false}) {
+      SCOPED_TRACE(append ? "appended" : "inserted at the first");
+      const int before = d.items.RecordCount();
+      if (append) {
+        d.items.Append();
+      } else {
+        d.items.First();
+        d.items.Insert();
+      }
+      EXPECT_EQ(grid.RowCount() - first, before + 1);
+      EXPECT_EQ(grid.Row(), append ? first + before : first);
+      EXPECT_EQ(grid.Row() - first, grid.DataLinkX().ActiveRecord());
+      d.F("Name")->SetAsString(append ? QStringLiteral("appended") : QStringLiteral("inserted"));
+      d.items.Post();
+      EXPECT_EQ(grid.RowCount() - first, before + 1);
+      ScopedRowReadX read(grid, grid.Row() - first);
+      EXPECT_EQ(d.F("Name")->AsString(), append ? QStringLiteral("appended") : QStringLiteral("inserted"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
