@@ -7,6 +7,7 @@
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <algorithm>
 #include <functional>
@@ -474,6 +475,80 @@ TEST(RecordWindowFewRecords, InsertedAndAppendedRecordsTakeARowOfTheirOwn) {
       EXPECT_EQ(d.F("Name")->AsString(), append ? QStringLiteral("appended") : QStringLiteral("inserted"));
     }
   }
+}
+
+
+// The window at the edges of the data in other row setups: no titles, the filter row, two
+// footer rows with row lines, rows of two lines; the grid resized and the records deleted at the
+// end it stands on.
+TEST(RecordWindowSetups, EdgesOfTheDataInEverySetup) {
+  struct Setup {
+    const char* what;
+    std::function<void(RecordingGrid&)> set;
+  };
+  const Setup setups[] = {
+      {"no titles", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
+      {"filter row", [](RecordingGrid& g) { g.STFilter().SetVisible(true); }},
+      {"two footers and row lines",
+       [](RecordingGrid& g) {
+         g.SetFooterRowCount(2);
+         g.SetOptions(g.Options() | dgRowLines);
+       }},
+      {"two lines a row, right to left",
+       [](RecordingGrid& g) {
+         g.SetRowLines(2);
+         g.setLayoutDirection(Qt::RightToLeft);
+       }},
+  };
+  for (const Setup& setup : setups) {
+    SCOPED_TRACE(setup.what);
+    GridDb d(30);
+    RecordingGrid grid;
+    setup.set(grid);
+    ShowGrid(grid, d.source);
+    d.items.Open();
+    QApplication::processEvents();
+    for (const int recNo : {1, 30}) {
+      for (const int height : {90, 260, 140}) {
+        SCOPED_TRACE(testing::Message() << "record " << recNo << ", height " << height);
+        d.items.SetRecNo(recNo);
+        grid.resize(400, height);
+        QApplication::processEvents();
+        ExpectWindowShows(grid, d, IdsOf(d));
+      }
+    }
+    SqliteTestDb::Exec(d.db.Other(), QStringLiteral("DELETE FROM items WHERE ID > 27"));
+    d.items.Requery();
+    ExpectWindowShows(grid, d, IdsOf(d));
+    QTest::keyClick(&grid, Qt::Key_Up);
+    ExpectWindowShows(grid, d, IdsOf(d));
+  }
+}
+
+
+
+// A record being appended at the bottom when the grid shrinks and grows: the new row stays the
+// current one, in view, and is posted where it was typed.
+TEST_F(RecordWindowChanges, ResizedWhileARecordIsAppended) {
+  d.items.Last();
+  d.items.Append();
+  d.F("Name")->SetAsString(QStringLiteral("new"));
+  for (const int height : {120, 300, 90, 220}) {
+    SCOPED_TRACE(height);
+    grid.resize(400, height);
+    QApplication::processEvents();
+    EXPECT_EQ(d.items.State(), dsInsert);
+    EXPECT_EQ(grid.Row() - grid.TitleOffset(), grid.DataLinkX().ActiveRecord());
+    EXPECT_EQ(grid.Row(), grid.RowCount() - 1);
+    const QRect row = grid.RowRect(grid.Row());
+    ASSERT_FALSE(row.isEmpty());
+    EXPECT_LE(row.bottom(), grid.RowRect(grid.RowCount()).top());
+    ScopedRowReadX read(grid, grid.Row() - grid.TitleOffset());
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("new"));
+  }
+  d.items.Post();
+  ExpectWindowShows(grid, d, IdsOf(d));
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("new"));
 }
 
 }  // namespace
