@@ -10,6 +10,7 @@
 #include <QDataStream>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 
 namespace velmora::grid {
@@ -33,6 +34,36 @@ class CachedUpdatesOff {
 
 const TRecDataValues& OldestValues(const TMemoryRecordX& r) {
   return !r.OldData.empty() ? r.OldData : (!r.EditData.empty() ? r.EditData : r.Data);
+}
+
+// Whether every two keys of the index have an order that agrees with every other: each part of
+// the keys holds values of one type (or Null), doubles without NaN. Numbers beside texts do
+// not: a text reads as a number beside a number and as text beside a text.
+bool KeysInOneOrder(const TMTIndexX& index) {
+  std::vector<Variant::Type> types;
+  const auto fits = [](const Variant& v, Variant::Type& type) {
+    if (v.IsNull()) return true;
+    if (v.IsArray()) return false;
+    if (v.type() == Variant::Type::Double && std::isnan(v.AsDouble())) return false;
+    if (v.type() == Variant::Type::DateTime && std::isnan(v.AsDateTime())) return false;
+    if (type == Variant::Type::Null) type = v.type();
+    return v.type() == type;
+  };
+  for (int k = 0; k < index.Count(); ++k) {
+    const Variant& key = index.GetItems(k).KeyValue;
+    if (!key.IsArray()) {
+      types.resize(1, Variant::Type::Null);
+      if (!fits(key, types[0])) return false;
+      continue;
+    }
+    const auto& parts = key.Elements();
+    if (types.empty()) types.resize(parts.size(), Variant::Type::Null);
+    if (parts.size() != types.size()) return false;
+    for (size_t i = 0; i < parts.size(); ++i) {
+      if (!fits(parts[i], types[i])) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -242,6 +273,7 @@ void TRecordsListX::LoadData(std::vector<TRecDataValues> rows) {
     // scrambled keys took quadratic time. Load them all and rebuild once instead; when an
     // index refuses that result, load again record by record so that the read stops at the
     // record refused, as it would have.
+    const qint64 firstId = nextRecordId_;
     BeginUpdate();
     for (TRecDataValues& values : rows) {
       TMemoryRecordX* r = NewRecord();
@@ -254,15 +286,19 @@ void TRecordsListX::LoadData(std::vector<TRecDataValues> rows) {
     } catch (...) {
       refused = true;
     }
+    // Keys without one order may be refused record by record where sorting saw no fault.
     for (int i = 0; i < indexes_.Count() && !refused; ++i) {
       const TMTIndexX& index = *indexes_.GetItem(i);
-      if (!index.Active() || !index.Unique()) continue;
+      if (!index.Active()) continue;
+      refused = !KeysInOneOrder(index);
+      if (!index.Unique()) continue;
       for (int k = 1; k < index.Count() && !refused; ++k)
         refused = CompareKeys(index.GetItems(k - 1).KeyValue, index.GetItems(k).KeyValue) == 0;
     }
     if (!refused) return;
     for (size_t i = 0; i < rows.size(); ++i) rows[i] = std::move(records_[i]->Data);
     Clear();
+    nextRecordId_ = firstId;  // the records loaded again keep the numbers they would have had
   }
   for (TRecDataValues& values : rows) {
     TMemoryRecordX* r = NewRecord();

@@ -247,3 +247,68 @@ TEST(IndexInStep, StoredRecordsReadIntoIndexedTablesStopAtTheFirstRefusedKey) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys in a field of any type may be numbers and texts at once: a text reads as a number
+// beside a number and as text beside a text, so not every two keys have an order. Reading such
+// records stops where loading them one by one stops, with the same message, the same records
+// and the same numbering as that loading.
+TEST(IndexInStep, StoredMixedKeysStopWhereLoadingThemOneByOneStops) {
+  const struct {
+    const char* what;
+    std::vector<Variant> keys;
+    bool unique;
+  } cases[] = {
+      {"numbers bridged by a number's text", {10, "10", 5, "text", "abc"}, false},
+      {"a fraction, a Boolean and texts", {9.5, false, "10", "9", "text"}, true},
+      {"texts bridged by a number", {"10", 9, "9", "text", "abc"}, true},
+      {"numbers and number texts in order", {1, 2, "3", 4, "5"}, true},
+      {"a number repeated as its text", {7, "07", 8}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemTableDataX source;
+    AddFields(source, {{"Key", mfcVariant, ftVariant}});
+    for (const Variant& k : c.keys) AddRow(source, {k});
+    source.StoreRecords = true;
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    WriteMemTableData(source, out);
+
+    TMemTableDataX read, loaded;
+    for (TMemTableDataX* d : {&read, &loaded}) {
+      AddFields(*d, {{"Key", mfcVariant, ftVariant}});
+      AddActiveIndex(*d, "Key", c.unique);
+      AddRow(*d, {"old"});
+    }
+    QDataStream in(bytes);
+    const QString readError = ErrorOf([&] { ReadMemTableData(read, in); });
+
+    TRecordsListX& one = loaded.RecordsList();
+    QString loadError = QStringLiteral("<no error>");
+    one.Clear();
+    for (const Variant& k : c.keys) {
+      TMemoryRecordX* r = one.NewRecord();
+      r->Data = {k};
+      loadError = ErrorOf([&] { one.LoadRecord(r); });
+      if (loadError != QStringLiteral("<no error>")) {
+        one.DiscardRecord(r);
+        break;
+      }
+    }
+    EXPECT_EQ(readError.toStdString(), loadError.toStdString());
+    TRecordsListX& list = read.RecordsList();
+    EXPECT_EQ(list.Count(), one.Count());
+    for (int i = 0; i < std::min(list.Count(), one.Count()); ++i) {
+      EXPECT_EQ(list.GetRec(i)->Data, one.GetRec(i)->Data) << i;
+      EXPECT_EQ(list.GetRec(i)->ID, one.GetRec(i)->ID) << i;
+    }
+    // A record added afterwards is refused or taken alike.
+    const Variant probe = c.keys.back();
+    EXPECT_EQ(ErrorOf([&] { AddRow(read, {probe}); }), ErrorOf([&] { AddRow(loaded, {probe}); }));
+    EXPECT_EQ(list.Count(), one.Count());
+  }
+}
+
+}  // namespace
