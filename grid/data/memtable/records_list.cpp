@@ -213,6 +213,8 @@ void TRecordsListX::FreeRecord(int index) {
   TMemoryRecordX* record = GetRec(index);
   Notify(record, index, 4);
   if (!cachedUpdates_ && owner_.AnyApplyHandler()) HandOver(*record, rusDeleted);
+  // The steps above may have added or removed records before it.
+  index = record->Index;
   std::unique_ptr<TMemoryRecordX> owned = std::move(records_[size_t(index)]);
   records_.erase(records_.begin() + index);
   Renumber(index);
@@ -348,7 +350,11 @@ void TRecordsListX::HandOver(TMemoryRecordX& record, TRecordUpdateStatusX kind) 
       break;
   }
   owner_.ApplyShadow(shadow);
-  if (kind != rusDeleted) record.Data = copy->Data;
+  if (kind == rusDeleted) return;
+  record.Data = copy->Data;
+  // A handler may have given the record a key another record holds: ask the indexes again, as
+  // before the hand-over (an insert's check, or a post's).
+  if (suspendCount_ == 0) indexes_.RecordChanged(&record, record.Index, kind == rusInserted ? 0 : 2);
 }
 
 void TRecordsListX::ConvertRecords(const TMTDataStructX& from, const TMTDataStructX& to) {

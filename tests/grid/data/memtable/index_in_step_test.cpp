@@ -312,3 +312,87 @@ TEST(IndexInStep, StoredMixedKeysStopWhereLoadingThemOneByOneStops) {
 }
 
 }  // namespace
+
+namespace {
+
+// A consumer that applies changes elsewhere and, while a change is handed to it, changes the
+// table it watches: it adds a note record before the others when a record is deleted, or gives
+// an inserted or posted record a code of its own.
+class Meddler : public TMemTableDataConsumerX {
+ public:
+  void DataRecordChanged(TMemoryRecordX*, int, int) override {}
+  bool HasApplyHandler() const override { return true; }
+  void ApplyShadow(TMemTableDataShadowX& shadow) override {
+    TRecordsListX& changes = shadow.RecordsList();
+    if (changes.Count() == 0) return;
+    TMemoryRecordX* change = changes.GetRec(0);
+    if (change->UpdateStatus == rusDeleted && noteOnDelete) {
+      noteOnDelete = false;  // the note's own hand-over is not noted
+      TRecordsListX& list = shadow.ShadowOwner().RecordsList();
+      TMemoryRecordX* note = list.NewRecord();
+      note->Data = {Variant("note"), Variant(0)};
+      list.InsertRecord(note, 0, false, false);
+    } else if (change->UpdateStatus != rusDeleted && !codeGiven.IsNull()) {
+      change->Data[0] = codeGiven;
+    }
+  }
+  bool noteOnDelete = false;
+  Variant codeGiven = Variant::Null();
+};
+
+// A record added before the others while a delete is handed over does not make the delete free
+// another record: the deleted one leaves, the others and the note stay, the indexes name them.
+TEST(IndexInStep, ARecordAddedWhileADeleteIsHandedOverLeavesTheRightRecordDeleted) {
+  TMemTableDataX data;
+  AddFields(data, {{"Code", mfcString, ftWideString, 20}, {"Qty", mfcNumeric, ftInteger}});
+  TMTIndexX* byCode = AddActiveIndex(data, "Code", true);
+  TMTIndexX* byQty = AddActiveIndex(data, "Qty", false);
+  for (int i = 0; i < 4; ++i) AddRow(data, {QStringLiteral("c%1").arg(i), 10 + i});
+  Meddler consumer;
+  consumer.SetMemTableData(&data);
+  TRecordsListX& list = data.RecordsList();
+  consumer.noteOnDelete = true;
+  list.DeleteRecord(2);
+  ASSERT_EQ(list.Count(), 4);
+  EXPECT_EQ(memtable_test::Column(data, 0),
+            (std::vector<Variant>{Variant("note"), Variant("c0"), Variant("c1"), Variant("c3")}));
+  for (int i = 0; i < list.Count(); ++i) EXPECT_EQ(list.GetRec(i)->Index, i);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byCode, 0));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byQty, 1));
+  consumer.SetMemTableData(nullptr);
+}
+
+// A code the consumer gives a record while it is handed over is checked by the unique index
+// like the user's own: a code another record holds is refused, inserted or posted.
+TEST(IndexInStep, AKeyGivenWhileAChangeIsHandedOverIsCheckedByTheUniqueIndex) {
+  TMemTableDataX data;
+  AddFields(data, {{"Code", mfcString, ftWideString, 20}, {"Qty", mfcNumeric, ftInteger}});
+  TMTIndexX* byCode = AddActiveIndex(data, "Code", true);
+  for (int i = 0; i < 3; ++i) AddRow(data, {QStringLiteral("c%1").arg(i), i});
+  Meddler consumer;
+  consumer.SetMemTableData(&data);
+  consumer.codeGiven = Variant("c0");
+  TRecordsListX& list = data.RecordsList();
+  EXPECT_EQ(ErrorOf([&] { AddRow(data, {"new", 9}); }),
+            QStringLiteral("Unique key violation \r FieldNames: Code\r Value: \"c0\""));
+  EXPECT_EQ(list.Count(), 3);
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byCode, 0));
+
+  TMemoryRecordX* last = list.GetRec(2);
+  last->Edit();
+  last->SetDataValue(1, dvvValueX, Variant(5));
+  EXPECT_EQ(ErrorOf([&] { last->Post(); }), QStringLiteral("Unical key violation c0"));
+  EXPECT_EQ(last->EditState, resEditing);
+  last->CancelEdit();
+  EXPECT_EQ(last->Data, (TRecDataValues{Variant("c2"), Variant(2)}));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byCode, 0));
+
+  // A free code is taken and the index follows it.
+  consumer.codeGiven = Variant("c9");
+  TMemoryRecordX* added = AddRow(data, {"new", 9});
+  EXPECT_EQ(added->Data[0], Variant("c9"));
+  ASSERT_NO_FATAL_FAILURE(ExpectEntriesInStep(list, *byCode, 0));
+  consumer.SetMemTableData(nullptr);
+}
+
+}  // namespace
