@@ -315,30 +315,6 @@ void TCustomDBComboBoxX::SelectNextItem(bool up) {
 
 // --- keys, wheel, mouse
 
-namespace {
-
-// The keys that move in a list, and the modifiers alone.
-bool IsListKey(int key) {
-  switch (key) {
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta: return true;
-    default: return key == 0;
-  }
-}
-
-}  // namespace
-
 void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   completing_ = false;
   TCustomDBEditX::KeyDown(key, shift);
@@ -348,16 +324,10 @@ void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
       key = 0;
       return;
     }
-    // Ctrl with Alt is AltGr typing a character on some desktops.
-    if ((shift & Qt::AltModifier) && !(shift & Qt::ControlModifier) && !IsListKey(key)) {
-      // A mnemonic of the window: the open list, a popup, kept it from the window's shortcuts.
-      // The list closes unaccepted, as a click on the mnemonic's control closes it, and the key
-      // goes to the window again.
-      const int mnemonic = key;
-      key = 0;
+    if (IsWindowMnemonic(key, shift)) {
+      // The list closes unaccepted, as a click on the mnemonic's control closes it.
       CloseUp(false);
-      QKeyEvent again(QEvent::KeyPress, mnemonic, shift);
-      QApplication::sendEvent(Body(), &again);
+      ResendMnemonic(key, shift);
     }
     return;
   }

@@ -1038,6 +1038,35 @@ QString TCustomDBEditX::TypedText(QChar key) const {
   return QString(key);
 }
 
+bool TCustomDBEditX::IsWindowMnemonic(int key, Qt::KeyboardModifiers shift) {
+  // Ctrl with Alt is AltGr typing a character on some desktops.
+  if (!(shift & Qt::AltModifier) || (shift & Qt::ControlModifier)) return false;
+  switch (key) {
+    case 0:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta: return false;
+    default: return true;
+  }
+}
+
+void TCustomDBEditX::ResendMnemonic(int& key, Qt::KeyboardModifiers shift) {
+  const int mnemonic = key;
+  key = 0;
+  QKeyEvent again(QEvent::KeyPress, mnemonic, shift);
+  QApplication::sendEvent(Body(), &again);
+}
+
 void TCustomDBEditX::KeyUp(int& key, Qt::KeyboardModifiers shift) {
   if (holderIntf_) holderIntf_->InplaceEditKeyUp(this, key, shift);
 }

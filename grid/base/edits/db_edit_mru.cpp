@@ -243,6 +243,12 @@ bool TCustomDBEditX::MRUListKey(int& key, Qt::KeyboardModifiers shift) {
   const bool arrowOrPage =
       key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
   if (arrowOrPage && (shift & Qt::AltModifier)) return false;
+  if (IsWindowMnemonic(key, shift)) {
+    // Unaccepted, as a click on the mnemonic's control closes the list.
+    mruList_.CloseUp(false);
+    ResendMnemonic(key, shift);
+    return true;
+  }
   if (!mruListbox_->NavigateByKey(key, shift)) return false;
   mruListbox_->UpdateScrollBar();
   key = 0;

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -172,6 +173,40 @@ TEST_F(RecentValuesWorked, LeavingTheEditClosesTheListWithoutTakingTheEntry) {
     EXPECT_FALSE(edit_->MRUList().DroppedDown);
     EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
     elsewhere.hide();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A mnemonic of the window typed while the list is open reaches the window as it does with
+// the list closed: a label's moves the focus to its field, a button's clicks it; the list closes
+// without taking the chosen entry and the letter is not typed into the edit.
+TEST_F(RecentValuesWorked, AWindowsMnemonicReachesTheWindowWhileTheListIsOpen) {
+  auto* label = new QLabel(QStringLiteral("&Other"), &window_);
+  label->setGeometry(120, 260, 60, 24);
+  label->setBuddy(other_);
+  label->show();
+  auto* button = new QPushButton(QStringLiteral("&Go"), &window_);
+  button->setGeometry(200, 260, 60, 24);
+  button->show();
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  const struct {
+    Qt::Key key;
+    std::function<bool()> reached;
+  } mnemonics[] = {{Qt::Key_O, [this] { return other_->hasFocus(); }}, {Qt::Key_G, [&clicks] { return clicks == 1; }}};
+  for (const auto& m : mnemonics) {
+    SCOPED_TRACE(QKeySequence(m.key).toString().toStdString());
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return edit_->Body()->hasFocus(); }));
+    edit_->SetText(QString());
+    Type(QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    Key(Qt::Key_Down);
+    Key(m.key, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor(m.reached));
+    EXPECT_FALSE(edit_->MRUList().DroppedDown);
+    EXPECT_FALSE(edit_->MRUListbox()->isVisible());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("ap"));
   }
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }

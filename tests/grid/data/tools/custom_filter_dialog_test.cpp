@@ -126,6 +126,33 @@ TEST_F(CustomFilterDialog, TheConjunctionMnemonicCountsForAnEnterTypedStraightAf
   }
 }
 
+// The conjunction's mnemonic typed while a value's list is open reaches the dialog: the list
+// closes without taking its highlighted value and the mnemonic's button is chosen.
+TEST_F(CustomFilterDialog, TheConjunctionMnemonicReachesTheDialogWhileAValueListIsOpen) {
+  SqliteQueryDataSet names(d.db.Main());
+  names.SetSql(QStringLiteral("SELECT Name FROM items WHERE ID <= 3 ORDER BY ID"));
+  names.Open();
+  DataSource nameSource(&names);
+  Col("Name")->STFilter().SetListSource(&nameSource);
+  Start(QStringLiteral("=item 2 AND =item 3"));
+  ASSERT_NO_FATAL_FAILURE(ChooseCustom([&](TDBGridXSimpleFilterDialog& dialog) {
+    TDBComboBoxX* value = dialog.ValueBox(1);
+    value->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return value->Body()->hasFocus(); }));
+    ASSERT_GT(value->Items().size(), 1);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(value->ListDropped());
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Down);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_O, Qt::AltModifier);
+    EXPECT_FALSE(value->ListDropped());
+    EXPECT_FALSE(value->PopupListbox()->isVisible());
+    EXPECT_EQ(value->Text(), QStringLiteral("item 3"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_FALSE(dialog.isVisible()) << dialog.ErrorLabel()->text().toStdString();
+  }));
+  EXPECT_EQ(Col("Name")->STFilter().ExpressionText().toStdString(), "=item 2 OR =item 3");
+}
+
 // A mnemonic followed at once by another way to the other button (its mnemonic, an arrow key or
 // a click) leaves that other button checked: nothing of the first press lands later.
 TEST_F(CustomFilterDialog, TheConjunctionLastChosenStaysChosen) {
