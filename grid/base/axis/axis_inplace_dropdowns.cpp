@@ -32,6 +32,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 #include <cmath>
@@ -235,12 +236,27 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
   // Closed before it hides, so the hide is not taken for one from outside.
   listDropped_ = false;
   listVisible_ = false;
+  // The hidden list hands the keyboard back also when writing the choice raises: the editor
+  // keeps it, or the activation going back would be taken for leaving the cell, which writes
+  // the refused choice again.
+  QPointer<TDBAxisGridInplaceEdit> self(this);
+  const auto refocus = qScopeGuard([self] {
+    if (!self || !self->axisGrid_ || !self->axisGrid_->isVisible() || self->axisGrid_->Destroying()) return;
+    // The editor keeps the keyboard while it shows; otherwise the grid takes it.
+    if (self->isVisible() && self->Body()) self->Body()->setFocus(Qt::OtherFocusReason);
+    else self->axisGrid_->setFocus(Qt::OtherFocusReason);
+  });
   if (list) list->hide();
   if (dataList) {
     dataList->SetAutoFitColWidths(false);
     dataList->SetListDataSet(nullptr);
   }
   update();
+  choiceRefused_ = false;
+  // Set until the choice is written.
+  auto refusal = qScopeGuard([self] {
+    if (self) self->choiceRefused_ = true;
+  });
   if (column && accept) {
     if (dataList) {
       WriteDataListChoice(*column, chosen, listHasSelection, listText);
@@ -287,11 +303,7 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
     if (dataList && column && column->DropDownBox().ListSourceAutoFilter && column->DropDownBox().ListSource())
       ApplyListSourceFilter(QString());
   }
-  if (axisGrid_->isVisible() && !axisGrid_->Destroying()) {
-    // The editor keeps the keyboard while it shows; otherwise the grid takes it.
-    if (isVisible() && Body()) Body()->setFocus(Qt::OtherFocusReason);
-    else axisGrid_->setFocus(Qt::OtherFocusReason);
-  }
+  refusal.dismiss();
 }
 
 // ---- the data list ------------------------------------------------------------------------------------

@@ -172,6 +172,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool PasteSelection(QMouseEvent* event);
   void ApplyImeMode();
   bool RouteKey(QKeyEvent* event);
+  // Whether the window is one of the editor's drop-downs (not the grid's own window).
+  bool IsOwnPopupWindow(const QWidget* window) const;
   void InsertTyped(const QString& text);
   void ReportedClose(TEditButtonX* button);
   bool PassButtonPressToList(TEditButtonControlX* sender, QMouseEvent* event);
@@ -199,6 +201,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   QWidget* buttonsPanel_ = nullptr;
   QWidget* imageArea_ = nullptr;
   bool listVisible_ = false;
+  // The record refused the choice the list last closed with; told already.
+  bool choiceRefused_ = false;
   // The data list's special row changed while it was open.
   bool specRowChanged_ = false;
   bool readOnlyStored_ = false;

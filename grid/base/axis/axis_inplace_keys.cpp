@@ -106,6 +106,10 @@ void TDBAxisGridInplaceEdit::UpdateEditKeyValue() {
 
 bool TDBAxisGridInplaceEdit::DoDropDownKeys(int& key, int shift) {
   const bool alt = (shift & ssAltX) != 0;
+  // A key the list takes is used up even when the record refuses the choice: the refusal is
+  // told here, and the key must not go on to the grid (Enter would leave the cell and tell it
+  // again).
+  const auto CloseUp = [this](bool accept) { GuardedCall([&] { this->CloseUp(accept); }); };
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && alt) {
     if (listVisible_) CloseUp(true);
     else DropDown();
@@ -245,6 +249,16 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   return TInplaceEdit::eventFilter(watched, event);
 }
 
+bool TDBAxisGridInplaceEdit::IsOwnPopupWindow(const QWidget* window) const {
+  if (!window || window == this->window()) return false;
+  for (const QWidget* popup : {static_cast<const QWidget*>(pickListBox_), static_cast<const QWidget*>(calendar_),
+                               static_cast<const QWidget*>(calculator_), static_cast<const QWidget*>(mruListBox_),
+                               static_cast<const QWidget*>(activeList_.data())}) {
+    if (popup && popup->window() == window) return true;
+  }
+  return false;
+}
+
 bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
   if (!axisGrid_) return TInplaceEdit::BodyEvent(event);
   switch (event->type()) {
@@ -297,7 +311,14 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         // A popup opening over the editor (its own list, the calculator, a menu) takes the focus
         // only while it shows and hands it back: the cell is not left, and a text the field
         // refuses is told when it is.
-        if (static_cast<QFocusEvent*>(event)->reason() == Qt::PopupFocusReason) return;
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason == Qt::PopupFocusReason) return;
+        // The list whose choice the record just refused hands the activation back on its way
+        // out: that is no leaving of the cell, and the refusal was told already.
+        const bool refused = std::exchange(choiceRefused_, false);
+        if (const QWidget* active = QApplication::activeWindow(); refused && reason == Qt::ActiveWindowFocusReason &&
+                                                                IsOwnPopupWindow(active) && !active->isVisible())
+          return;
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
         if (!link.InUpdateData()) link.WriteBack();
       });

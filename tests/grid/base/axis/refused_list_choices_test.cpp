@@ -1,0 +1,81 @@
+// A choice taken from a cell's pick list that the record refuses: the field cannot take the
+// item, or the column's update hook raises.
+#include "paint_fixture.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/data_types.h"
+#include "data/field.h"
+
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+class PickGrid : public EditingAxisGrid {
+ public:
+  PickGrid() : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"), 700) {}
+};
+
+// The item is chosen and taken by Enter, by Alt+Up or by a click: the refusal is told once, the
+// record keeps its value, and the key that took the item is used up by the list, so the editor
+// stays on the cell (it does not go on to leave it and tell the refusal again).
+TEST(RefusedListChoices, ARefusedPickIsToldOnceAndTheEditorStaysOnTheCell) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const struct {
+    const char* name;
+    const char* field;
+    bool hook;
+  } refusals[] = {
+      {"a value the field cannot hold", "Qty", false},
+      {"the column's hook raises", "State", true},
+  };
+  enum Way { kEnter, kAltUp, kClick };
+  for (const auto& r : refusals) {
+    for (const Way way : {kEnter, kAltUp, kClick}) {
+      SCOPED_TRACE(testing::Message() << r.name << ", way " << int(way));
+      errors.clear();
+      PickGrid g;
+      TAxisBarX* column = g.Column(r.field);
+      column->PickList() = QStringList{QStringLiteral("3"), QStringLiteral("lots")};
+      if (r.hook) {
+        column->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+          throw DataSetError(QStringLiteral("Not now"));
+        };
+      }
+      const QString stored = g.d.items.FieldByName(QString::fromUtf8(r.field))->Text();
+      TDBAxisGridInplaceEdit* editor = g.Edit(column);
+      ASSERT_TRUE(editor);
+      g.Key(Qt::Key_Down, Qt::AltModifier);
+      TPopupListboxX* list = editor->PickListBox();
+      ASSERT_TRUE(list && list->isVisible());
+      if (way == kClick) {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+      } else {
+        while (list->ItemIndex() < 1) g.Key(Qt::Key_Down);
+        if (way == kEnter) g.Key(Qt::Key_Return);
+        else g.Key(Qt::Key_Up, Qt::AltModifier);
+      }
+      QApplication::processEvents();
+      EXPECT_FALSE(list->isVisible());
+      EXPECT_FALSE(editor->ListVisible());
+      EXPECT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+      EXPECT_EQ(g.d.items.FieldByName(QString::fromUtf8(r.field))->Text(), stored);
+      EXPECT_EQ(g.grid.AxisEditor(), editor);
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_EQ(g.d.items.RecNo(), 1);
+      EXPECT_EQ(g.grid.GetSelectedIndex(), column->Index());
+      column->OnUpdateData = nullptr;
+      if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+    }
+  }
+  SetErrorReporter(previous);
+}
+
+}  // namespace
+}  // namespace velmora::grid
