@@ -358,9 +358,27 @@ void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Varian
   const bool listSource = editStyle_ == esListSourceX || editStyle_ == esAltListSourceX;
   std::vector<Field*> keys = column.LookupParams().GetKeyFields();
   if (listSource) keys = column.GetField() ? std::vector<Field*>{column.GetField()} : std::vector<Field*>{};
-  if (!AllFieldsCanModifyX(keys) || !axisGrid_->CanModifyCellData() || !column.CanModify(true)) return;
+  // A record that refuses the change, by answering no or by raising, holds nothing of the
+  // choice: the cell shows what it holds.
+  const auto showStored = [this, &column] {
+    const QString stored = GetColumnEditTextX(&column);
+    SetText(stored);
+    axisGrid_->SetGridEditText(stored);
+    SelectAll();
+  };
   TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
-  if (link.Edit()) {
+  bool editing = false;
+  try {
+    if (!AllFieldsCanModifyX(keys) || !axisGrid_->CanModifyCellData() || !column.CanModify(true)) {
+      showStored();
+      return;
+    }
+    editing = link.Edit();
+  } catch (...) {
+    showStored();
+    throw;
+  }
+  if (editing) {
     try {
       link.Modified();
       axisGrid_->SetEditValue(chosen);
