@@ -2,6 +2,7 @@
 // another control; the characters the grid's key-press event changes, held to the cell's rules
 // as typed ones are; and the open editor over its cell when the grid's lines change.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
@@ -558,6 +559,44 @@ TEST(CellEditorLeaving, APopupOverTheEditorThenTheFocusLeaves) {
       EXPECT_EQ(t.d.F("Name")->AsString(), QStringLiteral("zz"));
       EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     }
+  }
+}
+
+// The wheel turned over the grid's rows while a cell's drop-down is open: either the grid stays
+// on the record the drop-down was opened for, or it moves and the drop-down closes untaken; a
+// choice made next never lands in another record.
+TEST(CellEditorLeaving, TheWheelOverTheRowsNeverCarriesAnOpenDropDownToAnotherRecord) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    AddMade(t);
+    SqliteQueryDataSet kinds{t.d.db.Main()};
+    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    c.arrange(t, kinds);
+    const QString others = QStringLiteral("SELECT group_concat(ID || Name || ifnull(Qty, '') || Price || Made) FROM items WHERE ID > 1");
+    const QString before = t.Stored(others);
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    c.open(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+    const QRect lastRow = t.grid->CellRect(t.grid->IndicatorOffset(), t.grid->RowCount() - 1);
+    TurnWheelOver(t.grid->viewport(), -2, 1, lastRow.center());
+    QApplication::processEvents();
+    if (t.d.items.RecNo() != 1) {
+      EXPECT_FALSE(DropDownOpen(t));
+    }
+    if (t.EditorShown()) {
+      t.Key(Qt::Key_Down);
+      t.Key(Qt::Key_Return);
+    }
+    if (t.d.items.State() != dsBrowse) t.d.items.Post();
+    EXPECT_EQ(t.Stored(others), before);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
   }
 }
 

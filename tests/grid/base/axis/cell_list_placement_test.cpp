@@ -1,0 +1,115 @@
+// Where a cell's drop-downs open: under the cell, their leading edges on the cell's, right to
+// left too, and above the cell when the screen has no room below it; and what a pick list shows
+// of entries in hard text.
+#include "paint_fixture.h"
+
+#include "grid/base/edits/calculator.h"
+#include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QScreen>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+class PlacedGrid : public EditingAxisGrid {
+ public:
+  PlacedGrid()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Qty, State, Made FROM items ORDER BY ID"), 800,
+                        [](AxisDb& d) {
+                          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+                          d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+                        },
+                        60) {}
+};
+
+TEST(CellListPlacement, UnderTheCellOnItsLeadingEdgeOrAboveItAtTheScreensFoot) {
+  enum Kind { kPick, kCalendar, kCalculator };
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  for (const Kind kind : {kPick, kCalendar, kCalculator}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      for (const bool atFoot : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << (direction == Qt::RightToLeft ? ", rtl" : ", ltr")
+                                        << (atFoot ? ", at the screen's foot" : ""));
+        PlacedGrid g;
+        g.grid.setLayoutDirection(direction);
+        const char* field = kind == kPick ? "State" : kind == kCalendar ? "Made" : "Price";
+        TAxisBarX* column = g.Column(field);
+        // Seven rows high: more than the room below the cell when the grid stands at the foot.
+        if (kind == kPick)
+          column->PickList() = QStringList{QStringLiteral("Y"), QStringLiteral("N"), QStringLiteral("A"), QStringLiteral("B"),
+                                           QStringLiteral("C"), QStringLiteral("D"), QString(20, QChar(u'W'))};
+        if (kind == kCalculator) column->SetButtonStyle(cbsDropDown);
+        ASSERT_TRUE(ShowActive(&g.grid));
+        g.grid.move(screen.left() + 10, atFoot ? screen.bottom() - g.grid.frameGeometry().height() - 2 : screen.top() + 20);
+        QApplication::processEvents();
+        TDBAxisGridInplaceEdit* editor = g.Edit(column);
+        ASSERT_TRUE(editor);
+        g.Key(Qt::Key_Down, Qt::AltModifier);
+        QWidget* list = editor->ActiveList();
+        ASSERT_TRUE(list && list->isVisible());
+        const QRect cell(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+        const QRect shown = list->frameGeometry();
+        if (kind == kPick) {
+          EXPECT_GT(shown.width(), cell.width());
+        }
+        if (direction == Qt::RightToLeft) {
+          EXPECT_EQ(shown.right(), cell.right());
+        } else {
+          EXPECT_EQ(shown.left(), cell.left());
+        }
+        if (atFoot) {
+          ASSERT_GT(shown.height(), screen.bottom() - cell.bottom());
+          EXPECT_EQ(shown.bottom() + 1, cell.top());
+        } else {
+          EXPECT_EQ(shown.top(), cell.bottom() + 1);
+        }
+        EXPECT_TRUE(screen.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        g.Key(Qt::Key_Escape);
+      }
+    }
+  }
+}
+
+// Entries in hard text (Chinese whose GBK second byte is a backslash or a brace, a trademark
+// sign, an emoji): the cell's own entry is the chosen one on opening, every entry fits the list's
+// width, and the one taken is stored as it reads; and so it is found again on the next opening.
+TEST(CellListPlacement, HardTextEntriesAreFoundShownWholeAndStoredAsTheyRead) {
+  const QString backslash = QStringLiteral("乗俓僜");  // each GBK second byte a backslash
+  const QString braces = QStringLiteral("亄倉");        // GBK second bytes '{' and '}'
+  const QString mixed = backslash + QStringLiteral("™😀");
+  PlacedGrid g;
+  g.d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = 1"), {Variant(mixed)});
+  g.d.items.Close();
+  g.d.items.Open();
+  TAxisBarX* name = g.Column("Name");
+  name->PickList() = QStringList{braces, mixed, QStringLiteral("™"), QStringLiteral("😀😀😀😀😀😀😀😀😀😀")};
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->Text(), mixed);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  EXPECT_EQ(list->ItemIndex(), 1);
+  const QFontMetrics metrics(list->font());
+  for (int i = 0; i < list->Count(); ++i)
+    EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(list->ItemText(i))) << i;
+  g.Key(Qt::Key_Up);
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(editor->Text(), braces);
+  if (g.d.items.State() != dsBrowse) g.d.items.Post();
+  EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), braces);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_EQ(list->ItemIndex(), 0);
+  g.Key(Qt::Key_Escape);
+}
+
+}  // namespace
+}  // namespace velmora::grid
