@@ -2,6 +2,7 @@
 // item, or the column's update hook raises.
 #include "paint_fixture.h"
 
+#include "grid/base/edits/calculator.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_listbox.h"
 
@@ -73,6 +74,50 @@ TEST(RefusedListChoices, ARefusedPickIsToldOnceAndTheEditorStaysOnTheCell) {
       column->OnUpdateData = nullptr;
       if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
     }
+  }
+  SetErrorReporter(previous);
+}
+
+// The calendar's day and the calculator's result, refused by the column's hook: told once, the
+// record keeps its value, and the editor stays on the cell with the keyboard.
+TEST(RefusedListChoices, ARefusedDayOrResultIsToldOnce) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool calendar : {true, false}) {
+    SCOPED_TRACE(calendar ? "calendar" : "calculator");
+    errors.clear();
+    EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price, Made FROM items ORDER BY ID"), 700, [](AxisDb& d) {
+      d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+      d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+    });
+    TAxisBarX* column = g.Column(calendar ? "Made" : "Price");
+    if (!calendar) column->SetButtonStyle(cbsDropDown);
+    column->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+      throw DataSetError(QStringLiteral("Not now"));
+    };
+    const QString stored = column->GetField()->Text();
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    QWidget* list = editor->ActiveList();
+    ASSERT_TRUE(list && list->isVisible());
+    if (calendar) {
+      QTest::keyClick(list, Qt::Key_Right);
+      QTest::keyClick(list, Qt::Key_Return);
+    } else {
+      g.Keys(QStringLiteral("7"));
+      g.Key(Qt::Key_Return);
+      if (list->isVisible()) g.Key(Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Not now")});
+    EXPECT_EQ(column->GetField()->Text(), stored);
+    EXPECT_TRUE(editor->isVisible());
+    // The window's focus stays in the cell (whether the window is active again is the platform's).
+    EXPECT_EQ(editor->window()->focusWidget(), editor->Body());
+    column->OnUpdateData = nullptr;
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
   }
   SetErrorReporter(previous);
 }
