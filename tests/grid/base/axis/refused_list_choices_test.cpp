@@ -122,5 +122,42 @@ TEST(RefusedListChoices, ARefusedDayOrResultIsToldOnce) {
   SetErrorReporter(previous);
 }
 
+// The grid's columns laid out anew while a cell's pick list is open (its column moved, the grid
+// resized, a column before it widened): the choice taken next goes to the column the list was
+// opened for, or nowhere, never into the column now standing at its place.
+TEST(RefusedListChoices, AChoiceAfterTheColumnsMovedGoesToItsOwnColumnOnly) {
+  const struct {
+    const char* name;
+    std::function<void(PickGrid&, TAxisBarX*)> change;
+  } changes[] = {
+      {"its column moved to the end", [](PickGrid&, TAxisBarX* c) { c->SetIndex(4); }},
+      {"the column before it moved after it", [](PickGrid& g, TAxisBarX*) { g.Column("Name")->SetIndex(3); }},
+      {"the grid resized", [](PickGrid& g, TAxisBarX*) { g.grid.resize(300, 100); }},
+      {"a column before it widened", [](PickGrid& g, TAxisBarX*) { g.grid.SetColWidths(g.Column("Name")->Index() + 1, 200); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    PickGrid g;
+    TAxisBarX* state = g.Column("State");
+    state->PickList() = QStringList{QStringLiteral("Y"), QStringLiteral("N")};
+    const QString others = QStringLiteral("SELECT ID || Name || Price || ifnull(Qty, '') FROM items WHERE ID = 1");
+    const QString before = g.d.db.Text(others);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->ListVisible());
+    c.change(g, state);
+    QApplication::processEvents();
+    if (editor->ListVisible()) {
+      editor->PickListBox()->SetItemIndex(1);
+      g.Key(Qt::Key_Return);
+    }
+    if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(others), before);
+    const QString stored = g.d.db.Text(QStringLiteral("SELECT State FROM items WHERE ID = 1"));
+    EXPECT_TRUE(stored == QStringLiteral("Y") || stored == QStringLiteral("N")) << stored.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -7,6 +7,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/mru_list.h"
 #include "grid/base/tools/mru_listbox.h"
@@ -597,6 +598,51 @@ TEST(CellEditorLeaving, TheWheelOverTheRowsNeverCarriesAnOpenDropDownToAnotherRe
     if (t.d.items.State() != dsBrowse) t.d.items.Post();
     EXPECT_EQ(t.Stored(others), before);
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+  }
+}
+
+// Another window taking the focus while a cell's drop-down is open (the user clicks into another
+// of the program's windows): the drop-down closes untaken, its button comes up, nothing is told,
+// and back in the grid the cell's drop-down opens again.
+TEST(CellEditorLeaving, AnotherWindowTakingTheFocusClosesAnOpenDropDownUntaken) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    AddMade(t);
+    SqliteQueryDataSet kinds{t.d.db.Main()};
+    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    c.arrange(t, kinds);
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    const QString made = t.d.F("Made")->AsString();
+    c.open(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+    if (t.Editor()->ListVisible()) t.Key(Qt::Key_Down);
+    QLineEdit other;
+    other.move(t.window.geometry().right() + 20, t.window.geometry().top());
+    ASSERT_TRUE(ShowActive(&other));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !AnyPopupShown(t); }));
+    EXPECT_FALSE(t.Editor()->ListVisible());
+    if (t.Editor()->ButtonControlCount() > 0) {
+      EXPECT_FALSE(t.Editor()->ButtonControl(0)->AlwaysDown());
+    }
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    if (t.d.items.State() != dsBrowse) t.d.items.Post();
+    EXPECT_EQ(t.d.F(c.column)->AsString(), c.stored.isNull() ? made : c.stored);
+    // Back in the grid, the cell's drop-down opens again.
+    ASSERT_TRUE(ShowActive(t.grid));
+    if (!t.EditorShown()) t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Editor()->Body()->setFocus();
+    c.open(t);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+    t.Key(Qt::Key_Escape);
+    t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
   }
 }
 
