@@ -8,6 +8,9 @@
 #include "grid/base/tools/drop_down_form_params.h"
 #include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/data_types.h"
 
 #include "data/field.h"
 
@@ -137,6 +140,45 @@ TEST(DropDownFormValues, AGridFreedWhileItsFormIsOpenLeavesTheClosingNothingToRe
     QApplication::processEvents();
     EXPECT_FALSE(form.isVisible());
   }
+}
+
+// An accepted form whose values the record refuses (a value the field cannot hold, a post the
+// dataset refuses): the refusal is told once, nothing reaches the table, the form is closed, its
+// button is up, and the next press opens it again.
+TEST(DropDownFormValues, ARefusedAcceptIsToldOnceAndTheFormOpensAgain) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool refusePost : {false, true}) {
+    SCOPED_TRACE(refusePost ? "post refused" : "a value the field cannot hold");
+    errors.clear();
+    FormBench b;
+    ValuesForm form;
+    TDropDownFormCallParamsX& params = b.Name()->DropDownFormParams();
+    params.SetDropDownForm(&form);
+    params.PassParams = pspByFieldNamesX;
+    params.AssignBackFieldNames = QStringLiteral("Qty");
+    form.back = {{QStringLiteral("Qty"), refusePost ? QStringLiteral("8") : QStringLiteral("lots")}};
+    Subscription refusal;
+    if (refusePost) refusal = b.d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+    TDBAxisGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(form.isVisible());
+    form.SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+    EXPECT_EQ(b.Stored("Qty"), QStringLiteral("3"));
+    EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+    bool handled = false;
+    editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+    EXPECT_TRUE(handled);
+    EXPECT_TRUE(form.isVisible());
+    form.close();
+    QApplication::processEvents();
+    refusal.Reset();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+  }
+  SetErrorReporter(previous);
 }
 
 }  // namespace
