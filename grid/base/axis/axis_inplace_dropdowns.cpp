@@ -15,6 +15,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/mru_list.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
@@ -154,8 +155,10 @@ void TDBAxisGridInplaceEdit::DropDown() {
     const QFontMetrics metrics(font());
     int widest = 0;
     for (const QString& item : items) widest = std::max(widest, metrics.horizontalAdvance(item));
-    const int frame = box->width() - box->viewport()->width();
-    boxWidth = std::max(boxWidth, widest + 4 + std::max(frame, 0));
+    // The rows' width is what stays of the list beside its frame and, when the items outnumber
+    // the rows, its scroll bar: the widest item fits there.
+    const int chrome = box->GetBorderHeight() + (count > rows ? VerticalScrollBarWidthX() : 0);
+    boxWidth = std::max(boxWidth, widest + 4 + chrome);
     box->resize(boxWidth, height);
     int selected = -1;
     // Without case, as the column's own lookups compare.

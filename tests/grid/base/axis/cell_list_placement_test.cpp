@@ -111,5 +111,31 @@ TEST(CellListPlacement, HardTextEntriesAreFoundShownWholeAndStoredAsTheyRead) {
   g.Key(Qt::Key_Escape);
 }
 
+// A pick list longer than its rows shows a scroll bar; its widest entry still fits the rows beside
+// the bar, on the first opening as on the next.
+TEST(CellListPlacement, TheWidestEntryFitsBesideTheScrollBar) {
+  for (const int rows : {3, 7}) {
+    SCOPED_TRACE(rows);
+    PlacedGrid g;
+    TAxisBarX* state = g.Column("State");
+    QStringList picks;
+    for (int i = 0; i < 9; ++i) picks << QStringLiteral("p%1").arg(i);
+    picks << QString(30, QChar(u'W'));
+    state->PickList() = picks;
+    state->DropDownRows = unsigned(rows);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    for (int opening = 0; opening < 2; ++opening) {
+      g.Key(Qt::Key_Down, Qt::AltModifier);
+      TPopupListboxX* list = editor->PickListBox();
+      ASSERT_TRUE(list && list->isVisible());
+      QApplication::processEvents();
+      const QFontMetrics metrics(list->font());
+      EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(picks.last())) << "opening " << opening;
+      g.Key(Qt::Key_Escape);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
