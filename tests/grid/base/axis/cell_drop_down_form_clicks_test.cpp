@@ -6,6 +6,7 @@
 #include "grid/base/tools/drop_down_form_params.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/error_reporter.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -61,6 +62,33 @@ TEST(CellDropDownFormClicks, TheClickThatClosesTheFormDoesNotOpenItAgain) {
     form.close();
     QApplication::processEvents();
   }
+}
+
+// A form named by a class no one registered: each click on the button tells so once, the button
+// comes back up and the cell keeps its editor.
+TEST(CellDropDownFormClicks, AnUnregisteredFormClassIsToldOncePerClick) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  {
+    EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+    TAxisBarX* name = g.Column("Name");
+    name->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("NoSuchForm"));
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    ASSERT_GT(editor->ButtonControlCount(), 0);
+    TEditButtonControlX* button = editor->ButtonControl(0);
+    ASSERT_TRUE(button->isVisible());
+    for (int click = 1; click <= 2; ++click) {
+      QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+      QApplication::processEvents();
+      EXPECT_EQ(errors, QStringList(click, QStringLiteral("Class 'NoSuchForm' is not registered")));
+      EXPECT_FALSE(button->AlwaysDown());
+      EXPECT_FALSE(button->isDown());
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_FALSE(editor->ListVisible());
+    }
+  }
+  SetErrorReporter(previous);
 }
 
 }  // namespace
