@@ -42,13 +42,18 @@ TEST(RefusedLookupChoice, IsToldOnceAndTheRecordKeepsItsKey) {
   QStringList errors;
   const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
   enum Way { kEnter, kAltUp, kClick };
-  for (const bool hook : {false, true}) {
+  enum Refusal { kEditRefused, kHookRaises, kKeyReadOnly };
+  for (const Refusal refusal : {kEditRefused, kHookRaises, kKeyReadOnly}) {
+    const bool hook = refusal == kHookRaises;
     for (const Way way : {kEnter, kAltUp, kClick}) {
-      SCOPED_TRACE(testing::Message() << (hook ? "hook raises" : "edit refused") << ", way " << int(way));
+      SCOPED_TRACE(testing::Message() << "refusal " << int(refusal) << ", way " << int(way));
       errors.clear();
       RefusingLookupCell c;
       Subscription refuseEdit;
-      if (hook) {
+      if (refusal == kKeyReadOnly) {
+        // One field of the two-part key cannot be written: the choice is silently not taken.
+        c.d.items.FieldByName(QStringLiteral("Sub"))->SetReadOnly(true);
+      } else if (hook) {
         c.column->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) {
           throw DataSetError(QStringLiteral("Not now"));
         };
@@ -61,7 +66,12 @@ TEST(RefusedLookupChoice, IsToldOnceAndTheRecordKeepsItsKey) {
       c.Key(Qt::Key_Down, Qt::AltModifier);
       QApplication::processEvents();
       auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
-      ASSERT_TRUE(list && list->isVisible());
+      if (!list || !list->isVisible()) {
+        // A cell that cannot take a key may open no list at all.
+        EXPECT_EQ(refusal, kKeyReadOnly);
+        EXPECT_TRUE(errors.isEmpty());
+        continue;
+      }
       if (way == kClick) {
         const QPoint row(20, list->TitleHeight() + 2 * list->RowPitch() + list->RowPitch() / 2);
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
@@ -74,7 +84,7 @@ TEST(RefusedLookupChoice, IsToldOnceAndTheRecordKeepsItsKey) {
       QApplication::processEvents();
       EXPECT_FALSE(list->isVisible());
       EXPECT_FALSE(editor->ListVisible());
-      EXPECT_EQ(errors, QStringList{QStringLiteral("Not now")});
+      EXPECT_EQ(errors, refusal == kKeyReadOnly ? QStringList() : QStringList{QStringLiteral("Not now")});
       EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(), 20);
       EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("Sub"))->AsInteger(), 1);
       EXPECT_EQ(c.grid.AxisEditor(), editor);
