@@ -10,6 +10,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QScreen>
 #include <QtTest/QTest>
 
@@ -134,6 +135,43 @@ TEST(CellListPlacement, TheWidestEntryFitsBesideTheScrollBar) {
       EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(picks.last())) << "opening " << opening;
       g.Key(Qt::Key_Escape);
     }
+  }
+}
+
+// Hard text committed by an input method while the pick list is open: the entry it begins is
+// chosen and completes the cell's text, and Enter stores that entry as it reads.
+TEST(CellListPlacement, HardTextCommittedIntoAnOpenPickListChoosesItsEntry) {
+  const struct {
+    const char* name;
+    QString commit;
+    QString entry;
+  } cases[] = {
+      {"a backslash byte", QStringLiteral("乗"), QStringLiteral("乗俓僜™")},
+      {"brace bytes", QStringLiteral("亄"), QStringLiteral("亄倉")},
+      {"an emoji", QStringLiteral("😀"), QStringLiteral("😀 smile")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlacedGrid g;
+    TAxisBarX* name = g.Column("Name");
+    name->PickList() = QStringList{QStringLiteral("Kettle"), QStringLiteral("乗俓僜™"), QStringLiteral("亄倉"),
+                                   QStringLiteral("😀 smile")};
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    TPopupListboxX* list = editor->PickListBox();
+    ASSERT_TRUE(list && list->isVisible());
+    editor->SelectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(c.commit);
+    QApplication::sendEvent(editor->Body(), &commit);
+    EXPECT_EQ(editor->Text(), c.entry);
+    ASSERT_GE(list->ItemIndex(), 0);
+    EXPECT_EQ(list->ItemText(list->ItemIndex()), c.entry);
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), c.entry);
   }
 }
 
