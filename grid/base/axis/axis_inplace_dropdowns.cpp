@@ -245,9 +245,12 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
   QPointer<TDBAxisGridInplaceEdit> self(this);
   const auto refocus = qScopeGuard([self] {
     if (!self || !self->axisGrid_ || !self->axisGrid_->isVisible() || self->axisGrid_->Destroying()) return;
-    // The editor keeps the keyboard while it shows; otherwise the grid takes it.
-    if (self->isVisible() && self->Body()) self->Body()->setFocus(Qt::OtherFocusReason);
-    else self->axisGrid_->setFocus(Qt::OtherFocusReason);
+    // Run while a refusal may be on its way out: nothing the focus change raises may leave here.
+    GuardedCall([&] {
+      // The editor keeps the keyboard while it shows; otherwise the grid takes it.
+      if (self->isVisible() && self->Body()) self->Body()->setFocus(Qt::OtherFocusReason);
+      else self->axisGrid_->setFocus(Qt::OtherFocusReason);
+    });
   });
   if (list) list->hide();
   if (dataList) {
