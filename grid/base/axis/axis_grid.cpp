@@ -155,7 +155,14 @@ void TAxisGridDataLinkX::RecordChanged(Field* field) {
   const TInplaceEdit* editor = grid_->InplaceEditor();
   const bool stillTyped =
       modified_ && field && editor && editor->GetWindowVisible() && !grid_->EditorFollowsField(field);
-  grid_->RecordChanged(field);
+  {
+    // Typed text the record's own change replaces is dropped: the editor reloading meanwhile
+    // (hidden and shown again) must not write it back over the new value as its focus leaves.
+    const bool wasUpdating = updating_;
+    if (modified_ && !stillTyped) updating_ = true;
+    const auto restore = qScopeGuard([&] { updating_ = wasUpdating; });
+    grid_->RecordChanged(field);
+  }
   modified_ = stillTyped;
 }
 

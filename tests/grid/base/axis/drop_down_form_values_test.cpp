@@ -181,5 +181,43 @@ TEST(DropDownFormValues, ARefusedAcceptIsToldOnceAndTheFormOpensAgain) {
   SetErrorReporter(previous);
 }
 
+// Text typed into the cell before its form opens: the value the accepted form writes is what the
+// cell shows and what the record keeps once the cell is left; the typed text is not written over
+// it.
+TEST(DropDownFormValues, TheAcceptedValueReplacesTextTypedBeforeTheFormOpened) {
+  FormBench b;
+  ValuesForm form;
+  b.Name()->DropDownFormParams().SetDropDownForm(&form);
+  b.Name()->DropDownFormParams().PassParams = pspFieldValueX;
+  form.back = {{QStringLiteral("Name"), QStringLiteral("Samovar")}};
+  b.grid->MoveCurrentCell(b.Name()->Index() + 1, 1, true, true, true);
+  b.grid->ShowEditor();
+  TDBAxisGridInplaceEdit* editor = b.grid->AxisEditor();
+  ASSERT_TRUE(editor);
+  editor->Body()->setFocus();
+  editor->SelectAll();
+  QTest::keyClicks(editor->Body(), QStringLiteral("Urn"));
+  ASSERT_EQ(editor->Text(), QStringLiteral("Urn"));
+  bool handled = false;
+  editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+  ASSERT_TRUE(handled);
+  ASSERT_TRUE(form.isVisible());
+  EXPECT_EQ(form.given, (std::map<QString, QString>{{QStringLiteral("Name"), QStringLiteral("Urn")}}));
+  form.SetModalResult(mrOkX);
+  QApplication::processEvents();
+  EXPECT_FALSE(form.isVisible());
+  // The record was in edit already (the typing put it there): the value waits in it for the post.
+  EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("Samovar"));
+  if (b.grid->AxisEditor() && b.grid->AxisEditor()->isVisible()) {
+    EXPECT_EQ(b.grid->AxisEditor()->Text(), QStringLiteral("Samovar"));
+  }
+  // Leaving the cell for the next column.
+  b.grid->setFocus();
+  b.grid->MoveCurrentCell(b.Name()->Index() + 2, 1, true, true, true);
+  QApplication::processEvents();
+  if (b.d.items.State() != dsBrowse) b.d.items.Post();
+  EXPECT_EQ(b.Stored("Name"), QStringLiteral("Samovar"));
+}
+
 }  // namespace
 }  // namespace velmora::grid
