@@ -13,6 +13,9 @@
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/edits/calculator.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/dyn_vars.h"
 
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -644,6 +647,41 @@ TEST(CellEditorLeaving, AnotherWindowTakingTheFocusClosesAnOpenDropDownUntaken) 
     t.Key(Qt::Key_Escape);
     t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
   }
+}
+
+// Text typed into a cell, then the cell's drop-down form opened by a click on its button and
+// accepted with another value: the form's value is what the cell shows and what the table keeps
+// once the row is left.
+TEST(CellEditorLeaving, AFormsAcceptedValueIsKeptOverTextTypedBeforeIt) {
+  Bench t;
+  TCustomDropDownFormX form;
+  form.resize(160, 90);
+  form.OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    vars->DynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("Samovar")));
+  };
+  t.Col("Name")->DropDownFormParams().SetDropDownForm(&form);
+  t.Col("Name")->DropDownFormParams().PassParams = pspFieldValueX;
+  t.Show(kNoTabs);
+  t.Key(Qt::Key_F2);
+  ASSERT_TRUE(t.EditorShown());
+  t.Editor()->SelectAll();
+  t.Type(QStringLiteral("urn"));
+  ASSERT_EQ(t.Editor()->Text(), QStringLiteral("urn"));
+  ASSERT_GT(t.Editor()->ButtonControlCount(), 0);
+  QWidget* button = t.Editor()->ButtonControl(0);
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }));
+  form.SetModalResult(mrOkX);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
+  QApplication::processEvents();
+  if (t.EditorShown()) {
+    EXPECT_EQ(t.Editor()->Text(), QStringLiteral("Samovar"));
+  }
+  ASSERT_TRUE(ShowActive(t.grid));
+  t.Key(Qt::Key_Down);
+  if (t.d.items.State() != dsBrowse) t.d.items.Post();
+  EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), QStringLiteral("Samovar"));
+  EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
 }
 
 // A menu of the window opened over the editor (a tool button's, the menu bar's), whose item
