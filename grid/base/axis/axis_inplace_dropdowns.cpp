@@ -115,6 +115,8 @@ void TDBAxisGridInplaceEdit::DropDown() {
   QWidget* list = activeList_;
   IPopupDataListX* dataList = ActiveDataList();
   if (dataList && !GetColumnListDataSetX(column)) return;
+  // A refusal told at an earlier closing is no longer the one a hand-back can follow.
+  choiceRefused_ = false;
   list->resize(width(), list->height());
   Field* field = column->GetField();
   if (dataList) {
