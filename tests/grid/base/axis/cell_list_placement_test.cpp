@@ -4,6 +4,7 @@
 #include "paint_fixture.h"
 
 #include "grid/base/edits/calculator.h"
+#include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/popup_month_calendar.h"
 
@@ -172,6 +173,40 @@ TEST(CellListPlacement, HardTextCommittedIntoAnOpenPickListChoosesItsEntry) {
     EXPECT_FALSE(list->isVisible());
     if (g.d.items.State() != dsBrowse) g.d.items.Post();
     EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), c.entry);
+  }
+}
+
+// The recent values under the cell, or above the cell's text when the grid stands at the screen's foot
+// and the box would not fit below; on the screen either way, right to left too.
+TEST(CellListPlacement, RecentValuesStandUnderTheTextOrAboveItAtTheScreensFoot) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QStringList values;
+  for (int i = 0; i < 7; ++i) values << QStringLiteral("Kettle %1").arg(i);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const bool atFoot : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "rtl" : "ltr") << (atFoot ? ", foot" : ""));
+      PlacedGrid g;
+      g.grid.setLayoutDirection(direction);
+      ASSERT_TRUE(ShowActive(&g.grid));
+      g.grid.move(screen.left() + 10, atFoot ? screen.bottom() - g.grid.frameGeometry().height() - 2 : screen.top() + 20);
+      QApplication::processEvents();
+      TDBAxisGridInplaceEdit* editor = g.EditRemembering(g.Column("Name"), values);
+      ASSERT_TRUE(editor);
+      g.Keys(QStringLiteral("K"));
+      QWidget* box = editor->MRUListBox();
+      ASSERT_TRUE(box && box->isVisible());
+      const QRect cell(editor->mapToGlobal(QPoint(0, 0)), editor->size());
+      const QRect shown = box->frameGeometry();
+      EXPECT_TRUE(screen.contains(shown));
+      if (atFoot) {
+        // Above the text, which it stands on as it stands under it.
+        ASSERT_GT(shown.height(), screen.bottom() - cell.bottom());
+        EXPECT_LT(shown.bottom(), editor->mapToGlobal(editor->GetEditRect().topLeft()).y());
+      } else {
+        EXPECT_GE(shown.top(), cell.bottom());
+      }
+      g.Key(Qt::Key_Escape);
+    }
   }
 }
 
