@@ -498,6 +498,8 @@ bool TCustomDBAxisGridX::event(QEvent* e) {
     });
     return true;
   }
+  // A deferred deletion frees the grid inside the base handling: nothing of it is left to read.
+  if (e->type() == QEvent::DeferredDelete) return TCustomGridX::event(e);
   const bool result = TCustomGridX::event(e);
   // The frame puts its own widths back as contents margins when polished or restyled.
   if (ownBorderWidth_ > 0 && contentsMargins() != OwnBorderMargins()) setContentsMargins(OwnBorderMargins());

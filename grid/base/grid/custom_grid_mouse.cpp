@@ -12,6 +12,7 @@
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QTimerEvent>
 
@@ -602,12 +603,16 @@ void TCustomGridX::ButtonDown(QMouseEvent* event, int extraShift) {
   const int shift = ShiftStateOfX(event->modifiers()) | extraShift;
   lastMousePos_ = p;
   TGridCoord cell{-1, -1};
+  // A press may open a menu that waits; an item of it may free the grid meanwhile.
+  QPointer<TCustomGridX> alive(this);
   if (button == mbLeft) {
     cell = CalcCoordFromPoint(p.x(), p.y(), CalcDrawInfo());
     mouseDownCell_ = cell;
     MouseDown(button, shift, p.x(), p.y());
+    if (!alive) return;
   } else {
     MouseDown(button, shift, p.x(), p.y());
+    if (!alive) return;
     cell = CalcCoordFromPoint(p.x(), p.y(), CalcDrawInfo());
     mouseDownCell_ = cell;
   }
@@ -674,8 +679,9 @@ void TCustomGridX::mouseDoubleClickEvent(QMouseEvent* event) {
     }
     const bool report = CanReportCellClick(p);
     lastMousePos_ = p;
+    QPointer<TCustomGridX> alive(this);
     MouseDown(button, shift | ssDoubleX, p.x(), p.y());
-    if (!report) return;
+    if (!alive || !report) return;
     const TGridCoord cell = CalcCoordFromPoint(p.x(), p.y(), CalcDrawInfo());
     if (Valid(cell) && cell == mouseDownCell_) ReportCellMouse(true, cell, button, shift | ssDoubleX, p);
   });

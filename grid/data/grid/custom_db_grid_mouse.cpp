@@ -248,6 +248,8 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   // A press in the grid leaves the search panel's editor.
   searchPanel_->SetSearchEditorMode(false);
   if (!Designing() && !AcquireFocus()) return;
+  // A menu a press opens holds it until it closes; an item may have freed the grid by then.
+  QPointer<TCustomDBGridX> alive(this);
   PressEndX end = PressEndX::Fire;
   if (!rowPanel_->MouseDown(button, shift, x, y)) {
     const TGridCoord cell = MouseCoord(x, y);
@@ -275,6 +277,7 @@ void TCustomDBGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
       case PressAreaX::FooterRows: FooterRowPress(button, type); break;
     }
   }
+  if (!alive) return;
   // Every press of an inactive grid is reported, also one that started a gesture of its own.
   if (end == PressEndX::Silent && !DataLinkX().Active()) end = PressEndX::Fire;
   if (end == PressEndX::Fire && OnMouseDown) OnMouseDown(this, button, shift, x, y);
@@ -343,7 +346,9 @@ TCustomDBGridX::PressEndX TCustomDBGridX::ColumnSelectPress(int shift, const TCe
 // The indicator title: the centre decides (its menu, or selecting everything), then the base.
 TCustomDBGridX::PressEndX TCustomDBGridX::IndicatorTitlePress(TMouseButtonX button, int shift, int x, int y,
                                                              const TGridCoord& cell) {
+  QPointer<TCustomDBGridX> alive(this);
   GridCenter(this).IndicatorTitleMouseDown(this, cell, button, shift, x, y);
+  if (!alive) return PressEndX::Silent;  // MouseDown sees the grid gone too
   InvalidateEditor();
   return FixedRowsToBase(button, shift, x, y);
 }

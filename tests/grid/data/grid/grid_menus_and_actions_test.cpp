@@ -11,6 +11,7 @@
 #include "grid/base/tools/popup_menu.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/st_column_filter.h"
+#include "grid/data/panels/indicator_title.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include <QClipboard>
@@ -194,6 +195,62 @@ TEST_F(GridMenusTest, AMenuItemThatFreesTheGridRunsOnce) {
   QApplication::processEvents();
   EXPECT_EQ(ran, 1);
   EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+// The indicator title's menu holds the press until it closes: an item of the grid's own that
+// frees the grid, at once or by closing its window, leaves nothing of it touched when the press
+// returns.
+TEST_F(GridMenusTest, AnIndicatorTitleMenuItemThatFreesTheGridRunsOnce) {
+  for (const bool byClosing : {false, true}) {
+    SCOPED_TRACE(byClosing ? "window closed" : "grid deleted");
+    if (!grid) {
+      grid = new RecordingGrid;
+      grid->move(60, 60);
+      ShowGrid(*grid, d.source, 500, 240);
+    }
+    int ran = 0, downs = 0;
+    QPointer<RecordingGrid> alive(grid);
+    TPopupMenuX own;
+    QAction* closing = own.addAction(QStringLiteral("Close"));
+    QObject::connect(closing, &QAction::triggered, [&] {
+      ++ran;
+      if (byClosing) {
+        grid->setAttribute(Qt::WA_DeleteOnClose);
+        grid->close();
+        return;
+      }
+      delete grid;
+      grid = nullptr;
+    });
+    grid->IndicatorTitle().SetTitleButton(true);
+    grid->IndicatorTitle().SetDropdownMenu(&own);
+    grid->OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { ++downs; };
+    ASSERT_TRUE(ShowActive(grid));
+    bool clicked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QMenu* menu = OpenMenu();
+      if (!menu || clicked || !menu->actions().contains(closing)) return;
+      clicked = true;
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(closing).center());
+    });
+    poll.start(10);
+    QWidget* viewport = grid->viewport();
+    const QPoint corner = grid->CellRect(0, 0).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, corner);
+    QWidget standIn;
+    QTest::mouseRelease(alive ? viewport : &standIn, Qt::LeftButton, {}, corner);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alive.isNull(); }));
+    grid = nullptr;
+    QApplication::processEvents();
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(ran, 1);
+    // A grid deleted at once reports nothing; one whose window closes is freed only later.
+    if (!byClosing) {
+      EXPECT_EQ(downs, 0);
+    }
+    EXPECT_EQ(OpenMenu(), nullptr);
+  }
 }
 
 // ---- the group footer's value menu -------------------------------------------------------------------
