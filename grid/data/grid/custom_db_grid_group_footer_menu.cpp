@@ -46,6 +46,14 @@ TPopupMenuX* TCustomDBGridX::BuildGroupFooterValueMenu(TGridDataGroupFooterColum
 void TCustomDBGridX::ApplyGroupFooterMenuChoice(QAction* sender) {
   auto* entry = dynamic_cast<TDBGridXMenuItem*>(sender);
   if (!entry || !entry->FooterItem) return;
+  // The columns may have been rebuilt while the menu was open, taking the item with them.
+  const TDBGridXDataGroupsX& grouping = DataGrouping();
+  bool live = false;
+  for (int f = 0; f < grouping.FootersCount() && !live; ++f) {
+    const TGridDataGroupFooterX* footer = grouping.Footer(f);
+    for (int i = 0; i < footer->ColumnItemsCount() && !live; ++i) live = footer->ColumnItem(i) == entry->FooterItem;
+  }
+  if (!live) return;
   entry->FooterItem->SetValueType(TGroupFooterValueTypeX(entry->Tag));
 }
 

@@ -301,6 +301,10 @@ bool TCustomDBGridX::DoContextPopup(QPoint pos) {
       popup(BuildGroupFooterValueMenu(item), true);
       if (!alive) return true;
       handled = true;
+      // The columns may have been rebuilt meanwhile (the data reopened): the column is gone.
+      bool kept = false;
+      for (int i = 0; i < DBColumns().Count() && !kept; ++i) kept = GetColumn(i) == column;
+      if (!kept) column = nullptr;
     }
   }
   // The title row's menu (the column title's, else the grid's for all titles), else the column's;

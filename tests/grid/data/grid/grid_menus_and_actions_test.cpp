@@ -336,6 +336,36 @@ TEST_F(FooterValueMenuTest, TheGridFreedWhileTheMenuIsOpen) {
   EXPECT_EQ(OpenMenu(), nullptr);
 }
 
+// The data reopened while the footer's menu is open rebuilds the columns, which ends the
+// grouping and takes the footer's items: neither the menu closing nor a choice made in it
+// reaches the old ones, and the grid shows the reopened records.
+TEST_F(FooterValueMenuTest, TheColumnsRebuiltWhileTheMenuIsOpen) {
+  for (const char* choice : {"", "Sum"}) {
+    SCOPED_TRACE(*choice ? choice : "closed");
+    TDBGridXDataGroupsX& grouping = grid->DataGrouping();
+    if (ShownRows(grouping.GroupDataTree()) != "a #1 #2 #4 f b #3 f") {
+      while (grouping.GroupLevelsCount() > 0) grouping.DeleteGroupLevel(0);
+      grouping.AddGroupLevel(grouping.GroupColumnOf(grid->GetColumn(1)));
+      Item(3)->SetRunTimeCustomizable(true);
+      QApplication::processEvents();
+    }
+    ASSERT_EQ(ShownRows(grouping.GroupDataTree()), "a #1 #2 #4 f b #3 f");
+    RightClickFooter(3, [&](QMenu* menu) {
+      dataSet_.Close();
+      dataSet_.Open();
+      QApplication::processEvents();
+      QAction* chosen = nullptr;
+      for (QAction* a : menu->actions())
+        if (a->text() == QLatin1String(choice)) chosen = a;
+      if (chosen) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+      if (menu->isVisible()) menu->close();
+    });
+    EXPECT_EQ(captions, (QStringList{"Sum", "Max", "Min", "Count", "Average", "(Empty)"}));
+    EXPECT_EQ(ShownRows(grouping.GroupDataTree()), "#1 #2 #3 #4");
+    EXPECT_EQ(Item(3)->ValueType(), gfvNonX) << "the new item keeps its own aggregate";
+  }
+}
+
 // The grid hidden while the footer's menu is open: a choice made then still takes.
 TEST_F(FooterValueMenuTest, TheGridHiddenWhileTheMenuIsOpen) {
   RightClickFooter(3, [this](QMenu* menu) {
