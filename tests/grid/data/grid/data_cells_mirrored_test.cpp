@@ -10,6 +10,9 @@
 #include <QScopeGuard>
 #include <QPixmap>
 
+#include <functional>
+#include <vector>
+
 namespace velmora::grid {
 namespace {
 
@@ -87,6 +90,80 @@ TEST_F(MirroredDataCells, ThePictureBeforeTheTextStandsAtTheLeadingEdge) {
     if (rtl) EXPECT_LT(last, cell.right() - 12);
     else EXPECT_GT(first, cell.left() + 12);
     column->SetImageList(nullptr);
+  }
+}
+
+// The leftmost and rightmost columns where two pictures of one cell differ.
+std::pair<int, int> DifferenceSpan(const QImage& a, const QImage& b) {
+  int first = -1, last = -1;
+  for (int x = 0; x < a.width(); ++x)
+    for (int y = 0; y < a.height(); ++y)
+      if (a.pixel(x, y) != b.pixel(x, y)) {
+        if (first < 0) first = x;
+        last = x;
+        break;
+      }
+  return {first, last};
+}
+
+// Right to left, a title, a record's text and a footer stand where their alignment puts them
+// whether or not their end ellipsis is on, as long as the text fits: the ellipsis changes how a
+// text that does not fit ends, not where a text that fits stands. (The two ways of drawing round
+// a text's width each their own way, and a right-aligned line ends 3 pixels before the edge one
+// way, the cell's margin before it the other.)
+TEST_F(MirroredDataCells, AFittingTextStandsAtOnePlaceWithOrWithoutItsEndEllipsis) {
+  Show(true);
+  grid.SetFooterRowCount(1);
+  name->Footer().SetValueType(fvtStaticText);
+  struct Part {
+    const char* what;
+    std::function<void(bool)> setEllipsis;
+    std::function<void(bool)> showText;  // off: the cell as it looks without its text
+    std::function<QRect()> cell;
+  } parts[] = {
+      {"title", [&](bool on) { name->Title().SetEndEllipsis(on); },
+       [&](bool on) { name->Title().SetCaption(on ? QStringLiteral("Name") : QStringLiteral(" ")); },
+       [&] { return grid.CellRect(grid.IndicatorOffset() + name->Index(), 0); }},
+      {"record", [&](bool on) { name->SetEndEllipsis(on); },
+       [](bool) {},  // judged against its plain ground instead
+       [&] { return Cell(2); }},
+      {"footer", [&](bool on) { name->Footer().SetEndEllipsis(on); },
+       [&](bool on) { name->Footer().SetValue(on ? QStringLiteral("total") : QString()); },
+       [&] { return grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.RowCount()); }},
+  };
+  for (const Part& part : parts) {
+    SCOPED_TRACE(part.what);
+    const bool record = std::string(part.what) == "record";
+    part.showText(false);
+    const QImage blank = Shot().copy(part.cell());
+    part.showText(true);
+    const int lead = part.cell().width();
+    int left = -1, right = -1;
+    for (const FieldAlignment alignment : {taLeftJustify, taRightJustify, taCenter}) {
+      SCOPED_TRACE(testing::Message() << "aligned " << int(alignment));
+      name->SetAlignment(alignment);
+      name->Title().SetAlignment(alignment);
+      name->Footer().SetAlignment(alignment);
+      std::pair<int, int> spans[2];
+      for (const bool on : {false, true}) {
+        part.setEllipsis(on);
+        const QImage look = Shot().copy(part.cell());
+        spans[on] = record ? InkSpan(look, look.rect().adjusted(1, 2, -2, -3), look.pixel(1, look.height() / 2))
+                           : DifferenceSpan(look, blank);
+        ASSERT_GE(spans[on].first, 0) << "ellipsis " << on;
+      }
+      part.setEllipsis(false);
+      const int tolerance = alignment == taLeftJustify ? 0 : alignment == taCenter ? 1 : 3;
+      EXPECT_LE(std::abs(spans[0].first - spans[1].first), tolerance)
+          << "without the ellipsis from " << spans[0].first << ", with it from " << spans[1].first;
+      EXPECT_LE(std::abs(spans[0].second - spans[1].second), tolerance);
+      if (alignment == taLeftJustify) left = spans[0].first;
+      if (alignment == taRightJustify) right = spans[0].second;
+    }
+    // The alignment moves the text: left-aligned starts in the cell's left half, right-aligned
+    // ends in its right half.
+    EXPECT_LT(left, lead / 2);
+    EXPECT_GT(right, lead / 2);
   }
 }
 
