@@ -14,8 +14,10 @@
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/search_panel.h"
 
+#include <QFontMetrics>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora::grid {
@@ -50,7 +52,9 @@ struct PanelRowsGridX {
     grid.RowPanel().SetActive(true);
     if (around == AroundX::Footer) grid.SetFooterRowCount(2);
     if (around == AroundX::PixelRows) grid.VertScrollBar().SetSmoothStep(true);
-    ShowGrid(grid, source, 240, 320);
+    // In row panels the titles are as tall as a panel: the grid leaves a data area under twelve
+    // lines of titles and the search panel whatever the font's height.
+    ShowGrid(grid, source, 240, std::max(400, 24 * QFontMetrics(grid.font()).height()));
     QApplication::setActiveWindow(&grid);
     grid.setFocus();
     if (around == AroundX::Grouped) {
