@@ -207,8 +207,12 @@ TEST_F(RecordWindowChanges, ChangesWhileTheGridIsHidden) {
 // The window grows and shrinks with the grid at the top, in the middle and at the end of the
 // data: the current record stays in view and the rows stay full.
 TEST_F(RecordWindowChanges, ResizedAtTheEdgesOfTheData) {
+  // The lowest grid: the title, one record's row and the footer, whatever the font's height.
+  const int frame = grid.height() - grid.ClientSize().height();
+  const int lowest = frame + grid.GetRowHeights(0) + grid.GetRowHeights(grid.TitleOffset()) +
+                     grid.RowRect(grid.RowCount()).height() + 4;
   for (const int recNo : {1, 2, 20, 39, 40}) {
-    for (const int height : {100, 300, 60, 220, 500}) {
+    for (const int height : {100, 300, lowest, 220, 500}) {
       SCOPED_TRACE(testing::Message() << "record " << recNo << ", height " << height);
       d.items.SetRecNo(recNo);
       grid.resize(400, height);
