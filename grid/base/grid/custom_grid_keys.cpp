@@ -43,7 +43,7 @@ void TabStep(KeyNavX& n) {
   const bool back = (n.shift & ssShiftX) != 0;
   const int start = n.current.X;
   // A walk starting in a frozen column never meets it again: one round of the walked columns
-  // ends it there too.
+  // ends it there too. The frozen columns Tab passes on its way in are no part of that round.
   int steps = g.ColCount() - g.FixedCols();
   // The direction holds for the whole walk; the anchor moves with the cell afterwards.
   do {
@@ -56,7 +56,8 @@ void TabStep(KeyNavX& n) {
       n.current.X = g.FixedCols();
       if (++n.current.Y > g.RowCount() - 1) n.current.Y = g.FixedRows();
     }
-  } while (!g.GetTabStops(n.current.X) && n.current.X != start && --steps > 0);
+  } while (!g.GetTabStops(n.current.X) && n.current.X != start &&
+           (n.current.X < g.FixedCols() || --steps > 0));
   n.shift = 0;
 }
 

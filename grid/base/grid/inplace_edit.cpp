@@ -209,6 +209,9 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           // see it; other texts go as they are.
           QChar ch;
           if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
+          // The desktop's Delete carries the DEL character: a key the edit carries out, never a
+          // character the cell's rule could refuse.
+          else if (key == Qt::Key_Delete) ch = QChar();
           else if (!ke->text().isEmpty()) ch = ke->text().at(0);
           else if (key == Qt::Key_Return) ch = QChar(13);
           else if (key == Qt::Key_Backspace) ch = QChar(8);

@@ -49,6 +49,35 @@ TEST(GridKeysAtTheEdges, TabFromAFrozenColumnEndsWithoutATabStopToFind) {
   }
 }
 
+// With two frozen columns Tab from the first of them passes the second before the walked ones:
+// the round that ends a walk without a tab stop still reaches a tab stop on the last column.
+TEST(GridKeysAtTheEdges, TabFromTheFirstOfTwoFrozenColumnsReachesTheLastColumnsTabStop) {
+  ShownGrid s(kDefaultGridOptions | goTabs);
+  TextGrid& g = *s.grid;
+  g.SetColCount(5);
+  g.SetRowCount(6);
+  g.SetFixedCols(2);
+  g.SetFrozenColCount(2);
+  for (int c = 0; c < 5; ++c) g.SetTabStops(c, c == 4);
+  g.FocusCell(2, 3, true);
+  s.Key(Qt::Key_Left);
+  s.Key(Qt::Key_Left);
+  ASSERT_EQ(g.Current(), GridCoordX(0, 3));
+  s.Key(Qt::Key_Tab);
+  EXPECT_EQ(g.Current(), GridCoordX(4, 3));
+  EXPECT_EQ(g.Current(), g.Anchor());
+  // With no tab stop at all the walk still ends, inside the grid.
+  g.SetTabStops(4, false);
+  s.Key(Qt::Key_Left);
+  s.Key(Qt::Key_Left);
+  s.Key(Qt::Key_Left);
+  s.Key(Qt::Key_Left);
+  ASSERT_EQ(g.Current(), GridCoordX(0, 3));
+  s.Key(Qt::Key_Tab);
+  EXPECT_GE(g.Col(), 1);
+  EXPECT_EQ(QApplication::focusWidget(), &g);
+}
+
 // The window system of the desktop gives the Delete key the DEL character as its text, where the
 // platform the grid follows types nothing: Delete is a key, never typing that starts the editor.
 TEST(GridKeysAtTheEdges, TheDeleteKeyTypesNothingIntoTheCell) {
@@ -68,6 +97,38 @@ TEST(GridKeysAtTheEdges, TheDeleteKeyTypesNothingIntoTheCell) {
   ASSERT_FALSE(s.EditorShown());
   QTest::keyClick(&g, Qt::Key_X);
   ASSERT_TRUE(QTest::qWaitFor([&] { return s.EditorShown() && s.Editor()->EditText() == QStringLiteral("x"); }));
+}
+
+// In the open editor the desktop's Delete, with its DEL character, is a key the edit carries
+// out, with Shift (cut) too, also in a cell whose character rule takes digits only.
+TEST(GridKeysAtTheEdges, TheDeleteKeyDeletesInTheEditorOfACellTakingDigitsOnly) {
+  struct Case {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    bool selectOne;
+    QString left;
+  };
+  const Case cases[] = {
+      {"Delete", Qt::NoModifier, false, QStringLiteral("1345")},
+      {"Shift+Delete cutting the selected 2", Qt::ShiftModifier, true, QStringLiteral("1345")},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions | goEditing);
+    TextGrid& g = *s.grid;
+    g.texts[{1, 1}] = QStringLiteral("12345");
+    // Every character but the digits is refused, DEL among them.
+    for (ushort ch = 32; ch < 128; ++ch)
+      if (!QChar(ch).isDigit()) g.refusedKeys += QChar(ch);
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown()) << c.what;
+    s.Key(Qt::Key_Home);
+    s.Key(Qt::Key_Right);
+    if (c.selectOne) s.Key(Qt::Key_Right, Qt::ShiftModifier);
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_Delete, QStringLiteral("\x7f"), c.modifiers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.Editor()->EditText() == c.left; }))
+        << c.what << ": " << s.Editor()->EditText().toStdString();
+    EXPECT_TRUE(s.EditorShown()) << c.what;
+  }
 }
 
 // However the focus comes in, the current cell is painted afresh with its focus frame; while the
