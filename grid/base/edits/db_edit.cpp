@@ -831,8 +831,19 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       typingIntoBody_ = !used;
       return used;
     }
-    case QEvent::InputMethod:
-      return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return EditCanModify(); });
+    case QEvent::InputMethod: {
+      ScopedFlagX committing(committingText_);
+      auto* input = static_cast<QInputMethodEvent*>(event);
+      const auto mayCompose = [this] { return EditCanModify(); };
+      if (!input->commitString().contains(QStringLiteral("\r\n"))) return DeliverCommitAsKeys(Body(), input, mayCompose);
+      // A line ending of two characters breaks the line once.
+      QInputMethodEvent oneBreak(input->preeditString(), input->attributes());
+      oneBreak.setCommitString(QString(input->commitString()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
+                               input->replacementStart(), input->replacementLength());
+      const bool taken = DeliverCommitAsKeys(Body(), &oneBreak, mayCompose);
+      event->setAccepted(oneBreak.isAccepted());
+      return taken;
+    }
     case QEvent::MouseButtonRelease: {
       // The middle button's release pastes the desktop's selection: an edit that reads pasted
       // text itself takes it as Ctrl+V gives it; else the paste starts the edit as Shift+Insert
@@ -906,6 +917,18 @@ bool TCustomDBEditX::HolderDoubleClick(QMouseEvent* press) {
 
 bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   int key = event->key();
+  // Tab moves the focus unless the edit, or the holder it edits for, wants it.
+  const bool tabWanted = WantTabs || (holderIntf_ && holderIntf_->WantsTab());
+  // A line break or tab inside committed text that the edit does not want is a typed character
+  // it drops, not a key: it presses no button of the window and moves no focus.
+  if (committingText_ && ((IsSpecialKey(key) && key != Qt::Key_Escape && !WantSpecialKey(key)) ||
+                          (key == Qt::Key_Tab && !tabWanted))) {
+    if (mruList_.DroppedDown) mruList_.CloseUp(false);
+    QChar ch = CharOfKey(event);
+    KeyPress(ch);
+    event->accept();
+    return true;
+  }
   // Enter and Esc the edit does not claim belong to the dialog's default and cancel buttons.
   if (IsSpecialKey(key) && !WantSpecialKey(key)) {
     // An open list with nothing chosen closes on the key all the same; the window's buttons
@@ -914,7 +937,7 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     event->ignore();
     return true;
   }
-  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !WantTabs) return false;
+  if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !tabWanted) return false;
   if (event->matches(QKeySequence::Paste)) {
     if (!EditCanModify() || Paste()) {
       event->accept();
@@ -962,8 +985,11 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     return true;
   }
   if (ch.unicode() == 9) {
-    if (line && !line->isReadOnly()) line->insert(QStringLiteral("\t"));
-    else if (QPlainTextEdit* wrap = WrapBody(); wrap && !wrap->isReadOnly()) wrap->insertPlainText(QStringLiteral("\t"));
+    // A tab the holder wanted is its key, never the text's.
+    if (WantTabs) {
+      if (line && !line->isReadOnly()) line->insert(QStringLiteral("\t"));
+      else if (QPlainTextEdit* wrap = WrapBody(); wrap && !wrap->isReadOnly()) wrap->insertPlainText(QStringLiteral("\t"));
+    }
     event->accept();
     return true;
   }
@@ -1151,19 +1177,29 @@ void TCustomDBEditX::DoExit() {
   // Focus that goes to a popup or another window comes back here: no exit.
   if (lastFocusOutReason_ == Qt::ActiveWindowFocusReason || lastFocusOutReason_ == Qt::PopupFocusReason) return;
   if (mruList_.DroppedDown) mruList_.CloseUp(false);
+  // The value stays to be corrected: the focus comes back once the focus change that is under
+  // way has ended, with the caret at the open position of an incomplete mask, else with the text
+  // selected.
+  const auto takeFocusBack = [this](int caret) {
+    QPointer<QWidget> body = Body();
+    QTimer::singleShot(0, this, [this, body, caret] {
+      if (!body || body != Body() || !body->isVisible() || !body->isEnabled()) return;
+      body->setFocus(Qt::OtherFocusReason);
+      if (caret >= 0) SetCursorPosition(caret);
+      else SelectAll();
+    });
+  };
   try {
     TCustomMaskEditX::DoExit();
+  } catch (...) {
+    takeFocusBack(SelStart());
+    throw;
+  }
+  try {
     if (OnExit) OnExit(this);
     dataLink_->UpdateRecord();
   } catch (...) {
-    // The value stays to be corrected: the text selected and the focus back once the focus
-    // change that is under way has ended.
-    QPointer<QWidget> body = Body();
-    QTimer::singleShot(0, this, [this, body] {
-      if (!body || body != Body() || !body->isVisible() || !body->isEnabled()) return;
-      body->setFocus(Qt::OtherFocusReason);
-      SelectAll();
-    });
+    takeFocusBack(-1);
     throw;
   }
   SetFocused(false);

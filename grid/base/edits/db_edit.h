@@ -431,6 +431,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   const QKeyEvent* keyInHand_ = nullptr;
   // A key or commit is on its way to the body: the text change it makes is the user's.
   bool typingIntoBody_ = false;
+  // An input method's committed text is on its way to the body as key presses.
+  bool committingText_ = false;
   // Posted when a drop-down form closed, so that the press which closed it does not reopen it.
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedButton_ = nullptr;

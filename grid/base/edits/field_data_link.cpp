@@ -187,8 +187,9 @@ void TFieldDataLinkX::UpdateData() {
 void TFieldDataLinkX::SetByProgram(const std::function<void()>& set, bool inUpdateDataEvent,
                                    const std::function<void()>& writeBack) {
   if (!unbound_) {
-    DataSet* ds = GetDataSet();
-    if (ds && ds->State() == dsBrowse) ds->Edit();
+    // Edit raises for a dataset that cannot take the value (closed, read-only) before the
+    // control shows a value that nothing holds; one already editing stays as it is.
+    if (DataSet* ds = GetDataSet()) ds->Edit();
   }
   set();
   if (inUpdateDataEvent) return;

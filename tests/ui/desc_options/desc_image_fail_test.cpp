@@ -94,5 +94,35 @@ TEST_F(DescImageFailTest, ALoneMinusInTheRetryEditIsSavedAsItsMinimumByClickAndM
   EXPECT_EQ(stored[1], stored[0]);
 }
 
+// Esc in the retry edit after typing brings the loaded count back and keeps the dialog open with
+// the count selected; only an Esc in the unchanged edit closes the dialog, and nothing is written.
+// A count committed by an input method with a line break in it takes the digits only and closes
+// nothing.
+TEST_F(DescImageFailTest, EscInATypedRetryEditBringsTheLoadedCountBackAndOnlyTheNextEscCloses) {
+  WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=0\r\nRepeatTimes=9\r\n"));
+  const QString file = SettingsText();
+  TDescImageFailFrm dialog;
+  Show(dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  grid::TDBNumberEditX* edit = dialog.RepeatTimesEdt;
+  TypeInto(edit, QStringLiteral("42"), false);
+  ASSERT_EQ(edit->Text(), QStringLiteral("42"));
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(edit->Text(), QStringLiteral("9"));
+  EXPECT_TRUE(edit->Body()->hasFocus());
+  EXPECT_EQ(edit->SelText(), QStringLiteral("9"));
+  Commit(edit->Body(), QStringLiteral("1\n2\r\n"));
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(edit->Text(), QStringLiteral("9"));
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+  EXPECT_TRUE(ServeEventsUntil([&] { return !dialog.isVisible(); }));
+  EXPECT_EQ(SettingsText(), file);
+  EXPECT_EQ(Settings().Snapshot()->DESCIMAGEFAIL.RepeatTimes, 9);
+}
+
 }  // namespace
 }  // namespace velmora::ui

@@ -1,0 +1,295 @@
+// The data-aware edit worked as a user works it, over a real SQLite dataset: line breaks and
+// tabs inside committed text, a value the program puts into an edit whose dataset cannot take
+// it, an in-place holder that wants Tab, a mask left incomplete, the focus going to another
+// window and coming back, a write-back that raises, a label's mnemonic, and the record closed or
+// the edit disabled while it holds typed text.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+// Text as an input method commits it.
+void Commit(QWidget* body, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QApplication::sendEvent(body, &commit);
+}
+
+// A line break or a tab inside committed text that the edit does not want is a character it drops:
+// it never presses the dialog's default button nor moves the focus. An edit that wants them takes
+// them, a line ending of two characters breaking a wrapped line once.
+TEST(CommittedText, ALineBreakOrTabIsTypedNotPressed) {
+  const struct {
+    const char* what;
+    bool wantReturns;
+    bool wantTabs;
+    QString shown;
+  } cases[] = {
+      {"a one-line edit", false, false, QStringLiteral("甲乙丙丁")},
+      {"a wrapped edit that wants Enter and Tab", true, true, QStringLiteral("甲\n乙\n丙\t丁")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog dialog;
+    auto* edit = new TCustomDBEditX(&dialog);
+    edit->setGeometry(10, 10, 200, 60);
+    edit->WantReturns = c.wantReturns;
+    edit->WantTabs = c.wantTabs;
+    if (c.wantReturns) edit->SetWordWrap(true);
+    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+    ok->setGeometry(10, 80, 80, 24);
+    ok->setDefault(true);
+    int pressed = 0;
+    QObject::connect(ok, &QPushButton::clicked, [&] { ++pressed; });
+    dialog.resize(240, 120);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    edit->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    Commit(edit->Body(), QStringLiteral("甲\n乙\r\n丙\t丁"));
+    EXPECT_EQ(edit->Text(), c.shown);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(edit->Body()->hasFocus());
+  }
+}
+
+// A holder that wants Tab and counts the Tabs it is handed.
+class TabHolder : public QWidget, public IInplaceEditHolderX {
+ public:
+  bool CanEdit(TCustomDBEditX*) override { return true; }
+  void GetMouseDownInfo(QPoint& point, qint64& time) override {
+    point = QPoint();
+    time = 0;
+  }
+  bool InplaceEditWndProc(TCustomDBEditX*, QEvent*) override { return false; }
+  void InplaceEditKeyDown(TCustomDBEditX*, int& key, Qt::KeyboardModifiers) override {
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) ++tabs;
+  }
+  void InplaceEditKeyPress(TCustomDBEditX*, QChar&) override {}
+  void InplaceEditKeyUp(TCustomDBEditX*, int&, Qt::KeyboardModifiers) override {}
+  bool WantsTab() const override { return true; }
+  int tabs = 0;
+};
+
+// A dialog of an edit on items.Name (with a label whose mnemonic is Alt+N) and a line edit to
+// move the focus to; the library's error reports collected.
+class EditOnItems : public ::testing::Test {
+ protected:
+  EditOnItems() : ds_(db_.Main()), source_(&ds_) {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20))"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Name) VALUES ('alpha')"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Name FROM items"));
+    ds_.Open();
+    auto* label = new QLabel(QStringLiteral("&Name"), &dialog_);
+    label->setGeometry(5, 10, 50, 24);
+    name_ = new TCustomDBEditX(&dialog_);
+    name_->setGeometry(60, 10, 160, 24);
+    name_->SetDataSource(&source_);
+    name_->SetDataField(QStringLiteral("Name"));
+    label->setBuddy(name_);
+    other_ = new QLineEdit(&dialog_);
+    other_->setGeometry(10, 70, 160, 24);
+    dialog_.resize(240, 110);
+    dialog_.show();
+    QApplication::setActiveWindow(&dialog_);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+    name_->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return name_->Body()->hasFocus(); }));
+  }
+  ~EditOnItems() override { SetErrorReporter(previous_); }
+
+  QString FieldText() { return ds_.FieldByName(QStringLiteral("Name"))->AsString(); }
+  void Retype(const QString& text) {
+    name_->SelectAll();
+    QTest::keyClicks(name_->Body(), text);
+  }
+  std::string Errors() const { return errors_.join(u'\n').toStdString(); }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+  QDialog dialog_;
+  TCustomDBEditX* name_;
+  QLineEdit* other_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// The program's value goes into the record through its edit: a dataset that cannot take it
+// (closed, or one that cannot be edited) raises before the edit shows a value nothing holds.
+TEST_F(EditOnItems, AProgramValueADatasetCannotTakeRaisesAndTheEditShowsWhatIsStored) {
+  SqliteQueryDataSet keyless(db_.Main());
+  keyless.SetSql(QStringLiteral("SELECT Name FROM items"));
+  keyless.Open();
+  DataSource keylessSource(&keyless);
+  const struct {
+    const char* what;
+    std::function<void()> make;
+    QString shown;
+    DataSetState state;
+  } datasets[] = {
+      {"closed", [&] { ds_.Close(); }, QString(), dsInactive},
+      {"cannot be edited", [&] { name_->SetDataSource(&keylessSource); }, QStringLiteral("alpha"), dsBrowse},
+  };
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"SetText", [&] { name_->SetText(QStringLiteral("zz")); }},
+      {"SetValue", [&] { name_->SetValue(Variant("zz")); }},
+  };
+  for (const auto& d : datasets) {
+    d.make();
+    for (const auto& [way, set] : ways) {
+      SCOPED_TRACE(std::string(d.what) + ", " + way);
+      EXPECT_THROW(set(), DataSetError);
+      EXPECT_EQ(name_->Text(), d.shown);
+      EXPECT_EQ(name_->GetDataSource()->State(), d.state);
+    }
+  }
+  name_->SetDataSource(nullptr);
+}
+
+// A holder that wants Tab is handed it, and the focus stays in the edit; nothing is typed.
+TEST_F(EditOnItems, AHolderThatWantsTabIsHandedItAndTheFocusStays) {
+  TabHolder holder;
+  name_->SetInplaceEditHolder(&holder);
+  QTest::keyClick(name_->Body(), Qt::Key_Tab);
+  QTest::keyClick(name_->Body(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(holder.tabs, 2);
+  EXPECT_TRUE(name_->Body()->hasFocus());
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  name_->SetInplaceEditHolder(nullptr);
+  QTest::keyClick(name_->Body(), Qt::Key_Tab);
+  EXPECT_TRUE(other_->hasFocus());
+}
+
+// An incomplete mask keeps the focus with the caret at its first open position, so the user
+// goes on typing where the value stops; told once.
+TEST(MaskLeftIncomplete, TheCaretWaitsAtTheOpenPositionToGoOnTyping) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->setGeometry(10, 10, 200, 24);
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(10, 50, 200, 24);
+  window.resize(240, 100);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->SetEditMask(QStringLiteral("00000;1;_"));
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  edit->SetCursorPosition(0);
+  QTest::keyClicks(edit->Body(), QStringLiteral("12"));
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
+  // The focus comes back once the focus change has ended.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus() && !other->hasFocus(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(edit->SelStart(), 2);
+  EXPECT_EQ(edit->SelLength(), 0);
+  QTest::keyClicks(edit->Body(), QStringLiteral("345"));
+  other->setFocus();
+  EXPECT_EQ(edit->Text(), QStringLiteral("12345"));
+  EXPECT_EQ(edit->DataLink().UnboundValue(), Variant("12345"));
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  SetErrorReporter(previous);
+}
+
+// Another window taking the focus is no leaving: nothing is written then, and the typing is
+// still there when the focus comes back; the real leaving writes it once.
+TEST_F(EditOnItems, AnotherWindowAndBackWritesOnlyOnTheRealLeaving) {
+  int writes = 0;
+  name_->OnUpdateData = [&](TCustomDBEditX*, bool&) { ++writes; };
+  Retype(QStringLiteral("beta"));
+  QWidget another;
+  another.resize(100, 100);
+  another.show();
+  QApplication::setActiveWindow(&another);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+  EXPECT_EQ(writes, 0);
+  EXPECT_EQ(FieldText(), QStringLiteral("alpha"));
+  QApplication::setActiveWindow(&dialog_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  EXPECT_EQ(name_->Text(), QStringLiteral("beta"));
+  other_->setFocus();
+  EXPECT_EQ(writes, 1);
+  EXPECT_EQ(FieldText(), QStringLiteral("beta"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A write-back handler that raises is told once, keeps the focus with the text selected; Esc
+// brings the stored value back and the edit can then be left without a word.
+TEST_F(EditOnItems, ARaisingWriteBackIsToldOnceAndEscLetsTheUserLeave) {
+  name_->OnUpdateData = [](TCustomDBEditX*, bool&) { throw std::runtime_error("refused"); };
+  Retype(QStringLiteral("beta"));
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors_.size(), 1) << Errors();
+  EXPECT_EQ(name_->SelText(), QStringLiteral("beta"));
+  QTest::keyClick(name_->Body(), Qt::Key_Escape);
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  other_->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(other_->hasFocus());
+  EXPECT_EQ(errors_.size(), 1) << Errors();
+  EXPECT_EQ(FieldText(), QStringLiteral("alpha"));
+}
+
+// The label's mnemonic enters the edit as the keyboard does: the text selected for retyping.
+TEST_F(EditOnItems, TheLabelsMnemonicEntersTheEditWithTheTextSelected) {
+  other_->setFocus();
+  QTest::keyClick(&dialog_, Qt::Key_N, Qt::AltModifier);
+  EXPECT_TRUE(name_->Body()->hasFocus());
+  EXPECT_EQ(name_->SelText(), QStringLiteral("alpha"));
+}
+
+// Typed text under a record that closes is gone with the field: the edit shows nothing, takes no
+// typing and is left without a word; reopened, it shows the stored value. An edit disabled while
+// it holds typed text writes it as it loses the focus.
+TEST_F(EditOnItems, ClosedOrDisabledUnderTypedText) {
+  Retype(QStringLiteral("beta"));
+  ds_.Close();
+  EXPECT_EQ(name_->Text(), QString());
+  QTest::keyClicks(name_->Body(), QStringLiteral("x"));
+  EXPECT_EQ(name_->Text(), QString());
+  other_->setFocus();
+  ds_.Open();
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+
+  name_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  Retype(QStringLiteral("gamma"));
+  name_->setEnabled(false);
+  QApplication::processEvents();
+  EXPECT_FALSE(name_->Focused());
+  EXPECT_EQ(FieldText(), QStringLiteral("gamma"));
+  EXPECT_EQ(name_->Text(), QStringLiteral("gamma"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
