@@ -5,7 +5,13 @@
 #include "tests/support/event_wait.h"
 #include "ui/desc_options/desc_image_fail_form.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QLabel>
+#include <QMenu>
+
+#include <functional>
+#include <utility>
 
 namespace velmora::ui {
 namespace {
@@ -122,6 +128,46 @@ TEST_F(DescImageFailTest, EscInATypedRetryEditBringsTheLoadedCountBackAndOnlyThe
   EXPECT_TRUE(ServeEventsUntil([&] { return !dialog.isVisible(); }));
   EXPECT_EQ(SettingsText(), file);
   EXPECT_EQ(Settings().Snapshot()->DESCIMAGEFAIL.RepeatTimes, 9);
+}
+
+// The retry edit's menu opens from the keyboard, by Shift+F10 and by the Menu key alike. Once the
+// user types, its Paste puts the copied count in, taken as the edit's value; Esc then closes the
+// dialog and nothing is written.
+TEST_F(DescImageFailTest, TheRetryEditsMenuFromTheKeyboardPastesACountThatEscTakesBack) {
+  WriteSettings(QStringLiteral("[DESCIMAGEFAIL]\r\nFailDownLoad=0\r\nRepeatTimes=9\r\n"));
+  const QString file = SettingsText();
+  TDescImageFailFrm dialog;
+  grid::TDBNumberEditX* edit = dialog.RepeatTimesEdt;
+  const std::pair<const char*, std::function<void()>> ways[] = {
+      {"Shift+F10", [&] { QTest::keyClick(edit->Body(), Qt::Key_F10, Qt::ShiftModifier); }},
+      {"Menu key", [&] { QTest::keyClick(edit->Body(), Qt::Key_Menu); }},
+  };
+  for (const auto& [way, open] : ways) {
+    SCOPED_TRACE(way);
+    Show(dialog);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    ASSERT_EQ(edit->Text(), QStringLiteral("9"));
+    edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    edit->SelectAll();
+    QTest::keyClicks(edit->Body(), QStringLiteral("4"));
+    edit->SelectAll();
+    QApplication::clipboard()->setText(QStringLiteral("37"));
+    open();
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste"))) paste = action;
+    ASSERT_TRUE(paste && paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }));
+    EXPECT_EQ(edit->Text(), QStringLiteral("37"));
+    EXPECT_TRUE(edit->Body()->hasFocus());
+    QTest::keyClick(edit->Body(), Qt::Key_Escape);
+    EXPECT_TRUE(ServeEventsUntil([&] { return !dialog.isVisible(); }));
+    EXPECT_EQ(SettingsText(), file);
+  }
 }
 
 }  // namespace
