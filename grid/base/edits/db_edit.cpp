@@ -758,6 +758,8 @@ void TCustomDBEditX::changeEvent(QEvent* event) {
         break;
       case QEvent::StyleChange: LayoutButtons(); break;
       case QEvent::LayoutDirectionChange:
+        // The body's alignment may name a side.
+        TCustomMaskEditX::SetAlignment(NativeAlignment());
         LayoutButtons();
         ApplyTextArea();
         break;
@@ -1268,8 +1270,11 @@ void TCustomDBEditX::PaintOwnText(QPainter& painter) {
   const int width = metrics.horizontalAdvance(text);
   const int margin = TextLeftMargin();
   int x = area.x() + margin;
-  if (Alignment() == taRightJustify) x = RightOf(area) - width - margin;
-  else if (Alignment() == taCenter) x = area.x() + (area.width() - width) / 2;
+  // Right to left the sides swap, as they do for the text while the edit has the focus.
+  FieldAlignment alignment = Alignment();
+  if (isRightToLeft() && alignment != taCenter) alignment = alignment == taRightJustify ? taLeftJustify : taRightJustify;
+  if (alignment == taRightJustify) x = RightOf(area) - width - margin;
+  else if (alignment == taCenter) x = area.x() + (area.width() - width) / 2;
   ScopedCanvasClip clip(painter, area);
   painter.drawText(x, TextTopFor(metrics) + metrics.ascent(), text);
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace velmora;
@@ -377,6 +378,42 @@ TEST_F(NumberDialog, EnterReachesTheDefaultButtonAndEscRestoresAModifiedEdit) {
   EXPECT_TRUE(dialog_.isVisible());
   QTest::keyClick(first_->Body(), Qt::Key_Escape);
   EXPECT_EQ(rejects_, 1);
+}
+
+// The horizontal middle of what is drawn over the body's background inside its frame; -1 when
+// nothing is.
+int InkMiddle(QWidget* body) {
+  const QImage image = body->grab().toImage();
+  const QRgb background = body->palette().color(QPalette::Base).rgb();
+  int left = image.width(), right = -1;
+  for (int y = 3; y < image.height() - 3; ++y) {
+    for (int x = 3; x < image.width() - 3; ++x) {
+      if (image.pixel(x, y) == background) continue;
+      left = std::min(left, x);
+      right = std::max(right, x);
+    }
+  }
+  return right < 0 ? -1 : (left + right) / 2;
+}
+
+// Right to left the number goes to the other side, beside the up-down button that moved there,
+// while the edit is typed in and while it only shows its value.
+TEST_F(NumberDialog, RightToLeftTheNumberSitsOnTheLeft) {
+  first_->SetValue(Variant(5.0));
+  second_->SetValue(Variant(5.0));
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LeftToRight}) {
+    dialog_.setLayoutDirection(direction);
+    first_->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(first_->Body()->hasFocus());
+    for (TDBNumberEditX* edit : {first_, second_}) {
+      SCOPED_TRACE(std::string(direction == Qt::RightToLeft ? "right to left, " : "left to right, ") +
+                   (edit == first_ ? "focused" : "unfocused"));
+      const int middle = InkMiddle(edit->Body());
+      ASSERT_GE(middle, 0);
+      EXPECT_EQ(middle < edit->Body()->width() / 2, direction == Qt::RightToLeft) << middle;
+    }
+  }
 }
 
 TEST_F(NumberDialog, TextsThatAreNoNumber) {
