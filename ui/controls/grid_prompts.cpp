@@ -1,11 +1,14 @@
 // The grids' questions through the prompt service.
 #include "ui/controls/grid_prompts.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/export/grid_clipboard.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
 #include "foundation/site.h"
 #include "ui/controls/prompt_service.h"
+
+#include <QApplication>
 
 namespace velmora::ui {
 
@@ -16,9 +19,18 @@ bool AskOkCancel(QWidget* owner, const QString& text) {
                            PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
+// An error raised in a grid or edit's event handler, told as the default error box tells it:
+// under the program's title, with a full stop after a message that has none.
+void ShowGridError(const QString& message) {
+  QString text = message;
+  if (!text.isEmpty() && text.back() > u'.') text += u'.';
+  ErrorBox(QApplication::activeWindow(), ProductTitle(), text);
+}
+
 }  // namespace
 
 void InstallGridPrompts() {
+  grid::SetErrorReporter(ShowGridError);
   grid::SetGridConfirm(AskOkCancel);
   grid::TDBGridXRes& res = grid::TDBGridXRes::Instance();
   res.Confirm = AskOkCancel;

@@ -4,7 +4,8 @@
 
 namespace velmora::ui {
 
-// Routes the grids' OK/Cancel confirmations (delete questions, the navigator's delete) through
+// Tells the errors the grids and edits raise in their event handlers in the program's error box,
+// and routes the grids' OK/Cancel confirmations (delete questions, the navigator's delete) through
 // the prompt service and lets the navigator delete a selection with the clipboard unit's
 // questions. Safe to call more than once.
 void InstallGridPrompts();

@@ -4,6 +4,8 @@
 #include "tests/ui/main/window_fixture.h"
 #include "tests/ui/options/dialog_fixture.h"
 
+#include "data/variant.h"
+#include "foundation/site.h"
 #include "grid/base/edits/number_edit.h"
 #include "ui/options/options_page.h"
 
@@ -46,6 +48,26 @@ TEST_F(NumberRetypingTest, AnEmptiedEditTakesTheNewNumberTypedIntoIt) {
     QTest::keyClicks(row.edit->Body(), QString::fromLatin1(row.typed));
     EXPECT_EQ(row.edit->Text(), QString::fromLatin1(row.shown));
   }
+}
+
+// Deleting can leave a text that reads as no number (an exponent mark with nothing before it):
+// the user is told once in the program's error box, and the number the edit had stays.
+TEST_F(NumberRetypingTest, ATextLeftThatIsNoNumberIsToldOnceAndTheNumberStays) {
+  ASSERT_NO_FATAL_FAILURE(StartPage());
+  grid::TDBNumberEditX* edit = window_->Options->DBNEdit;
+  edit->setFocus();
+  edit->SelectAll();
+  QTest::keyClicks(edit->Body(), QStringLiteral("1E1"));
+  ASSERT_EQ(edit->Value(), Variant(10.0));
+  prompts_.ExpectMessage(ProductTitle(), PromptIcon::Error, QStringLiteral("'E1' is not a valid floating point value."),
+                         PromptAnswer::Ok);
+  QTest::keyClick(edit->Body(), Qt::Key_Home);
+  QTest::keyClick(edit->Body(), Qt::Key_Delete);
+  EXPECT_EQ(edit->Text(), QStringLiteral("E1"));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(edit->Value(), Variant(10.0));
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
+  EXPECT_EQ(edit->Text(), QStringLiteral("10"));
 }
 
 }  // namespace
