@@ -286,14 +286,17 @@ bool TCustomDBNumberEditX::WheelTurned(QWheelEvent* event) {
 bool TCustomDBNumberEditX::PasteText(const QString& pasted) {
   if (!EditCanModify()) return true;
   const QString previous = EditText();
+  const Variant previousValue = value_;
   try {
     const QString text = Normalize(pasted);
     const auto number = ReadNumber(text);
     if (!number) throw GridLibraryError(NotAFloatMessage(text));
     SetValue(Variant(Check(*number)));
   } catch (...) {
-    // A paste that is no number leaves the text as it was, without a message.
+    // A paste that is no number, or that the record refuses, leaves the text as it was, without
+    // a message; the value goes with it, so a number typed before is still the one written.
     SetTextQuietly(previous);
+    value_ = previousValue;
     SelectAll();
     if (Body()->isVisible()) Body()->setFocus(Qt::OtherFocusReason);
   }

@@ -1,7 +1,7 @@
 // The wheel over the number edit, the combo box and the date edit bound to a real SQLite
 // dataset: a touchpad's part of a notch leaves the dataset browsing; the whole notch starts the
 // edit and steps once. A dataset that cancels the edit silently stops every way of changing
-// the number without a message.
+// the number without a message; a paste the record refuses leaves the number typed before it.
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/date_time_edit.h"
 #include "grid/base/edits/number_edit.h"
@@ -143,6 +143,33 @@ TEST_F(BoundWheel, ASilentlyRefusedEditLeavesTheNumberAndTheRecordAsTheyWere) {
     EXPECT_EQ(ds_.FieldByName(QStringLiteral("Qty"))->Value(), Variant(3));
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A pasted number the record refuses (too large for the integer field) leaves what the user had
+// typed: the text and the value alike, and leaving the edit writes that number, as it would have
+// without the paste.
+TEST_F(BoundWheel, APasteTheRecordRefusesLeavesTheTypedNumberToBeWritten) {
+  auto* edit = new TDBNumberEditX(&window_);
+  edit->setGeometry(10, 10, 180, 24);
+  edit->SetDataSource(&source_);
+  edit->SetDataField(QStringLiteral("Qty"));
+  edit->show();
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  edit->SelectAll();
+  QTest::keyClicks(edit->Body(), QStringLiteral("12"));
+  ASSERT_EQ(edit->Value(), Variant(12.0));
+  QApplication::clipboard()->setText(QStringLiteral("1e30"));
+  QTest::keyClick(edit->Body(), Qt::Key_V, Qt::ControlModifier);
+  EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+  EXPECT_EQ(edit->Value(), Variant(12.0));
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+  EXPECT_EQ(edit->Text(), QStringLiteral("12"));
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Qty"))->Value(), Variant(12));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  ds_.Cancel();
+  delete edit;
 }
 
 }  // namespace
