@@ -113,9 +113,10 @@ FieldAlignment TCustomDBNumberEditX::GetDefaultAlignment() const {
 Qt::Alignment TCustomDBNumberEditX::NativeAlignment() const {
   static constexpr Qt::AlignmentFlag kByAlignment[] = {Qt::AlignLeft, Qt::AlignRight, Qt::AlignHCenter};
   static constexpr Qt::AlignmentFlag kMirrored[] = {Qt::AlignRight, Qt::AlignLeft, Qt::AlignHCenter};
-  // Right to left the sides swap. The body would otherwise place them by the text's own
-  // direction, and digits read left to right.
-  return (isRightToLeft() ? kMirrored : kByAlignment)[Alignment()] | Qt::AlignAbsolute | Qt::AlignVCenter;
+  // Right to left the sides swap. The body would otherwise place the text by its own direction,
+  // and digits read left to right: the side is named absolutely.
+  if (isRightToLeft()) return kMirrored[Alignment()] | Qt::AlignAbsolute | Qt::AlignVCenter;
+  return kByAlignment[Alignment()] | Qt::AlignVCenter;
 }
 
 bool TCustomDBNumberEditX::IsUpDownStyle() const {
