@@ -1111,6 +1111,14 @@ bool TCustomDBEditX::StepByWheel(int delta, const std::function<void(bool up)>& 
   if (!dataLink_->CanEdit()) return false;
   const int notches = wheelNotches_.Add(delta);
   if (notches == 0) return true;
+  // Over an edit without the focus the wheel takes the focus first, as a press on the edit's
+  // button does: the focus reloads the edit, which would otherwise undo the step.
+  QWidget* body = Body();
+  if (!body->hasFocus()) {
+    if (!(body->focusPolicy() & Qt::ClickFocus)) return false;
+    body->setFocus(Qt::MouseFocusReason);
+    if (!body->hasFocus()) return false;
+  }
   if (!dataLink_->Edit()) return false;
   WheelNotchesX::Step(notches, step);
   return true;

@@ -343,6 +343,30 @@ TEST_F(NumberDialog, AWheelNotchStepsOnceHoweverTheDeviceSendsIt) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The wheel over the edit that does not have the focus steps it and gives it the focus, as a
+// press on its button does; the step stays when the user goes on in that edit and leaves it,
+// not undone by the focus coming.
+TEST_F(NumberDialog, TheWheelOverAnotherEditStepsItAndTheStepStays) {
+  second_->SetValue(Variant(5.0));
+  ASSERT_TRUE(first_->Body()->hasFocus());
+  SendWheelDelta(second_->Body(), WheelNotchesX::kNotch);
+  EXPECT_TRUE(second_->Body()->hasFocus());
+  EXPECT_EQ(second_->Value(), Variant(6.0));
+  EXPECT_EQ(second_->Text(), QStringLiteral("6"));
+  QTest::mouseClick(second_->Body(), Qt::LeftButton, {}, second_->Body()->rect().center());
+  EXPECT_EQ(second_->Text(), QStringLiteral("6"));
+  first_->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(second_->Text(), QStringLiteral("6"));
+  EXPECT_EQ(second_->Value(), Variant(6.0));
+  // A read-only edit neither steps nor takes the focus.
+  second_->SetReadOnly(true);
+  SendWheelDelta(second_->Body(), WheelNotchesX::kNotch);
+  EXPECT_TRUE(first_->Body()->hasFocus());
+  EXPECT_EQ(second_->Value(), Variant(6.0));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 TEST_F(NumberDialog, AnEmptiedEditFallsBackToItsTagAndIsCutToItsMaximum) {
   for (TDBNumberEditX* edit : {first_, second_}) {
     edit->SetMinValue(1);
