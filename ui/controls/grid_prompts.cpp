@@ -9,6 +9,9 @@
 #include "ui/controls/prompt_service.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QTimer>
 
 namespace velmora::ui {
 
@@ -20,11 +23,19 @@ bool AskOkCancel(QWidget* owner, const QString& text) {
 }
 
 // An error raised in a grid or edit's event handler, told as the default error box tells it:
-// under the program's title, with a full stop after a message that has none.
+// under the program's title, with a full stop after a message that has none. The box comes
+// once the handler's event has ended, never inside a paint; the same error raised again before
+// its box has closed (a repaint behind the box) is not told twice.
 void ShowGridError(const QString& message) {
+  static QStringList told;
   QString text = message;
   if (!text.isEmpty() && text.back() > u'.') text += u'.';
-  ErrorBox(QApplication::activeWindow(), ProductTitle(), text);
+  if (told.contains(text)) return;
+  told << text;
+  QTimer::singleShot(0, qApp, [text, owner = QPointer<QWidget>(QApplication::activeWindow())] {
+    const auto done = qScopeGuard([&] { told.removeOne(text); });
+    ErrorBox(owner, ProductTitle(), text);
+  });
 }
 
 }  // namespace

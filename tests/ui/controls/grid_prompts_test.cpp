@@ -1,11 +1,17 @@
-// The grids' OK/Cancel questions reach the prompt service once the program has installed it, so
-// a delete question in any grid is answered by the script and never blocks.
+// The grids' OK/Cancel questions and the errors of their handlers reach the prompt service once
+// the program has installed it, so a delete question in any grid is answered by the script and
+// never blocks.
 #include "ui/controls/grid_prompts.h"
 
 #include "foundation/site.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
 #include "tests/support/ui/scripted_prompts.h"
+
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +28,33 @@ TEST(GridPromptsTest, ConfirmationsGoThroughThePromptService) {
   ASSERT_TRUE(bool(grid::TDBGridXRes::Instance().Confirm));
   EXPECT_TRUE(grid::TDBGridXRes::Instance().Confirm(nullptr, question));
   EXPECT_TRUE(bool(grid::TDBGridXRes::Instance().DeleteSelection));
+}
+
+// An error a grid or an edit raises in an event handler is told in the program's error box once
+// that event has ended (never inside a paint); raised again while its box is up, as a repaint
+// behind the box raises it, it is not told a second time.
+TEST(GridPromptsTest, AHandlersErrorIsToldOnceAfterItsEvent) {
+  InstallGridPrompts();
+  ScriptedPrompts prompts;
+  const auto raise = [] {
+    grid::GuardedCall([] { throw grid::GridLibraryError(QStringLiteral("'E5' is not a valid floating point value")); });
+  };
+  const QString told = QStringLiteral("'E5' is not a valid floating point value.");
+  prompts.ExpectMessageWhileShown(ProductTitle(), PromptIcon::Error, told, PromptAnswer::Ok, [&] {
+    raise();
+    QApplication::processEvents();
+  });
+  raise();
+  raise();
+  EXPECT_TRUE(prompts.Shown().isEmpty());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Pending() == 0; }));
+  QApplication::processEvents();
+  EXPECT_EQ(prompts.Shown().size(), 1);
+  // Raised again after its box closed, it is told again.
+  prompts.ExpectMessage(ProductTitle(), PromptIcon::Error, told, PromptAnswer::Ok);
+  raise();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Pending() == 0; }));
+  EXPECT_EQ(prompts.Shown().size(), 2);
 }
 
 }  // namespace

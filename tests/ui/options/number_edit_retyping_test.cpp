@@ -64,7 +64,7 @@ TEST_F(NumberRetypingTest, ATextLeftThatIsNoNumberIsToldOnceAndTheNumberStays) {
   QTest::keyClick(edit->Body(), Qt::Key_Home);
   QTest::keyClick(edit->Body(), Qt::Key_Delete);
   EXPECT_EQ(edit->Text(), QStringLiteral("E1"));
-  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return prompts_.Pending() == 0; }));
   EXPECT_EQ(edit->Value(), Variant(10.0));
   QTest::keyClick(edit->Body(), Qt::Key_Tab);
   EXPECT_EQ(edit->Text(), QStringLiteral("10"));
