@@ -88,11 +88,12 @@ QPointer<TToolTipsWindow>& ToolTipWindow() {
 
 // The character a key press types, as the platform's character messages carry it: control
 // characters for Backspace, Tab, Enter, Esc and the clipboard keys; nothing for other keys
-// held with Ctrl or Alt.
+// held with Ctrl or Alt, nor for Delete, whose DEL text on the X11 desktop types nothing.
 QChar CharOfKey(const QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers();
   const bool ctrl = mods & Qt::ControlModifier;
   switch (event->key()) {
+    case Qt::Key_Delete: return QChar();
     case Qt::Key_Backspace: return QChar(8);
     case Qt::Key_Tab:
     case Qt::Key_Backtab: return QChar(9);

@@ -659,3 +659,21 @@ TEST_F(ComboEdges, TheSearchIgnoresCaseOnlyWhenAllowed) {
 }
 
 }  // namespace
+
+// The X11 desktop gives Delete the DEL character as its text: it deletes the completed tail as
+// Backspace does, and types nothing that completes the text again or opens the list.
+TEST_F(ComboEdges, TheDesktopsDeleteRemovesTheCompletedTailAndOpensNoList) {
+  combo_->SetItems({QStringLiteral("cat"), QStringLiteral("dog")});
+  combo_->DropDownBox().AutoDrop = true;
+  QTest::keyClicks(combo_->Body(), QStringLiteral("ca"));
+  ASSERT_EQ(combo_->Text(), QStringLiteral("cat"));
+  ASSERT_TRUE(combo_->ListDropped());
+  QTest::keyClick(combo_->PopupListbox(), Qt::Key_Escape);
+  ASSERT_FALSE(combo_->ListDropped());
+  ASSERT_EQ(combo_->SelLength(), 1);
+  QTest::sendKeyEvent(QTest::Click, combo_->Body(), Qt::Key_Delete, QStringLiteral("\x7f"), Qt::NoModifier);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("ca"));
+  EXPECT_EQ(combo_->ItemIndex(), -1);
+  EXPECT_FALSE(combo_->ListDropped());
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}

@@ -927,3 +927,34 @@ TEST_F(BoundEdit, APasteOrTypingTheRecordRefusesLeavesTheTextAndTheRecord) {
     }
   }
 }
+
+// The X11 desktop gives Delete and Shift+Delete the DEL character as their text: in an edit over
+// a number field they delete and cut as anywhere else, never a character the field refuses.
+TEST_F(BoundEdit, TheDesktopsDeleteDeletesAndCutsOverANumberField) {
+  const struct {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+    int start, length;
+    const char* left;
+  } cases[] = {
+      {"Delete", Qt::NoModifier, 0, 0, "23"},
+      {"Shift+Delete", Qt::ShiftModifier, 1, 1, "13"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    db_.Exec(QStringLiteral("UPDATE items SET Rank = 123"));
+    ds_.Close();
+    ds_.Open();
+    rank_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rank_->Body()->hasFocus(); }));
+    ASSERT_EQ(rank_->Text(), QStringLiteral("123"));
+    rank_->SetSelection(c.start, c.length);
+    QTest::sendKeyEvent(QTest::Click, rank_->Body(), Qt::Key_Delete, QStringLiteral("\x7f"), c.modifiers);
+    EXPECT_EQ(rank_->Text(), QString::fromLatin1(c.left));
+    other_->setFocus();
+    QApplication::processEvents();
+    ds_.Post();
+    EXPECT_EQ(Stored("Rank"), QString::fromLatin1(c.left));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

@@ -536,3 +536,40 @@ TEST_F(NumberDialog, TheMiddleButtonsSelectionPasteGoesTheWayOfCtrlV) {
   EXPECT_EQ(first_->Value(), Variant(12.35));
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
+
+// The X11 desktop gives Delete (and Shift+Delete) the DEL character as its text and Backspace the
+// BS character: each is a key that edits the number, never a character it refuses.
+TEST_F(NumberDialog, DeleteCutAndBackspaceWithTheTextsTheDesktopSends) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    const char* text;
+    Qt::KeyboardModifiers modifiers;
+    int start, length;
+    const char* left;
+    const char* cut;
+  } cases[] = {
+      {"Delete", Qt::Key_Delete, "\x7f", Qt::NoModifier, 1, 0, "1345", nullptr},
+      {"Delete over a selection", Qt::Key_Delete, "\x7f", Qt::NoModifier, 1, 3, "15", nullptr},
+      {"Delete over the whole text", Qt::Key_Delete, "\x7f", Qt::NoModifier, 0, 5, "", nullptr},
+      {"Shift+Delete cuts", Qt::Key_Delete, "\x7f", Qt::ShiftModifier, 1, 2, "145", "23"},
+      {"Backspace", Qt::Key_Backspace, "\b", Qt::NoModifier, 2, 0, "1345", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    first_->setFocus();
+    first_->SetValue(Variant(12345.0));
+    ASSERT_EQ(first_->Text(), QStringLiteral("12345"));
+    QApplication::clipboard()->setText(QStringLiteral("untouched"));
+    first_->SetSelection(c.start, c.length);
+    QTest::sendKeyEvent(QTest::Click, first_->Body(), c.key, QString::fromLatin1(c.text), c.modifiers);
+    EXPECT_EQ(first_->Text(), QString::fromLatin1(c.left));
+    if (c.cut) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == QString::fromLatin1(c.cut); }))
+          << QApplication::clipboard()->text().toStdString();
+    }
+    Leave();
+    EXPECT_EQ(first_->Value(), *c.left ? Variant(QString::fromLatin1(c.left).toDouble()) : Variant::Null());
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}

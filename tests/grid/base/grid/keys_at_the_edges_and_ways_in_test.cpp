@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 using namespace velmora::grid;
@@ -76,6 +77,76 @@ TEST(GridKeysAtTheEdges, TabFromTheFirstOfTwoFrozenColumnsReachesTheLastColumnsT
   s.Key(Qt::Key_Tab);
   EXPECT_GE(g.Col(), 1);
   EXPECT_EQ(QApplication::focusWidget(), &g);
+}
+
+// Tab and Shift+Tab from every column the current cell can stand in, with up to three frozen
+// columns (with and without a fixed column before them), any single tab stop or none, both
+// layouts: the walk always ends, inside the grid, and lands on the first tab stop in its way.
+TEST(GridKeysAtTheEdges, TabWalksEndOnTheFirstTabStopInTheirWay) {
+  constexpr int kCols = 7;
+  constexpr int kRows = 5;
+  // Where the walk stops by the key's own rule: the first tab stop met, or the starting column
+  // met again; nothing when it meets neither.
+  const auto expected = [](int fixedCols, int stop, int col, int row, bool back) -> std::optional<TGridCoord> {
+    const int start = col;
+    for (int i = 0; i < 2 * kCols * kRows; ++i) {
+      if (back) {
+        if (--col < fixedCols) {
+          col = kCols - 1;
+          if (--row < 1) row = kRows - 1;
+        }
+      } else if (++col > kCols - 1) {
+        col = fixedCols;
+        if (++row > kRows - 1) row = 1;
+      }
+      if (col == stop || col == start) return GridCoordX(col, row);
+    }
+    return std::nullopt;
+  };
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const int frozen : {0, 1, 2, 3}) {
+      for (const int before : {0, 1}) {
+        const int fixedCols = frozen + before;
+        ShownGrid s(kDefaultGridOptions | goTabs, QSize(330, 130), direction);
+        TextGrid& g = *s.grid;
+        g.SetColCount(kCols);
+        g.SetRowCount(kRows);
+        g.SetFixedCols(fixedCols);
+        g.SetFrozenColCount(frozen);
+        for (int stop = -1; stop < kCols; ++stop) {
+          for (int c = 0; c < kCols; ++c) g.SetTabStops(c, c == stop);
+          for (int col = fixedCols - frozen; col < kCols; ++col) {
+            for (const int row : {1, kRows - 1}) {
+              for (const bool back : {false, true}) {
+                const std::string what =
+                    std::string(direction == Qt::RightToLeft ? "right to left, " : "") + std::to_string(frozen) +
+                    " frozen after " + std::to_string(before) + " fixed, tab stop " + std::to_string(stop) +
+                    ", from (" + std::to_string(col) + ", " + std::to_string(row) + ")" +
+                    (back ? " Shift+Tab" : " Tab");
+                g.FocusCell(col, row, true);
+                ASSERT_EQ(g.Current(), GridCoordX(col, row)) << what;
+                s.Key(Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+                ASSERT_EQ(QApplication::focusWidget(), &g) << what;
+                EXPECT_EQ(g.Current(), g.Anchor()) << what;
+                if (const auto landing = expected(fixedCols, stop, col, row, back)) {
+                  EXPECT_EQ(g.Current(), *landing) << what;
+                } else {
+                  EXPECT_GE(g.Col(), fixedCols - frozen) << what;
+                  EXPECT_LT(g.Col(), kCols) << what;
+                  EXPECT_GE(g.Row(), 1) << what;
+                  EXPECT_LT(g.Row(), kRows) << what;
+                }
+                // A tab stop the walk can reach is where it ends.
+                if (stop >= fixedCols) {
+                  EXPECT_EQ(g.Col(), stop) << what;
+                }
+              }
+            }
+          }
+        }
+      }
+    }
+  }
 }
 
 // The window system of the desktop gives the Delete key the DEL character as its text, where the
