@@ -9,6 +9,8 @@
 #include "grid/base/edits/number_edit.h"
 #include "ui/options/options_page.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -47,6 +49,36 @@ TEST_F(NumberRetypingTest, AnEmptiedEditTakesTheNewNumberTypedIntoIt) {
     QTest::keyClick(row.edit->Body(), row.eraser);
     QTest::keyClicks(row.edit->Body(), QString::fromLatin1(row.typed));
     EXPECT_EQ(row.edit->Text(), QString::fromLatin1(row.shown));
+  }
+}
+
+// On the X11 desktop Delete and Shift+Delete carry the DEL character as their text: they still
+// empty the edit (Shift+Delete cutting the number), and the new number typed is the one shown.
+TEST_F(NumberRetypingTest, TheDesktopsDeleteAndShiftDeleteEmptyTheEdit) {
+  ASSERT_NO_FATAL_FAILURE(StartPage());
+  OptionsPage& o = *window_->Options;
+  struct Row {
+    grid::TDBNumberEditX* edit;
+    Qt::KeyboardModifiers modifiers;
+    const char* typed;
+  } const rows[] = {
+      {o.DBListNEdit, Qt::NoModifier, "3"},
+      {o.DBNEdit, Qt::ShiftModifier, "8"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.edit->objectName().toStdString());
+    row.edit->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return row.edit->Body()->hasFocus(); }));
+    const QString before = row.edit->Text();
+    ASSERT_FALSE(before.isEmpty());
+    row.edit->SelectAll();
+    QTest::sendKeyEvent(QTest::Click, row.edit->Body(), Qt::Key_Delete, QStringLiteral("\x7f"), row.modifiers);
+    EXPECT_EQ(row.edit->Text(), QString());
+    if (row.modifiers & Qt::ShiftModifier) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::clipboard()->text() == before; }));
+    }
+    QTest::keyClicks(row.edit->Body(), QString::fromLatin1(row.typed));
+    EXPECT_EQ(row.edit->Text(), QString::fromLatin1(row.typed));
   }
 }
 
