@@ -210,5 +210,46 @@ TEST(CellListPlacement, RecentValuesStandUnderTheTextOrAboveItAtTheScreensFoot) 
   }
 }
 
+// The widest entry fits the rows whatever else sizes the list: a width of the column's own
+// narrower than the entry, as many entries as rows (no bar), right to left (the bar on the left).
+TEST(CellListPlacement, TheWidestEntryFitsWhateverSizesTheList) {
+  const struct {
+    const char* name;
+    int entries;
+    int width;
+    Qt::LayoutDirection direction;
+  } cases[] = {
+      {"a narrow width of its own, a bar", 10, 40, Qt::LeftToRight},
+      {"as many entries as rows", 7, 0, Qt::LeftToRight},
+      {"right to left, a bar", 10, 0, Qt::RightToLeft},
+      {"right to left, a narrow width of its own", 10, 40, Qt::RightToLeft},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlacedGrid g;
+    g.grid.setLayoutDirection(c.direction);
+    TAxisBarX* state = g.Column("State");
+    QStringList picks;
+    for (int i = 1; i < c.entries; ++i) picks << QStringLiteral("p%1").arg(i);
+    picks << QString(30, QChar(u'W'));
+    state->PickList() = picks;
+    state->DropDownRows = 7;
+    state->SetDropDownWidth(c.width);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    TPopupListboxX* list = editor->PickListBox();
+    ASSERT_TRUE(list && list->isVisible());
+    QApplication::processEvents();
+    const QFontMetrics metrics(list->font());
+    EXPECT_GE(list->viewport()->width(), metrics.horizontalAdvance(picks.last()));
+    // Every entry is in view at once when there are no more entries than rows.
+    if (c.entries <= 7) {
+      EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(list->model()->index(c.entries - 1, 0))));
+    }
+    g.Key(Qt::Key_Escape);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

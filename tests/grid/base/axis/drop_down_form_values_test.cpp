@@ -219,5 +219,61 @@ TEST(DropDownFormValues, TheAcceptedValueReplacesTextTypedBeforeTheFormOpened) {
   EXPECT_EQ(b.Stored("Name"), QStringLiteral("Samovar"));
 }
 
+
+// Text typed into the cell, then the record changes while the editor stays: a form giving back
+// only another field keeps the typed text, which the cell's leaving writes; the program writing
+// the cell's own field replaces it, and what is typed after that is written as usual.
+TEST(DropDownFormValues, TypedTextOutlivesChangesToOtherFieldsAndTypingGoesOnAfterAReplace) {
+  enum Change { kFormGivesPrice, kProgramWritesName };
+  for (const Change change : {kFormGivesPrice, kProgramWritesName}) {
+    SCOPED_TRACE(change == kFormGivesPrice ? "form gives Price" : "program writes Name");
+    FormBench b;
+    ValuesForm form;
+    TDropDownFormCallParamsX& params = b.Name()->DropDownFormParams();
+    params.SetDropDownForm(&form);
+    params.PassParams = pspFieldValueX;
+    params.AssignBackFieldNames = QStringLiteral("Price");
+    form.back = {{QStringLiteral("Price"), QStringLiteral("7.5")}};
+    b.grid->MoveCurrentCell(b.Name()->Index() + 1, 1, true, true, true);
+    b.grid->ShowEditor();
+    TDBAxisGridInplaceEdit* editor = b.grid->AxisEditor();
+    ASSERT_TRUE(editor);
+    editor->Body()->setFocus();
+    editor->SelectAll();
+    QTest::keyClicks(editor->Body(), QStringLiteral("Urn"));
+    ASSERT_EQ(editor->Text(), QStringLiteral("Urn"));
+    QString expected = QStringLiteral("Urn");
+    if (change == kFormGivesPrice) {
+      bool handled = false;
+      editor->ShowDropDownForm(nullptr, editor->ButtonControl(0), handled);
+      ASSERT_TRUE(handled);
+      form.SetModalResult(mrOkX);
+      QApplication::processEvents();
+      ASSERT_FALSE(form.isVisible());
+    } else {
+      b.d.items.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Samovar"));
+      QApplication::processEvents();
+      editor = b.grid->AxisEditor();
+      ASSERT_TRUE(editor && editor->isVisible());
+      EXPECT_EQ(editor->Text(), QStringLiteral("Samovar"));
+      editor->Body()->setFocus();
+      editor->SelectAll();
+      QTest::keyClicks(editor->Body(), QStringLiteral("Pot"));
+      expected = QStringLiteral("Pot");
+    }
+    ASSERT_TRUE(b.grid->AxisEditor() && b.grid->AxisEditor()->isVisible());
+    EXPECT_EQ(b.grid->AxisEditor()->Text(), expected);
+    // Leaving the cell for the next column, then posting.
+    b.grid->setFocus();
+    b.grid->MoveCurrentCell(b.Name()->Index() + 2, 1, true, true, true);
+    QApplication::processEvents();
+    if (b.d.items.State() != dsBrowse) b.d.items.Post();
+    EXPECT_EQ(b.Stored("Name"), expected);
+    if (change == kFormGivesPrice) {
+      EXPECT_EQ(b.Stored("Price"), QStringLiteral("7.5"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

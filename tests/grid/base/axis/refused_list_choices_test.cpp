@@ -159,5 +159,50 @@ TEST(RefusedListChoices, AChoiceAfterTheColumnsMovedGoesToItsOwnColumnOnly) {
   }
 }
 
+// After a refused pick the list opens again and its next item is taken as any other: written to
+// the field, with nothing more told, whether the keyboard or the mouse took the refused one.
+TEST(RefusedListChoices, TheNextPickAfterARefusalIsWritten) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool click : {false, true}) {
+    SCOPED_TRACE(click ? "refused by a click" : "refused by Enter");
+    errors.clear();
+    PickGrid g;
+    TAxisBarX* column = g.Column("Qty");
+    column->PickList() = QStringList{QStringLiteral("lots"), QStringLiteral("3")};
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    TPopupListboxX* list = editor->PickListBox();
+    ASSERT_TRUE(list && list->isVisible());
+    if (click) {
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+    } else {
+      list->SetItemIndex(0);
+      g.Key(Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+    ASSERT_TRUE(editor->isVisible());
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(list->isVisible());
+    list->SetItemIndex(1);
+    g.Key(Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+    EXPECT_EQ(column->GetField()->AsInteger(), 3);
+    EXPECT_EQ(editor->Text(), QStringLiteral("3"));
+    // Leaving the cell writes nothing more and tells nothing.
+    g.grid.setFocus();
+    g.grid.MoveCurrentCell(column->Index(), 1, true, true, true);
+    QApplication::processEvents();
+    if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT Qty FROM items WHERE ID = 1")), QStringLiteral("3"));
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'|').toStdString();
+  }
+  SetErrorReporter(previous);
+}
+
 }  // namespace
 }  // namespace velmora::grid
