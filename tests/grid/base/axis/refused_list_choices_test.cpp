@@ -204,5 +204,57 @@ TEST(RefusedListChoices, TheNextPickAfterARefusalIsWritten) {
   SetErrorReporter(previous);
 }
 
+// A record that will not enter edit refuses every list's choice before anything is written: told
+// once, the cell shows what the record holds, and leaving the cell tells nothing more.
+TEST(RefusedListChoices, ARecordThatWillNotEnterEditShowsItsOwnValue) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  enum Kind { kPick, kCalendar, kCalculator };
+  for (const Kind kind : {kPick, kCalendar, kCalculator}) {
+    SCOPED_TRACE(kind == kPick ? "pick list" : kind == kCalendar ? "calendar" : "calculator");
+    errors.clear();
+    EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"), 700, [](AxisDb& d) {
+      d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+      d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+    });
+    TAxisBarX* column = g.Column(kind == kPick ? "State" : kind == kCalendar ? "Made" : "Price");
+    if (kind == kPick) column->PickList() = QStringList{QStringLiteral("Y"), QStringLiteral("N")};
+    if (kind == kCalculator) column->SetButtonStyle(cbsDropDown);
+    const Subscription refuse =
+        g.d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+    const QString stored = column->GetField()->Text();
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    const QString shown = editor->Text();
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    QWidget* list = editor->ActiveList();
+    ASSERT_TRUE(list && list->isVisible());
+    if (kind == kPick) {
+      editor->PickListBox()->SetItemIndex(editor->PickListBox()->ItemIndex() == 1 ? 0 : 1);
+      g.Key(Qt::Key_Return);
+    } else if (kind == kCalendar) {
+      QTest::keyClick(list, Qt::Key_Right);
+      QTest::keyClick(list, Qt::Key_Return);
+    } else {
+      g.Keys(QStringLiteral("7"));
+      g.Key(Qt::Key_Return);
+      if (list->isVisible()) g.Key(Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Not now")});
+    EXPECT_EQ(g.d.items.State(), dsBrowse);
+    EXPECT_EQ(column->GetField()->Text(), stored);
+    ASSERT_EQ(g.grid.AxisEditor(), editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Text(), shown);
+    g.grid.setFocus();
+    g.grid.MoveCurrentCell(g.Column("Name")->Index() + 1, 1, true, true, true);
+    QApplication::processEvents();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Not now")});
+  }
+  SetErrorReporter(previous);
+}
+
 }  // namespace
 }  // namespace velmora::grid
