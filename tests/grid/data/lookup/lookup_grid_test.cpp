@@ -1343,5 +1343,37 @@ TEST(LookupList, ADoubleClickOnTheChosenRowFiresAndTheFrameFollowsTheChoice) {
   }
 }
 
+// Text typed into a lookup cell while the program changes the record: a field outside the key
+// leaves the text to be written when the cell is left; the key written replaces it, the cell
+// shows the new key's title, and the record keeps that key.
+TEST(LookupDropDown, TypedTextOutlivesAWriteOutsideTheKeyAndGivesWayToTheKeyWritten) {
+  for (const bool keyWritten : {false, true}) {
+    SCOPED_TRACE(keyWritten ? "the key written" : "the name written");
+    DropDownCell c(false);
+    TDBAxisGridInplaceEdit* editor = c.Edit();
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+    editor->SelectAll();
+    c.Keys(QStringLiteral("Tea"));
+    ASSERT_EQ(editor->Text(), QStringLiteral("Tea"));
+    if (keyWritten) {
+      c.d.items.FieldByName(QStringLiteral("CatID"))->SetAsInteger(10);
+      c.d.items.FieldByName(QStringLiteral("Sub"))->SetAsInteger(2);
+    } else {
+      c.d.items.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("Urn"));
+    }
+    QApplication::processEvents();
+    ASSERT_TRUE(c.grid.AxisEditor() && c.grid.AxisEditor()->isVisible());
+    EXPECT_EQ(c.grid.AxisEditor()->Text(), keyWritten ? QStringLiteral("Cups") : QStringLiteral("Tea"));
+    // Leaving the cell for the name.
+    c.grid.setFocus();
+    c.grid.MoveCurrentCell(c.Column("Name")->Index() + 1, 1, true, true, true);
+    QApplication::processEvents();
+    if (c.d.items.State() != dsBrowse) c.d.items.Post();
+    EXPECT_EQ(c.d.db.Text(QStringLiteral("SELECT CatID || '/' || Sub FROM items WHERE ID = 1")),
+              keyWritten ? QStringLiteral("10/2") : QStringLiteral("10/1"));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
