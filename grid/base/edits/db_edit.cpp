@@ -790,6 +790,20 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
     GuardedCall([&] { taken = MRUReleaseOfClosingPress(event); });
     return taken;
   }
+  if (event->type() == QEvent::KeyPress && watchedDropDown_ && watched->isWidgetType() &&
+      (watched == watchedDropDown_ || watchedDropDown_->isAncestorOf(static_cast<QWidget*>(watched)))) {
+    auto* press = static_cast<QKeyEvent*>(event);
+    int key = press->key();
+    const Qt::KeyboardModifiers shift = press->modifiers();
+    if (IsWindowMnemonic(key, shift)) {
+      // Closes unaccepted, as a click on the mnemonic's control would.
+      GuardedCall([&] {
+        CloseUp(false);
+        ResendMnemonic(key, shift);
+      });
+      return true;
+    }
+  }
   // The word-wrapped body's menu comes from its viewport.
   if (WrapBody() && watched == WrapBody()->viewport() && event->type() == QEvent::ContextMenu) {
     bool taken = false;

@@ -204,6 +204,9 @@ void TCustomDBEditX::CloseUp(bool) {
 
 void TCustomDBEditX::WatchDropDown(QWidget* dropDown) {
   watchedDropDown_ = dropDown;
+  // Its keys pass here first, for the window's mnemonics the popup keeps from the window.
+  dropDown->installEventFilter(this);
+  for (QWidget* child : dropDown->findChildren<QWidget*>()) child->installEventFilter(this);
   disconnect(dropDownFocusWatch_);
   // The focus going to a window outside the edit and its drop-down ends the choice unaccepted.
   dropDownFocusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
