@@ -21,6 +21,9 @@ class QWindowSystemInterface {
                              const QString& text, bool autorep, ushort count);
   static bool handleContextMenuEvent(QWindow* window, bool mouseTriggered, const QPoint& pos,
                                      const QPoint& globalPos, Qt::KeyboardModifiers modifiers);
+  static bool handleWheelEvent(QWindow* window, const QPointF& local, const QPointF& global, QPoint pixelDelta,
+                               QPoint angleDelta, Qt::KeyboardModifiers mods, Qt::ScrollPhase phase,
+                               Qt::MouseEventSource source);
   static bool flushWindowSystemEvents(QEventLoop::ProcessEventsFlags flags);
 };
 
@@ -51,6 +54,17 @@ inline void PressMenuKey(QWidget* focused) {
 inline void PressMenuRequestKey(QWidget* focused, Qt::Key key, Qt::KeyboardModifiers mods) {
   if (key == Qt::Key_Menu && mods == Qt::NoModifier) PressMenuKey(focused);
   else QTest::keyClick(focused, key, mods);
+}
+
+// A wheel turn of delta over the widget as the platform delivers it: to its window, which hands
+// it to the widget there; a widget that does not take it passes it to its parent, as Qt does for
+// a user's wheel only.
+inline void TurnWheelAsUser(QWidget* over, int delta, QPoint at = QPoint(5, 5)) {
+  QWidget* window = over->window();
+  QWindowSystemInterface::handleWheelEvent(window->windowHandle(), QPointF(over->mapTo(window, at)),
+                                           QPointF(over->mapToGlobal(at)), QPoint(), QPoint(0, delta),
+                                           Qt::NoModifier, Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+  QWindowSystemInterface::flushWindowSystemEvents(QEventLoop::AllEvents);
 }
 
 }  // namespace velmora

@@ -9,6 +9,7 @@
 #include "ui/controls/prompt_service.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -22,18 +23,61 @@ bool AskOkCancel(QWidget* owner, const QString& text) {
                            PromptButtons::OkCancel) == PromptAnswer::Ok;
 }
 
+// The errors whose box is up, and those whose box the user closed without working on since.
+QStringList& ToldAndUp() {
+  static QStringList told;
+  return told;
+}
+QStringList& ToldAndClosed() {
+  static QStringList told;
+  return told;
+}
+
+// Forgets the closed boxes' errors at the user's next key, click or wheel: an error raised
+// again only by the repaints behind a closed box is not told again, or a paint that always
+// raises would open its box without end.
+class UserWorksOn final : public QObject {
+ public:
+  using QObject::QObject;
+
+  static void Watch() {
+    static QPointer<UserWorksOn> watch;
+    if (!watch) watch = new UserWorksOn(qApp);
+    qApp->installEventFilter(watch);
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+      case QEvent::TouchBegin:
+        ToldAndClosed().clear();
+        qApp->removeEventFilter(this);
+        break;
+      default: break;
+    }
+    return false;
+  }
+};
+
 // An error raised in a grid or edit's event handler, told as the default error box tells it:
 // under the program's title, with a full stop after a message that has none. The box comes
 // once the handler's event has ended, never inside a paint; the same error raised again before
-// its box has closed (a repaint behind the box) is not told twice.
+// its box has closed, or before the user works on after closing it, is not told twice.
 void ShowGridError(const QString& message) {
-  static QStringList told;
   QString text = message;
   if (!text.isEmpty() && text.back() > u'.') text += u'.';
-  if (told.contains(text)) return;
-  told << text;
+  if (ToldAndUp().contains(text) || ToldAndClosed().contains(text)) return;
+  ToldAndUp() << text;
   QTimer::singleShot(0, qApp, [text, owner = QPointer<QWidget>(QApplication::activeWindow())] {
-    const auto done = qScopeGuard([&] { told.removeOne(text); });
+    const auto done = qScopeGuard([&] {
+      ToldAndUp().removeOne(text);
+      ToldAndClosed() << text;
+      UserWorksOn::Watch();
+    });
     ErrorBox(owner, ProductTitle(), text);
   });
 }

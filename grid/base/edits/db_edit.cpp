@@ -1124,13 +1124,15 @@ bool TCustomDBEditX::WheelTurned(QWheelEvent*) { return false; }
 
 bool TCustomDBEditX::StepByWheel(int delta, const std::function<void(bool up)>& step) {
   if (!dataLink_->CanEdit()) return false;
+  // An edit that cannot take the focus (a disabled one among them) leaves every part of the
+  // wheel to its parent, so a page under it scrolls as it does elsewhere.
+  QWidget* body = Body();
+  if (!body->hasFocus() && (!body->isEnabled() || !(body->focusPolicy() & Qt::ClickFocus))) return false;
   const int notches = wheelNotches_.Add(delta);
   if (notches == 0) return true;
   // Over an edit without the focus the wheel takes the focus first, as a press on the edit's
   // button does: the focus reloads the edit, which would otherwise undo the step.
-  QWidget* body = Body();
   if (!body->hasFocus()) {
-    if (!(body->focusPolicy() & Qt::ClickFocus)) return false;
     body->setFocus(Qt::MouseFocusReason);
     if (!body->hasFocus()) return false;
   }

@@ -11,6 +11,7 @@
 #include "tests/support/ui/scripted_prompts.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,11 +32,16 @@ TEST(GridPromptsTest, ConfirmationsGoThroughThePromptService) {
 }
 
 // An error a grid or an edit raises in an event handler is told in the program's error box once
-// that event has ended (never inside a paint); raised again while its box is up, as a repaint
-// behind the box raises it, it is not told a second time.
+// that event has ended (never inside a paint); raised again while its box is up, or after it
+// closed before the user works on, as the repaints behind the box raise it, it is not told a
+// second time.
 TEST(GridPromptsTest, AHandlersErrorIsToldOnceAfterItsEvent) {
   InstallGridPrompts();
   ScriptedPrompts prompts;
+  QLineEdit field;
+  field.show();
+  // The user at work when the error comes.
+  QTest::keyClick(&field, Qt::Key_A);
   const auto raise = [] {
     grid::GuardedCall([] { throw grid::GridLibraryError(QStringLiteral("'E5' is not a valid floating point value")); });
   };
@@ -50,8 +56,13 @@ TEST(GridPromptsTest, AHandlersErrorIsToldOnceAfterItsEvent) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Pending() == 0; }));
   QApplication::processEvents();
   EXPECT_EQ(prompts.Shown().size(), 1);
-  // Raised again after its box closed, it is told again.
+  // Raised again after its box closed, with nothing done by the user in between, it stays
+  // untold; once the user types on, it is told again.
+  raise();
+  QApplication::processEvents();
+  EXPECT_EQ(prompts.Shown().size(), 1);
   prompts.ExpectMessage(ProductTitle(), PromptIcon::Error, told, PromptAnswer::Ok);
+  QTest::keyClick(&field, Qt::Key_B);
   raise();
   ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Pending() == 0; }));
   EXPECT_EQ(prompts.Shown().size(), 2);

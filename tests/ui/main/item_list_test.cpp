@@ -8,11 +8,13 @@
 #include "foundation/store/sql_connection.h"
 #include "tests/support/active_window.h"
 #include "tests/ui/main/window_fixture.h"
+#include "ui/controls/grid_prompts.h"
 #include "ui/main/item_list.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column_title.h"
 
+#include <QScopeGuard>
 #include <QTest>
 
 #include <algorithm>
@@ -110,6 +112,35 @@ TEST_F(ItemListTest, ClaimedRowsAreLightBlueUntilReleased) {
   QApplication::processEvents();
   EXPECT_NE(colourAt(1), blue);
   EXPECT_NE(colourAt(3), blue);
+}
+
+// A row whose claim mark reads as no number cannot be painted: the user is told once, in the
+// program's error box. The list painted again behind the closed box (as the desktop exposes
+// it) raises the same error, which is not told anew; a box after every repaint would never let
+// the user go on. Once the user works on, the error is told again.
+TEST_F(ItemListTest, ARowThatCannotBePaintedIsToldOnceNotAfterEveryRepaint) {
+  InstallGridPrompts();
+  const auto cleared = qScopeGuard([this] {
+    dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL=0"));
+    list_.Requery(0, false);
+  });
+  const QString told = QStringLiteral("'x' is not a valid integer value.");
+  // The user at work in the list when the row changes under it.
+  QTest::keyClick(&list_, Qt::Key_Home);
+  prompts_.ExpectMessage(ProductTitle(), PromptIcon::Error, told, PromptAnswer::Ok);
+  dm_.Adc->Exec(QStringLiteral("UPDATE baby SET IsDL='x' WHERE %1='乙'").arg(ItemNameColumn()));
+  list_.Requery(0, false);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts_.Pending() == 0; }));
+  for (int i = 0; i < 3; ++i) {
+    View()->repaint();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(prompts_.Shown().size(), 1) << prompts_.Shown().join(u'\n').toStdString();
+  prompts_.ExpectMessage(ProductTitle(), PromptIcon::Error, told, PromptAnswer::Ok);
+  QTest::keyClick(&list_, Qt::Key_Down);
+  View()->repaint();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts_.Pending() == 0; }));
+  EXPECT_EQ(prompts_.Shown().size(), 2);
 }
 
 // The line over the footer is the footer's own top line, light as the lines beside a plain
