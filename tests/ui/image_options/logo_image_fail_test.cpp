@@ -3,6 +3,7 @@
 // and the sale-property variant's own section and caption.
 #include "tests/ui/image_options/image_dialog_fixture.h"
 
+#include "tests/support/window_system.h"
 #include "ui/image_options/logo_image_fail_form.h"
 
 #include <QCheckBox>
@@ -79,6 +80,29 @@ TEST_F(LogoImageFailTest, QualityChoicesSetTheQualityAndTheSourceDataSavesMinusO
   EXPECT_EQ(d.EdtQuality->Text(), QStringLiteral("100"));
   SaveOk(d);
   EXPECT_EQ(Stored("LOGOIMAGEFAI", "LImageQuality"), QStringLiteral("-1"));
+}
+
+// The wheel over the quality edit while the combo has the focus: switched off (source data) it
+// stays as it is whether the wheel sends a notch whole or in parts; switched on it steps once
+// per notch, takes the focus, and the stepped quality is the one saved.
+TEST_F(LogoImageFailTest, TheWheelStepsTheQualityOnlyWhileItIsSwitchedOn) {
+  WriteSettings(QStringLiteral("[LOGOIMAGEFAI]\r\nLImageQualitySel=0\r\nLImageQuality=-1\r\n"));
+  TLogoImageFailFrm d;
+  ShowDialog(d);
+  d.activateWindow();
+  ChooseText(d.cbbQualitySel, QStringLiteral("源数据"));
+  ASSERT_FALSE(d.EdtQuality->isEnabled());
+  for (int parts : {1, 4})
+    for (int i = 0; i < parts; ++i) TurnWheelAsUser(d.EdtQuality->Body(), 120 / parts, QPoint(8, 8));
+  EXPECT_EQ(d.EdtQuality->Text(), QStringLiteral("100"));
+  EXPECT_TRUE(d.cbbQualitySel->hasFocus());
+  ChooseText(d.cbbQualitySel, QStringLiteral("中"));
+  ASSERT_EQ(d.EdtQuality->Text(), QStringLiteral("50"));
+  TurnWheelAsUser(d.EdtQuality->Body(), 120, QPoint(8, 8));
+  EXPECT_TRUE(d.EdtQuality->Body()->hasFocus());
+  EXPECT_EQ(d.EdtQuality->Text(), QStringLiteral("51"));
+  SaveOk(d);
+  EXPECT_EQ(Stored("LOGOIMAGEFAI", "LImageQuality"), QStringLiteral("51"));
 }
 
 // Row 2's and row 5's captions by site; an empty caption is a hidden row.
