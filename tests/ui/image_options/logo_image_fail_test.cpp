@@ -3,6 +3,7 @@
 // and the sale-property variant's own section and caption.
 #include "tests/ui/image_options/image_dialog_fixture.h"
 
+#include "tests/support/active_window.h"
 #include "tests/support/window_system.h"
 #include "ui/image_options/logo_image_fail_form.h"
 
@@ -88,8 +89,7 @@ TEST_F(LogoImageFailTest, QualityChoicesSetTheQualityAndTheSourceDataSavesMinusO
 TEST_F(LogoImageFailTest, TheWheelStepsTheQualityOnlyWhileItIsSwitchedOn) {
   WriteSettings(QStringLiteral("[LOGOIMAGEFAI]\r\nLImageQualitySel=0\r\nLImageQuality=-1\r\n"));
   TLogoImageFailFrm d;
-  ShowDialog(d);
-  d.activateWindow();
+  ASSERT_TRUE(ShowActive(&d));
   ChooseText(d.cbbQualitySel, QStringLiteral("源数据"));
   ASSERT_FALSE(d.EdtQuality->isEnabled());
   for (int parts : {1, 4})
