@@ -175,6 +175,29 @@ TEST_F(CheckBoxAtWork, ARefusedChangeShowsTheStoredStateAgain) {
   EXPECT_EQ(ds_.State(), dsBrowse);
 }
 
+// The program's state on a closed record raises before the box shows it or tells a click; on a
+// record being inserted it goes into that record, which stays inserted.
+TEST_F(CheckBoxAtWork, AProgramStateOnAClosedOrInsertedRecord) {
+  Bind("Shown");
+  ds_.Close();
+  int clicks = 0;
+  box_->OnClick = [&](TCustomDBCheckBoxX*) { ++clicks; };
+  const Qt::CheckState shown = box_->State();
+  EXPECT_THROW(box_->SetChecked(true), DataSetError);
+  EXPECT_THROW(box_->SetState(Qt::Unchecked), DataSetError);
+  EXPECT_EQ(box_->State(), shown);
+  EXPECT_EQ(clicks, 0);
+  box_->OnClick = nullptr;
+  ds_.Open();
+  ds_.Append();
+  box_->SetChecked(false);
+  EXPECT_EQ(ds_.State(), dsInsert);
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Shown"))->Value(), Variant(false));
+  ds_.Post();
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT count(*) FROM items")), QStringLiteral("2"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // The dialog's default button pressed by Enter while the box keeps the focus: the button's post
 // stores what the click and the accelerator showed.
 TEST_F(CheckBoxAtWork, EnterOnTheDefaultButtonStoresWhatTheBoxShows) {

@@ -170,6 +170,178 @@ TEST_F(EditOnItems, AProgramValueADatasetCannotTakeRaisesAndTheEditShowsWhatIsSt
   name_->SetDataSource(nullptr);
 }
 
+// A program's value into a record already being edited or inserted goes into that record: the
+// edit asked of the dataset neither posts nor cancels it, also when the write-back is the
+// program's own handler, which leaves the field alone and the edit unmodified.
+TEST_F(EditOnItems, AProgramValueGoesIntoTheRecordAlreadyEditedOrInserted) {
+  const struct {
+    const char* what;
+    std::function<void()> start;
+    DataSetState state;
+  } starts[] = {
+      {"editing", [&] { ds_.Edit(); }, dsEdit},
+      {"inserting", [&] { ds_.Append(); }, dsInsert},
+  };
+  for (const bool handled : {false, true}) {
+    for (const auto& s : starts) {
+      SCOPED_TRACE(std::string(s.what) + (handled ? ", handled by the program" : ""));
+      name_->OnUpdateData = nullptr;
+      if (handled) name_->OnUpdateData = [](TCustomDBEditX*, bool& h) { h = true; };
+      s.start();
+      const int records = ds_.RecordCount();
+      const QString before = FieldText();
+      name_->SetText(QStringLiteral("zz"));
+      EXPECT_EQ(ds_.State(), s.state);
+      EXPECT_EQ(ds_.RecordCount(), records);
+      EXPECT_EQ(FieldText(), handled ? before : QStringLiteral("zz"));
+      EXPECT_FALSE(name_->Modified());
+      name_->SetValue(Variant("yy"));
+      EXPECT_EQ(ds_.State(), s.state);
+      EXPECT_EQ(FieldText(), handled ? before : QStringLiteral("yy"));
+      ds_.Cancel();
+    }
+  }
+  name_->OnUpdateData = nullptr;
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT group_concat(Name) FROM items")), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The program's value on a closed record raises also when its own handler would take the
+// write-back: nothing holds the value the handler would be handed.
+TEST_F(EditOnItems, AProgramValueOnAClosedRecordRaisesBeforeTheHandler) {
+  int handled = 0;
+  name_->OnUpdateData = [&](TCustomDBEditX*, bool& h) {
+    ++handled;
+    h = true;
+  };
+  ds_.Close();
+  EXPECT_THROW(name_->SetText(QStringLiteral("zz")), DataSetError);
+  EXPECT_EQ(handled, 0);
+  EXPECT_EQ(name_->Text(), QString());
+  name_->OnUpdateData = nullptr;
+}
+
+// A committed tab goes to the holder that wants Tab as the key, and a committed line break to a
+// holder, which claims Enter; neither reaches the text.
+TEST_F(EditOnItems, CommittedTabsAndBreaksGoToTheHolderAsKeys) {
+  struct KeyHolder : TabHolder {
+    void InplaceEditKeyDown(TCustomDBEditX* edit, int& key, Qt::KeyboardModifiers shift) override {
+      TabHolder::InplaceEditKeyDown(edit, key, shift);
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) ++returns;
+    }
+    int returns = 0;
+  } holder;
+  name_->SetInplaceEditHolder(&holder);
+  name_->SelectAll();
+  Commit(name_->Body(), QStringLiteral("甲\t乙\n丙"));
+  EXPECT_EQ(holder.tabs, 1);
+  EXPECT_EQ(holder.returns, 1);
+  EXPECT_EQ(name_->Text(), QStringLiteral("甲乙丙"));
+  EXPECT_TRUE(name_->Body()->hasFocus());
+  name_->SetInplaceEditHolder(nullptr);
+}
+
+// A wrapped edit that wants Enter but not Tab breaks its lines at the committed breaks and drops
+// the committed tab, staying the focused control.
+TEST(CommittedText, AWrappedEditWantingOnlyEnterDropsTheTab) {
+  QDialog dialog;
+  auto* edit = new TCustomDBEditX(&dialog);
+  edit->setGeometry(10, 10, 200, 60);
+  edit->WantReturns = true;
+  edit->SetWordWrap(true);
+  auto* other = new QLineEdit(&dialog);
+  other->setGeometry(10, 80, 80, 24);
+  dialog.resize(240, 120);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  Commit(edit->Body(), QStringLiteral("甲\r乙\t丙\r\n丁"));
+  EXPECT_EQ(edit->Text(), QStringLiteral("甲\n乙丙\n丁"));
+  EXPECT_TRUE(edit->Body()->hasFocus());
+  EXPECT_TRUE(edit->DataLink().UnboundValue().IsNull());
+  other->setFocus();
+  EXPECT_EQ(edit->DataLink().UnboundValue(), Variant(QStringLiteral("甲\n乙丙\n丁")));
+}
+
+// An incomplete mask left by a click on another control is told once and keeps the focus with
+// the caret at the open position; a click into another window is no leaving and tells nothing.
+TEST(MaskLeftIncomplete, AClickElsewhereAndAnotherWindow) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->setGeometry(10, 10, 200, 24);
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(10, 50, 200, 24);
+  window.resize(240, 100);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->SetEditMask(QStringLiteral("00000;1;_"));
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  edit->SetCursorPosition(0);
+  QTest::keyClicks(edit->Body(), QStringLiteral("12"));
+
+  QWidget another;
+  another.resize(100, 100);
+  another.show();
+  QApplication::setActiveWindow(&another);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  another.hide();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+  QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty() && edit->Body()->hasFocus(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(edit->SelStart(), 2);
+  EXPECT_EQ(edit->SelLength(), 0);
+  QTest::keyClicks(edit->Body(), QStringLiteral("345"));
+  QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(20, 12));
+  EXPECT_TRUE(other->hasFocus());
+  EXPECT_EQ(edit->DataLink().UnboundValue(), Variant("12345"));
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  SetErrorReporter(previous);
+}
+
+// A hole left inside a mask, Shift+Tab out: the caret comes back at the hole, not at the end.
+TEST(MaskLeftIncomplete, TheCaretComesBackAtAHoleInTheMiddle) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  QWidget window;
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(10, 10, 200, 24);
+  auto* edit = new TCustomDBEditX(&window);
+  edit->setGeometry(10, 50, 200, 24);
+  window.resize(240, 100);
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->SetEditMask(QStringLiteral("00000;1;_"));
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  edit->SetCursorPosition(0);
+  QTest::keyClicks(edit->Body(), QStringLiteral("12345"));
+  edit->SetCursorPosition(1);
+  QTest::keyClick(edit->Body(), Qt::Key_Delete);
+  ASSERT_EQ(edit->EditText(), QStringLiteral("1_345"));
+  QTest::keyClick(edit->Body(), Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty() && edit->Body()->hasFocus(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(edit->SelStart(), 1);
+  QTest::keyClicks(edit->Body(), QStringLiteral("2"));
+  EXPECT_EQ(edit->EditText(), QStringLiteral("12345"));
+  SetErrorReporter(previous);
+}
+
 // A holder that wants Tab is handed it, and the focus stays in the edit; nothing is typed.
 TEST_F(EditOnItems, AHolderThatWantsTabIsHandedItAndTheFocusStays) {
   TabHolder holder;
