@@ -590,6 +590,22 @@ TEST_F(ComboOverARecord, AnItemTheFieldRefusesShowsTheStoredValueAgain) {
   EXPECT_EQ(Stored("Count"), QStringLiteral("5"));
 }
 
+// An item the program chooses on a closed record raises before the combo shows it; reopened, the
+// combo shows the stored item.
+TEST_F(ComboOverARecord, AProgramItemOnAClosedRecordRaisesAndShowsNothingNew) {
+  combo_->SetItems({QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")});
+  Bind("Count");
+  ds_.Close();
+  ASSERT_EQ(combo_->ItemIndex(), -1);
+  EXPECT_THROW(combo_->SetItemIndex(2), DataSetError);
+  EXPECT_EQ(combo_->ItemIndex(), -1);
+  EXPECT_EQ(combo_->Text(), QString());
+  ds_.Open();
+  EXPECT_EQ(combo_->ItemIndex(), 1);
+  EXPECT_EQ(Stored("Count"), QStringLiteral("5"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // A key the field refuses, chosen from the list, is told once when the combo is left, and the
 // record keeps what it stored.
 TEST_F(ComboOverARecord, AKeyTheFieldRefusesIsToldOnceWhenLeft) {

@@ -342,6 +342,35 @@ TEST(MaskLeftIncomplete, TheCaretComesBackAtAHoleInTheMiddle) {
   SetErrorReporter(previous);
 }
 
+// A field the record keeps read-only takes typing only while the record is being edited and the
+// program's handler takes the write-back; the handler gets the typed text, the field keeps its own.
+TEST_F(EditOnItems, AReadOnlyFieldTakesTypingForTheHandlerWhileTheRecordIsEdited) {
+  ds_.FieldByName(QStringLiteral("Name"))->SetReadOnly(true);
+  name_->SetDataField(QString());
+  name_->SetDataField(QStringLiteral("Name"));
+  QStringList handed;
+  name_->OnUpdateData = [&](TCustomDBEditX* edit, bool& handled) {
+    handed << edit->Text();
+    handled = true;
+  };
+  Retype(QStringLiteral("zz"));
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  ds_.Edit();
+  Retype(QStringLiteral("zz"));
+  EXPECT_EQ(name_->Text(), QStringLiteral("zz"));
+  other_->setFocus();
+  EXPECT_EQ(handed, QStringList{QStringLiteral("zz")});
+  EXPECT_EQ(FieldText(), QStringLiteral("alpha"));
+  ds_.Cancel();
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  name_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  Retype(QStringLiteral("yy"));
+  EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+  name_->OnUpdateData = nullptr;
+}
+
 // A holder that wants Tab is handed it, and the focus stays in the edit; nothing is typed.
 TEST_F(EditOnItems, AHolderThatWantsTabIsHandedItAndTheFocusStays) {
   TabHolder holder;
