@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QList>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -63,6 +64,36 @@ class UserWorksOn final : public QObject {
   }
 };
 
+// The errors waiting for their box, each with the window that was active when it came.
+struct WaitingError {
+  QString text;
+  QPointer<QWidget> owner;
+};
+QList<WaitingError>& Waiting() {
+  static QList<WaitingError> waiting;
+  return waiting;
+}
+bool& BoxUp() {
+  static bool up = false;
+  return up;
+}
+
+// One box at a time: an error that comes while another's box is up waits for it to close, so
+// the boxes follow in the order the errors came and the later one never covers the earlier.
+void TellNextError() {
+  if (BoxUp() || Waiting().isEmpty()) return;
+  const WaitingError next = Waiting().takeFirst();
+  BoxUp() = true;
+  const auto done = qScopeGuard([&] {
+    BoxUp() = false;
+    ToldAndUp().removeOne(next.text);
+    ToldAndClosed() << next.text;
+    UserWorksOn::Watch();
+    if (!Waiting().isEmpty()) QTimer::singleShot(0, qApp, TellNextError);
+  });
+  ErrorBox(next.owner, ProductTitle(), next.text);
+}
+
 // An error raised in a grid or edit's event handler, told as the default error box tells it:
 // under the program's title, with a full stop after a message that has none. The box comes
 // once the handler's event has ended, never inside a paint; the same error raised again before
@@ -72,14 +103,8 @@ void ShowGridError(const QString& message) {
   if (!text.isEmpty() && text.back() > u'.') text += u'.';
   if (ToldAndUp().contains(text) || ToldAndClosed().contains(text)) return;
   ToldAndUp() << text;
-  QTimer::singleShot(0, qApp, [text, owner = QPointer<QWidget>(QApplication::activeWindow())] {
-    const auto done = qScopeGuard([&] {
-      ToldAndUp().removeOne(text);
-      ToldAndClosed() << text;
-      UserWorksOn::Watch();
-    });
-    ErrorBox(owner, ProductTitle(), text);
-  });
+  Waiting().append({text, QPointer<QWidget>(QApplication::activeWindow())});
+  QTimer::singleShot(0, qApp, TellNextError);
 }
 
 }  // namespace

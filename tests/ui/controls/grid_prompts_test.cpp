@@ -68,5 +68,35 @@ TEST(GridPromptsTest, AHandlersErrorIsToldOnceAfterItsEvent) {
   EXPECT_EQ(prompts.Shown().size(), 2);
 }
 
+// Two different errors raised in a row are both told, one box after the other in the order they
+// came: the second does not open over the first while the user still reads it, which would show
+// the later error first.
+TEST(GridPromptsTest, TwoErrorsInARowAreToldOneAfterTheOtherInTheirOrder) {
+  InstallGridPrompts();
+  ScriptedPrompts prompts;
+  QLineEdit field;
+  field.show();
+  QTest::keyClick(&field, Qt::Key_A);
+  const auto raise = [](const QString& message) {
+    grid::GuardedCall([&] { throw grid::GridLibraryError(message); });
+  };
+  const QString first = QStringLiteral("'E1' is not a valid floating point value");
+  const QString second = QStringLiteral("'x' is not a valid integer value");
+  QStringList shownWhileFirstUp;
+  prompts.ExpectMessageWhileShown(ProductTitle(), PromptIcon::Error, first + u'.', PromptAnswer::Ok, [&] {
+    // The user reads the first box; the program runs on behind it.
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    shownWhileFirstUp = prompts.Shown();
+  });
+  prompts.ExpectMessage(ProductTitle(), PromptIcon::Error, second + u'.', PromptAnswer::Ok);
+  raise(first);
+  raise(second);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Pending() == 0; }));
+  EXPECT_EQ(shownWhileFirstUp.size(), 1) << shownWhileFirstUp.join(u'\n').toStdString();
+  ASSERT_EQ(prompts.Shown().size(), 2);
+  EXPECT_TRUE(prompts.Shown().at(0).endsWith(first + u'.'));
+  EXPECT_TRUE(prompts.Shown().at(1).endsWith(second + u'.'));
+}
+
 }  // namespace
 }  // namespace velmora::ui
