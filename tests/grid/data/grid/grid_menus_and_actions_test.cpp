@@ -16,6 +16,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
@@ -263,6 +264,11 @@ class FooterValueMenuTest : public ::testing::Test {
     AddCatSubRecords(data_, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}}, 10);
     dataSet_.Open();
     source_.SetDataSet(&dataSet_);
+    ShowGroupedGrid();
+  }
+  // A new grid in its own window, grouped as above.
+  void ShowGroupedGrid() {
+    if (!grid) grid = new RecordingGrid;
     grid->move(60, 60);
     ShowGrid(*grid, source_, 600, 320);
     TDBGridXDataGroupsX& grouping = grid->DataGrouping();
@@ -334,6 +340,41 @@ TEST_F(FooterValueMenuTest, TheGridFreedWhileTheMenuIsOpen) {
   });
   EXPECT_TRUE(alive.isNull());
   EXPECT_EQ(OpenMenu(), nullptr);
+}
+
+// The same with the menu the keys open on the footer's current cell: the key's request, too,
+// returns over nothing of the freed grid (run under AddressSanitizer too).
+TEST_F(FooterValueMenuTest, TheGridFreedWhileTheKeysMenuIsOpen) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
+    SCOPED_TRACE(key == Qt::Key_Menu ? "Menu key" : "Shift+F10");
+    ShowGroupedGrid();
+    ASSERT_TRUE(ShowActive(grid));
+    const QPoint at = FooterCell(3);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(grid->MouseCoord(at.x(), at.y()), (TGridCoord{grid->Col(), grid->Row()}));
+    QPointer<RecordingGrid> alive(grid);
+    bool ran = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      QMenu* menu = OpenMenu();
+      if (!menu || ran) return;
+      ran = true;
+      captions.clear();
+      for (QAction* a : menu->actions()) captions << a->text();
+      delete grid;
+      grid = nullptr;
+    });
+    poll.start(10);
+    // The menu holds the press until it closes; the release goes where the grid was.
+    QTest::keyPress(grid, key, mods);
+    QWidget standIn;
+    QTest::keyRelease(alive ? static_cast<QWidget*>(alive.data()) : &standIn, key, mods);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !OpenMenu(); }));
+    EXPECT_EQ(captions, (QStringList{"Sum", "Max", "Min", "Count", "Average", "(Empty)"}));
+    EXPECT_TRUE(alive.isNull());
+  }
 }
 
 // The data reopened while the footer's menu is open rebuilds the columns, which ends the
@@ -492,6 +533,7 @@ TEST(TitleTipPlace, TheTipCoversTheCutCaptionInEitherDirection) {
     const char* what;
     std::function<void(RecordingGrid&, TColumnX*)> setUp;
     bool footer;
+    bool wrapped = false;
   } cases[] = {
       {"plain title", [](RecordingGrid&, TColumnX*) {}, false},
       {"right-aligned title with a sort marker",
@@ -522,6 +564,17 @@ TEST(TitleTipPlace, TheTipCoversTheCutCaptionInEitherDirection) {
          c->Footer().SetToolTips(true);
        },
        true},
+      // Rows of three lines: the footer wraps, more words than its lines hold.
+      {"wrapped footer",
+       [&](RecordingGrid& g, TColumnX* c) {
+         g.SetRowLines(3);
+         g.SetFooterRowCount(1);
+         c->Footer().SetValueType(fvtStaticText);
+         c->Footer().SetValue(caption + QLatin1Char(' ') + caption + QLatin1Char(' ') + caption);
+         c->Footer().SetWordWrap(true);
+         c->Footer().SetToolTips(true);
+       },
+       true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -551,7 +604,14 @@ TEST(TitleTipPlace, TheTipCoversTheCutCaptionInEitherDirection) {
       MovePointer(grid.viewport(), QPoint(cell.center().x(), cell.bottom() - 3));
       TGridToolTipsWindowX* tip = grid.findChild<TGridToolTipsWindowX*>();
       ASSERT_TRUE(tip && tip->isVisible());
-      EXPECT_TRUE(tip->text() == caption || tip->text() == QStringLiteral("Aheadingwithoutanyplacetobreakit"));
+      if (c.wrapped) {
+        EXPECT_TRUE(tip->text().startsWith(caption));
+        // Wrapped at the footer's width, in either direction.
+        EXPECT_LE(tip->width(), cell.width() + 2);
+        EXPECT_GT(tip->height(), 2 * QFontMetrics(tip->font()).height());
+      } else {
+        EXPECT_TRUE(tip->text() == caption || tip->text() == QStringLiteral("Aheadingwithoutanyplacetobreakit"));
+      }
       const QRect global = tip->geometry();
       shown[direction == Qt::RightToLeft] = QRect(grid.viewport()->mapFromGlobal(global.topLeft()), global.size());
       // The tip stands on the cell's row, starting at or above the text.

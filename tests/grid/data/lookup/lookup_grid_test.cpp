@@ -3,6 +3,7 @@
 // list window; and the list on its own for sizes, options, the search and the highlight.
 #include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/grid/base/wheel_turn.h"
+#include "tests/support/active_window.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
@@ -22,6 +23,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -678,6 +681,51 @@ TEST(LookupList, KeysAndTheWheelActAlikeOverSqliteAndAnInMemoryTable) {
       EXPECT_EQ(shownRow(), 1);
       EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
     }
+  }
+}
+
+// A handler of the list's press that frees the list: the press touches nothing of it afterwards
+// (run under AddressSanitizer too), on a record, on the titles (the grid's own press) and a
+// double click on the chosen record.
+TEST(LookupList, APressWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
+  enum class Way { Record, Title, DoubleClick };
+  for (const Way way : {Way::Record, Way::Title, Way::DoubleClick}) {
+    SCOPED_TRACE(way == Way::Record ? "record" : way == Way::Title ? "title" : "double click");
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    QPointer<TPopupDataGridX> list = new TPopupDataGridX;
+    list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list->SetListFieldNames(QStringLiteral("Title"));
+    list->SetListDataSet(&d.cats);
+    list->SetShowTitles(true);
+    list->SetRowCount(7);
+    list->resize(300, list->height());
+    ASSERT_TRUE(ShowActive(list));
+    int ran = 0;
+    const auto freeList = [&] {
+      ++ran;
+      delete list.data();
+    };
+    QWidget* viewport = list->viewport();
+    const QPoint record(40, list->TitleHeight() + list->DefaultRowHeight() / 2);
+    const QPoint at = way == Way::Title ? QPoint(40, list->TitleHeight() / 2) : record;
+    if (way == Way::DoubleClick) {
+      QTest::mouseClick(viewport, Qt::LeftButton, {}, record);
+      list->OnDblClick = [&](TCustomGridX*) { freeList(); };
+      // The second press of a double click, as the platform delivers it.
+      QMouseEvent dbl(QEvent::MouseButtonDblClick, at, viewport->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+      QApplication::sendEvent(viewport, &dbl);
+    } else {
+      list->OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { freeList(); };
+      QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+    }
+    QWidget standIn;
+    QTest::mouseRelease(list ? list->viewport() : &standIn, Qt::LeftButton, {}, at);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(list.isNull());
+    delete list.data();
   }
 }
 
