@@ -18,6 +18,7 @@
 #include "data/mem_table_interface.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -498,9 +499,12 @@ bool TCustomDBAxisGridX::event(QEvent* e) {
     });
     return true;
   }
-  // A deferred deletion frees the grid inside the base handling: nothing of it is left to read.
+  // A deferred deletion frees the grid inside the base handling, and so may a handler of any
+  // other event (a menu the keys open whose item closes the window): nothing of it is left to read.
   if (e->type() == QEvent::DeferredDelete) return TCustomGridX::event(e);
+  const QPointer<TCustomDBAxisGridX> alive(this);
   const bool result = TCustomGridX::event(e);
+  if (!alive) return result;
   // The frame puts its own widths back as contents margins when polished or restyled.
   if (ownBorderWidth_ > 0 && contentsMargins() != OwnBorderMargins()) setContentsMargins(OwnBorderMargins());
   return result;

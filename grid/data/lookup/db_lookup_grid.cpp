@@ -23,6 +23,7 @@
 
 #include <QDateTime>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -813,7 +814,12 @@ void TDBLookupGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
     TCustomDBGridX::MouseDown(button, shift, x, y);
     return;
   }
-  if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
+  if (OnMouseDown) {
+    // The handler may free the list.
+    const QPointer<TDBLookupGridX> alive(this);
+    OnMouseDown(this, button, shift, x, y);
+    if (!alive) return;
+  }
   if (button != mbLeft) return;
   searchText_.clear();
   if (!isDropDown_) {

@@ -11,6 +11,7 @@
 #include "grid/base/tools/special_row.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QScrollBar>
 
@@ -63,9 +64,13 @@ void TPopupDataGridX::KeyDown(int& key, int shift) {
 }
 
 void TPopupDataGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
-  ScopedFlagX user(userAction_);
+  // A handler of the press may free the list: the flag goes back only on a list still there.
+  const QPointer<TPopupDataGridX> alive(this);
+  const bool wasUserAction = userAction_;
+  userAction_ = true;
   mouseWentDown_ = true;
   TDBLookupGridX::MouseDown(button, shift, x, y);
+  if (alive) userAction_ = wasUserAction;
 }
 
 void TPopupDataGridX::MouseMove(int shift, int x, int y) {

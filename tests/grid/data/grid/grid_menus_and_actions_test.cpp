@@ -349,7 +349,7 @@ TEST_F(FooterValueMenuTest, TheGridFreedWhileTheKeysMenuIsOpen) {
   for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers{}},
                                   std::pair{Qt::Key_F10, Qt::KeyboardModifiers{Qt::ShiftModifier}}}) {
     SCOPED_TRACE(key == Qt::Key_Menu ? "Menu key" : "Shift+F10");
-    ShowGroupedGrid();
+    if (!grid) ShowGroupedGrid();
     ASSERT_TRUE(ShowActive(grid));
     const QPoint at = FooterCell(3);
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
