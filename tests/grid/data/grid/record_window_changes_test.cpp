@@ -555,5 +555,54 @@ TEST_F(RecordWindowChanges, ResizedWhileARecordIsAppended) {
   EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("new"));
 }
 
+// Text typed into the always-shown editor when other code moves the dataset and the panel's hide
+// handler raises: the text goes into its record, the editor stands on the record reached and
+// the next key goes on from there.
+TEST_F(RecordWindowChanges, TypedTextThroughAMoveWhoseHideHandlerRaises) {
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  grid.RowDetailPanel().SetActive(true);
+  grid.RowDetailPanel().SetHeight(40);
+  bool raise = false;
+  int asked = 0;
+  grid.OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) {
+    ++asked;
+    if (raise) throw std::runtime_error("refused");
+  };
+  grid.setFocus();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  grid.MoveCol(name->Index(), 0, false);
+  for (const int distance : {-12, -1, 2}) {
+    SCOPED_TRACE(testing::Message() << "moved by " << distance);
+    raise = false;
+    d.items.SetRecNo(36);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+    ASSERT_TRUE(grid.IsEditorVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+    const QString typed = grid.InplaceEditor()->Text();
+    ASSERT_TRUE(typed.endsWith(u'x'));
+    raise = true;
+    asked = 0;
+    EXPECT_THROW(d.items.MoveBy(distance), std::runtime_error);
+    raise = false;
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(d.db.Text(QStringLiteral("SELECT Name FROM items WHERE ID = 36")), typed);
+    ExpectWindowShows(grid, d, IdsOf(d));
+    ASSERT_TRUE(grid.IsEditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), d.F("Name")->AsString());
+    EXPECT_EQ(grid.InplaceEditor()->geometry().top(), grid.CellRect(grid.GridColOf(name), grid.Row()).top());
+    const qint64 reached = d.F("ID")->AsLargeInt();
+    // Down would enter a panel kept open; Up leaves it for the record above.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    QApplication::processEvents();
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), reached - 1);
+    ExpectWindowShows(grid, d, IdsOf(d));
+    if (grid.RowDetailPanel().Visible()) {
+      ASSERT_TRUE(grid.RowDetailPanel().SetVisible(false));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

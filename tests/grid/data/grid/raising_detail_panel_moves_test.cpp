@@ -1,0 +1,140 @@
+// A row detail panel whose hide handler raises while the current record moves under it, in a
+// grid over an in-memory table, grouped or not: the error reaches the one who moved, once, and
+// the grid's current row, the group cursor and the dataset stay on one record, so the next key
+// goes on from there.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/panels/row_detail_panel.h"
+
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x; the panel active, its hide handler raising while `raise_`.
+class RaisingPanelMoves : public CatSubTableGrid {
+ protected:
+  RaisingPanelMoves() {
+    ShowGrid(grid_, source_, 500, 300);
+    grid_.RowDetailPanel().SetActive(true);
+    grid_.RowDetailPanel().SetHeight(40);
+    grid_.OnRowDetailPanelHide = [this](TCustomDBGridX*, bool&) {
+      ++asked_;
+      if (raise_) throw std::runtime_error("refused");
+    };
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+  }
+  ~RaisingPanelMoves() override {
+    raise_ = false;
+    SetErrorReporter(previous_);
+  }
+  // The record shown in the grid's current row (0 on a group or footer row).
+  qint64 IdAtCurrentRow() {
+    const int flat = grid_.Row() - grid_.TitleOffset();
+    if (!grid_.GroupRowsShown()) {
+      ScopedRowReadX read(grid_, flat);
+      return dataSet_.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    }
+    const TGroupDataTreeNodeX* node = Flat(flat);
+    return node && node->NodeType == gntRecord ? node->RecIndex + 1 : 0;
+  }
+  void ExpectOneRecord(const char* where) {
+    SCOPED_TRACE(where);
+    if (grid_.GroupRowsShown()) {
+      EXPECT_EQ(CurrentFlat(), grid_.Row() - grid_.TitleOffset());
+      if (IdAtCurrentRow() != 0) {
+        EXPECT_EQ(IdAtCurrentRow(), CurrentId());
+      }
+    } else {
+      EXPECT_EQ(IdAtCurrentRow(), CurrentId());
+    }
+    if (grid_.RowDetailPanel().Visible()) {
+      EXPECT_EQ(grid_.RowDetailPanel().EnlargedRow(), grid_.Row());
+    }
+  }
+  // Opens the panel on the record of `id` with the handler quiet.
+  void OpenOn(int id) {
+    raise_ = false;
+    grid_.RowDetailPanel().SetVisible(false);
+    dataSet_.SetRecNo(id);
+    QApplication::processEvents();
+    ASSERT_EQ(CurrentId(), id);
+    ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+    QApplication::processEvents();
+    asked_ = 0;
+    errors_.clear();
+  }
+
+  bool raise_ = false;
+  int asked_ = 0;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// Other code moves the dataset: it gets the error once, the rows follow the record.
+TEST_F(RaisingPanelMoves, DatasetMovedByCodeGroupedOrNot) {
+  for (const bool grouped : {false, true}) {
+    SCOPED_TRACE(grouped ? "grouped" : "not grouped");
+    if (grouped) {
+      Group(1);
+      ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+    }
+    grid_.setFocus();
+    OpenOn(1);
+    raise_ = true;
+    EXPECT_THROW(dataSet_.SetRecNo(3), std::runtime_error);
+    raise_ = false;
+    QApplication::processEvents();
+    EXPECT_EQ(asked_, 1) << "the handler asked once for one move";
+    ExpectOneRecord("after the move");
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(QLatin1Char('\n')).toStdString();
+    // The next key goes on from the record reached.
+    const int row = grid_.Row();
+    KeyToFocus(grid_, Qt::Key_Up);
+    EXPECT_EQ(grid_.Row(), row - 1);
+    ExpectOneRecord("after Up");
+    grid_.RowDetailPanel().SetVisible(false);
+  }
+}
+
+// A click on another record's row of a grouped grid: told once in the error box, and the grid,
+// the group cursor and the dataset agree on the record.
+TEST_F(RaisingPanelMoves, GroupedRowClicked) {
+  Group(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  OpenOn(1);
+  raise_ = true;
+  const QRect target = grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + 5);  // record 3
+  ASSERT_FALSE(target.isEmpty());
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, target.center());
+  QApplication::processEvents();
+  raise_ = false;
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+  ExpectOneRecord("after the click");
+  const int row = grid_.Row();
+  KeyToFocus(grid_, Qt::Key_Up);
+  EXPECT_EQ(grid_.Row(), row - 1);
+  ExpectOneRecord("after Up");
+}
+
+// The records filtered under an open panel of an ungrouped grid: every record left is a row.
+TEST_F(RaisingPanelMoves, RecordsFilteredUnderTheOpenPanel) {
+  OpenOn(3);
+  ASSERT_EQ(grid_.RowCount() - grid_.TitleOffset(), 4);
+  raise_ = true;
+  dataSet_.SetFiltered(true);
+  try {
+    dataSet_.InstallRecordFilter(
+        [](DataSet& ds) { return ds.FieldByName(QStringLiteral("Cat"))->AsString() == QStringLiteral("a"); });
+  } catch (const std::runtime_error&) {
+  }
+  raise_ = false;
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet_.RecordCount(), 3);
+  EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 3);
+  ExpectOneRecord("after the filter");
+}
+
+}  // namespace
+}  // namespace velmora::grid
