@@ -16,6 +16,7 @@ class FirstError {
       if (!error_) error_ = std::current_exception();
     }
   }
+  bool Raised() const { return bool(error_); }
   void RethrowIfAny() const {
     if (error_) std::rethrow_exception(error_);
   }

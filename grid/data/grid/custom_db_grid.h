@@ -1090,6 +1090,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int groupIndent_ = 0;
   bool inDataLinkLayout_ = false;
   bool inDataChanged_ = false;
+  // The detail panel's hide handler raised in the notification being handled: the panel stays
+  // with the record there, and is not asked again until that notification ends.
+  bool panelHideRaised_ = false;
   bool inColExit_ = false;
   // A dragged column is being moved: the filter-row editor waits for the move to end.
   bool movingColumn_ = false;

@@ -17,6 +17,7 @@
 #include "grid/base/tools/scoped_flag.h"
 
 #include "data/dataset.h"
+#include "data/first_error.h"
 #include "data/field.h"
 #include "data/mem_table_interface.h"
 
@@ -113,10 +114,12 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   // The current cell stands on the cursor's row, also when the cursor kept its node.
   const int current = dataGrouping_->Cursor().CurrentRow();
   const int target = TitleOffset() + std::max(0, current);
+  FirstError closing;
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
     // The panel opened under the current row does not stay under the row that takes its place;
-    // one the application keeps open goes with the current row.
-    rowDetailPanel_->SetVisible(false);
+    // one the application keeps open goes with the current row, as does one whose hide handler
+    // raises: its error comes once the rows are laid out.
+    if (rowDetailPanel_->Visible() && !panelHideRaised_) closing.Run([this] { rowDetailPanel_->SetVisible(false); });
     MoveCurrentCell(Col(), target, false, false, false);
   }
   // A panel still open stands under the current row as the rows above it are now high; the move
@@ -124,6 +127,7 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   if (rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
   UpdateScrollBar();
   InvalidateAllRows();
+  closing.RethrowIfAny();
 }
 
 int TCustomDBGridX::CalcGroupNodeRowHeight(TGroupDataTreeNodeX& node) {
@@ -207,8 +211,12 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   if (oldRow >= 0) InvalidateRow(title + oldRow);
   if (node && node->NodeType != gntRecord) HideEditor();
   const int target = newRow >= 0 && title + newRow < RowCount() ? title + newRow : title;
+  // A hide handler that raises keeps the panel, as one that refuses does: the current row still
+  // follows the cursor, and the error comes after.
+  FirstError closing;
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
-    const bool panelKept = rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false);
+    if (rowDetailPanel_->Visible() && !panelHideRaised_) closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+    const bool panelKept = rowDetailPanel_->Visible();
     // A group or footer row never extends a selection.
     MoveCurrentCell(Col(), target, true, false, true);
     if (panelKept) rowDetailPanel_->UpdateRowDetailPanel();
@@ -216,6 +224,7 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   InvalidateRow(Row());
   // A footer may show a value of the record now current.
   InvalidateFooter();
+  closing.RethrowIfAny();
 }
 
 void TCustomDBGridX::GroupCurrentNodeSettled(TGroupDataTreeNodeX* node, bool nodeChanged) {

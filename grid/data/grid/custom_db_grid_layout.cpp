@@ -443,6 +443,7 @@ void TCustomDBGridX::DataChanged() {
         (!GroupRowsShown() && data->GetBookmark() != link.SavedBookmark()) || !IsCurrentRecordRow(CurrentRecordRow()))
       closing.Run([this] { rowDetailPanel_->SetVisible(false); });
   }
+  const QScopedValueRollback<bool> asked(panelHideRaised_, panelHideRaised_ || closing.Raised());
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
   if (CalcIndicatorWidth() != indicatorWidth_) {
@@ -466,7 +467,8 @@ void TCustomDBGridX::Scroll(int distance) {
   // The dataset has moved: a hide handler that raises does not keep the current row on the
   // record it left; its error comes once the rows have followed.
   FirstError closing;
-  closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+  if (!panelHideRaised_) closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+  const QScopedValueRollback<bool> asked(panelHideRaised_, panelHideRaised_ || closing.Raised());
   {
     // One the application keeps open goes with the record, to the row it now stands on.
     const auto follow = qScopeGuard([this] {

@@ -14,6 +14,7 @@
 #include "grid/base/tools/scoped_flag.h"
 
 #include "data/dataset.h"
+#include "data/first_error.h"
 #include "data/field.h"
 
 #include <algorithm>
@@ -517,9 +518,12 @@ void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int old
         MoveRow(titleOffset + oldIndex, titleOffset + index);
       break;
     case rvcReset: {
-      if (rowDetailPanel_->Visible()) {
+      // A hide handler that raises does not keep the rows of the records that were: its error
+      // comes once the rows are those of the records there are.
+      FirstError closing;
+      if (rowDetailPanel_->Visible() && !panelHideRaised_) {
         ScopedFlagX resetting(inViewReset_);
-        rowDetailPanel_->SetVisible(false);
+        closing.Run([this] { rowDetailPanel_->SetVisible(false); });
       }
       if (grouping) {
         // The settings rebuild the tree; the rows follow through GroupDataTreeChanged.
@@ -532,6 +536,7 @@ void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int old
         ApplyContraRowHeights();
         if (!Loading()) RecalcRowHeights();
       }
+      closing.RethrowIfAny();
       break;
     }
   }

@@ -4,6 +4,7 @@
 #include "grid/data/grouping/grouping_cursor.h"
 
 #include "data/dataset.h"
+#include "data/first_error.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/data/grouping/data_groups.h"
 #include "grid/data/grouping/group_data_tree.h"
@@ -137,10 +138,13 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   int target = now ? Tree().IndexOfFlatVisibleItem(now) : -1;
   if (target < 0) target = Tree().FlatVisibleCount() > 0 ? 0 : -1;
   IGroupingHostX* host = settings_.Host();
+  FirstError told;
   if (target != currentRow_) {
     const int old = currentRow_;
     currentRow_ = target;
-    if (host) host->CurrentRowChanged(old, target, now);
+    // The host's handling of the new row may raise after it followed (a panel's hide handler):
+    // the dataset still goes to the node, and the error comes after.
+    if (host) told.Run([&] { host->CurrentRowChanged(old, target, now); });
     const quint64 removals = Tree().RemovalCount();
     SyncDataSetToNode();
     // Leaving a pending record dropped it: a node left the tree, and the current row with it.
@@ -148,6 +152,7 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
     IMemTableX* table = settings_.MemTable();
     if (Tree().RemovalCount() != removals && !CurrentDataNode() && !syncing_ && table) {
       GotoRecordRow(table->CurrentIndex(), false);
+      told.RethrowIfAny();
       return;
     }
   }
@@ -155,6 +160,7 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   // took the row of the one before it.
   now = CurrentDataNode();
   if (host) host->CurrentNodeSettled(now, now != before);
+  told.RethrowIfAny();
 }
 
 TGroupDataTreeNodeX* TGroupingCursorX::CurrentRowRecord() const {
