@@ -136,5 +136,38 @@ TEST_F(RaisingPanelMoves, RecordsFilteredUnderTheOpenPanel) {
   ExpectOneRecord("after the filter");
 }
 
+// The records filtered under the open panel while a row-height handler raises too: one error
+// reaches the one who filtered, and the rows are the records left.
+TEST_F(RaisingPanelMoves, RowHeightHandlerRaisingInTheSameFilter) {
+  bool heightRaises = false;
+  grid_.OnGetRowHeight = [&](TCustomDBGridX*, int& height) {
+    height = 20 + int(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger());
+    if (heightRaises) throw std::logic_error("no height");
+  };
+  grid_.SetOptionsX(grid_.OptionsX() | dghAutoFitRowHeight);
+  QApplication::processEvents();
+  OpenOn(4);
+  raise_ = true;
+  heightRaises = true;
+  dataSet_.SetFiltered(true);
+  int errors = 0;
+  try {
+    dataSet_.InstallRecordFilter(
+        [](DataSet& ds) { return ds.FieldByName(QStringLiteral("Cat"))->AsString() == QStringLiteral("a"); });
+  } catch (const std::exception&) {
+    ++errors;
+  }
+  raise_ = false;
+  heightRaises = false;
+  QApplication::processEvents();
+  EXPECT_LE(errors, 1);
+  EXPECT_EQ(dataSet_.RecordCount(), 3);
+  EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 3);
+  ExpectOneRecord("after the filter");
+  KeyToFocus(grid_, Qt::Key_Up);
+  ExpectOneRecord("after Up");
+  grid_.OnGetRowHeight = nullptr;
+}
+
 }  // namespace
 }  // namespace velmora::grid
