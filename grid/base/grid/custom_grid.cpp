@@ -786,7 +786,17 @@ bool TCustomGridX::WindowExists() const {
   return isVisible() || (testAttribute(Qt::WA_WState_Created) && !testAttribute(Qt::WA_PendingResizeEvent));
 }
 
-QSize TCustomGridX::ClientSize() const { return WindowExists() ? viewport()->size() : size(); }
+QSize TCustomGridX::ClientSize() const {
+  if (WindowExists()) return viewport()->size();
+  if (testAttribute(Qt::WA_WState_Created)) {
+    // Resized while hidden: the scroll area lays its viewport out only when shown again, so lay
+    // it out for the new size now (setting the margins re-runs that layout and nothing else).
+    auto* self = const_cast<TCustomGridX*>(this);
+    self->setViewportMargins(viewportMargins());
+    return viewport()->size();
+  }
+  return size();
+}
 
 TGridLayoutParamsX TCustomGridX::LayoutParams() const {
   TGridLayoutParamsX p;

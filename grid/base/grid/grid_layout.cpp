@@ -149,6 +149,10 @@ bool CalcAxisSpanX(const TGridAxisLayoutX& a, int first, int last, bool includeL
       last = a.FullCount - 1;
     }
   }
+  // A fixed cell starting at or past the client's end is not shown (its start reads 0, which
+  // would put it over the first cell), nor are the cells after it short of the contra ones.
+  if (first < a.FixedCount && last < a.CellCount && a.NearIndent + a.Span(0, first) >= a.ContraEnd)
+    return false;
   start = LinePos(a, first);
   end = LinePos(a, last) + a.Extent(last);
   if (last >= a.CellCount) end = std::min(end, a.ContraEnd);

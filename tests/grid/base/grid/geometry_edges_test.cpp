@@ -1,0 +1,137 @@
+// The grid's geometry at its edges on real widgets: every pixel of a border clicked, thick lines,
+// scrolled and frozen cells, columns wider than the view, hidden columns, a client smaller than
+// the fixed cells, and a grid resized while hidden.
+#include "tests/grid/base/grid/input_grid.h"
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+using velmora::grid::testing::ShownGrid;
+using velmora::grid::testing::TextGrid;
+
+namespace {
+
+// The column a click at x (in row 1) makes current; -1 when the click leaves the current cell.
+int ColumnClicked(ShownGrid& s, int x) {
+  s.grid->SetCol(s.grid->LeftCol());
+  s.grid->SetRow(2);
+  s.Click(QPoint(x, 30));
+  return s.grid->Row() == 1 ? s.grid->Col() : -1;
+}
+
+TEST(GridGeometryEdges, EveryPixelOfABorderClicksTheCellBeforeIt) {
+  struct Case {
+    const char* what;
+    int lineWidth;
+    int x;
+    int col;
+  };
+  // Lines of 2: column 1 covers 66..129 and its line 130..131; lines of 0: 64..127.
+  const Case cases[] = {
+      {"first pixel, line 1", 1, 65, 1},     {"last pixel, line 1", 1, 128, 1},
+      {"the line, line 1", 1, 129, 1},       {"after the line, line 1", 1, 130, 2},
+      {"first pixel, line 2", 2, 66, 1},     {"the line, line 2", 2, 131, 1},
+      {"after the line, line 2", 2, 132, 2}, {"last pixel, line 0", 0, 127, 1},
+      {"first pixel, line 0", 0, 128, 2},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s;
+    s.grid->SetGridLineWidth(c.lineWidth == 0 ? 1 : c.lineWidth);
+    if (c.lineWidth == 0) s.grid->SetOptions(s.grid->GridOptions() & ~(goVertLines | goFixedVertLines));
+    EXPECT_EQ(ColumnClicked(s, c.x), c.col) << c.what;
+  }
+}
+
+TEST(GridGeometryEdges, ScrolledAndFrozenColumnsAreHitWhereTheyShow) {
+  ShownGrid s(kDefaultGridOptions, QSize(300, 130));
+  s.grid->SetScrollBars(ssNone);
+  s.grid->SetColCount(12);
+  s.grid->SetFixedCols(2);
+  s.grid->SetFrozenColCount(1);
+  s.grid->SetLeftCol(5);
+  // Fixed columns 0..1 end at 130; column 5 starts there.
+  const QRect first = s.grid->CellRect(5, 1);
+  EXPECT_EQ(first, QRect(130, 25, 64, 24));
+  EXPECT_EQ(s.grid->MouseCoord(129, 30), (TGridCoord{1, 1}));
+  EXPECT_EQ(s.grid->MouseCoord(130, 30), (TGridCoord{5, 1}));
+  // The last, partly shown column: 260..299 of 325.
+  EXPECT_EQ(s.grid->CellRect(7, 1), QRect(260, 25, 40, 24));
+  EXPECT_EQ(s.grid->MouseCoord(299, 30), (TGridCoord{7, 1}));
+  // Scrolled-out columns have no rectangle.
+  EXPECT_TRUE(s.grid->CellRect(3, 1).isEmpty());
+  EXPECT_TRUE(s.grid->CellRect(8, 1).isEmpty());
+  EXPECT_EQ(ColumnClicked(s, 299), 7);
+}
+
+TEST(GridGeometryEdges, AColumnWiderThanTheViewIsCutAtItsEnd) {
+  ShownGrid s(kDefaultGridOptions, QSize(300, 130));
+  s.grid->SetScrollBars(ssNone);
+  s.grid->SetColWidths(1, 500);
+  const QRect r = s.grid->CellRect(1, 1);
+  EXPECT_EQ(r, QRect(65, 25, 235, 24));
+  EXPECT_TRUE(s.grid->CellRect(2, 1).isEmpty());
+  EXPECT_EQ(s.grid->GetVisibleColCount(), 1);
+  EXPECT_EQ(ColumnClicked(s, 299), 1);
+  EXPECT_EQ(ColumnClicked(s, 65), 1);
+}
+
+TEST(GridGeometryEdges, HiddenColumnsAndRowsTakeOnlyTheirLines) {
+  ShownGrid s;
+  s.grid->SetColWidths(2, 0);
+  s.grid->SetRowHeights(2, 0);
+  // Column 2 is its line at 130; column 3 starts at 131.
+  EXPECT_TRUE(s.grid->CellRect(2, 1).isEmpty());
+  EXPECT_TRUE(s.grid->CellRect(1, 2).isEmpty());
+  EXPECT_EQ(s.grid->CellRect(3, 1).left(), 131);
+  EXPECT_EQ(s.grid->CellRect(1, 3).top(), 51);
+  EXPECT_EQ(s.grid->MouseCoord(129, 30), (TGridCoord{1, 1}));
+  EXPECT_EQ(s.grid->MouseCoord(131, 30), (TGridCoord{3, 1}));
+  EXPECT_EQ(s.grid->MouseCoord(30, 51), (TGridCoord{0, 3}));
+}
+
+TEST(GridGeometryEdges, FixedCellsPastASmallClientHaveNoRectangle) {
+  ShownGrid s(kDefaultGridOptions, QSize(100, 130));
+  s.grid->SetScrollBars(ssNone);
+  s.grid->SetFixedCols(3);
+  // Fixed column 2 would start at 130, past the client's 100.
+  EXPECT_EQ(s.grid->CellRect(1, 1), QRect(65, 25, 64, 24));
+  EXPECT_TRUE(s.grid->CellRect(2, 1).isEmpty()) << s.grid->CellRect(2, 1).left();
+  EXPECT_EQ(s.grid->MouseCoord(99, 30), (TGridCoord{1, 1}));
+  // Exactly at the end: column 2 starts at 130 in a client of 130.
+  s.grid->setFixedSize(130, 130);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.grid->viewport()->width() == 130; }));
+  EXPECT_TRUE(s.grid->CellRect(2, 1).isEmpty()) << s.grid->CellRect(2, 1).left();
+  EXPECT_EQ(s.grid->CellRect(1, 1), QRect(65, 25, 64, 24));
+  s.grid->setFixedSize(131, 130);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.grid->viewport()->width() == 131; }));
+  EXPECT_EQ(s.grid->CellRect(2, 1), QRect(130, 25, 64, 24));
+}
+
+// A grid with its frame and bars, as the program shows it.
+class FramedGrid : public TCustomGridX {
+ public:
+  void DrawCell(int, int, const QRect&, TGridDrawState) override {}
+};
+
+TEST(GridGeometryEdges, AGridResizedWhileHiddenMeasuresItsNewClient) {
+  QWidget window;
+  auto* grid = new FramedGrid;
+  grid->setParent(&window);
+  grid->SetColCount(20);
+  grid->SetRowCount(40);
+  grid->setGeometry(0, 0, 400, 300);
+  window.resize(700, 600);
+  ASSERT_TRUE(velmora::ShowActive(grid));
+  grid->hide();
+  grid->setGeometry(0, 0, 600, 500);
+  const int colsHidden = grid->GetVisibleColCount();
+  const int rowsHidden = grid->GetVisibleRowCount();
+  const QRect lastHidden = grid->CellRect(grid->LeftCol() + colsHidden, 1);
+  grid->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->viewport()->width() > 500; }));
+  EXPECT_EQ(colsHidden, grid->GetVisibleColCount());
+  EXPECT_EQ(rowsHidden, grid->GetVisibleRowCount());
+  EXPECT_EQ(lastHidden, grid->CellRect(grid->LeftCol() + colsHidden, 1));
+}
+
+}  // namespace
