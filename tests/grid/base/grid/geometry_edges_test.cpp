@@ -135,3 +135,66 @@ TEST(GridGeometryEdges, AGridResizedWhileHiddenMeasuresItsNewClient) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GridGeometryEdges, SizingBordersWithFrozenColumnsAndMirrored) {
+  struct Case {
+    const char* what;
+    Qt::LayoutDirection direction;
+    int x, y;  // logical x: the test mirrors it for right to left
+    TGridStateX state;
+  };
+  // Two fixed columns, the second frozen (65..129, its border at 129); rows of 25.
+  const Case cases[] = {
+      {"frozen column's border", Qt::LeftToRight, 129, 10, TGridStateX::ColSizing},
+      {"fixed column's border left of the frozen ones", Qt::LeftToRight, 64, 10, TGridStateX::Normal},
+      {"column border below the titles", Qt::LeftToRight, 129, 35, TGridStateX::Normal},
+      {"row border in the fixed columns", Qt::LeftToRight, 30, 49, TGridStateX::RowSizing},
+      {"row border in the frozen column", Qt::LeftToRight, 100, 49, TGridStateX::Normal},
+      {"frozen border mirrored", Qt::RightToLeft, 129, 10, TGridStateX::ColSizing},
+      {"row border mirrored", Qt::RightToLeft, 30, 49, TGridStateX::RowSizing},
+      {"row border mirrored in the frozen column", Qt::RightToLeft, 100, 49, TGridStateX::Normal},
+  };
+  for (const Case& c : cases) {
+    ShownGrid s(kDefaultGridOptions | goColSizing | goRowSizing, QSize(400, 200), c.direction);
+    s.grid->SetScrollBars(ssNone);
+    s.grid->SetColCount(6);
+    s.grid->SetFixedCols(2);
+    s.grid->SetFrozenColCount(1);
+    const int x = c.direction == Qt::RightToLeft ? 400 - c.x : c.x;
+    EXPECT_EQ(s.grid->GetSizingStateAt(x, c.y), c.state) << c.what;
+    // A press there starts that sizing (or none), and the release ends it.
+    s.Press(QPoint(x, c.y));
+    const TGridStateX pressed = s.grid->GridState();
+    if (c.state == TGridStateX::Normal)
+      EXPECT_TRUE(pressed != TGridStateX::ColSizing && pressed != TGridStateX::RowSizing) << c.what;
+    else
+      EXPECT_EQ(pressed, c.state) << c.what;
+    s.Release(QPoint(x, c.y));
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal) << c.what;
+  }
+}
+
+TEST(GridGeometryEdges, TheLastPartlyShownRowAndColumnPaintWhereTheyAreHit) {
+  ShownGrid s(kDefaultGridOptions, QSize(300, 110));
+  s.grid->SetScrollBars(ssNone);
+  s.grid->SetColCount(8);
+  s.grid->SetRowCount(8);
+  // Rows 1..3 fit to 100; row 4 shows 100..109. Columns 1..3 fit to 260; column 4 shows 260..299.
+  EXPECT_EQ(s.grid->GetVisibleRowCount(), 3);
+  EXPECT_EQ(s.grid->CellRect(4, 4), QRect(260, 100, 40, 10));
+  EXPECT_EQ(s.grid->MouseCoord(299, 109), (TGridCoord{4, 4}));
+  // Selecting it paints its fill where its rectangle is.
+  s.grid->SetOptions(s.grid->GridOptions() | goDrawFocusSelected);
+  const QImage before = s.grid->viewport()->grab().toImage();
+  s.grid->SetCol(4);
+  s.grid->SetRow(4);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.grid->viewport()->grab().toImage() != before; }));
+  const QImage after = s.grid->viewport()->grab().toImage();
+  const QRect r = s.grid->CellRect(s.grid->Col(), s.grid->Row());
+  ASSERT_FALSE(r.isEmpty());
+  EXPECT_NE(after.pixel(r.center()), before.pixel(r.center()));
+}
+
+}  // namespace
