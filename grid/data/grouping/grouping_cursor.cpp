@@ -268,6 +268,7 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   const bool outer = !syncing_;
   ScopedNewRecordKeys chosen(settings_, std::move(keys));
   ScopedFlagX syncing(syncing_);
+  const int from = table->CurrentIndex();
   try {
     if (table->VisibleRecordCount() == last->RecIndex + 1) {
       dataSet->Append();
@@ -277,8 +278,13 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
       dataSet->Insert();
     }
   } catch (...) {
-    // Refused on the way: the grid shows the record the dataset was left on.
-    if (outer) GotoRecordRow(table->CurrentIndex(), false);
+    // A refused insert leaves the row current: the dataset goes back to the record it stood on.
+    // Where that too fails, the grid shows the record the dataset was left on.
+    try {
+      ReturnAfterRefusedInsert(from);
+    } catch (...) {
+    }
+    if (outer && !StandsForRecord(table->CurrentIndex())) GotoRecordRow(table->CurrentIndex(), false);
     throw;
   }
   if (outer) GotoRecordRow(table->CurrentIndex(), false);
@@ -287,6 +293,8 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
 void TGroupingCursorX::ReturnAfterRefusedInsert(int recordIndex) {
   IMemTableX* table = settings_.MemTable();
   const int now = table->CurrentIndex();
+  // A record that did get into insert state is the grid's to show: a move would post or drop it.
+  if (settings_.GetDataSet()->State() != dsBrowse) return;
   if (now >= 0 && recordIndex >= 0 && now != recordIndex) settings_.GetDataSet()->MoveBy(recordIndex - now);
 }
 

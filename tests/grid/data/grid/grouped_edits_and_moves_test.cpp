@@ -1,0 +1,418 @@
+// A grouped grid worked from the keyboard and the mouse while records are edited: a record typed
+// into another group, a post the dataset refuses on the way to another row, the Ctrl moves over
+// group rows, every group collapsed, the last record of a group deleted and the grid hidden while
+// its current record moves.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/memory_record.h"
+#include "grid/data/memtable/records_list.h"
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x shown, grouped by Cat (and Sub where asked), expanded and
+// focused; the grid's error reports are kept in errors_.
+class GroupedEditsAndMoves : public CatSubTableGrid {
+ protected:
+  GroupedEditsAndMoves() {
+    grid_.SetOptions((grid_.Options() | dgEditing) & ~dgConfirmDelete);
+    ShowGrid(grid_, source_, 500, 300);
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+  }
+  ~GroupedEditsAndMoves() override { SetErrorReporter(previous_); }
+  void GroupShown(int levels = 1, bool footer = false) {
+    Group(levels, footer);
+    EXPECT_TRUE(ShowActive(&grid_));
+  }
+
+  void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { KeyToFocus(grid_, key, modifiers); }
+  TInplaceEdit* Editor() { return grid_.InplaceEditor(); }
+  // Types the text into the Cat cell of the current record row, over what it held.
+  void TypeCat(const QString& text) {
+    grid_.SetSelectedIndex(1);
+    grid_.setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editor() && Editor()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    QApplication::processEvents();
+  }
+  QString Cat() { return dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(); }
+  // The row the grid shows as current is the cursor's, and the dataset stands on its record.
+  void ExpectGridOnCursor() {
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+    // A group row stands on its group's first record, a footer row on its group's last.
+    const TGroupDataTreeNodeX* record = Current();
+    const bool last = record->NodeType == gntFooter;
+    if (last) record = record->GroupParent();
+    while (record->NodeType == gntGroup) record = record->GetDataItem(last ? record->DataCount() - 1 : 0);
+    EXPECT_EQ(dataSet_.RecNo(), record->RecIndex + 1);
+  }
+  QString StoredCat(int id) {
+    const TRecordsListX& records = data_.RecordsList();
+    for (int r = 0; r < records.Count(); ++r)
+      if (records.GetRec(r)->GetDataValue(0, dvvCurValueX).TryToInt64() == id)
+        return records.GetRec(r)->GetDataValue(1, dvvCurValueX).ToString();
+    return {};
+  }
+
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// A record typed into another group is filed there as it posts: a move onwards goes on from the
+// row the record left, a post by code keeps the record current in its new group.
+TEST_F(GroupedEditsAndMoves, ARecordTypedIntoAnotherGroupIsFiledThereAndTheGridFollows) {
+  GroupShown();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  GoToFlat(1);  // record 1
+  TypeCat(QStringLiteral("b"));
+  Key(Qt::Key_Down);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(StoredCat(1), QStringLiteral("b"));
+  EXPECT_EQ(Rows(), "a #2 #4 b #1 #3");
+  EXPECT_EQ(CurrentFlat(), 2);
+  ExpectGridOnCursor();
+
+  // Posted by code: the record stays current, on its row in the group it went to.
+  GoToFlat(2);  // record 4
+  TypeCat(QStringLiteral("c"));
+  Key(Qt::Key_Return);
+  dataSet_.Post();
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a #2 b #1 #3 c #4");
+  EXPECT_EQ(CurrentId(), 4);
+  EXPECT_EQ(CurrentFlat(), 6);
+  ExpectGridOnCursor();
+}
+
+// A post the dataset refuses on the way to another row, by key or by click: the grid stays on the
+// typed record, which keeps what was typed, its group stays open and nothing is stored.
+TEST_F(GroupedEditsAndMoves, ARefusedPostKeepsTheGridOnTheTypedRecord) {
+  GroupShown();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  Subscription refusal = dataSet_.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("not now")); });
+  const auto click = [this](QPoint at) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  };
+  const auto cellCentre = [this](int flat) {
+    return grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + flat).center();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } ways[] = {
+      {"Down", [this] { Key(Qt::Key_Down); }},
+      {"Up", [this] { Key(Qt::Key_Up); }},
+      {"Page Down", [this] { Key(Qt::Key_PageDown); }},
+      {"Ctrl+Up", [this] { Key(Qt::Key_Up, Qt::ControlModifier); }},
+      {"Ctrl+End", [this] { Key(Qt::Key_End, Qt::ControlModifier); }},
+      {"a click on another record", [&] { click(cellCentre(5)); }},
+      {"a click on a group row's text", [&] { click(cellCentre(4)); }},
+      {"a click on its own group's sign", [&] { click(SignPoint(0)); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    errors_.clear();
+    GoToFlat(2);  // record 2
+    TypeCat(QStringLiteral("b"));
+    way.move();
+    EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+    EXPECT_EQ(dataSet_.State(), dsEdit);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(Cat(), QStringLiteral("b"));
+    EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 2);
+    EXPECT_EQ(StoredCat(2), QStringLiteral("a"));
+    grid_.setFocus();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(Cat(), QStringLiteral("a"));
+  }
+}
+
+// Ctrl with the arrows and page keys goes to the first or last row in sight, a group row too;
+// Ctrl+Home and Ctrl+End to the first or last record row; Home and End stay on the row.
+TEST_F(GroupedEditsAndMoves, CtrlMovesOverGroupRows) {
+  GroupShown();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int flat;
+  } cases[] = {
+      {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier, 0},
+      {"Ctrl+Down", Qt::Key_Down, Qt::ControlModifier, 5},
+      {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier, 0},
+      {"Ctrl+Page Down", Qt::Key_PageDown, Qt::ControlModifier, 5},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier, 1},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 5},
+      {"Home", Qt::Key_Home, Qt::NoModifier, 2},
+      {"End", Qt::Key_End, Qt::NoModifier, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFlat(2);
+    Key(c.key, c.modifiers);
+    EXPECT_EQ(CurrentFlat(), c.flat);
+    ExpectGridOnCursor();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+  }
+}
+
+// Every group collapsed: the keys move between the group rows, each standing on its group's
+// first record; past the last one nothing is added; Insert adds to the group of the row.
+TEST_F(GroupedEditsAndMoves, EveryGroupCollapsed) {
+  GroupShown();
+  GoToFlat(0);
+  Key(Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier);
+  ASSERT_EQ(Rows(), "a b");
+  const struct {
+    int key;
+    int flat;
+  } steps[] = {{Qt::Key_Down, 1}, {Qt::Key_Down, 1}, {Qt::Key_Up, 0}, {Qt::Key_Up, 0},
+               {Qt::Key_PageDown, 1}, {Qt::Key_PageUp, 0}, {Qt::Key_Tab, 1}, {Qt::Key_Backtab, 0}};
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    Key(step.key);
+    EXPECT_EQ(CurrentFlat(), step.flat);
+    EXPECT_EQ(Rows(), "a b");
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    ExpectGridOnCursor();
+  }
+  Key(Qt::Key_Down);
+  Key(Qt::Key_Insert);  // on b
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(Cat(), QStringLiteral("b"));
+  EXPECT_EQ(Current()->NodeType, gntRecord);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(CurrentId(), 3);
+  ExpectGridOnCursor();
+}
+
+// Ctrl+Delete on the only record of a group takes the group with it; the current row is a live
+// row the dataset stands on, and Down from the last record of another group still adds to it.
+TEST_F(GroupedEditsAndMoves, DeletingAGroupsOnlyRecordByKey) {
+  GroupShown();
+  GoToFlat(5);  // record 3, alone in b
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(dataSet_.RecordCount(), 3);
+  EXPECT_EQ(Rows().substr(0, 1), "a");
+  EXPECT_EQ(Tree().FlatVisibleCount(), 4);
+  ExpectGridOnCursor();
+  GoToFlat(3);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(Cat(), QStringLiteral("a"));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(dataSet_.RecordCount(), 3);
+  ExpectGridOnCursor();
+}
+
+// The grid hidden while its current record moves into a collapsed group and back: shown again,
+// its current cell stands on the cursor's row.
+TEST_F(GroupedEditsAndMoves, HiddenWhileTheCurrentRecordMoves) {
+  GroupShown();
+  GoToFlat(2);
+  grid_.hide();
+  QApplication::processEvents();
+  Flat(4)->SetExpanded(false);
+  dataSet_.SetRecNo(3);
+  QApplication::processEvents();
+  grid_.show();
+  ASSERT_TRUE(ShowActive(&grid_));
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+  EXPECT_EQ(CurrentFlat(), 4);
+  ExpectGridOnCursor();
+  grid_.hide();
+  QApplication::processEvents();
+  Flat(0)->SetExpanded(false);
+  dataSet_.SetRecNo(1);
+  QApplication::processEvents();
+  grid_.show();
+  ASSERT_TRUE(ShowActive(&grid_));
+  EXPECT_EQ(Rows(), "a b");
+  EXPECT_EQ(CurrentFlat(), 0);
+  ExpectGridOnCursor();
+  Key(Qt::Key_Right);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+  EXPECT_EQ(CurrentFlat(), 0);
+}
+
+// A record typed into another group takes its part of the group totals along as it posts.
+TEST_F(GroupedEditsAndMoves, AGroupTotalFollowsARecordTypedIntoAnotherGroup) {
+  GroupShown();
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->ColumnItem(0)->SetValueType(gfvSumX);
+  footer->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  const auto total = [&](int flat) { return Flat(flat)->GetFooterValues(0)[0].ToString().toStdString(); };
+  EXPECT_EQ(total(0), "7");
+  EXPECT_EQ(total(5), "3");
+  GoToFlat(2);  // record 2
+  TypeCat(QStringLiteral("b"));
+  Key(Qt::Key_Down);
+  ASSERT_EQ(Rows(), "a #1 #4 f b #2 #3 f");
+  EXPECT_EQ(total(0), "5");
+  EXPECT_EQ(total(4), "5");
+  ExpectGridOnCursor();
+}
+
+// Down from the last row, a record being typed into: the typed text is stored, and a new
+// record is added to its group after it.
+TEST_F(GroupedEditsAndMoves, DownFromATypedLastRecordStoresItAndAddsToItsGroup) {
+  GroupShown();
+  GoToFlat(5);  // record 3, the last row
+  grid_.SetSelectedIndex(2);
+  Key(Qt::Key_F2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("kept"));
+  Key(Qt::Key_Down);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  EXPECT_EQ(Cat(), QStringLiteral("b"));
+  EXPECT_EQ(Current()->GroupParent(), Flat(4));
+  EXPECT_EQ(CurrentFlat(), 6);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 6);
+  Key(Qt::Key_Escape);
+  ASSERT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("kept"));
+}
+
+// An insert the dataset refuses, from a group row, a footer row or past the last row: nothing is
+// added, the refusal is reported once, and the grid's row and the dataset's record agree.
+TEST_F(GroupedEditsAndMoves, ARefusedInsertLeavesTheGridAndTheDatasetTogether) {
+  GroupShown(2, true);
+  ASSERT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  Subscription refusal = dataSet_.BeforeInsert.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("no")); });
+  const struct {
+    const char* what;
+    int flat;
+    int key;
+    int id;  // the record the grid stays on
+  } cases[] = {
+      {"Insert on group a/y", 5, Qt::Key_Insert, 2},
+      {"Insert on the footer of a/x", 4, Qt::Key_Insert, 4},
+      {"Insert on record 4", 3, Qt::Key_Insert, 4},
+      {"Insert on group b/x", 10, Qt::Key_Insert, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    errors_.clear();
+    GoToFlat(c.flat);
+    const std::string rows = Rows();
+    Key(c.key);
+    EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(CurrentFlat(), c.flat);
+    EXPECT_EQ(CurrentId(), c.id);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+  }
+  // Without footer rows record 3 ends the list: Down from it would add one before record 4.
+  Grouping().Footer(0)->SetVisible(false);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  errors_.clear();
+  GoToFlat(8);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(CurrentFlat(), 8);
+  EXPECT_EQ(CurrentId(), 3);
+  EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 8);
+}
+
+// Page Up and Page Down move by the rows in sight from a group row as from a record row.
+TEST_F(GroupedEditsAndMoves, PageKeysMoveByTheRowsInSight) {
+  GroupShown();
+  for (int i = 0; i < 30; ++i) {
+    dataSet_.Append();
+    dataSet_.FieldByName(QStringLiteral("ID"))->SetValue(10 + i);
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(i < 15 ? QStringLiteral("a") : QStringLiteral("c"));
+    dataSet_.Post();
+  }
+  QApplication::processEvents();
+  const int page = grid_.GetVisibleRowCount();
+  ASSERT_GT(page, 3);
+  ASSERT_GT(Tree().FlatVisibleCount(), 2 * page + 2);
+  for (const int start : {0, 1}) {  // group a, record 1
+    SCOPED_TRACE(start);
+    GoToFlat(start);
+    Key(Qt::Key_PageDown);
+    EXPECT_EQ(CurrentFlat(), start + page);
+    ExpectGridOnCursor();
+    Key(Qt::Key_PageUp);
+    EXPECT_EQ(CurrentFlat(), start);
+    ExpectGridOnCursor();
+  }
+}
+
+// Left and Right on a group row that cannot close or open further scroll the grid sideways.
+TEST_F(GroupedEditsAndMoves, LeftAndRightScrollFromAGroupRowThatCannotFoldFurther) {
+  GroupShown();
+  for (int i = 0; i < 3; ++i) grid_.GetColumn(i)->SetWidth(300);
+  QApplication::processEvents();
+  GoToFlat(4);  // group b, open
+  const auto offset = [&] { return std::pair(grid_.LeftCol(), grid_.GetLeftColOffset()); };
+  const auto start = offset();
+  Key(Qt::Key_Right);
+  EXPECT_NE(offset(), start);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+  Key(Qt::Key_Left);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b");
+  Key(Qt::Key_Left);
+  EXPECT_EQ(offset(), start);
+  EXPECT_EQ(CurrentFlat(), 4);
+}
+
+// On a group footer row Left, Right, Home and End go between columns, Tab and Shift+Tab wrap into
+// the next or previous row.
+TEST_F(GroupedEditsAndMoves, FooterRowsMoveBetweenColumnsAndTabWraps) {
+  GroupShown(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  GoToFlat(4);
+  grid_.SetSelectedIndex(1);
+  const struct {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    int flat;
+    int column;
+  } steps[] = {
+      {Qt::Key_Left, Qt::NoModifier, 4, 0},  {Qt::Key_Right, Qt::NoModifier, 4, 1},
+      {Qt::Key_End, Qt::NoModifier, 4, 2},   {Qt::Key_Home, Qt::NoModifier, 4, 0},
+      {Qt::Key_Tab, Qt::NoModifier, 4, 1},   {Qt::Key_Tab, Qt::NoModifier, 4, 2},
+      {Qt::Key_Tab, Qt::NoModifier, 5, 0},   {Qt::Key_Up, Qt::NoModifier, 4, 0},
+      {Qt::Key_Backtab, Qt::ShiftModifier, 3, 2},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.key);
+    Key(step.key, step.modifiers);
+    EXPECT_EQ(CurrentFlat(), step.flat);
+    EXPECT_EQ(grid_.GetSelectedIndex(), step.column);
+    ExpectGridOnCursor();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
