@@ -119,6 +119,11 @@ TEST_F(GroupedEditsAndMoves, ARefusedPostKeepsTheGridOnTheTypedRecord) {
       {"a click on another record", [&] { click(cellCentre(5)); }},
       {"a click on a group row's text", [&] { click(cellCentre(4)); }},
       {"a click on its own group's sign", [&] { click(SignPoint(0)); }},
+      {"Ctrl+click on another group's sign",
+       [&] {
+         QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, SignPoint(4));
+         QApplication::processEvents();
+       }},
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
@@ -412,6 +417,23 @@ TEST_F(GroupedEditsAndMoves, FooterRowsMoveBetweenColumnsAndTabWraps) {
     EXPECT_EQ(grid_.GetSelectedIndex(), step.column);
     ExpectGridOnCursor();
   }
+}
+
+// Esc on a group row clears the records selected and leaves the row current.
+TEST_F(GroupedEditsAndMoves, EscOnAGroupRowClearsTheSelection) {
+  GroupShown();
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  GoToFlat(1);
+  const auto indicator = [&](int flat) { return grid_.CellRect(0, grid_.TitleOffset() + flat).center(); };
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, indicator(1));
+  QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::ControlModifier, indicator(2));
+  QApplication::processEvents();
+  ASSERT_EQ(grid_.SelectedRows().Count(), 2);
+  GoToFlat(4);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(grid_.SelectedRows().Count(), 0);
+  EXPECT_EQ(CurrentFlat(), 4);
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
 }
 
 }  // namespace
