@@ -166,6 +166,9 @@ void MemTableDataSet::InternalUpdate(qint64 key, const std::vector<Variant>& old
     record->CancelEdit();
     throw;
   }
+  // Another consumer may have removed the record while the post was handed to it.
+  record = list.FindRecordByID(key);
+  if (!record) Error(kCannotLocate);
   values = record->Data;
   if (TreeViewMode()) {
     // Only a new key or parent key moves records in the tree.

@@ -94,8 +94,8 @@ void TMemoryRecordX::Post() {
         if (UpdateStatus == rusUnmodified) UpdateStatus = rusModified;
         list_->AddPending(*this);
         if (UpdateStatus == rusModified && OldData.empty()) OldData = EditData;
-      } else {
-        list_->HandOver(*this, rusModified);
+      } else if (!list_->HandOver(*this, rusModified)) {
+        return;  // a handler removed this record: it is gone
       }
       EditData.clear();
       EditState = resBrowse;

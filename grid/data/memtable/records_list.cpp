@@ -159,11 +159,13 @@ int TRecordsListX::InsertRecord(TMemoryRecordX* record, int index, bool loading,
     // An automatic value may repeat a key a unique index holds: ask the indexes again before
     // anybody applies the record elsewhere.
     if (suspendCount_ == 0) indexes_.RecordChanged(record, target, 0);
-    if (!cachedUpdates_ && owner_.AnyApplyHandler()) HandOver(*record, rusInserted);
+    // A handler that inserted or freed the record itself leaves nothing to insert.
+    if (!cachedUpdates_ && owner_.AnyApplyHandler() && !HandOver(*record, rusInserted))
+      throw DataSetError(QStringLiteral("The record is already attached to RecordsList."));
   }
   // The steps above may have made or inserted records of this list: look again.
   const auto fresh = freshOf();
-  if (record->Index >= 0 || fresh == fresh_.rend())
+  if (fresh == fresh_.rend() || record->Index >= 0)
     throw DataSetError(QStringLiteral("The record is already attached to RecordsList."));
   target = append ? Count() : std::clamp(target, 0, Count());
   std::unique_ptr<TMemoryRecordX> owned = std::move(*fresh);
@@ -212,8 +214,9 @@ void TRecordsListX::DeleteRecord(int index) {
 void TRecordsListX::FreeRecord(int index) {
   TMemoryRecordX* record = GetRec(index);
   Notify(record, index, 4);
-  if (!cachedUpdates_ && owner_.AnyApplyHandler()) HandOver(*record, rusDeleted);
-  // The steps above may have added or removed records before it.
+  // A handler may have removed the record itself (then nothing is left to do), or added or
+  // removed records before it.
+  if (!cachedUpdates_ && owner_.AnyApplyHandler() && !HandOver(*record, rusDeleted)) return;
   index = record->Index;
   std::unique_ptr<TMemoryRecordX> owned = std::move(records_[size_t(index)]);
   records_.erase(records_.begin() + index);
@@ -327,7 +330,8 @@ void TRecordsListX::Clear() {
   Notify(nullptr, -1, 7);
 }
 
-void TRecordsListX::HandOver(TMemoryRecordX& record, TRecordUpdateStatusX kind) {
+bool TRecordsListX::HandOver(TMemoryRecordX& record, TRecordUpdateStatusX kind) {
+  const qint64 id = record.ID;
   TMemTableDataShadowX shadow(owner_);
   TRecordsListX& list = shadow.RecordsList();
   TMemoryRecordX* copy = list.NewRecord();
@@ -350,11 +354,18 @@ void TRecordsListX::HandOver(TMemoryRecordX& record, TRecordUpdateStatusX kind) 
       break;
   }
   owner_.ApplyShadow(shadow);
-  if (kind == rusDeleted) return;
+  // A handler may have removed the record: it is looked for by pointer and ID, never read first.
+  const bool kept =
+      kind == rusInserted
+          ? std::any_of(fresh_.begin(), fresh_.end(), [&](const auto& r) { return r.get() == &record && r->ID == id; })
+          : FindRecordByID(id) == &record;
+  if (!kept) return false;
+  if (kind == rusDeleted) return true;
   record.Data = copy->Data;
   // A handler may have given the record a key another record holds: ask the indexes again, as
   // before the hand-over (an insert's check, or a post's).
   if (suspendCount_ == 0) indexes_.RecordChanged(&record, record.Index, kind == rusInserted ? 0 : 2);
+  return true;
 }
 
 void TRecordsListX::ConvertRecords(const TMTDataStructX& from, const TMTDataStructX& to) {

@@ -86,7 +86,8 @@ class TRecordsListX {
   void DropPending(TMemoryRecordX& record);
   void Renumber(int from);
   // Hands one change to the consumers that apply changes: kinds of TRecordUpdateStatusX.
-  void HandOver(TMemoryRecordX& record, TRecordUpdateStatusX kind);
+  // False when a handler removed the record meanwhile (it must not be touched then).
+  bool HandOver(TMemoryRecordX& record, TRecordUpdateStatusX kind);
 
   TMemTableDataX& owner_;
   std::vector<std::unique_ptr<TMemoryRecordX>> records_;
