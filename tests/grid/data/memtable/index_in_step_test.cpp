@@ -403,7 +403,8 @@ namespace {
 // Stored keys of kinds that mix without a fault, or with one: whole numbers beside fractions,
 // dates beside date-times, texts differing only in case, a NaN, in a key of one field or of two.
 // Reading them gives what loading them one by one gives: the same message, records, numbers,
-// index keys, and the same number for the next record made.
+// index keys, and the same number for the next record made; with cached updates on as well,
+// the records read carry no change marks and cached updates stay on.
 TEST(IndexInStep, StoredKeysOfMixedKindsReadAsLoadedOneByOne) {
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const struct {
@@ -425,67 +426,72 @@ TEST(IndexInStep, StoredKeysOfMixedKindsReadAsLoadedOneByOne) {
       {"numbers and texts in the first of two fields", {1, "a", 2, "b"}, "Key;Qty", false},
       {"fractions and whole numbers in the first of two fields", {1, 1.5, 0.5, 1}, "Key;Qty", true},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.what);
-    TMemTableDataX source;
-    AddFields(source, {{"Key", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
-    for (size_t i = 0; i < c.keys.size(); ++i) AddRow(source, {c.keys[i], int(i % 2)});
-    source.StoreRecords = true;
-    QByteArray bytes;
-    QDataStream out(&bytes, QIODevice::WriteOnly);
-    WriteMemTableData(source, out);
+  for (const bool cached : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(cached ? "cached updates" : "no cached updates");
+      TMemTableDataX source;
+      AddFields(source, {{"Key", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
+      for (size_t i = 0; i < c.keys.size(); ++i) AddRow(source, {c.keys[i], int(i % 2)});
+      source.StoreRecords = true;
+      QByteArray bytes;
+      QDataStream out(&bytes, QIODevice::WriteOnly);
+      WriteMemTableData(source, out);
 
-    TMemTableDataX read, loaded;
-    TMTIndexX* readIndex = nullptr;
-    TMTIndexX* loadedIndex = nullptr;
-    for (TMemTableDataX* d : {&read, &loaded}) {
-      AddFields(*d, {{"Key", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
-      (d == &read ? readIndex : loadedIndex) = AddActiveIndex(*d, c.fields, c.unique);
-      AddRow(*d, {"old", 7});
-    }
-    QDataStream in(bytes);
-    const QString readError = ErrorOf([&] { ReadMemTableData(read, in); });
-
-    TRecordsListX& one = loaded.RecordsList();
-    one.Clear();
-    QString loadError = QStringLiteral("<no error>");
-    for (size_t i = 0; i < c.keys.size(); ++i) {
-      TMemoryRecordX* r = one.NewRecord();
-      r->Data = {c.keys[i], Variant(int(i % 2))};
-      loadError = ErrorOf([&] { one.LoadRecord(r); });
-      if (loadError != QStringLiteral("<no error>")) {
-        one.DiscardRecord(r);
-        break;
+      TMemTableDataX read, loaded;
+      TMTIndexX* readIndex = nullptr;
+      TMTIndexX* loadedIndex = nullptr;
+      for (TMemTableDataX* d : {&read, &loaded}) {
+        AddFields(*d, {{"Key", mfcVariant, ftVariant}, {"Qty", mfcNumeric, ftInteger}});
+        (d == &read ? readIndex : loadedIndex) = AddActiveIndex(*d, c.fields, c.unique);
+        AddRow(*d, {"old", 7});
       }
+      read.RecordsList().SetCachedUpdates(cached);
+      QDataStream in(bytes);
+      const QString readError = ErrorOf([&] { ReadMemTableData(read, in); });
+      EXPECT_EQ(read.RecordsList().CachedUpdates(), cached);
+
+      TRecordsListX& one = loaded.RecordsList();
+      one.Clear();
+      QString loadError = QStringLiteral("<no error>");
+      for (size_t i = 0; i < c.keys.size(); ++i) {
+        TMemoryRecordX* r = one.NewRecord();
+        r->Data = {c.keys[i], Variant(int(i % 2))};
+        loadError = ErrorOf([&] { one.LoadRecord(r); });
+        if (loadError != QStringLiteral("<no error>")) {
+          one.DiscardRecord(r);
+          break;
+        }
+      }
+      EXPECT_EQ(readError.toStdString(), loadError.toStdString());
+      TRecordsListX& list = read.RecordsList();
+      ASSERT_EQ(list.Count(), one.Count());
+      for (int i = 0; i < list.Count(); ++i) {
+        const TMemoryRecordX& a = *list.GetRec(i);
+        const TMemoryRecordX& b = *one.GetRec(i);
+        EXPECT_EQ(a.Data.size(), b.Data.size()) << i;
+        for (size_t f = 0; f < a.Data.size(); ++f) EXPECT_EQ(a.Data[f].DebugText(), b.Data[f].DebugText()) << i;
+        EXPECT_EQ(a.ID, b.ID) << i;
+        EXPECT_EQ(a.Index, i);
+        EXPECT_EQ(a.UpdateStatus, rusUnmodified);
+        EXPECT_EQ(a.EditState, resBrowse);
+      }
+      EXPECT_TRUE(list.PendingList().empty());
+      ASSERT_EQ(readIndex->Count(), loadedIndex->Count());
+      for (int i = 0; i < readIndex->Count(); ++i) {
+        EXPECT_EQ(readIndex->GetItems(i).KeyValue.DebugText(), loadedIndex->GetItems(i).KeyValue.DebugText()) << i;
+        const TIndexItemX& item = readIndex->GetItems(i);
+        ASSERT_LT(item.RecIndex, list.Count());
+        EXPECT_EQ(list.GetRec(item.RecIndex)->GetDataValues(QString::fromUtf8(c.fields), dvvValueX).DebugText(),
+                  item.KeyValue.DebugText())
+            << i;
+      }
+      TMemoryRecordX* nextRead = list.NewRecord();
+      TMemoryRecordX* nextLoaded = one.NewRecord();
+      EXPECT_EQ(nextRead->ID, nextLoaded->ID);
+      list.DiscardRecord(nextRead);
+      one.DiscardRecord(nextLoaded);
     }
-    EXPECT_EQ(readError.toStdString(), loadError.toStdString());
-    TRecordsListX& list = read.RecordsList();
-    ASSERT_EQ(list.Count(), one.Count());
-    for (int i = 0; i < list.Count(); ++i) {
-      const TMemoryRecordX& a = *list.GetRec(i);
-      const TMemoryRecordX& b = *one.GetRec(i);
-      EXPECT_EQ(a.Data.size(), b.Data.size()) << i;
-      for (size_t f = 0; f < a.Data.size(); ++f) EXPECT_EQ(a.Data[f].DebugText(), b.Data[f].DebugText()) << i;
-      EXPECT_EQ(a.ID, b.ID) << i;
-      EXPECT_EQ(a.Index, i);
-      EXPECT_EQ(a.UpdateStatus, rusUnmodified);
-      EXPECT_EQ(a.EditState, resBrowse);
-    }
-    EXPECT_TRUE(list.PendingList().empty());
-    ASSERT_EQ(readIndex->Count(), loadedIndex->Count());
-    for (int i = 0; i < readIndex->Count(); ++i) {
-      EXPECT_EQ(readIndex->GetItems(i).KeyValue.DebugText(), loadedIndex->GetItems(i).KeyValue.DebugText()) << i;
-      const TIndexItemX& item = readIndex->GetItems(i);
-      ASSERT_LT(item.RecIndex, list.Count());
-      EXPECT_EQ(list.GetRec(item.RecIndex)->GetDataValues(QString::fromUtf8(c.fields), dvvValueX).DebugText(),
-                item.KeyValue.DebugText())
-          << i;
-    }
-    TMemoryRecordX* nextRead = list.NewRecord();
-    TMemoryRecordX* nextLoaded = one.NewRecord();
-    EXPECT_EQ(nextRead->ID, nextLoaded->ID);
-    list.DiscardRecord(nextRead);
-    one.DiscardRecord(nextLoaded);
   }
 }
 
