@@ -1126,7 +1126,10 @@ TEST_F(LevelBoxClicks, ABoxHeldOrDraggedWhileACellIsEditedEndsWhenTheReleaseIsLo
          box.setModal(true);
          box.show();
          ASSERT_TRUE(QTest::qWaitForWindowActive(&box));
-         QApplication::processEvents();
+         // On the desktop the focus reaches the box some events after its window is active.
+         ASSERT_TRUE(QTest::qWaitFor([&] {
+           return grid_.GridMouseState() == TCustomDBGridX::MouseStateX::None && !GridMoveLineX()->GetVisible();
+         }));
        }},
       {"the grid is disabled over the release",
        [&](const QPoint& at) {
