@@ -313,14 +313,20 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         // refuses is told when it is.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason) return;
-        // The list whose choice the record just refused hands the activation back on its way
-        // out: that is no leaving of the cell, and the refusal was told already.
+        // The list whose choice the record just refused, or that closed over a text the record
+        // refused on leaving, hands the activation back on its way out (on the desktop often
+        // only once it has closed): that is no leaving of the cell, and the refusal was told.
         const bool refused = std::exchange(choiceRefused_, false);
         if (const QWidget* active = QApplication::activeWindow(); refused && reason == Qt::ActiveWindowFocusReason &&
                                                                 IsOwnPopupWindow(active) && !active->isVisible())
           return;
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
-        if (!link.InUpdateData()) link.WriteBack();
+        if (!link.InUpdateData()) {
+          // Stays set when the write raises.
+          choiceRefused_ = true;
+          link.WriteBack();
+          choiceRefused_ = false;
+        }
       });
       return consumed;
     }
