@@ -701,7 +701,9 @@ TEST(LookupList, APressWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
     list->SetShowTitles(true);
     list->SetRowCount(7);
     list->resize(300, list->height());
-    ASSERT_TRUE(ShowActive(list));
+    // A drop-down list window takes no activation; shown is all it gets.
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     int ran = 0;
     const auto freeList = [&] {
       ++ran;
