@@ -231,6 +231,7 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
         {
           ScopedNewRecordKeys chosen(settings_, std::move(keys));
           ScopedFlagX syncing(syncing_);
+          TGroupDataTreeNodeX* stood = CurrentDataNode();
           const int from = table->CurrentIndex();
           try {
             if (from == table->VisibleRecordCount() - 1) {
@@ -240,8 +241,7 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
               dataSet->Insert();
             }
           } catch (...) {
-            // A refused insert leaves the row current: the dataset goes back to its record.
-            ReturnAfterRefusedInsert(from);
+            SettleAfterRefusedInsert(stood, from, true);
             throw;
           }
           // Still syncing: the new record's row becomes current without moving the dataset.
@@ -268,6 +268,7 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   const bool outer = !syncing_;
   ScopedNewRecordKeys chosen(settings_, std::move(keys));
   ScopedFlagX syncing(syncing_);
+  TGroupDataTreeNodeX* stood = CurrentDataNode();
   const int from = table->CurrentIndex();
   try {
     if (table->VisibleRecordCount() == last->RecIndex + 1) {
@@ -278,13 +279,7 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
       dataSet->Insert();
     }
   } catch (...) {
-    // A refused insert leaves the row current: the dataset goes back to the record it stood on.
-    // Where that too fails, the grid shows the record the dataset was left on.
-    try {
-      ReturnAfterRefusedInsert(from);
-    } catch (...) {
-    }
-    if (outer && !StandsForRecord(table->CurrentIndex())) GotoRecordRow(table->CurrentIndex(), false);
+    if (outer) SettleAfterRefusedInsert(stood, from, false);
     throw;
   }
   if (outer) GotoRecordRow(table->CurrentIndex(), false);
@@ -298,6 +293,28 @@ void TGroupingCursorX::ReturnAfterRefusedInsert(int recordIndex) {
   if (now >= 0 && recordIndex >= 0 && now != recordIndex) settings_.GetDataSet()->MoveBy(recordIndex - now);
 }
 
+void TGroupingCursorX::SettleAfterRefusedInsert(TGroupDataTreeNodeX* stood, int recordIndex, bool expand) {
+  IMemTableX* table = settings_.MemTable();
+  // Only the error of the insert is told: where the dataset cannot go back, the grid shows the
+  // record the dataset was left on.
+  try {
+    ReturnAfterRefusedInsert(recordIndex);
+  } catch (...) {
+  }
+  const int now = table->CurrentIndex();
+  try {
+    // A dropped new record took its node out of the tree, and the current row with it; the row
+    // stood on is found again by its node, as a group or footer row stands for no record of its
+    // own.
+    if (settings_.GetDataSet()->State() == dsBrowse && now == recordIndex && IsInTree(stood))
+      SetCurrentNode(stood, true);
+    else
+      GotoRecordRow(now, expand);
+  } catch (...) {
+    // The row has followed; the insert's refusal is the error told.
+  }
+}
+
 void TGroupingCursorX::InsertWithGroupKeys() {
   DataSet* dataSet = settings_.GetDataSet();
   IMemTableX* table = settings_.MemTable();
@@ -308,7 +325,14 @@ void TGroupingCursorX::InsertWithGroupKeys() {
   }
   ScopedNewRecordKeys chosen(settings_, settings_.GetKeyValuesForRecord(table->CurrentIndex()));
   ScopedFlagX syncing(syncing_);
-  dataSet->Insert();
+  TGroupDataTreeNodeX* stood = CurrentDataNode();
+  const int from = table->CurrentIndex();
+  try {
+    dataSet->Insert();
+  } catch (...) {
+    SettleAfterRefusedInsert(stood, from, true);
+    throw;
+  }
   GotoRecordRow(table->CurrentIndex(), true);
 }
 

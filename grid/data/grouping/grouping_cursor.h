@@ -74,6 +74,10 @@ class TGroupingCursorX {
   TGroupDataTreeNodeX* CurrentRowRecord() const;
   // Back to the record a refused insert moved the dataset away from.
   void ReturnAfterRefusedInsert(int recordIndex);
+  // After a refused insert: a new record the dataset kept in insert state is the row shown;
+  // otherwise the dataset goes back to the record it stood on and the row it stood on (a group
+  // or footer row too) stays current, or, where the dataset cannot go back, its record's row.
+  void SettleAfterRefusedInsert(TGroupDataTreeNodeX* stood, int recordIndex, bool expand);
 
   TGridDataGroupsX& settings_;
   TGroupDataTreeNodeX* current_ = nullptr;

@@ -12,6 +12,7 @@
 #include "grid/data/memtable/records_list.h"
 
 #include <functional>
+#include <utility>
 
 namespace velmora::grid {
 namespace {
@@ -346,6 +347,119 @@ TEST_F(GroupedEditsAndMoves, ARefusedInsertLeavesTheGridAndTheDatasetTogether) {
   EXPECT_EQ(CurrentFlat(), 8);
   EXPECT_EQ(CurrentId(), 3);
   EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 8);
+}
+
+// An insert refused by the dataset's own handlers once the new record is made: refused while the
+// record is filled in, nothing is added and the grid stays; refused after the record is in insert
+// state, the new record stays and is the row the grid shows, and Esc drops it again. Each refusal
+// is reported once and the grid's row and the dataset's record agree throughout.
+TEST_F(GroupedEditsAndMoves, AnInsertRefusedOnceTheRecordIsMade) {
+  GroupShown(2, true);
+  // Record 5 in a first group, record 6 alone in the last one, so that Down from it appends.
+  for (const auto& [id, cat] : {std::pair{5, "0"}, std::pair{6, "c"}}) {
+    dataSet_.Append();
+    dataSet_.FieldByName(QStringLiteral("ID"))->SetAsInteger(id);
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetAsString(QString::fromLatin1(cat));
+    dataSet_.FieldByName(QStringLiteral("Sub"))->SetAsString(QStringLiteral("x"));
+    dataSet_.Post();
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "0 x #5 f f a x #1 #4 f y #2 f f b x #3 f f c x #6 f f");
+  bool afterInsert = false;
+  Subscription onNew = dataSet_.OnNewRecord.Subscribe([&](DataSet&) {
+    if (!afterInsert) throw DataSetError(QStringLiteral("no"));
+  });
+  Subscription after = dataSet_.AfterInsert.Subscribe([&](DataSet&) {
+    if (afterInsert) throw DataSetError(QStringLiteral("no"));
+  });
+  const struct {
+    const char* what;
+    int flat;
+    int key;
+    bool footers;
+  } cases[] = {
+      {"Insert on group a/y", 10, Qt::Key_Insert, true},
+      {"Insert on the footer of a/x", 9, Qt::Key_Insert, true},
+      {"Insert on record 4", 8, Qt::Key_Insert, true},
+      {"Insert on group 0/x", 1, Qt::Key_Insert, true},
+      {"Insert on group c/x", 20, Qt::Key_Insert, true},
+      {"Down from record 6", 14, Qt::Key_Down, false},
+  };
+  for (const bool late : {false, true}) {
+    afterInsert = late;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (late ? ", refused after it" : ", refused on the new record"));
+      Grouping().Footer(0)->SetVisible(c.footers);
+      QApplication::processEvents();
+      errors_.clear();
+      GoToFlat(c.flat);
+      const std::string rows = Rows();
+      const qint64 id = CurrentId();
+      Key(c.key);
+      EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+      if (!late) {
+        EXPECT_EQ(dataSet_.State(), dsBrowse);
+        EXPECT_EQ(dataSet_.RecordCount(), 6);
+        EXPECT_EQ(Rows(), rows);
+        EXPECT_EQ(CurrentFlat(), c.flat);
+        EXPECT_EQ(CurrentId(), id);
+        ExpectGridOnCursor();
+        continue;
+      }
+      // The new record is the row shown, and what is typed goes into it.
+      ASSERT_EQ(dataSet_.State(), dsInsert);
+      ASSERT_NE(Current(), nullptr);
+      EXPECT_EQ(Current()->NodeType, gntRecord);
+      EXPECT_EQ(Current()->RecIndex, Grouping().MemTable()->CurrentIndex());
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+      EXPECT_TRUE(dataSet_.FieldByName(QStringLiteral("ID"))->IsNull());
+      errors_.clear();
+      Key(Qt::Key_Escape);
+      EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+      EXPECT_EQ(dataSet_.RecordCount(), 6);
+      EXPECT_EQ(Rows(), rows);
+      ExpectGridOnCursor();
+    }
+  }
+}
+
+// An insert refused where the dataset then refuses to go back to the record it stood on: the
+// refusal is reported once, and the grid shows the record the dataset was left on.
+TEST_F(GroupedEditsAndMoves, AnInsertRefusedWhereTheWayBackIsRefusedToo) {
+  GroupShown(2, true);
+  bool refuseScroll = false;
+  Subscription refusal = dataSet_.BeforeInsert.Subscribe([&](DataSet&) {
+    refuseScroll = true;
+    throw DataSetError(QStringLiteral("no insert"));
+  });
+  Subscription stuck = dataSet_.BeforeScroll.Subscribe([&](DataSet&) {
+    if (refuseScroll) throw DataSetError(QStringLiteral("no scroll"));
+  });
+  const struct {
+    const char* what;
+    int flat;
+    int key;
+    bool footers;
+  } cases[] = {
+      {"Insert on group a/y", 5, Qt::Key_Insert, true},
+      {"Insert on the footer of a/x", 4, Qt::Key_Insert, true},
+      {"Down from record 3", 8, Qt::Key_Down, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    refuseScroll = false;
+    Grouping().Footer(0)->SetVisible(c.footers);
+    QApplication::processEvents();
+    GoToFlat(c.flat);
+    errors_.clear();
+    Key(c.key);
+    refuseScroll = false;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("no insert")});
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    ExpectGridOnCursor();
+  }
 }
 
 // Page Up and Page Down move by the rows in sight from a group row as from a record row.

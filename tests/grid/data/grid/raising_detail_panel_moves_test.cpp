@@ -169,5 +169,38 @@ TEST_F(RaisingPanelMoves, RowHeightHandlerRaisingInTheSameFilter) {
   grid_.OnGetRowHeight = nullptr;
 }
 
+// Groups folded and unfolded under the open panel, by a click on the expand sign (plain and
+// with Ctrl) and by the group-row keys: each gesture is told once at most, and the grid's row,
+// the group cursor and the dataset stay on one record; the next key goes on from there.
+TEST_F(RaisingPanelMoves, GroupsFoldedUnderTheOpenPanel) {
+  Group(1);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.setFocus();
+  const struct {
+    const char* what;
+    Qt::KeyboardModifiers modifiers;
+  } clicks[] = {{"click", Qt::NoModifier}, {"Ctrl+click", Qt::ControlModifier}};
+  for (const auto& c : clicks) {
+    SCOPED_TRACE(c.what);
+    Tree().ExpandLevel(1);
+    QApplication::processEvents();
+    ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+    OpenOn(2);
+    raise_ = true;
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, c.modifiers, SignPoint(0));
+    QApplication::processEvents();
+    EXPECT_LE(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+    ExpectOneRecord("after the click");
+    for (const int key : {Qt::Key_Right, Qt::Key_Left, Qt::Key_Right, Qt::Key_Down, Qt::Key_Up}) {
+      SCOPED_TRACE(key);
+      errors_.clear();
+      KeyToFocus(grid_, key);
+      EXPECT_LE(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+      ExpectOneRecord("after the key");
+    }
+    raise_ = false;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
