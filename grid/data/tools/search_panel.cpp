@@ -19,6 +19,7 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/typed_text.h"
 
 #include "data/field.h"
@@ -193,8 +194,11 @@ void TDBGridSearchPanelX::PlaceSearchPanel() {
   const int height = control_->GetPanelHeight();
   // The client width: the grid's vertical bar keeps its place beside the panel.
   const QRect client = grid->viewport()->geometry();
-  const int width = client.right() + 1 - out.RightIndent();
-  const int left = grid->layoutDirection() == Qt::RightToLeft ? client.left() + out.RightIndent() : 0;
+  // Right to left the bar stands on the left: the panel is the mirror image of its left-to-right
+  // place and ends at the grid's right edge.
+  const bool rtl = grid->layoutDirection() == Qt::RightToLeft;
+  const int left = rtl ? client.left() + out.RightIndent() : 0;
+  const int width = rtl ? grid->width() - left : client.right() + 1 - out.RightIndent();
   control_->setGeometry(left, 0, width, height);
   control_->show();
   control_->raise();
@@ -404,6 +408,12 @@ bool TNavFindEditX::WantSpecialKey(int key) {
 void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   TDBGridSearchPanelX* settings = panel_->Settings();
   const bool listClosed = !DroppedDown();
+  // A line break or tab an input method committed is text, which a one-line edit drops: it
+  // neither applies nor clears the search and does not leave the edit.
+  if (committing_ && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
+    key = 0;
+    return;
+  }
   bool handled = true;
   GuardedCall([&] {
     switch (key) {
@@ -426,6 +436,7 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         ClearUndo();
         break;
       case Qt::Key_Tab:
+      case Qt::Key_Backtab:  // Shift+Tab
         settings->SetSearchEditorMode(false);
         break;
       case Qt::Key_Escape:
@@ -480,8 +491,9 @@ bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::InputMethod: {
       // Committed text goes the typed characters' way, so filtering on typing sees it too.
+      const ScopedFlagX typing(committing_);
       const auto& input = static_cast<const QInputMethodEvent&>(*event);
-      if (!IsPlainCommit(input) || input.commitString().isEmpty()) break;
+      if (!IsPlainCommit(input) || input.commitString().isEmpty()) return TDBComboBoxX::BodyEvent(event);
       for (const auto& key : TypedKeyEvents(input.commitString())) QApplication::sendEvent(Body(), key.get());
       return true;
     }

@@ -52,6 +52,8 @@ class TNavFindEditX : public TDBComboBoxX {
  private:
   TDBGridSearchPanelControlX* panel_;
   bool pendingFilter_ = false;
+  // Text from an input method is being typed: its line breaks and tabs are characters.
+  bool committing_ = false;
 };
 
 class TDBGridSearchPanelX : public TSearchPanelPartX {

@@ -1,0 +1,145 @@
+// The search panel at its edges: line breaks and tabs inside committed input-method text,
+// Shift+Tab, finding past the first and last match, a dataset closed under the editor, and the
+// panel's place over a mirrored grid.
+#include "tests/grid/data/tools/search_panel_fixture.h"
+
+#include "grid/data/tools/search_panel.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include <QInputMethodEvent>
+#include <QScrollBar>
+
+namespace velmora::grid {
+namespace {
+
+struct ReporterRestored {
+  ErrorReporter previous;
+  ~ReporterRestored() { SetErrorReporter(previous); }
+};
+
+class SearchPanelEdges : public SearchPanelGrid {
+ protected:
+  SearchPanelEdges() : SearchPanelGrid(20) {}
+  qint64 Id() { return d.F("ID")->AsLargeInt(); }
+  void Commit(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(body(), &commit);
+  }
+  void Activate() {
+    panel().SetEnabled(true);
+    QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(panel().IsSearchEditorActive());
+  }
+};
+
+// An input method's line break or tab is text, not the Enter or Tab key: it neither applies nor
+// clears the search, nor leaves the find edit, and a one-line edit drops it.
+TEST_F(SearchPanelEdges, LineBreaksAndTabsInCommittedTextAreNotKeys) {
+  const struct {
+    const char* commit;
+    const char* text;
+  } cases[] = {
+      {"\n", "item 1"}, {"\r", "item 1"}, {"\r\n", "item 1"}, {"\t", "item 1"}, {" 7\n", "item 1 7"}, {"7\t", "item 17"},
+  };
+  for (const bool filterEnabled : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(QStringLiteral("%1 filter %2").arg(QString::fromLatin1(c.commit).toHtmlEscaped(),
+                                                       filterEnabled ? "on" : "off").toStdString());
+      panel().SetFilterEnabled(filterEnabled);
+      Activate();
+      edit()->SetText(QStringLiteral("item 1"));
+      QTest::keyClick(body(), Qt::Key_End);
+      Commit(QString::fromLatin1(c.commit));
+      EXPECT_EQ(edit()->Text(), QString::fromLatin1(c.text));
+      EXPECT_EQ(panel().SearchingText(), QString::fromLatin1(c.text));
+      EXPECT_FALSE(panel().SearchFilterInstalled());
+      EXPECT_FALSE(edit()->TextApplied);
+      EXPECT_TRUE(panel().IsSearchEditorActive());
+      EXPECT_TRUE(body()->hasFocus());
+      // Clean start for the next case.
+      QTest::keyClick(body(), Qt::Key_Escape);
+      ASSERT_FALSE(panel().SearchFilterInstalled());
+    }
+  }
+}
+
+// Shift+Tab is the Tab key with Shift: the find edit hands the focus back to the grid.
+TEST_F(SearchPanelEdges, ShiftTabGoesBackToTheGrid) {
+  panel().SetPersistentShowing(false);
+  Activate();
+  QTest::keyClick(body(), Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_FALSE(panel().IsSearchEditorActive());
+  EXPECT_TRUE(grid.hasFocus());
+  // Nothing searched: the panel that is not persistent hides again.
+  EXPECT_FALSE(panel().Shown());
+  EXPECT_EQ(grid.OutBoundaryData().TopIndent(), 0);
+}
+
+// Down past the last record holding the text wraps to the first, Up before the first to the
+// last; the edit keeps the focus.
+TEST_F(SearchPanelEdges, FindingPastTheEndsWrapsAround) {
+  QStringList errors;
+  const ReporterRestored keep{SetErrorReporter([&](const QString& message) { errors << message; })};
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("item 2"));
+  ASSERT_EQ(Id(), 2);
+  const struct {
+    Qt::Key key;
+    qint64 id;
+  } steps[] = {{Qt::Key_Down, 20}, {Qt::Key_Down, 2}, {Qt::Key_Up, 20}, {Qt::Key_Up, 2}};
+  for (const auto& step : steps) {
+    QTest::keyClick(body(), step.key);
+    EXPECT_EQ(Id(), step.id);
+  }
+  EXPECT_TRUE(body()->hasFocus());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// The dataset closes while the editor has the focus: typing, finding, the buttons and Enter
+// raise nothing; opened again, the find works.
+TEST_F(SearchPanelEdges, ADatasetClosedUnderTheEditorRaisesNothing) {
+  QStringList errors;
+  const ReporterRestored keep{SetErrorReporter([&](const QString& message) { errors << message; })};
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("item 1"));
+  QTest::keyClick(body(), Qt::Key_Return);
+  ASSERT_TRUE(panel().SearchFilterInstalled());
+  d.items.Close();
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  QTest::keyClicks(body(), QStringLiteral("5"));
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Return}) QTest::keyClick(body(), key);
+  for (int id : {0, 1, 2}) panel().Control()->Button(id)->click();
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+  d.items.Open();
+  QTest::keyClick(body(), Qt::Key_Escape);
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("item 15"));
+  EXPECT_EQ(Id(), 15);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// Right to left, with the vertical bar on the left, the panel above the titles is the mirror
+// image of its left-to-right place: wholly inside the grid, beside the bar.
+TEST_F(SearchPanelEdges, ThePanelOfAMirroredGridIsTheMirrorImage) {
+  panel().SetEnabled(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
+  const QRect leftToRight = panel().Control()->geometry();
+  ASSERT_TRUE(grid.rect().contains(leftToRight));
+  grid.setLayoutDirection(Qt::RightToLeft);
+  // The panel is placed again as it is shown again.
+  panel().SetEnabled(false);
+  panel().SetEnabled(true);
+  QApplication::processEvents();
+  const QRect mirrored = panel().Control()->geometry();
+  EXPECT_EQ(mirrored, QRect(grid.width() - leftToRight.right() - 1, leftToRight.top(), leftToRight.width(),
+                            leftToRight.height()));
+  EXPECT_TRUE(grid.rect().contains(mirrored));
+  EXPECT_FALSE(mirrored.intersects(grid.verticalScrollBar()->geometry()));
+}
+
+}  // namespace
+}  // namespace velmora::grid
