@@ -393,6 +393,10 @@ void TCustomDBGridX::CheckButton(int col, bool& enabled) {
 void TCustomDBGridX::ColEnter() {
   // The entered column's input-method settings apply while the focus is in the grid.
   if (hasFocus() || isAncestorOf(QApplication::focusWidget())) UpdateIme();
+  // The search panel's find goes on from the column that became current (under row select the
+  // search keeps the column it found in).
+  if (searchPanel_ && searchPanel_->IsSearchEditorActive() && !(Options() & dgRowSelect))
+    searchPanel_->SetSearchColumn(GetSelectedIndex());
   if (OnColEnter) OnColEnter(this);
 }
 

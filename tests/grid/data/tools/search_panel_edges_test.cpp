@@ -3,6 +3,7 @@
 // panel's place over a mirrored grid.
 #include "tests/grid/data/tools/search_panel_fixture.h"
 
+#include "grid/data/grid/column.h"
 #include "grid/data/tools/search_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
@@ -119,6 +120,23 @@ TEST_F(SearchPanelEdges, ADatasetClosedUnderTheEditorRaisesNothing) {
   QTest::keyClicks(body(), QStringLiteral("item 15"));
   EXPECT_EQ(Id(), 15);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// While the find edit has the focus the search stands in the grid's current column: a column
+// the program makes current is where the next find goes on from.
+TEST_F(SearchPanelEdges, TheSearchColumnFollowsTheCurrentColumn) {
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("1"));
+  ASSERT_EQ(Id(), 1);
+  ASSERT_EQ(grid.GetColumn(panel().SearchColumn())->FieldName(), QStringLiteral("ID"));
+  const int qty = grid.GetFieldColumns(QStringLiteral("Qty"))->Index();
+  grid.SetSelectedIndex(qty);
+  EXPECT_EQ(panel().SearchColumn(), qty);
+  // "1" stands in the ID and the Qty of record 1, and in its Name: past the Qty, the next is
+  // record 10's ID, not record 1's Name.
+  QTest::keyClick(body(), Qt::Key_Down);
+  EXPECT_EQ(Id(), 10);
+  EXPECT_TRUE(body()->hasFocus());
 }
 
 // Right to left, with the vertical bar on the left, the panel above the titles is the mirror
