@@ -158,6 +158,9 @@ void TCustomDBGridX::InternalLayout() {
       keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
     MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
   }
+  // Columns gone or moved: the search panel's find stands in the column now current.
+  if (searchPanel_ && searchPanel_->IsSearchEditorActive() && !(options_ & dgRowSelect))
+    searchPanel_->SetSearchColumn(GetSelectedIndex());
   if (stFilter_->FilterEditActive() && !movingColumn_) stFilter_->UpdateFilterEdit(false);
   // A list opened by a title's button closes when the button is gone (the grouping panel's
   // buttons stay with their boxes).

@@ -139,6 +139,63 @@ TEST_F(SearchPanelEdges, TheSearchColumnFollowsTheCurrentColumn) {
   EXPECT_TRUE(body()->hasFocus());
 }
 
+// Hard text committed by an input method: Chinese whose two-byte legacy code ends in a
+// backslash or a brace, symbols, an emoji, and the characters SQL and filters treat as syntax
+// are found and filtered as the letters they are.
+TEST_F(SearchPanelEdges, HardTextIsFoundAndFilteredLiterally) {
+  const QString names[] = {QStringLiteral("乗车 50% off"), QStringLiteral("倉庫_A {x}"),
+                           QStringLiteral("儅 say \"hi\" it's"), QStringLiteral("Velmora™ 😀 mark")};
+  for (int i = 0; i < 4; ++i)
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = ?"), {Variant(names[i]), Variant(11 + i)});
+  d.items.Close();
+  d.items.Open();
+  const struct {
+    const char* text;
+    std::vector<qint64> ids;
+  } cases[] = {
+      {"乗", {11}}, {"0% o", {11}}, {"%", {11}}, {"_", {12}}, {"庫_a {X}", {12}}, {"}", {12}},
+      {"\"hi\"", {13}}, {"'s", {13}}, {"儅 SAY", {13}}, {"™ 😀", {14}}, {"😀 MARK", {14}},
+  };
+  Activate();
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    SCOPED_TRACE(text.toStdString());
+    Commit(text);
+    ASSERT_EQ(edit()->Text(), text);
+    // Found as typed, from the top.
+    EXPECT_EQ(Id(), c.ids.front());
+    QTest::keyClick(body(), Qt::Key_Return);
+    ASSERT_TRUE(panel().SearchFilterInstalled());
+    std::vector<qint64> ids;
+    for (d.items.First(); !d.items.Eof(); d.items.Next()) ids.push_back(Id());
+    EXPECT_EQ(ids, c.ids);
+    QTest::keyClick(body(), Qt::Key_Escape);
+    Activate();
+  }
+}
+
+// The program rebuilds the grid's columns while the find edit has the focus and the search
+// stands in the last column: nothing raises, the edit keeps the focus and finding goes on.
+TEST_F(SearchPanelEdges, ColumnsRebuiltUnderTheActiveEditor) {
+  QStringList errors;
+  const ReporterRestored keep{SetErrorReporter([&](const QString& message) { errors << message; })};
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("item 1"));
+  grid.SetSelectedIndex(grid.GetFieldColumns(QStringLiteral("Qty"))->Index());
+  grid.Columns().Clear();
+  QApplication::processEvents();
+  for (const char* name : {"Name", "ID"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  QApplication::processEvents();
+  EXPECT_TRUE(body()->hasFocus());
+  EXPECT_TRUE(panel().IsSearchEditorActive());
+  EXPECT_LT(panel().SearchColumn(), grid.DBColumns().Count());
+  QTest::keyClick(body(), Qt::Key_Down);
+  EXPECT_EQ(Id(), 10);
+  QTest::keyClick(body(), Qt::Key_Down);
+  EXPECT_EQ(Id(), 11);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
 // Right to left, with the vertical bar on the left, the panel above the titles is the mirror
 // image of its left-to-right place: wholly inside the grid, beside the bar.
 TEST_F(SearchPanelEdges, ThePanelOfAMirroredGridIsTheMirrorImage) {
