@@ -196,6 +196,33 @@ TEST_F(SearchPanelEdges, ColumnsRebuiltUnderTheActiveEditor) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
+// An applied text is chosen again from the history by the keyboard: it is searched as typed
+// and counts as not applied until Enter applies it.
+TEST_F(SearchPanelEdges, AHistoryItemChosenByKeysIsSearchedThenApplied) {
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("item 17"));
+  QTest::keyClick(body(), Qt::Key_Return);
+  ASSERT_TRUE(panel().SearchFilterInstalled());
+  QTest::keyClick(body(), Qt::Key_Escape);
+  ASSERT_FALSE(panel().SearchFilterInstalled());
+  d.items.First();
+  Activate();
+  QTest::keyClick(body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit()->DroppedDown(); }));
+  QTest::keyClick(body(), Qt::Key_Down);
+  QTest::keyClick(body(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !edit()->DroppedDown(); }));
+  EXPECT_EQ(edit()->Text(), QStringLiteral("item 17"));
+  EXPECT_EQ(panel().SearchingText(), QStringLiteral("item 17"));
+  EXPECT_EQ(Id(), 17);
+  EXPECT_FALSE(edit()->TextApplied);
+  EXPECT_FALSE(panel().SearchFilterInstalled());
+  EXPECT_TRUE(panel().IsSearchEditorActive());
+  QTest::keyClick(body(), Qt::Key_Return);
+  EXPECT_TRUE(panel().SearchFilterInstalled());
+  EXPECT_EQ(d.items.RecordCount(), 1);
+}
+
 // Right to left, with the vertical bar on the left, the panel above the titles is the mirror
 // image of its left-to-right place: wholly inside the grid, beside the bar.
 TEST_F(SearchPanelEdges, ThePanelOfAMirroredGridIsTheMirrorImage) {
