@@ -442,6 +442,8 @@ void TCustomDBGridX::changeEvent(QEvent* event) {
       rowDetailPanel_->UpdateRowDetailPanel();
       // So does the open filter row editor, on its column's mirrored cell.
       if (stFilter_->FilterEditActive()) stFilter_->UpdateFilterEdit(false);
+      // The search panel above the titles stays beside the vertical bar, which changed sides.
+      if (searchPanel_) searchPanel_->PlaceSearchPanel();
     });
   }
   // The filter row's editor has its own font and palette: it follows the grid's by hand (its

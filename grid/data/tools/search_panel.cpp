@@ -671,6 +671,12 @@ void TDBGridSearchPanelControlX::Layout() {
 
 void TDBGridSearchPanelControlX::resizeEvent(QResizeEvent*) { Layout(); }
 
+void TDBGridSearchPanelControlX::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The buttons change sides with the direction, also when the size stays.
+  if (event->type() == QEvent::LayoutDirectionChange) Layout();
+}
+
 void TDBGridSearchPanelControlX::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   TCustomDBGridX* grid = settings_->Grid();

@@ -157,6 +157,7 @@ class TDBGridSearchPanelControlX : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void Layout();

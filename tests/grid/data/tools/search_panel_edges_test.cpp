@@ -223,24 +223,31 @@ TEST_F(SearchPanelEdges, AHistoryItemChosenByKeysIsSearchedThenApplied) {
   EXPECT_EQ(d.items.RecordCount(), 1);
 }
 
-// Right to left, with the vertical bar on the left, the panel above the titles is the mirror
-// image of its left-to-right place: wholly inside the grid, beside the bar.
+// The direction changes under the shown panel: right to left, with the vertical bar on the
+// left, the panel above the titles is the mirror image of its left-to-right place, wholly
+// inside the grid and beside the bar, and its buttons and edit change sides.
 TEST_F(SearchPanelEdges, ThePanelOfAMirroredGridIsTheMirrorImage) {
   panel().SetEnabled(true);
   QApplication::processEvents();
   ASSERT_TRUE(grid.verticalScrollBar()->isVisible());
   const QRect leftToRight = panel().Control()->geometry();
+  const QRect editLeftToRight = edit()->geometry();
+  const QRect nextLeftToRight = panel().Control()->Button(1)->geometry();
   ASSERT_TRUE(grid.rect().contains(leftToRight));
+  // The direction changes under the shown panel.
   grid.setLayoutDirection(Qt::RightToLeft);
-  // The panel is placed again as it is shown again.
-  panel().SetEnabled(false);
-  panel().SetEnabled(true);
   QApplication::processEvents();
   const QRect mirrored = panel().Control()->geometry();
   EXPECT_EQ(mirrored, QRect(grid.width() - leftToRight.right() - 1, leftToRight.top(), leftToRight.width(),
                             leftToRight.height()));
   EXPECT_TRUE(grid.rect().contains(mirrored));
   EXPECT_FALSE(mirrored.intersects(grid.verticalScrollBar()->geometry()));
+  // Inside it the buttons and the edit change sides.
+  const auto mirror = [&](const QRect& r) {
+    return QRect(mirrored.width() - r.right() - 1, r.top(), r.width(), r.height());
+  };
+  EXPECT_EQ(edit()->geometry(), mirror(editLeftToRight));
+  EXPECT_EQ(panel().Control()->Button(1)->geometry(), mirror(nextLeftToRight));
 }
 
 }  // namespace
