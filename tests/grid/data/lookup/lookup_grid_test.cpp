@@ -731,6 +731,39 @@ TEST(LookupList, APressWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
   }
 }
 
+// A key whose handler frees the list (the owner closing it on Esc or Enter, or on a typed
+// letter): the key touches nothing of it afterwards (run under AddressSanitizer too), for the
+// drop-down list and for a list in a window.
+TEST(LookupList, AKeyWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
+  for (const bool dropDown : {true, false}) {
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_A, Qt::Key_F2}) {
+      SCOPED_TRACE(testing::Message() << (dropDown ? "drop-down " : "in a window ")
+                                      << QKeySequence(key).toString().toStdString());
+      AxisDb d;
+      AddCategories(d);
+      d.cats.Open();
+      QPointer<TDBLookupGridX> list = dropDown ? new TPopupDataGridX : new TDBLookupGridX;
+      list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+      list->SetListFieldNames(QStringLiteral("Title"));
+      list->SetListSource(&d.catSource);
+      list->SetRowCount(7);
+      list->resize(300, list->height());
+      ASSERT_TRUE(ShowActive(list));
+      int ran = 0;
+      list->OnKeyDown = [&](TCustomGridX*, int&, int) {
+        ++ran;
+        delete list.data();
+      };
+      QTest::keyPress(list, key);
+      QWidget standIn;
+      QTest::keyRelease(list ? static_cast<QWidget*>(list.data()) : &standIn, key);
+      EXPECT_EQ(ran, 1);
+      EXPECT_TRUE(list.isNull());
+      delete list.data();
+    }
+  }
+}
+
 // The column lines lie inside the cells: with or without them the columns need their widths only.
 TEST(LookupList, ColumnsWidthCountsTheVisibleWidthsOnly) {
   StandaloneList s(QStringLiteral("Title;Code;Sub"));
