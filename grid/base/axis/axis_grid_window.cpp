@@ -17,6 +17,7 @@
 #include <QInputMethodEvent>
 #include <QJsonArray>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimerEvent>
 
 namespace velmora::grid {
@@ -237,9 +238,11 @@ bool TCustomDBAxisGridX::WantsEscape() const {
 }
 
 void TCustomDBAxisGridX::keyPressEvent(QKeyEvent* event) {
+  // A handler of the key may free the grid (its window closed on Esc).
+  const QPointer<TCustomDBAxisGridX> alive(this);
   TCustomGridX::keyPressEvent(event);
   // The form's cancel button must not take the Esc that cancels the grid's changes.
-  if (event->key() == Qt::Key_Escape && WantsEscape()) event->accept();
+  if (alive && event->key() == Qt::Key_Escape && WantsEscape()) event->accept();
 }
 
 // ---- the timer ---------------------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -147,7 +148,15 @@ void NormaliseKey(int& key, int& shift) {
 }  // namespace
 
 void TCustomGridX::KeyDown(int& key, int shift) {
-  if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (OnKeyDown) {
+    // The handler may free the grid (its window closed on the key).
+    const QPointer<TCustomGridX> alive(this);
+    OnKeyDown(this, key, shift);
+    if (!alive) {
+      key = 0;
+      return;
+    }
+  }
   if (!CanGridAcceptKey(key, shift)) key = 0;
   if (key == 0) return;
   const TGridDrawInfoX info = CalcDrawInfo();
@@ -215,6 +224,8 @@ bool TCustomGridX::focusNextPrevChild(bool next) {
 
 void TCustomGridX::keyPressEvent(QKeyEvent* event) {
   bool claimed = true;
+  // A handler of the key, or a window its action closes, may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   GuardedCall([&] {
     int key = event->key();
     int shift = ShiftStateOfX(event->modifiers());
@@ -223,6 +234,7 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
     // A character with no key (typed through an input method) has no key-down side.
     const bool characterOnly = key == 0 && !event->text().isEmpty();
     if (!characterOnly) KeyDown(key, shift);
+    if (!alive) return;
     if (key != 0 || characterOnly) {
       const QString text = event->text();
       QChar ch;
@@ -235,12 +247,13 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
       // The desktop's Delete carries the DEL character; the key types nothing.
       else if (!text.isEmpty() && !(code == Qt::Key_Delete && text.at(0) == QChar(0x7f))) ch = text.at(0);
       if (!ch.isNull()) WMChar(ch);
+      if (!alive) return;
       // What the grid does not claim goes on to its window: Enter without Editing (a dialog's
       // default button), Escape.
       if (key == Qt::Key_Escape || (key == Qt::Key_Return && !HasOption(goEditing))) claimed = false;
     }
   });
-  currentKey_ = nullptr;
+  if (alive) currentKey_ = nullptr;
   if (claimed) event->accept();
   else event->ignore();
 }

@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QKeyCombination>
 #include <QKeyEvent>
+#include <QPointer>
 
 namespace velmora::grid {
 
@@ -41,7 +42,10 @@ bool TCustomDBGridX::CanGridAcceptKey(int key, int shift) { return TCustomDBAxis
 
 void TCustomDBGridX::KeyDown(int& key, int shift) {
   keepSelection_ = (shift & ssCtrlX) || !(optionsX_ & dghClearSelection);
+  // The handler, or a window a key's action closes (a confirmation open meanwhile), may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (OnKeyDown) OnKeyDown(this, key, shift);
+  if (!alive) key = 0;
   if (key == 0) return;
   if (key == Qt::Key_Up && EnterFilterRowByKey(shift)) {
     key = 0;
@@ -88,11 +92,16 @@ void TCustomDBGridX::KeyDown(int& key, int shift) {
       IncrementalSearch(QString(), incSearchPauseMs_, ldUp);
     }
   }
+  if (!alive) {
+    key = 0;
+    return;
+  }
   if (rowDetailPanel_->KeyDown(key, shift)) {
     key = 0;
     return;
   }
   KeyMap(key, shift);
+  if (!alive) key = 0;
   if (key != 0) ClearSteppedCellByKey(key, shift);
 }
 
@@ -443,7 +452,8 @@ void TCustomDBGridX::DeleteRecordsByKey() {
     return;
   }
   if (ReadOnly() || ds->IsEmpty() || !ds->CanModify() || !(AllowedOperations() & alopDeleteX)) return;
-  if (!ConfirmDelete()) return;
+  const QPointer<TCustomDBGridX> alive(this);
+  if (!ConfirmDelete() || !alive) return;
   if (selectedRows_->Count() == 0) {
     ds->Delete();
   } else {

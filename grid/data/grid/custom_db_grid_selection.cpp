@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QPointer>
 
 #include <optional>
 
@@ -198,7 +199,8 @@ bool TCustomDBGridX::ConfirmDelete() {
   const QString text = selectedRows_->Count() < 2 ? QStringLiteral("Delete record?")
                                                   : QStringLiteral("Delete all selected records?");
   if (!(options_ & dgConfirmDelete)) return true;
-  QWidget* had = QApplication::focusWidget();
+  // The window may be closed, and the grid freed, while the question is open.
+  const QPointer<QWidget> had = QApplication::focusWidget();
   const bool ok = GridConfirm(this, text);
   if (had) had->setFocus();
   return ok;

@@ -57,13 +57,16 @@ std::unique_ptr<TAxisBarX> MakeLookupColumn(TGridAxisBarsX* collection) {
 // Raises the position lock for a scope.
 class TDBLookupGridX::LockX {
  public:
-  explicit LockX(TDBLookupGridX& grid) : grid_(grid) { ++grid_.lockCount_; }
-  ~LockX() { --grid_.lockCount_; }
+  explicit LockX(TDBLookupGridX& grid) : grid_(&grid) { ++grid.lockCount_; }
+  // A handler inside may free the list.
+  ~LockX() {
+    if (grid_) --grid_->lockCount_;
+  }
   LockX(const LockX&) = delete;
   LockX& operator=(const LockX&) = delete;
 
  private:
-  TDBLookupGridX& grid_;
+  QPointer<TDBLookupGridX> grid_;
 };
 
 TDBLookupGridX::TDBLookupGridX(QWidget* parent) : TCustomDBGridX(parent) {

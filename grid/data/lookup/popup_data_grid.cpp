@@ -59,8 +59,12 @@ void TPopupDataGridX::KeyValueChanged() {
 }
 
 void TPopupDataGridX::KeyDown(int& key, int shift) {
-  ScopedFlagX user(userAction_);
+  // A handler of the key may free the list: the flag goes back only on a list still there.
+  const QPointer<TPopupDataGridX> alive(this);
+  const bool wasUserAction = userAction_;
+  userAction_ = true;
   TDBLookupGridX::KeyDown(key, shift);
+  if (alive) userAction_ = wasUserAction;
 }
 
 void TPopupDataGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
