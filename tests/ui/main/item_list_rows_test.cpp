@@ -123,5 +123,37 @@ TEST_F(ItemListRowsTest, RowsGoneUnderTheListScrolledToTheEnd) {
   }
 }
 
+TEST_F(ItemListRowsTest, AListResizedWhileHiddenFillsItsNewHeightWhenShown) {
+  const struct {
+    const char* what;
+    bool requeryWhileHidden;
+  } cases[] = {{"shown as it was", false}, {"read again while hidden", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    list_.resize(700, 300);
+    ASSERT_TRUE(ShowActive(&list_));
+    list_.hide();
+    list_.resize(700, 520);
+    if (c.requeryWhileHidden) list_.Requery(list_.CurrentRowId(), true);
+    const int hiddenBuffers = list_.DataLinkX().BufferCount();
+    ASSERT_TRUE(ShowActive(&list_));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.viewport()->height() > 400; }));
+    QApplication::processEvents();
+    const int shownBuffers = list_.DataLinkX().BufferCount();
+    ExpectRowsRight();
+    // The same height reached while shown.
+    list_.resize(700, 300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.viewport()->height() < 300; }));
+    list_.resize(700, 520);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.viewport()->height() > 400; }));
+    QApplication::processEvents();
+    EXPECT_GT(list_.DataLinkX().BufferCount(), 0);
+    EXPECT_EQ(shownBuffers, list_.DataLinkX().BufferCount());
+    if (c.requeryWhileHidden) {
+      EXPECT_EQ(hiddenBuffers, list_.DataLinkX().BufferCount());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::ui

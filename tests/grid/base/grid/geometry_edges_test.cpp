@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
+#include <algorithm>
+
 using namespace velmora::grid;
 using velmora::grid::testing::ShownGrid;
 using velmora::grid::testing::TextGrid;
@@ -195,6 +199,123 @@ TEST(GridGeometryEdges, TheLastPartlyShownRowAndColumnPaintWhereTheyAreHit) {
   const QRect r = s.grid->CellRect(s.grid->Col(), s.grid->Row());
   ASSERT_FALSE(r.isEmpty());
   EXPECT_NE(after.pixel(r.center()), before.pixel(r.center()));
+}
+
+}  // namespace
+
+namespace {
+
+// Counts the layout, visibility and paint events reaching the grid, its client and its bars.
+class LayoutEventCounter : public QObject {
+ public:
+  explicit LayoutEventCounter(TCustomGridX* grid) {
+    for (QWidget* w : std::initializer_list<QWidget*>{grid, grid->viewport(), grid->horizontalScrollBar(),
+                       grid->verticalScrollBar()})
+      w->installEventFilter(this);
+  }
+  int events = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::Resize:
+      case QEvent::Move:
+      case QEvent::Show:
+      case QEvent::Hide:
+      case QEvent::LayoutRequest:
+      case QEvent::UpdateRequest:
+      case QEvent::Paint:
+        ++events;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+// A grid shown at 400 by 300 in a window, hidden, then set to 600 by 500.
+struct HiddenResizedGrid {
+  QWidget window;
+  FramedGrid* grid = new FramedGrid;
+  bool ready = false;
+  HiddenResizedGrid() {
+    grid->setParent(&window);
+    grid->SetColCount(20);
+    grid->SetRowCount(40);
+    grid->setGeometry(0, 0, 400, 300);
+    window.resize(700, 600);
+    ready = velmora::ShowActive(grid);
+    grid->hide();
+    grid->setGeometry(0, 0, 600, 500);
+  }
+  // Shows the grid again and lets every event of the showing arrive.
+  bool Show() {
+    grid->show();
+    return QTest::qWaitFor([&] { return grid->viewport()->width() > 500; }) &&
+           QTest::qWaitFor([&] { return !grid->viewport()->testAttribute(Qt::WA_PendingResizeEvent); });
+  }
+};
+
+TEST(GridGeometryEdges, MeasuringAHiddenResizedGridChangesNothingItShows) {
+  HiddenResizedGrid control;
+  ASSERT_TRUE(control.ready);
+  HiddenResizedGrid probed;
+  ASSERT_TRUE(probed.ready);
+  const bool horzBar = probed.grid->horizontalScrollBar()->isVisibleTo(probed.grid);
+  const bool vertBar = probed.grid->verticalScrollBar()->isVisibleTo(probed.grid);
+  {
+    LayoutEventCounter counter(probed.grid);
+    for (int i = 0; i < 50; ++i) {
+      probed.grid->CellRect(1 + i % 5, 1 + i % 7);
+      probed.grid->MouseCoord(10 * i, 5 * i);
+      probed.grid->GetVisibleRowCount();
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.events, 0);
+  }
+  EXPECT_EQ(probed.grid->horizontalScrollBar()->isVisibleTo(probed.grid), horzBar);
+  EXPECT_EQ(probed.grid->verticalScrollBar()->isVisibleTo(probed.grid), vertBar);
+
+  // Shown again, it hears what a grid nobody measured while hidden hears, and ends the same.
+  LayoutEventCounter heardControl(control.grid), heardProbed(probed.grid);
+  ASSERT_TRUE(control.Show());
+  ASSERT_TRUE(probed.Show());
+  QCoreApplication::processEvents();
+  EXPECT_GT(heardControl.events, 0);
+  EXPECT_EQ(heardProbed.events, heardControl.events);
+  EXPECT_EQ(probed.grid->viewport()->geometry(), control.grid->viewport()->geometry());
+  EXPECT_EQ(probed.grid->GetVisibleRowCount(), control.grid->GetVisibleRowCount());
+  EXPECT_EQ(probed.grid->GetVisibleColCount(), control.grid->GetVisibleColCount());
+}
+
+TEST(GridGeometryEdges, AGridMeasuredFromItsOwnResizeWhileShownAgainSettlesOnce) {
+  HiddenResizedGrid s;
+  ASSERT_TRUE(s.ready);
+  // What a handler of the grid's resize reads, as a subclass or a watcher would read it.
+  struct Watcher : QObject {
+    TCustomGridX* grid;
+    int depth = 0, deepest = 0, calls = 0;
+    QSize lastClient;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Resize) {
+        ++calls;
+        deepest = std::max(deepest, ++depth);
+        grid->CellRect(1, 1);
+        lastClient = grid->ClientSize();
+        --depth;
+      }
+      return false;
+    }
+  } watcher;
+  watcher.grid = s.grid;
+  s.grid->installEventFilter(&watcher);
+  ASSERT_TRUE(s.Show());
+  QCoreApplication::processEvents();
+  s.grid->removeEventFilter(&watcher);
+  EXPECT_EQ(watcher.deepest, 1);
+  EXPECT_GT(watcher.calls, 0);
+  EXPECT_EQ(watcher.lastClient, s.grid->viewport()->size());
 }
 
 }  // namespace
