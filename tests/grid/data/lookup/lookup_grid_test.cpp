@@ -748,7 +748,9 @@ TEST(LookupList, AKeyWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
       list->SetListSource(&d.catSource);
       list->SetRowCount(7);
       list->resize(300, list->height());
-      ASSERT_TRUE(ShowActive(list));
+      // A drop-down list window takes no activation; the keys go to the list itself.
+      list->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
       int ran = 0;
       list->OnKeyDown = [&](TCustomGridX*, int&, int) {
         ++ran;
