@@ -367,10 +367,16 @@ TEST_F(FooterValueMenuTest, TheGridFreedWhileTheKeysMenuIsOpen) {
       grid = nullptr;
     });
     poll.start(10);
-    // The menu holds the press until it closes; the release goes where the grid was.
-    QTest::keyPress(grid, key, mods);
-    QWidget standIn;
-    QTest::keyRelease(alive ? static_cast<QWidget*>(alive.data()) : &standIn, key, mods);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == grid; }));
+    if (key == Qt::Key_Menu) {
+      // As the platform delivers it: on the desktop its menu request comes ahead of the press.
+      PressMenuKey(grid);
+    } else {
+      // The menu holds the press until it closes; the release goes where the grid was.
+      QTest::keyPress(grid, key, mods);
+      QWidget standIn;
+      QTest::keyRelease(alive ? static_cast<QWidget*>(alive.data()) : &standIn, key, mods);
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return ran && !OpenMenu(); }));
     EXPECT_EQ(captions, (QStringList{"Sum", "Max", "Min", "Count", "Average", "(Empty)"}));
     EXPECT_TRUE(alive.isNull());
