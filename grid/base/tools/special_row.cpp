@@ -105,7 +105,7 @@ void TSpecRowX::WriteFormData(FormData& data) const {
   }
   if (ShortCut != kAltDelShortCut) data.Write(QStringLiteral("ShortCut"), int(ShortCut));
   if (!showIfNotInKeyList_) data.Write(QStringLiteral("ShowIfNotInKeyList"), false);
-  // Unassigned has no value of its own in the form data: an empty object reads back as it.
+  // A value never set is written as an empty object, which reads back as never set.
   if (value_.IsUnassigned()) data.Write(QStringLiteral("Value"), QJsonObject());
   else if (!value_.IsNull()) data.Write(QStringLiteral("Value"), FormData::FromVariant(value_));
   if (visible_) data.Write(QStringLiteral("Visible"), true);

@@ -49,7 +49,7 @@ class TSpecRowX {
   bool Selected = false;
 
   std::function<void(TSpecRowX*)> OnChange;
-  // The owner's own colour, when it has one apart from its palette (a grid's Color).
+  // The colour the owning list was given, which its palette does not hold.
   std::function<TColor()> OwnerColor;
   void BeginUpdate() { ++updateCount_; }
   void EndUpdate();
