@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QJsonArray>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -721,7 +722,10 @@ void TCustomGridX::MoveColumn(int from, int to) {
       viewport()->update(r);
     }
   }
+  // The move's handler may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   ColumnMoved(from, to);
+  if (!alive) return;
   if (colWidths_.HasCustom()) ColWidthsChanged();
   UpdateEdit();
 }
@@ -737,7 +741,9 @@ void TCustomGridX::MoveRow(int from, int to) {
     if (CalcAxisSpanX(info.Vert, std::min(from, to), std::max(from, to), true, start, end))
       viewport()->update(RectX(0, start, info.Horz.ContraEnd, end));
   }
+  const QPointer<TCustomGridX> alive(this);
   RowMoved(from, to);
+  if (!alive) return;
   if (rowHeights_.HasCustom()) RowHeightsChanged();
   UpdateEdit();
 }

@@ -389,12 +389,16 @@ void TCustomGridX::MouseMove(int shift, int x, int y) {
 void TCustomGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   Q_UNUSED(button);
   const QPoint point(x, y);
+  // A click's handler, or one of a moved column or row, may free the grid (its window closed).
+  const QPointer<TCustomGridX> alive(this);
   try {
     switch (gridState_) {
       case TGridStateX::Selecting:
         MouseMove(shift, x, y);
+        if (!alive) return;
         StopTimer();
         UpdateEdit();
+        if (!alive) return;
         Click();
         break;
       case TGridStateX::RowSizing:
@@ -419,9 +423,11 @@ void TCustomGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
         StopTimer();
         int from = moveIndex_, to = movePos_;
         const bool agreed = cols ? EndColumnDrag(from, to, point) : EndRowDrag(from, to, point);
+        if (!alive) return;
         if (agreed && from != to) {
           if (cols) MoveColumn(from, to);
           else MoveRow(from, to);
+          if (!alive) return;
         }
         UpdateEdit();
         break;
@@ -431,10 +437,10 @@ void TCustomGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
         break;
     }
   } catch (...) {
-    gridState_ = TGridStateX::Normal;
+    if (alive) gridState_ = TGridStateX::Normal;
     throw;
   }
-  gridState_ = TGridStateX::Normal;
+  if (alive) gridState_ = TGridStateX::Normal;
 }
 
 void TCustomGridX::CancelMode() {
@@ -655,7 +661,10 @@ void TCustomGridX::mouseReleaseEvent(QMouseEvent* event) {
     const int shift = ShiftStateOfX(event->modifiers());
     lastMousePos_ = p;
     const bool report = CanReportCellClick(p);
+    // A click's handler may free the grid.
+    const QPointer<TCustomGridX> alive(this);
     MouseUp(button, shift, p.x(), p.y());
+    if (!alive) return;
     UpdateCursor();
     if (!report) return;
     const TGridCoord cell = CalcCoordFromPoint(p.x(), p.y(), CalcDrawInfo());

@@ -26,6 +26,7 @@
 #include <QEvent>
 #include <QHideEvent>
 #include <QJsonValue>
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QStyle>
 #include <utility>
@@ -408,11 +409,18 @@ void TCustomDBGridX::ColumnMoved(int from, int to) {
   from -= indicatorOffset_;
   to -= indicatorOffset_;
   if (from < 0 || from >= Columns().Count()) return;
-  {
-    ScopedFlagX moving(movingColumn_);
+  // The handler may free the grid: the flag is put back only on a grid still there.
+  const QPointer<TCustomDBGridX> alive(this);
+  movingColumn_ = true;
+  try {
     GetColumn(from)->SetIndex(to);
     if (OnColumnMoved) OnColumnMoved(this, from, to);
+  } catch (...) {
+    if (alive) movingColumn_ = false;
+    throw;
   }
+  if (!alive) return;
+  movingColumn_ = false;
   if (stFilter_->FilterEditActive()) stFilter_->UpdateFilterEdit(false);
 }
 

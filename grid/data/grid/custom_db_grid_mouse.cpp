@@ -647,6 +647,8 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
 // ---- release ------------------------------------------------------------------------------------------
 
 void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
+  // A click's handler, or one a record or column move runs, may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (QWidget* target = gesture_.ForwardedTo) {
     // The press went on to the editor's button: so does its release.
     gesture_.ForwardedTo = nullptr;
@@ -664,10 +666,11 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   }
   if (gesture_.State == MouseStateX::RecordMoving) {
     StopRecordMoving(x, y, true);
-    TCustomDBAxisGridX::MouseUp(button, shift, x, y);
+    if (alive) TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
   }
   if (rowPanel_->MouseUp(button, shift, x, y)) {
+    if (!alive) return;
     StopMouseTracking();
     TCustomDBAxisGridX::MouseUp(button, shift, x, y);
     return;
@@ -689,6 +692,7 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     }
   }
   if (gesture_.DragPending) EndPendingDrag(shift);
+  if (!alive) return;
   if (gesture_.LiveSizing) {
     EndLiveSizing();
     return;
@@ -704,17 +708,20 @@ void TCustomDBGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     StopMouseTracking();
     TColumnX* column = ColumnAtGridCol(pressed);
     if (same && !indicatorTitle && column) TitleSortClick(column, shift & ssCtrlX);
+    if (!alive) return;
   }
   StopMouseTracking();
   const TGridStateX before = GridState();
   const bool sized = gesture_.WasSizing || before == TGridStateX::ColSizing || before == TGridStateX::RowSizing ||
                      before == TGridStateX::ColMoving || before == TGridStateX::RowMoving;
   TCustomDBAxisGridX::MouseUp(button, shift, x, y);
+  if (!alive) return;
   TColumnX* released = cell.Y >= 0 ? ColumnAtGridCol(cell.X) : nullptr;
   if (button == mbLeft && !sized && released) {
     const TCellTypeX type = GetCellType(cell.X, cell.Y);
     if (type.RowArea == kRowTitle || type.RowArea == kRowFilter) TitleClick(released);
     else if (type.RowArea == kRowData && !gesture_.TreeClickTaken) CellClick(released);
+    if (!alive) return;
   }
   // Last: a click on a check-box or image cell steps it.
   if (DataLinkX().Active() && cell.X >= 0 && cell.Y >= 0) SteppedCellReleased(cell, button, shift);
