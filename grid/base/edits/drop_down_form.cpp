@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -131,6 +132,13 @@ TCustomDropDownFormX::TCustomDropDownFormX(QWidget* owner)
 
 TCustomDropDownFormX::~TCustomDropDownFormX() {
   if (loop_) loop_->quit();
+  // A non-modal opening still open is ended unaccepted, so that its opener does not wait on
+  // for the form. Told later: the form may go with its opener, which must not be reached
+  // while it is destroyed; the opener gets no form, as none is left.
+  if (closeCallback_) {
+    QTimer::singleShot(0, qApp, [callback = std::move(closeCallback_), dynParams = dynParams_,
+                                 sysParams = sysParams_] { callback(nullptr, false, dynParams, sysParams); });
+  }
 }
 
 void TCustomDropDownFormX::SetFormElements(TDropDownFormElementsX elements) {
@@ -173,6 +181,7 @@ bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, 
   const QPointer<TCustomDropDownFormX> self(this);
   EndGoingOpening();
   if (!self) return false;
+  const quint64 run = TakeOver();
   modal_ = true;
   Open(control, align, dynParams);
   DoInitForm(dynParams);
@@ -181,8 +190,11 @@ bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, 
   show();
   QEventLoop loop;
   loop_ = &loop;
-  if (isVisible() && modalResult_ == mrNoneX) loop.exec();
+  if (isVisible() && modalResult_ == mrNoneX && openings_ == run) loop.exec();
   if (!self) return false;
+  // Opened again while this run waited: the form, its result and its values are the new
+  // opening's, which has ended or still shows the form.
+  if (openings_ != run) return false;
   loop_ = nullptr;
   hide();
   const bool ok = modalResult_ == mrOkX;
@@ -193,14 +205,35 @@ bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, 
 
 void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams,
                                        TDropDownFormSysParamsX* sysParams, CloseCallback callback) {
+  const QPointer<TCustomDropDownFormX> self(this);
   EndGoingOpening();
+  if (!self) return;
+  TakeOver();
   modal_ = false;
   sysParams_ = sysParams;
   Open(control, align, dynParams);
-  DoInitForm(dynParams);
-  modalResult_ = mrNoneX;
+  // Kept before the form is filled: an opening that fails to start is ended with its opener
+  // told, who would otherwise wait for a close that never comes.
   closeCallback_ = std::move(callback);
+  try {
+    DoInitForm(dynParams);
+  } catch (...) {
+    if (self && closeCallback_) {
+      hide();
+      HandOverOpening(false);
+    }
+    throw;
+  }
+  if (!self) return;
+  modalResult_ = mrNoneX;
   show();
+}
+
+// A new opening owns the form from here: a modal run still waiting on it ends.
+quint64 TCustomDropDownFormX::TakeOver() {
+  if (loop_) loop_->quit();
+  loop_ = nullptr;
+  return ++openings_;
 }
 
 // A non-modal opening still going when the form opens again ends first, unaccepted, with its

@@ -124,6 +124,7 @@ class TCustomDropDownFormX : public QFrame, public IDropDownFormX {
  private:
   void Open(const QRect& control, TDropDownAlign align, TDynVarsX* dynParams);
   void EndGoingOpening();
+  quint64 TakeOver();
   void HandOverOpening(bool accepted);
   void PlaceGrips();
   // The form lost the activation: a non-modal one closes, a modal one ends its run.
@@ -147,6 +148,8 @@ class TCustomDropDownFormX : public QFrame, public IDropDownFormX {
   TDDFCloseButtonX* closeButton_;
   TDDFSizingBarX* sizingBar_;
   QPointer<QEventLoop> loop_;
+  // Counts the openings, so that a modal run knows when another opening took the form over.
+  quint64 openings_ = 0;
 };
 
 }  // namespace velmora::grid

@@ -43,6 +43,7 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
 
 class IDropDownFormX {
  public:
+  // form is nullptr when the form was freed while open (the opening then ends unaccepted).
   using CloseCallback = std::function<void(QWidget* form, bool accept, TDynVarsX* dynParams,
                                            TDropDownFormSysParamsX* sysParams)>;
 
@@ -82,7 +83,8 @@ struct DropDownFormOpeningX {
   bool readOnly = false;
 };
 
-// Called once the form has closed; the variables and the system parameters are freed after it.
+// Called once the form has closed (form nullptr when it was freed while open); the variables
+// and the system parameters are freed after it.
 using DropDownFormClosedX = std::function<void(QWidget* form, bool accept, TDynVarsX& vars,
                                                TDropDownFormSysParamsX& sysParams)>;
 

@@ -183,8 +183,11 @@ void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool
         (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
          !params.AssignBackFieldNames.isEmpty()))
       WriteBack(opening, vars, writeOwn);
-    form->hide();
-    KeepFormSize(*opening.params, form, own ? own->RememberedSize : QSize());
+    // No form when it was freed while open.
+    if (form) {
+      form->hide();
+      KeepFormSize(*opening.params, form, own ? own->RememberedSize : QSize());
+    }
     if (closeEvent) closeEvent();
   } catch (...) {
     // Reported while the form knows, so that the report does not close it once more.

@@ -1,0 +1,219 @@
+// A drop-down form's openings as a user and its openers meet them: ended by Esc or by a click
+// outside, opened again while a modal run waits, freed while open, and an opening whose start
+// fails.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
+
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+#include "tests/support/active_window.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+QRect ControlNearTop() {
+  const QRect work = WorkAreaNearX(QRect(0, 0, 1, 1));
+  return QRect(work.left() + 20, work.top() + 20, 150, 22);
+}
+
+class FormOpenings : public ::testing::Test {
+ protected:
+  FormOpenings() {
+    form_.resize(220, 140);
+    form_.OnReturnParams = [this](TCustomDropDownFormX*, TDynVarsX* vars) {
+      events_ << (vars == &first_ ? QStringLiteral("return first") : QStringLiteral("return second"));
+    };
+    // A run a fault leaves waiting with nothing left to end it: every loop is told to end, so
+    // that the program reports instead of hanging.
+    guard_.setSingleShot(true);
+    QObject::connect(&guard_, &QTimer::timeout, [this] {
+      guardFired_ = true;
+      QCoreApplication::exit(1);
+    });
+    guard_.start(30000);
+  }
+
+  IDropDownFormX::CloseCallback Recorder(const QString& name) {
+    return [this, name](QWidget*, bool accept, TDynVarsX*, TDropDownFormSysParamsX*) {
+      events_ << name + (accept ? QStringLiteral(" closed ok") : QStringLiteral(" closed"));
+    };
+  }
+
+  TCustomDropDownFormX form_;
+  TDynVarsX first_;
+  TDynVarsX second_;
+  QStringList events_;
+  QTimer guard_;
+  bool guardFired_ = false;
+};
+
+// The form opened again while its modal run waits belongs to the new opening: the waiting run
+// ends at once with no result, whichever way the form is opened again and however that
+// opening ends, and never hides the form the new opening shows.
+TEST_F(FormOpenings, OpenedAgainWhileAModalRunWaitsEndsThatRun) {
+  bool innerResult = false;
+  bool innerEnded = false;
+  QTimer::singleShot(0, &form_, [&] {
+    QTimer::singleShot(0, &form_, [&] { form_.SetModalResult(mrOkX); });
+    innerResult = form_.RunModal(ControlNearTop(), daLeft, &second_);
+    innerEnded = true;
+  });
+  EXPECT_FALSE(form_.RunModal(ControlNearTop(), daLeft, &first_));
+  EXPECT_FALSE(guardFired_) << "the first run waited on after the second had ended";
+  EXPECT_TRUE(innerEnded);
+  EXPECT_TRUE(innerResult);
+  EXPECT_EQ(events_, QStringList{QStringLiteral("return second")});
+  EXPECT_FALSE(form_.isVisible());
+
+  events_.clear();
+  QTimer::singleShot(0, &form_, [&] {
+    form_.RunModeless(ControlNearTop(), daLeft, &second_, nullptr, Recorder(QStringLiteral("second")));
+  });
+  EXPECT_FALSE(form_.RunModal(ControlNearTop(), daLeft, &first_));
+  EXPECT_FALSE(guardFired_) << "the modal run waited on under a non-modal opening";
+  EXPECT_TRUE(form_.isVisible()) << "the ended run hid the form of the opening that took it over";
+  EXPECT_TRUE(events_.isEmpty());
+  form_.SetModalResult(mrOkX);
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_EQ(events_, (QStringList{QStringLiteral("return second"), QStringLiteral("second closed ok")}));
+}
+
+// Esc and a click outside end an opening without a result: a modal run answers False, a
+// non-modal opening tells its opener it closed unaccepted; neither gives the values back.
+TEST_F(FormOpenings, EscAndAClickOutsideEndWithoutAResult) {
+  const auto escape = [this] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    QTest::keyClick(&form_, Qt::Key_Escape);
+  };
+  // The popup holds the mouse: a press anywhere else reaches it at a point outside it.
+  const auto clickOutside = [this] {
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form_));
+    QTest::mouseClick(&form_, Qt::LeftButton, Qt::NoModifier, QPoint(form_.width() + 40, form_.height() + 40));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> end;
+  } ways[] = {{"escape", escape}, {"click outside", clickOutside}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    events_.clear();
+    QTimer::singleShot(0, &form_, way.end);
+    EXPECT_FALSE(form_.RunModal(ControlNearTop(), daLeft, &first_));
+    EXPECT_FALSE(guardFired_);
+    EXPECT_FALSE(form_.isVisible());
+
+    form_.RunModeless(ControlNearTop(), daLeft, &first_, nullptr, Recorder(QStringLiteral("first")));
+    way.end();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form_.isVisible(); }));
+    EXPECT_EQ(events_, QStringList{QStringLiteral("first closed")});
+  }
+}
+
+// The form goes while a non-modal opening is open: its opener hears once that the opening
+// closed unaccepted, and nothing after.
+TEST_F(FormOpenings, AFormFreedWhileOpenTellsItsOpenerOnce) {
+  auto* form = new TCustomDropDownFormX;
+  form->resize(200, 100);
+  int returns = 0;
+  form->OnReturnParams = [&](TCustomDropDownFormX*, TDynVarsX*) { ++returns; };
+  form->RunModeless(ControlNearTop(), daLeft, &first_, nullptr, Recorder(QStringLiteral("first")));
+  ASSERT_TRUE(form->isVisible());
+  delete form;
+  QApplication::processEvents();
+  EXPECT_EQ(events_, QStringList{QStringLiteral("first closed")});
+  EXPECT_EQ(returns, 0);
+}
+
+// An edit's own form, as the user opens it from the edit's button.
+class EditOpenings : public ::testing::Test {
+ protected:
+  EditOpenings() : ds_(db_.Main()), source_(&ds_) {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Name varchar(20))"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Name) VALUES ('alpha')"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Name FROM items"));
+    ds_.Open();
+    window_.resize(260, 80);
+    edit_ = new TCustomDBEditX(&window_);
+    edit_->setGeometry(10, 10, 200, 24);
+    edit_->SetDataSource(&source_);
+    edit_->SetDataField(QStringLiteral("Name"));
+    button_ = edit_->EditButtons().Add();
+    button_->DropDownFormParams().PassParams = pspFieldValueX;
+    form_ = new TCustomDropDownFormX(&window_);
+    form_->resize(200, 120);
+    button_->DropDownFormParams().SetDropDownForm(form_);
+  }
+  ~EditOpenings() override { SetErrorReporter(previous_); }
+
+  void Press() {
+    TEditButtonControlX* control = edit_->ButtonControl(1);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+  }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+  QWidget window_;
+  TCustomDBEditX* edit_;
+  TEditButtonX* button_;
+  TCustomDropDownFormX* form_;
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// The form's opening handler fails: the failure is reported, no form stays open, the button is
+// not left held down and the next press opens the form again.
+TEST_F(EditOpenings, AnOpeningWhoseStartFailsLeavesTheButtonFree) {
+  ASSERT_TRUE(ShowActive(edit_));
+  bool fail = true;
+  form_->OnInitForm = [&fail](TCustomDropDownFormX*, TDynVarsX*) {
+    if (fail) throw GridLibraryError(QStringLiteral("cannot fill the form"));
+  };
+  int closes = 0;
+  edit_->OnCloseDropDownForm = [&](TCustomDBEditX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) { ++closes; };
+  Press();
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("cannot fill the form")});
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_FALSE(edit_->ButtonControl(1)->AlwaysDown());
+  QApplication::processEvents();
+  fail = false;
+  Press();
+  EXPECT_TRUE(form_->isVisible()) << "the next press opens the form";
+  form_->SetModalResult(mrOkX);
+  EXPECT_FALSE(form_->isVisible());
+  // Each opening, the failed one too, is closed once.
+  EXPECT_EQ(closes, 2);
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items")), QStringLiteral("alpha"));
+}
+
+// The form the button names goes while it is open: the button comes up, and the edit keeps
+// its value.
+TEST_F(EditOpenings, TheButtonsFormFreedWhileOpenReleasesTheButton) {
+  ASSERT_TRUE(ShowActive(edit_));
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  ASSERT_TRUE(edit_->ButtonControl(1)->AlwaysDown());
+  delete form_;
+  form_ = nullptr;
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->ButtonControl(1)->AlwaysDown());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
