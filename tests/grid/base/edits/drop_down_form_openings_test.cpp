@@ -217,3 +217,55 @@ TEST_F(EditOpenings, TheButtonsFormFreedWhileOpenReleasesTheButton) {
 }
 
 }  // namespace
+
+namespace {
+
+// Text typed before the form opens is the value the form gets; the form ended without a result
+// (Esc, a press outside) leaves the typed text in the edit, and accepted it writes the form's
+// value over it.
+TEST_F(EditOpenings, TypedTextGoesToTheFormAndStaysWhenTheFormIsCancelled) {
+  ASSERT_TRUE(ShowActive(edit_));
+  QStringList given;
+  form_->OnInitForm = [&given](TCustomDropDownFormX*, TDynVarsX* vars) {
+    for (int i = 0; i < vars->Count(); ++i) given << vars->GetItem(i)->GetAsString();
+  };
+  const struct {
+    const char* name;
+    std::function<void(TCustomDropDownFormX*)> end;
+  } ways[] = {
+      {"escape", [](TCustomDropDownFormX* form) { QTest::keyClick(form, Qt::Key_Escape); }},
+      {"press outside",
+       [](TCustomDropDownFormX* form) {
+         QTest::mouseClick(form, Qt::LeftButton, Qt::NoModifier, QPoint(form->width() + 30, form->height() + 30));
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    given.clear();
+    edit_->Body()->setFocus();
+    QTest::keyClick(edit_->Body(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit_->Body(), QStringLiteral("beta"));
+    Press();
+    ASSERT_TRUE(form_->isVisible());
+    EXPECT_EQ(given, QStringList{QStringLiteral("beta")});
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    way.end(form_);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !form_->isVisible(); }));
+    EXPECT_EQ(edit_->Text(), QStringLiteral("beta"));
+    EXPECT_FALSE(edit_->ButtonControl(1)->AlwaysDown());
+    EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items")), QStringLiteral("alpha"));
+    QApplication::processEvents();
+  }
+  form_->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    vars->GetItem(0)->SetValue(Variant(QStringLiteral("gamma")));
+  };
+  Press();
+  ASSERT_TRUE(form_->isVisible());
+  form_->SetModalResult(mrOkX);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("gamma"));
+  // The record the typing put in edit stays in edit, now holding the form's value.
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->Text(), QStringLiteral("gamma"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
