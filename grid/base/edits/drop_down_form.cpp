@@ -185,7 +185,8 @@ bool TCustomDropDownFormX::RunModal(const QRect& control, TDropDownAlign align, 
   modal_ = true;
   Open(control, align, dynParams);
   DoInitForm(dynParams);
-  if (!self) return false;
+  // Freed, or opened again by its own filling: nothing of this opening is left to show.
+  if (!self || openings_ != run) return false;
   modalResult_ = mrNoneX;
   show();
   QEventLoop loop;
@@ -208,7 +209,7 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
   const QPointer<TCustomDropDownFormX> self(this);
   EndGoingOpening();
   if (!self) return;
-  TakeOver();
+  const quint64 run = TakeOver();
   modal_ = false;
   sysParams_ = sysParams;
   Open(control, align, dynParams);
@@ -224,7 +225,7 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
     }
     throw;
   }
-  if (!self) return;
+  if (!self || openings_ != run) return;
   modalResult_ = mrNoneX;
   show();
 }

@@ -90,6 +90,20 @@ TEST_F(FormOpenings, OpenedAgainWhileAModalRunWaitsEndsThatRun) {
   form_.SetModalResult(mrOkX);
   EXPECT_FALSE(form_.isVisible());
   EXPECT_EQ(events_, (QStringList{QStringLiteral("return second"), QStringLiteral("second closed ok")}));
+
+  // Opened again by its own filling: the first opening neither shows the form nor waits.
+  events_.clear();
+  form_.OnInitForm = [&](TCustomDropDownFormX*, TDynVarsX* vars) {
+    if (vars != &first_) return;
+    QTimer::singleShot(0, &form_, [&] { form_.SetModalResult(mrOkX); });
+    innerResult = form_.RunModal(ControlNearTop(), daLeft, &second_);
+  };
+  innerResult = false;
+  EXPECT_FALSE(form_.RunModal(ControlNearTop(), daLeft, &first_));
+  EXPECT_FALSE(guardFired_);
+  EXPECT_TRUE(innerResult);
+  EXPECT_FALSE(form_.isVisible()) << "the first opening showed the form after the second had ended";
+  EXPECT_EQ(events_, QStringList{QStringLiteral("return second")});
 }
 
 // Esc and a click outside end an opening without a result: a modal run answers False, a
