@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 
 namespace velmora::grid {
 
@@ -126,7 +127,12 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
     case TSelectionRangeKindX::Columns:
       break;
   }
-  if (!question.isEmpty() && (grid.Options() & dgConfirmDelete) && !GridConfirm(&grid, question)) return;
+  if (!question.isEmpty() && (grid.Options() & dgConfirmDelete)) {
+    // The window may be closed, or the data closed, while the question is open.
+    const QPointer<TCustomDBGridX> alive(&grid);
+    if (!GridConfirm(&grid, question) || !alive) return;
+    if (grid.DataLinkX().GetDataSet() != dataSet || !ds.Active()) return;
+  }
   grid.SaveCurrentPosition();
   ScopedDisableControls disabled(ds);
   switch (range.Kind) {

@@ -1,0 +1,192 @@
+// Delete and paste when the dataset refuses a record halfway, when the data closes or the grid
+// goes away while the delete question is open, and pastes into read-only and hidden columns.
+#include "tests/grid/data/export/export_fixture.h"
+
+#include "grid/data/export/db_grid_import.h"
+#include "grid/data/export/grid_clipboard.h"
+
+#include "foundation/text/codec.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QPointer>
+
+namespace velmora::grid {
+namespace {
+
+// The ids of the records the store holds.
+QList<int> StoredIds(SqliteTestDb& db) {
+  QList<int> ids;
+  SqliteQueryDataSet check{db.Main()};
+  check.SetSql(QStringLiteral("SELECT ID FROM goods ORDER BY ID"));
+  check.Open();
+  for (check.First(); !check.Eof(); check.Next()) ids << check.Fields(0)->AsInteger();
+  return ids;
+}
+
+QString StoredName(SqliteTestDb& db, int id) {
+  SqliteQueryDataSet check{db.Main()};
+  check.SetSql(QStringLiteral("SELECT Name FROM goods WHERE ID = %1").arg(id));
+  check.Open();
+  return check.Eof() ? QString() : check.Fields(0)->AsString();
+}
+
+// Answers every confirmation with OK after running `meanwhile`, as if it happened while the
+// question was open.
+class ConfirmAfter {
+ public:
+  explicit ConfirmAfter(std::function<void()> meanwhile) {
+    previous_ = SetGridConfirm([this, meanwhile](QWidget*, const QString& text) {
+      asked << text;
+      if (meanwhile) meanwhile();
+      return true;
+    });
+  }
+  ~ConfirmAfter() { SetGridConfirm(previous_); }
+  ConfirmAfter(const ConfirmAfter&) = delete;
+  ConfirmAfter& operator=(const ConfirmAfter&) = delete;
+  QStringList asked;
+
+ private:
+  TGridConfirmX previous_;
+};
+
+// Deleting four selected rows when the dataset refuses the third one it comes to: the two
+// deleted before stay deleted, the refusal reaches the caller, the controls work again, and the
+// selection holds no record that is gone.
+TEST(DeleteRefused, SelectedRowsRefusedHalfwayKeepTheRestAndASelectionOfLiveRecords) {
+  GoodsGrid g;
+  g.SelectIds({2, 3, 5, 7});
+  const Subscription refuse = g.goods.BeforeDelete.Subscribe([](DataSet& ds) {
+    if (ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw DataSetError(QStringLiteral("kept"));
+  });
+  ConfirmAfter confirm(nullptr);
+  EXPECT_THROW(GridClipboardDelete(g.grid, false), DataSetError);
+  EXPECT_EQ(confirm.asked, QStringList{QStringLiteral("Delete 4 selected records?")});
+  EXPECT_FALSE(g.goods.ControlsDisabled());
+  EXPECT_EQ(g.goods.State(), dsBrowse);
+  EXPECT_EQ(StoredIds(g.db), (QList<int>{1, 2, 3, 4, 6, 8}));
+  const int selected = g.grid.Selection().Rows().Count();
+  for (int i = 0; i < selected; ++i) {
+    EXPECT_TRUE(g.goods.BookmarkValid(g.grid.Selection().Rows().Items(i))) << "selected row " << i;
+  }
+  EXPECT_LE(selected, 2);
+}
+
+// All records, refused at the third: the first two are gone, the rest stay, nothing hangs.
+TEST(DeleteRefused, AllRecordsRefusedAtTheThirdStopThere) {
+  GoodsGrid g;
+  const Subscription refuse = g.goods.BeforeDelete.Subscribe([](DataSet& ds) {
+    if (ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw DataSetError(QStringLiteral("kept"));
+  });
+  ConfirmAfter confirm(nullptr);
+  EXPECT_THROW(GridClipboardDelete(g.grid, true), DataSetError);
+  EXPECT_FALSE(g.goods.ControlsDisabled());
+  EXPECT_EQ(StoredIds(g.db), (QList<int>{3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(g.goods.RecordCount(), 6);
+}
+
+// The data closes while the delete question is open: OK then deletes nothing and raises nothing.
+TEST(DeleteQuestion, DataClosedWhileAskingDeletesNothing) {
+  for (const bool all : {false, true}) {
+    SCOPED_TRACE(all ? "all" : "two rows");
+    GoodsGrid g;
+    if (!all) g.SelectIds({3, 5});
+    ConfirmAfter confirm([&g] { g.goods.Close(); });
+    EXPECT_NO_THROW(GridClipboardDelete(g.grid, all));
+    EXPECT_EQ(confirm.asked.size(), 1);
+    EXPECT_EQ(StoredIds(g.db), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+  }
+}
+
+// The data is closed and opened again while the question is open: the records selected before
+// are the same records, and only they go.
+TEST(DeleteQuestion, DataReopenedWhileAskingDeletesOnlyTheSelectedRecords) {
+  GoodsGrid g;
+  g.SelectIds({3, 5});
+  ConfirmAfter confirm([&g] {
+    g.goods.Close();
+    g.goods.Open();
+  });
+  EXPECT_NO_THROW(GridClipboardDelete(g.grid, false));
+  const QList<int> ids = StoredIds(g.db);
+  EXPECT_TRUE(ids == (QList<int>{1, 2, 4, 6, 7, 8}) || ids == (QList<int>{1, 2, 3, 4, 5, 6, 7, 8})) << ids.size();
+}
+
+// The grid's window is closed, and the grid freed, while the question is open: by the call
+// itself, Ctrl+Delete and Shift+Delete (cut).
+TEST(DeleteQuestion, GridFreedWhileAskingDeletesNothing) {
+  const struct {
+    const char* name;
+    std::function<void(RecordingGrid&)> run;
+  } ways[] = {
+      {"call", [](RecordingGrid& grid) { GridClipboardDelete(grid, false); }},
+      {"Ctrl+Delete", [](RecordingGrid& grid) { QTest::keyClick(&grid, Qt::Key_Delete, Qt::ControlModifier); }},
+      {"Shift+Delete", [](RecordingGrid& grid) { QTest::keyClick(&grid, Qt::Key_Delete, Qt::ShiftModifier); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    GoodsGrid g;
+    auto* grid = new RecordingGrid;
+    grid->SetOptions(grid->Options() | dgMultiSelect);
+    grid->SetEditActions(geaCopyX | geaCutX | geaPasteX | geaDeleteX);
+    ShowGrid(*grid, g.source, 400, 200);
+    for (int id : {3, 5}) {
+      g.goods.Locate(QStringLiteral("ID"), Variant(id), 0);
+      grid->Selection().Rows().SetCurrentRowSelected(true);
+    }
+    grid->setFocus();
+    QPointer<RecordingGrid> alive(grid);
+    ConfirmAfter confirm([grid] { delete grid; });
+    EXPECT_NO_THROW(way.run(*grid));
+    EXPECT_EQ(confirm.asked, QStringList{QStringLiteral("Delete 2 selected records?")});
+    EXPECT_TRUE(alive.isNull());
+    delete alive.data();
+    EXPECT_EQ(StoredIds(g.db), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+  }
+}
+
+// Pasting four lines over four selected rows when the dataset refuses to post the third: the
+// two before stay written, the refusal reaches the caller and the controls work again.
+TEST(PasteRefused, APostRefusedHalfwayKeepsTheRecordsWrittenBefore) {
+  GoodsGrid g;
+  g.Column("ID")->SetVisible(false);
+  g.SelectIds({1, 2, 3, 4});
+  const Subscription refuse = g.goods.BeforePost.Subscribe([](DataSet& ds) {
+    if (ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw DataSetError(QStringLiteral("kept"));
+  });
+  auto* data = new QMimeData;
+  data->setText(QStringLiteral("A\r\nB\r\nC\r\nD\r\n"));
+  QGuiApplication::clipboard()->setMimeData(data);
+  EXPECT_THROW(GridClipboardPaste(g.grid, false), DataSetError);
+  EXPECT_FALSE(g.goods.ControlsDisabled());
+  EXPECT_EQ(StoredName(g.db, 1), QStringLiteral("A"));
+  EXPECT_EQ(StoredName(g.db, 2), QStringLiteral("B"));
+  EXPECT_EQ(StoredName(g.db, 3), QStringLiteral("Widget™"));
+  EXPECT_EQ(StoredName(g.db, 4), QStringLiteral("橙子;橘子"));
+}
+
+// A read-only column takes no value: its value in the line is used up, the next goes on to the
+// next column. A hidden column is no place for a value.
+TEST(PasteColumns, ReadOnlyColumnsKeepTheirValuesAndHiddenOnesTakeNone) {
+  GoodsGrid g;
+  g.Column("ID")->SetVisible(false);
+  g.Column("Price")->SetVisible(false);
+  g.Column("Qty")->SetReadOnly(true);
+  // Visible: Name, Qty (read-only), Note, Added.
+  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid,
+                      TextToGbk(QStringLiteral("新\t99\t注\r\n")) + QByteArray(1, '\0'), true);
+  g.goods.CheckBrowseMode();
+  g.goods.Requery();
+  g.goods.First();
+  EXPECT_EQ(g.F("Name")->AsString(), QStringLiteral("新"));
+  EXPECT_EQ(g.F("Qty")->AsInteger(), 10);
+  EXPECT_EQ(g.F("Price")->AsFloat(), 3.5);
+  EXPECT_EQ(g.F("Note")->AsString(), QStringLiteral("注"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
