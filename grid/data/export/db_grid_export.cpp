@@ -19,25 +19,25 @@
 namespace velmora::grid {
 
 TGridWalkGuardX::TGridWalkGuardX(TCustomDBGridX& grid, DataSet& dataSet, bool keepPosition)
-    : KeepPosition(keepPosition), grid_(grid), dataSet_(dataSet) {
-  dataSet_.DisableControls();
+    : KeepPosition(keepPosition), grid_(&grid), dataSet_(&dataSet) {
+  dataSet.DisableControls();
   try {
     // Saving the position moves the dataset, which posts an edited record: a refusal leaves no
     // guard to enable the controls again.
-    if (KeepPosition) grid_.SaveCurrentPosition();
+    if (KeepPosition) grid.SaveCurrentPosition();
   } catch (...) {
-    dataSet_.EnableControls();
+    dataSet.EnableControls();
     throw;
   }
 }
 
 TGridWalkGuardX::~TGridWalkGuardX() {
   try {
-    if (KeepPosition) grid_.RestoreCurrentPosition();
+    if (KeepPosition && grid_) grid_->RestoreCurrentPosition();
   } catch (...) {
     // The walk's own error is the one the caller hears of.
   }
-  dataSet_.EnableControls();
+  if (DataSet* ds = dataSet_.get()) ds->EnableControls();
 }
 
 DataSet& TDBGridXExport::GridDataSet() const {

@@ -9,10 +9,12 @@
 #include "grid/data/grid/columns_list.h"
 #include "grid/data/grid/custom_db_grid.h"
 
+#include "data/life_token.h"
 #include "foundation/text/currency.h"
 
 #include <QByteArray>
 #include <QIODevice>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -32,8 +34,9 @@ class TGridWalkGuardX {
   bool KeepPosition;
 
  private:
-  TCustomDBGridX& grid_;
-  DataSet& dataSet_;
+  // Either may go while a question of the walk is open.
+  QPointer<TCustomDBGridX> grid_;
+  WeakRef<DataSet> dataSet_;
 };
 
 class TDBGridXExport;

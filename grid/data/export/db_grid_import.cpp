@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QPointer>
 #include <QtEndian>
 
 #include <cstring>
@@ -174,7 +175,13 @@ void TDBGridXImport::Guarded(const std::function<void()>& write) {
     if (IgnoreAll) return;
     const QString text = QStringLiteral("Error during insert value:\n") + ExceptionText(e) +
                          QStringLiteral("\n\nIgnore error?");
-    switch (AskGridIgnoreError(Grid, text)) {
+    // The box runs its own event loop: the grid's window or its data may close meanwhile.
+    const QPointer<TCustomDBGridX> grid(Grid);
+    DataSet* const dataSet = Grid->DataLinkX().GetDataSet();
+    const WeakRef<DataSet> data(dataSet);
+    const GridAnswerX answer = AskGridIgnoreError(Grid, text);
+    if (!grid || !data || grid->DataLinkX().GetDataSet() != dataSet || !dataSet->Active()) throw ImportAbortX{};
+    switch (answer) {
       case GridAnswerX::All:
         IgnoreAll = true;
         break;

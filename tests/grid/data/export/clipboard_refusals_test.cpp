@@ -190,3 +190,40 @@ TEST(PasteColumns, ReadOnlyColumnsKeepTheirValuesAndHiddenOnesTakeNone) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The error box of a refused value is open when the grid's window is closed (the grid freed) or
+// its data closed: the paste ends there, whatever the answer, and nothing more is written.
+TEST(PasteErrorBox, GridFreedOrDataClosedWhileAskingEndsThePaste) {
+  for (const bool freeGrid : {true, false}) {
+    SCOPED_TRACE(freeGrid ? "grid freed" : "data closed");
+    GoodsGrid g;
+    auto* grid = new RecordingGrid;
+    ShowGrid(*grid, g.source, 400, 200);
+    grid->GetFieldColumns(QStringLiteral("ID"))->SetVisible(false);
+    grid->GetFieldColumns(QStringLiteral("Price"))->SetVisible(false);
+    QPointer<RecordingGrid> alive(grid);
+    int asked = 0;
+    const GridIgnoreErrorX previous = SetGridIgnoreErrorQuestion([&](QWidget*, const QString&) {
+      ++asked;
+      if (freeGrid) delete alive.data();
+      else g.goods.Close();
+      return GridAnswerX::Yes;
+    });
+    // Name, Qty: the first line's quantity is refused.
+    EXPECT_NO_THROW(ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, *grid,
+                                        TextToGbk(QStringLiteral("A\t1-1\r\nB\t2\r\nC\t3\r\n")) + QByteArray(1, '\0'),
+                                        true));
+    SetGridIgnoreErrorQuestion(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+    EXPECT_EQ(StoredName(g.db, 2), QStringLiteral("香蕉 \"特价\""));
+    EXPECT_EQ(StoredName(g.db, 3), QStringLiteral("Widget™"));
+    delete alive.data();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
