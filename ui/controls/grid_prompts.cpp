@@ -3,6 +3,7 @@
 
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/export/grid_clipboard.h"
+#include "grid/data/export/grid_questions.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
 #include "foundation/site.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
+#include <QMessageBox>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QTimer>
@@ -32,6 +34,21 @@ QStringList& ToldAndUp() {
 QStringList& ToldAndClosed() {
   static QStringList told;
   return told;
+}
+
+// The import's error box has three answers, more than the service's message sets offer: it is
+// a message box run as the service's modal form. Closed without an answer it stops the import.
+grid::GridAnswerX AskIgnoreError(QWidget* owner, const QString& text) {
+  QMessageBox box(QMessageBox::Critical, ProductTitle(), text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, owner);
+  box.setObjectName(QStringLiteral("GridImportErrorBox"));
+  box.setEscapeButton(QMessageBox::No);
+  Prompts().RunModal(box);
+  switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Yes: return grid::GridAnswerX::Yes;
+    case QMessageBox::YesToAll: return grid::GridAnswerX::All;
+    default: return grid::GridAnswerX::No;
+  }
 }
 
 // Forgets the closed boxes' errors at the user's next key, click or wheel: an error raised
@@ -112,6 +129,7 @@ void ShowGridError(const QString& message) {
 void InstallGridPrompts() {
   grid::SetErrorReporter(ShowGridError);
   grid::SetGridConfirm(AskOkCancel);
+  grid::SetGridIgnoreErrorQuestion(AskIgnoreError);
   grid::TDBGridXRes& res = grid::TDBGridXRes::Instance();
   res.Confirm = AskOkCancel;
   res.DeleteSelection = [](grid::TCustomDBGridX& grid, bool deleteAll) {

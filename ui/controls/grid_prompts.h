@@ -5,9 +5,9 @@
 namespace velmora::ui {
 
 // Tells the errors the grids and edits raise in their event handlers in the program's error box,
-// and routes the grids' OK/Cancel confirmations (delete questions, the navigator's delete) through
-// the prompt service and lets the navigator delete a selection with the clipboard unit's
-// questions. Safe to call more than once.
+// routes the grids' OK/Cancel confirmations (delete questions, the navigator's delete) and the
+// error box of a refused pasted value through the prompt service, and lets the navigator delete
+// a selection with the clipboard unit's questions. Safe to call more than once.
 void InstallGridPrompts();
 
 }  // namespace velmora::ui

@@ -6,12 +6,14 @@
 #include "foundation/site.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
+#include "grid/data/export/grid_questions.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/tools/grid_tool_res.h"
 #include "tests/support/ui/scripted_prompts.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -96,6 +98,39 @@ TEST(GridPromptsTest, TwoErrorsInARowAreToldOneAfterTheOtherInTheirOrder) {
   ASSERT_EQ(prompts.Shown().size(), 2);
   EXPECT_TRUE(prompts.Shown().at(0).endsWith(first + u'.'));
   EXPECT_TRUE(prompts.Shown().at(1).endsWith(second + u'.'));
+}
+
+// The error box of a value a pasted line brings and its field refuses: an error box under the
+// program's title with Yes, No and Yes to All, run by the prompt service; the button clicked is
+// the answer, and closing it with Escape stops the paste.
+TEST(GridPromptsTest, TheImportErrorBoxGoesThroughThePromptService) {
+  InstallGridPrompts();
+  const QString text = QStringLiteral("Error during insert value:\n'1-1' is not a valid integer value\n\nIgnore error?");
+  const struct {
+    QMessageBox::StandardButton button;  // NoButton: Escape
+    grid::GridAnswerX answer;
+  } cases[] = {
+      {QMessageBox::Yes, grid::GridAnswerX::Yes},
+      {QMessageBox::No, grid::GridAnswerX::No},
+      {QMessageBox::YesToAll, grid::GridAnswerX::All},
+      {QMessageBox::NoButton, grid::GridAnswerX::No},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.button));
+    ScriptedPrompts prompts;
+    prompts.ExpectModal([&](QDialog& dialog) {
+      auto* box = qobject_cast<QMessageBox*>(&dialog);
+      ASSERT_TRUE(box);
+      EXPECT_EQ(box->windowTitle(), ProductTitle());
+      EXPECT_EQ(box->text(), text);
+      EXPECT_EQ(box->icon(), QMessageBox::Critical);
+      EXPECT_EQ(box->standardButtons(), QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll);
+      if (c.button == QMessageBox::NoButton) QTest::keyClick(box, Qt::Key_Escape);
+      else QTest::mouseClick(box->button(c.button), Qt::LeftButton);
+    });
+    EXPECT_EQ(grid::AskGridIgnoreError(nullptr, text), c.answer);
+    EXPECT_EQ(prompts.Pending(), 0);
+  }
 }
 
 }  // namespace

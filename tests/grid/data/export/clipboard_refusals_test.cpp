@@ -227,3 +227,45 @@ TEST(PasteErrorBox, GridFreedOrDataClosedWhileAskingEndsThePaste) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A cell copied with Ctrl+C and pasted with Ctrl+V onto another record's cell (nothing
+// selected) arrives whole: tabs, line breaks, characters whose code-page-936 second byte is a
+// backslash or a brace, characters that code page cannot hold.
+TEST(HardText, ACopiedCellPastesBackWhole) {
+  const QString values[] = {
+      QStringLiteral("a\tb"),
+      QStringLiteral("第一行\r\n第二行"),
+      QStringLiteral("end\r\n"),
+      QStringLiteral("\t"),
+      QString::fromUtf8("聖獅調複倉箋 {\\}"),
+      QString::fromUtf8("Widget™ 😀 €"),
+  };
+  for (const QString& value : values) {
+    SCOPED_TRACE(value.toStdString());
+    GoodsGrid g;
+    g.grid.SetEditActions(geaCopyX | geaPasteX);
+    g.grid.SetAllowedOperations(g.grid.AllowedOperations() | alopAppendX);
+    g.db.Exec(QStringLiteral("UPDATE goods SET Note = ? WHERE ID = 2"), {Variant(value)});
+    g.goods.Requery();
+    const int note = g.Column("Note")->Index();
+    ASSERT_TRUE(g.goods.Locate(QStringLiteral("ID"), Variant(2), 0));
+    g.grid.SetSelectedIndex(note);
+    g.grid.setFocus();
+    QTest::keyClick(&g.grid, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(g.goods.Locate(QStringLiteral("ID"), Variant(8), 0));
+    g.grid.SetSelectedIndex(note);
+    QTest::keyClick(&g.grid, Qt::Key_V, Qt::ControlModifier);
+    g.goods.CheckBrowseMode();
+    EXPECT_EQ(StoredIds(g.db), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    g.goods.Requery();
+    ASSERT_TRUE(g.goods.Locate(QStringLiteral("ID"), Variant(8), 0));
+    EXPECT_EQ(g.F("Note")->AsString(), value);
+    EXPECT_EQ(g.F("Name")->AsString(), QStringLiteral("桃子"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
