@@ -5,6 +5,8 @@
 #include "grid/data/export/db_grid_import.h"
 #include "grid/data/export/grid_clipboard.h"
 
+#include "grid/base/tools/error_reporter.h"
+
 #include "foundation/text/codec.h"
 
 #include <QClipboard>
@@ -264,6 +266,103 @@ TEST(HardText, ACopiedCellPastesBackWhole) {
     ASSERT_TRUE(g.goods.Locate(QStringLiteral("ID"), Variant(8), 0));
     EXPECT_EQ(g.F("Note")->AsString(), value);
     EXPECT_EQ(g.F("Name")->AsString(), QStringLiteral("桃子"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Code-page-936 text whose characters have a backslash or a brace as their second byte: the
+// bytes never end a value or a line, and the characters arrive whole.
+TEST(HardText, CodePageTextKeepsCharactersWithSeparatorLikeSecondBytes) {
+  const QString names[] = {QString::fromUtf8("聖獅調"), QString::fromUtf8("複倉箋"), QString::fromUtf8("誠品{藍}\\")};
+  GoodsGrid g;
+  g.Column("ID")->SetVisible(false);
+  QString text;
+  for (const QString& name : names) text += name + QStringLiteral("\t1.5\r\n");
+  const QByteArray bytes = TextToGbk(text) + QByteArray(1, '\0');
+  ASSERT_TRUE(TextToGbk(QString::fromUtf8("誠")).endsWith('\\') && TextToGbk(QString::fromUtf8("聖")).endsWith('}'));
+  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, bytes, true);
+  g.goods.CheckBrowseMode();
+  g.goods.Requery();
+  g.goods.First();
+  for (const QString& name : names) {
+    EXPECT_EQ(g.F("Name")->AsString(), name);
+    EXPECT_EQ(g.F("Price")->AsFloat(), 1.5);
+    g.goods.Next();
+  }
+}
+
+// Clearing a rectangle leaves a read-only column inside it and the hidden columns as they were.
+TEST(DeleteCells, ARectangleKeepsReadOnlyAndHiddenColumns) {
+  GoodsGrid g;
+  g.Column("Price")->SetReadOnly(true);
+  g.Column("Note")->SetVisible(false);
+  // Name to Added (Note hidden) on records 2 and 3.
+  g.SelectRectangle(g.Column("Name")->Index(), 2, g.Column("Added")->Index(), 3);
+  ConfirmAfter confirm(nullptr);
+  GridClipboardDelete(g.grid, false);
+  EXPECT_EQ(confirm.asked, QStringList{QStringLiteral("Clear selected cells?")});
+  g.goods.CheckBrowseMode();
+  g.goods.Requery();
+  for (int id : {2, 3}) {
+    ASSERT_TRUE(g.goods.Locate(QStringLiteral("ID"), Variant(id), 0));
+    const GoodsRow& row = GoodsRows()[size_t(id - 1)];
+    EXPECT_TRUE(g.F("Name")->IsNull());
+    EXPECT_TRUE(g.F("Qty")->IsNull());
+    EXPECT_TRUE(g.F("Added")->IsNull());
+    EXPECT_EQ(g.F("Price")->Value(), row.price);
+    EXPECT_EQ(g.F("Note")->AsString(), QString::fromUtf8(row.note));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Refusals reached by the grid's keys are told once, as the grid tells any error of its
+// handlers, and leave the grid on the dataset's record with the controls working.
+TEST(KeysRefused, CtrlVAndCtrlDeleteTellTheRefusal) {
+  const struct {
+    const char* name;
+    int key;
+  } ways[] = {{"Ctrl+V", Qt::Key_V}, {"Ctrl+Delete", Qt::Key_Delete}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    GoodsGrid g;
+    g.grid.SetEditActions(geaCopyX | geaPasteX | geaDeleteX);
+    g.Column("ID")->SetVisible(false);
+    g.SelectIds({1, 2, 3, 4});
+    const auto refuse = [](DataSet& ds) {
+      if (ds.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw DataSetError(QStringLiteral("kept"));
+    };
+    const Subscription refusePost = g.goods.BeforePost.Subscribe(refuse);
+    const Subscription refuseDelete = g.goods.BeforeDelete.Subscribe(refuse);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("A\r\nB\r\nC\r\nD\r\n"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QStringList told;
+    const ErrorReporter previous = SetErrorReporter([&told](const QString& message) { told << message; });
+    ConfirmAfter confirm(nullptr);
+    g.grid.setFocus();
+    QTest::keyClick(&g.grid, Qt::Key(way.key), Qt::ControlModifier);
+    SetErrorReporter(previous);
+    EXPECT_EQ(told, QStringList{QStringLiteral("kept")});
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+    EXPECT_EQ(g.F("ID")->AsInteger(), 3) << "the grid is on the refused record";
+    g.goods.Cancel();
+    const QList<int> ids = StoredIds(g.db);
+    if (way.key == Qt::Key_Delete) {
+      EXPECT_EQ(ids, (QList<int>{1, 2, 3, 5, 6, 7, 8}));
+    } else {
+      EXPECT_EQ(StoredName(g.db, 4), QStringLiteral("橙子;橘子"));
+      EXPECT_EQ(StoredName(g.db, 2), QStringLiteral("B"));
+    }
   }
 }
 
