@@ -26,16 +26,37 @@
 namespace velmora::grid {
 namespace {
 
-// The display read and written in the arithmetic's own 80-bit precision: through a double,
-// 10.1 - 10 showed 0.0999999999999996.
+// The display read and written in the arithmetic's own 80-bit precision and range: through a
+// double, 10.1 - 10 showed 0.0999999999999996, and a result past a double's range read as 0.
+// The number edit's grammar: "." alone reads as 0, "1E" as 1.
 std::optional<long double> ReadExtended(const QString& text) {
-  if (!number_text::ReadNumber(text)) return std::nullopt;
-  const QByteArray latin = text.toLatin1();
+  const auto isDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+  qsizetype i = 0;
+  QByteArray c;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+    if (text[i] == u'-') c += '-';
+    ++i;
+  }
+  QByteArray whole, fraction, exponent;
+  bool separator = false;
+  while (i < text.size() && (isDigit(text[i]) || (text[i] == number_text::kDecimalSeparator && !separator))) {
+    if (text[i] == number_text::kDecimalSeparator) separator = true;
+    else (separator ? fraction : whole) += char(text[i].unicode());
+    ++i;
+  }
+  if (whole.isEmpty() && fraction.isEmpty() && !separator) return std::nullopt;
+  if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
+    ++i;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) exponent += char(text[i++].unicode());
+    while (i < text.size() && isDigit(text[i])) exponent += char(text[i++].unicode());
+    if (exponent == "+" || exponent == "-") exponent.clear();
+  }
+  if (i != text.size()) return std::nullopt;
+  c += (whole.isEmpty() ? QByteArray("0") : whole) + '.' + (fraction.isEmpty() ? QByteArray("0") : fraction);
+  if (!exponent.isEmpty()) c += 'e' + exponent;
   long double value = 0;
-  const char* begin = latin.constData();
-  if (*begin == '+') ++begin;
-  const auto [end, error] = std::from_chars(begin, latin.constData() + latin.size(), value);
-  if (error != std::errc() || end != latin.constData() + latin.size()) return number_text::ReadNumber(text);
+  const auto [end, error] = std::from_chars(c.constData(), c.constData() + c.size(), value);
+  if (error != std::errc() || end != c.constData() + c.size() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
@@ -114,7 +135,7 @@ TCalculatorX::TCalculatorX(QWidget* parent, Qt::WindowFlags flags) : QFrame(pare
   panel_->setAutoFillBackground(true);
   panel_->setGeometry(Scaled(kPanelRect, scale_, offset));
   display_ = new QLabel(QStringLiteral("0"), panel_);
-  display_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  UpdateDisplayAlignment();
   display_->setGeometry(Scaled(kDisplayRect, scale_, 0));
 
   for (const ButtonPlace& place : kButtons) {
@@ -156,6 +177,18 @@ void TCalculatorX::SetButtonsFlat(bool flat) {
   for (TSpeedButtonX* button : buttons_) button->SetFlat(flat);
 }
 
+void TCalculatorX::UpdateDisplayAlignment() {
+  // Absolute: a label mirrors its alignment only for text written right to left, never for a
+  // number.
+  const Qt::Alignment side = layoutDirection() == Qt::RightToLeft ? Qt::AlignLeft : Qt::AlignRight;
+  display_->setAlignment(side | Qt::AlignAbsolute | Qt::AlignVCenter);
+}
+
+void TCalculatorX::changeEvent(QEvent* event) {
+  QFrame::changeEvent(event);
+  if (event->type() == QEvent::LayoutDirectionChange) UpdateDisplayAlignment();
+}
+
 QString TCalculatorX::DisplayText() const { return display_->text(); }
 
 long double TCalculatorX::DisplayValue() const {
@@ -164,6 +197,11 @@ long double TCalculatorX::DisplayValue() const {
 }
 
 void TCalculatorX::SetDisplayValue(long double value) {
+  // Past what the arithmetic holds: the error a division by zero gives.
+  if (!std::isfinite(value)) {
+    Error();
+    return;
+  }
   if (value == 0) value = 0;  // no "-0"
   display_->setText(ExtendedText(value));
 }
@@ -246,7 +284,7 @@ void TCalculatorX::CalcKey(QChar key) {
       case 22: {
         const QString text = QApplication::clipboard()->text().trimmed();
         if (text.isEmpty()) break;
-        const auto value = number_text::ReadNumber(text);
+        const auto value = ReadExtended(text);
         if (!value) throw GridLibraryError(number_text::NotAFloatMessage(text));
         SetDisplayValue(*value);
         break;
@@ -332,7 +370,10 @@ void TPopupCalculatorX::SetFlat(bool flat) {
 
 Variant TPopupCalculatorX::GetValue() const {
   if (Status() == 2) return Variant();
-  return Variant(double(DisplayValue()));
+  // A number past a double's range is no value an editor can take: as after an error.
+  const double value = double(DisplayValue());
+  if (!std::isfinite(value)) return Variant();
+  return Variant(value);
 }
 
 void TPopupCalculatorX::SetValue(const Variant& value) {
@@ -412,6 +453,13 @@ bool TPopupCalculatorX::event(QEvent* event) {
     return true;
   }
   return TCalculatorX::event(event);
+}
+
+void TPopupCalculatorX::showEvent(QShowEvent* event) {
+  // A window of its own, it reads the direction of the editor it opens under.
+  if (QWidget* owner = parentWidget(); owner && owner->layoutDirection() != layoutDirection())
+    setLayoutDirection(owner->layoutDirection());
+  TCalculatorX::showEvent(event);
 }
 
 void TPopupCalculatorX::hideEvent(QHideEvent* event) {

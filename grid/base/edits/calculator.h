@@ -44,6 +44,7 @@ class TCalculatorX : public QFrame {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void changeEvent(QEvent* event) override;
   // The key a key press stands for; null for none.
   static QChar KeyOf(const QKeyEvent* event);
   void SetButtonsFlat(bool flat);
@@ -52,6 +53,8 @@ class TCalculatorX : public QFrame {
  private:
   void Error();
   void StartEntry();
+  // Right-justified, left-justified right to left.
+  void UpdateDisplayAlignment();
   void UpdateEqualCaption();
   void SpeedButtonClick(int tag);
 
@@ -92,6 +95,7 @@ class TPopupCalculatorX : public TCalculatorX {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   // The posted close request (WM_USER + 101) ends the owner's drop-down without accepting.
   bool event(QEvent* event) override;
