@@ -104,6 +104,34 @@ void TDBAxisGridInplaceEdit::UpdateEditKeyValue() {
 
 // ---- routing ------------------------------------------------------------------------------------------
 
+namespace {
+
+// Alt with a key that moves in no list, Ctrl not held (Ctrl+Alt is AltGr typing on some
+// desktops): a mnemonic of the window.
+bool IsWindowMnemonicKey(const QKeyEvent* event) {
+  const Qt::KeyboardModifiers mods = event->modifiers();
+  if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) return false;
+  switch (event->key()) {
+    case 0:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Meta: return false;
+    default: return true;
+  }
+}
+
+}  // namespace
+
 bool TDBAxisGridInplaceEdit::DoDropDownKeys(int& key, int shift) {
   const bool alt = (shift & ssAltX) != 0;
   // A key the list takes is used up even when the record refuses the choice: the refusal is
@@ -161,6 +189,7 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
         // The editing and clipboard keys too: nothing reaches the text behind the calculator.
         if (TPopupCalculatorX::TakesOwnersKey(event)) {
           QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
+          ScopedFlagX routing(routing_);
           QCoreApplication::sendEvent(calculator_, &copy);
           return true;
         }
@@ -239,7 +268,22 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       else if (TMRUListX* mru = MRUList(); watched == mruListBox_ && mru && mru->DroppedDown) CloseMRUList(false);
     });
   }
-  if (popup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
+  // The calculator closes itself when hidden; its keys are routed like the lists'.
+  const bool keysPopup = popup || (watched && watched == calculator_);
+  if (keysPopup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
+    auto* press = static_cast<QKeyEvent*>(event);
+    if (IsWindowMnemonicKey(press)) {
+      // The popup keeps Alt+letter from the window's shortcuts (the key would work the popup or
+      // type into the cell): closed untaken, as a click on the mnemonic's control would close
+      // it, the key goes to the window again.
+      GuardedCall([&] {
+        if (listVisible_) CloseUp(false);
+        if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown) CloseMRUList(false);
+      });
+      QKeyEvent again(QEvent::KeyPress, press->key(), press->modifiers());
+      QCoreApplication::sendEvent(Body(), &again);
+      return true;
+    }
     // A popup holds the keyboard while it shows; its keys are the editor's to route.
     bool used = false;
     GuardedCall([&] { used = RouteKey(static_cast<QKeyEvent*>(event)); });
