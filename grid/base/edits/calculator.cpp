@@ -28,37 +28,7 @@ namespace {
 
 // The display read and written in the arithmetic's own 80-bit precision and range: through a
 // double, 10.1 - 10 showed 0.0999999999999996, and a result past a double's range read as 0.
-// The number edit's grammar: "." alone reads as 0, "1E" as 1.
-std::optional<long double> ReadExtended(const QString& text) {
-  const auto isDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
-  qsizetype i = 0;
-  QByteArray c;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
-    if (text[i] == u'-') c += '-';
-    ++i;
-  }
-  QByteArray whole, fraction, exponent;
-  bool separator = false;
-  while (i < text.size() && (isDigit(text[i]) || (text[i] == number_text::kDecimalSeparator && !separator))) {
-    if (text[i] == number_text::kDecimalSeparator) separator = true;
-    else (separator ? fraction : whole) += char(text[i].unicode());
-    ++i;
-  }
-  if (whole.isEmpty() && fraction.isEmpty() && !separator) return std::nullopt;
-  if (i < text.size() && (text[i] == u'E' || text[i] == u'e')) {
-    ++i;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) exponent += char(text[i++].unicode());
-    while (i < text.size() && isDigit(text[i])) exponent += char(text[i++].unicode());
-    if (exponent == "+" || exponent == "-") exponent.clear();
-  }
-  if (i != text.size()) return std::nullopt;
-  c += (whole.isEmpty() ? QByteArray("0") : whole) + '.' + (fraction.isEmpty() ? QByteArray("0") : fraction);
-  if (!exponent.isEmpty()) c += 'e' + exponent;
-  long double value = 0;
-  const auto [end, error] = std::from_chars(c.constData(), c.constData() + c.size(), value);
-  if (error != std::errc() || end != c.constData() + c.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
+std::optional<long double> ReadExtended(const QString& text) { return number_text::ReadLongNumber(text); }
 
 // General format, 15 significant digits, the exponent as "E-5" / "E20".
 QString ExtendedText(long double value) {

@@ -5,6 +5,7 @@
 #include "data/variant.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -67,7 +68,10 @@ QString Reformat(const QString& text, bool grouping) {
   return n.left(start) + Grouped(n.mid(start, end - start)) + n.mid(end);
 }
 
-std::optional<double> ReadNumber(const QString& text) {
+namespace {
+
+// A number text in the C form strtod and from_chars read; nullopt when it is none.
+std::optional<QByteArray> CanonicalNumber(const QString& text) {
   qsizetype i = 0;
   QString sign;
   if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) sign = text[i++];
@@ -89,10 +93,29 @@ std::optional<double> ReadNumber(const QString& text) {
   QString c = sign + (whole.isEmpty() ? QStringLiteral("0") : whole) + u'.' +
               (fraction.isEmpty() ? QStringLiteral("0") : fraction);
   if (!exponent.isEmpty()) c += u'e' + exponent;
-  const QByteArray latin = c.toLatin1();
+  return c.toLatin1();
+}
+
+}  // namespace
+
+std::optional<double> ReadNumber(const QString& text) {
+  const auto c = CanonicalNumber(text);
+  if (!c) return std::nullopt;
   char* end = nullptr;
-  const double value = std::strtod(latin.constData(), &end);
+  const double value = std::strtod(c->constData(), &end);
   if (!std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+std::optional<long double> ReadLongNumber(const QString& text) {
+  const auto c = CanonicalNumber(text);
+  if (!c) return std::nullopt;
+  // "+" is no start from_chars takes.
+  const char* begin = c->constData() + (c->startsWith('+') ? 1 : 0);
+  const char* last = c->constData() + c->size();
+  long double value = 0;
+  const auto [end, error] = std::from_chars(begin, last, value);
+  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 

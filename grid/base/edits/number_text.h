@@ -23,6 +23,8 @@ QString Reformat(const QString& text, bool grouping);
 // A normalised text as a number: "." alone reads as 0, "1E" as 1; nullopt for a text with no
 // mantissa ("E5", "-") or a value out of range.
 std::optional<double> ReadNumber(const QString& text);
+// The same in the calculator's long double precision and range.
+std::optional<long double> ReadLongNumber(const QString& text);
 // The typing filter's parse: only separator, digits, signs and exponent marks; "+" and "-"
 // read as 0.
 std::optional<long double> TryParseNumber(const QString& text);
