@@ -210,6 +210,23 @@ TEST_F(CalculatorPopupWindow, KeysClicksAndTheWheelWorkOneCalculator) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// The calculator takes the edit's flat look each time it opens: every button of it.
+TEST_F(CalculatorPopupWindow, ItsButtonsTakeTheEditsFlatLook) {
+  for (const bool flat : {false, true, false}) {
+    SCOPED_TRACE(flat ? "flat" : "not flat");
+    edit_->SetFlat(flat);
+    PressButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    TPopupCalculatorX* calculator = edit_->GetCalculator();
+    EXPECT_EQ(calculator->GetFlat(), flat);
+    for (const char* caption : {"7", "C", "<-", "Ok", "sqrt", "+/-"})
+      EXPECT_EQ(calculator->Button(QString::fromUtf8(caption))->Flat(), flat) << caption;
+    Key(Qt::Key_Escape);
+    EXPECT_FALSE(Open());
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // The edit freed while its calculator is open takes the popup with it.
 TEST_F(CalculatorPopupWindow, FreedWhileOpenLeavesNoPopup) {
   PressButton();
