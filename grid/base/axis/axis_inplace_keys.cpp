@@ -9,6 +9,7 @@
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/base/edits/committed_text.h"
 #include "grid/base/edits/calculator.h"
+#include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/standard_menu.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
@@ -103,34 +104,6 @@ void TDBAxisGridInplaceEdit::UpdateEditKeyValue() {
 }
 
 // ---- routing ------------------------------------------------------------------------------------------
-
-namespace {
-
-// Alt with a key that moves in no list, Ctrl not held (Ctrl+Alt is AltGr typing on some
-// desktops): a mnemonic of the window.
-bool IsWindowMnemonicKey(const QKeyEvent* event) {
-  const Qt::KeyboardModifiers mods = event->modifiers();
-  if (!(mods & Qt::AltModifier) || (mods & Qt::ControlModifier)) return false;
-  switch (event->key()) {
-    case 0:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta: return false;
-    default: return true;
-  }
-}
-
-}  // namespace
 
 bool TDBAxisGridInplaceEdit::DoDropDownKeys(int& key, int shift) {
   const bool alt = (shift & ssAltX) != 0;
@@ -272,7 +245,7 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   const bool keysPopup = popup || (watched && watched == calculator_);
   if (keysPopup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     auto* press = static_cast<QKeyEvent*>(event);
-    if (IsWindowMnemonicKey(press)) {
+    if (TCustomDBEditX::IsWindowMnemonic(press->key(), press->modifiers())) {
       // The popup keeps Alt+letter from the window's shortcuts (the key would work the popup or
       // type into the cell): closed untaken, as a click on the mnemonic's control would close
       // it, the key goes to the window again.

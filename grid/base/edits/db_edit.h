@@ -118,6 +118,10 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   explicit TCustomDBEditX(QWidget* parent = nullptr);
   ~TCustomDBEditX() override;
 
+  // Alt with a key that moves in no list, while a list of an edit is open: a mnemonic of the
+  // window, which the open list, a popup, keeps from the window's shortcuts.
+  static bool IsWindowMnemonic(int key, Qt::KeyboardModifiers shift);
+
   // --- text and value
   void SetText(const QString& value) override;
   Variant Value() const { return GetVariantValue(); }
@@ -297,9 +301,6 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // What the key press in hand types: key, or both halves of a pair whose first half it is.
   QString TypedText(QChar key) const;
   virtual void KeyUp(int& key, Qt::KeyboardModifiers shift);
-  // Alt with a key that moves in no list, while a list of the edit is open: a mnemonic of the
-  // window, which the open list, a popup, keeps from the window's shortcuts.
-  static bool IsWindowMnemonic(int key, Qt::KeyboardModifiers shift);
   // Hands such a key, its list closed, to the window again; the key is consumed.
   void ResendMnemonic(int& key, Qt::KeyboardModifiers shift);
   // Whether the edit claims Enter or Esc instead of leaving it to the dialog.
