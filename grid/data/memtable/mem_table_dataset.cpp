@@ -162,8 +162,9 @@ void MemTableDataSet::InternalUpdate(qint64 key, const std::vector<Variant>& old
     for (size_t i = 0; i < values.size(); ++i) record->SetDataValue(int(i), dvvValueX, values[i]);
     record->Post();
   } catch (...) {
-    // The table keeps what it had; the dataset stays in edit state with the user's values.
-    record->CancelEdit();
+    // The table keeps what it had; the dataset stays in edit state with the user's values. A
+    // consumer that refused the post may have removed the record first: it is looked up again.
+    if (TMemoryRecordX* still = list.FindRecordByID(key)) still->CancelEdit();
     throw;
   }
   // Another consumer may have removed the record while the post was handed to it.

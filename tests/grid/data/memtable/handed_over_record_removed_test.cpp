@@ -179,4 +179,33 @@ TEST(HandedOverRecordRemoved, ADatasetPostOfARowDeletedMeanwhileSaysItCannotBeLo
   consumer.SetMemTableData(nullptr);
 }
 
+// The consumer deletes the row being posted and then refuses the post (its store says the row
+// is gone): the consumer's refusal is what the one who posted hears, nothing of the deleted
+// record is touched afterwards (run under AddressSanitizer too), and the table keeps the rest.
+TEST(HandedOverRecordRemoved, APostRefusedAfterTheConsumerDeletedItsRowTouchesNothingOfIt) {
+  TMemTableDataX data;
+  AddFields(data, {{"Code", mfcString, ftWideString, 20}, {"Qty", mfcNumeric, ftInteger}});
+  for (int i = 0; i < 3; ++i) AddRow(data, {QStringLiteral("c%1").arg(i), i});
+  Remover consumer;
+  consumer.SetMemTableData(&data);
+  consumer.watched = rusModified;
+  consumer.action = [](TMemTableDataX& owner, const Variant& code) {
+    DeleteByCode(owner, code);
+    throw DataSetError(QStringLiteral("gone from the store"));
+  };
+  MemTableDataSet ds(&data);
+  ds.Open();
+  ds.Next();
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("Qty"))->SetAsInteger(9);
+  EXPECT_EQ(ErrorOf([&] { ds.Post(); }), QStringLiteral("gone from the store"));
+  EXPECT_EQ(Column(data, 0), (std::vector<Variant>{"c0", "c2"}));
+  consumer.busy = false;
+  consumer.action = nullptr;
+  ds.Cancel();
+  ds.Requery();
+  EXPECT_EQ(ds.RecordCount(), 2);
+  consumer.SetMemTableData(nullptr);
+}
+
 }  // namespace
