@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextDocument>
 
 namespace velmora::grid {
@@ -130,7 +131,10 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
   if ((pasteKey || key == Qt::Key_Delete) && !CanModify()) return true;
   if (key == Qt::Key_A && shift == ssCtrlX) SelectAll();
   if (key == Qt::Key_F2) {
+    // The handler may free the grid, and this editor with it.
+    const QPointer<TInplaceEdit> alive(this);
     if (grid_->OnKeyDown) grid_->OnKeyDown(grid_, key, shift);
+    if (!alive) return true;
     if (key == Qt::Key_F2) {
       ClearSelection();
       return true;
@@ -201,9 +205,12 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
         return true;
       }
       bool finished = false;
+      // A key handler may free the grid, and this editor with it: the key is used up then.
+      const QPointer<TInplaceEdit> alive(this);
       GuardedCall([&] {
         // A character handed over by the grid has no key-down side.
         consumed = key != 0 && EditKeyDown(key, shift);
+        if (!alive) return;
         if (!consumed) {
           // Ctrl with a letter gives the letter's control character, as the platform's edits
           // see it; other texts go as they are.
@@ -228,7 +235,7 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
         finished = true;
       });
       // A key the grid failed on was handled there: passed on, the grid would handle it again.
-      if (!finished) consumed = true;
+      if (!finished || !alive) consumed = true;
       if (consumed) ke->accept();
       return consumed;
     }

@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 
 namespace velmora::grid {
 
@@ -165,6 +166,8 @@ bool TDBGridInplaceEdit::EditKeyDown(int key, int shift) {
 
 bool TDBGridInplaceEdit::BodyEvent(QEvent* event) {
   bool consumed = false;
+  // A key handler may free the grid, and this editor with it.
+  const QPointer<TDBGridInplaceEdit> alive(this);
   QWidget* now = QApplication::focusWidget();
   const auto inGrid = [this](QWidget* w) { return w && (w == grid_ || grid_->isAncestorOf(w)); };
   if (event->type() == QEvent::FocusOut && now && now->window() == grid_->window() && !inGrid(now)) {
@@ -182,6 +185,7 @@ bool TDBGridInplaceEdit::BodyEvent(QEvent* event) {
   } else {
     consumed = TDBAxisGridInplaceEdit::BodyEvent(event);
   }
+  if (!alive) return true;
   if (event->type() == QEvent::FocusOut) {
     GuardedCall([this, now] {
       // The title filter list stays only while the focus is the grid's own.

@@ -1,0 +1,69 @@
+// A data grid whose key handler closes and frees its window while the cell editor has the key:
+// Esc, Enter, Tab, Down, F2 and a typed letter in the editor, and a key the grid itself holds
+// while the editor is shown. Nothing of the grid or its editor is read afterwards (run under
+// AddressSanitizer too), and the handler is asked once.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "tests/support/active_window.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velmora::grid {
+namespace {
+
+TEST(WindowFreedByAKey, TheEditorsKeyTouchesNothingOfTheFreedGrid) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {
+      {"Esc", Qt::Key_Escape, Qt::NoModifier}, {"Enter", Qt::Key_Return, Qt::NoModifier},
+      {"Tab", Qt::Key_Tab, Qt::NoModifier},    {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier},
+      {"Down", Qt::Key_Down, Qt::NoModifier},  {"F2", Qt::Key_F2, Qt::NoModifier},
+      {"letter", Qt::Key_A, Qt::NoModifier},   {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier},
+  };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.what);
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new RecordingGrid;
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(grid);
+    window->resize(500, 260);
+    grid->SetOptions(grid->Options() | dgEditing | dgTabs);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    // The editor over the Name cell, the record untouched.
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    QWidget* editorFocus = QApplication::focusWidget();
+    ASSERT_TRUE(editorFocus && editorFocus != grid);
+    int asked = 0;
+    grid->OnKeyDown = [&](TCustomGridX*, int& key, int) {
+      // The modifier's own press comes first.
+      if (key == Qt::Key_Shift || key == Qt::Key_Control) return;
+      ++asked;
+      delete window.data();
+    };
+    QPointer<QWidget> target(editorFocus);
+    QTest::keyPress(editorFocus, k.key, k.mods);
+    QWidget standIn;
+    QTest::keyRelease(target ? target.data() : &standIn, k.key, k.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
