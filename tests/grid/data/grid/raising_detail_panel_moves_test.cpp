@@ -7,6 +7,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/panels/row_detail_panel.h"
 
+#include <array>
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -134,6 +135,51 @@ TEST_F(RaisingPanelMoves, RecordsFilteredUnderTheOpenPanel) {
   EXPECT_EQ(dataSet_.RecordCount(), 3);
   EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 3);
   ExpectOneRecord("after the filter");
+}
+
+// The records filtered under the open panel of one grid while a second grid shows the same
+// records: the second grid's rows are the records left too, whichever grid was told first.
+TEST_F(RaisingPanelMoves, AnotherGridOnTheRecordsFollowsTheFilter) {
+  for (const bool otherFirst : {false, true}) {
+    SCOPED_TRACE(otherFirst ? "the other grid told first" : "the panel's grid told first");
+    DataSource otherSource;
+    RecordingGrid other;
+    if (otherFirst) {
+      // The grid attached last hears the records' changes last.
+      grid_.SetDataSource(nullptr);
+      otherSource.SetDataSet(&dataSet_);
+      ShowGrid(other, otherSource, 300, 200);
+      grid_.SetDataSource(&source_);
+      QApplication::processEvents();
+    } else {
+      otherSource.SetDataSet(&dataSet_);
+      ShowGrid(other, otherSource, 300, 200);
+    }
+    ASSERT_EQ(other.RowCount() - other.TitleOffset(), 4);
+    grid_.RowDetailPanel().SetActive(true);
+    OpenOn(3);
+    const int filter = dataSet_.InstallRecordFilter(
+        [](DataSet& ds) { return ds.FieldByName(QStringLiteral("Cat"))->AsString() == QStringLiteral("a"); });
+    raise_ = true;
+    try {
+      dataSet_.SetFiltered(true);
+    } catch (const std::runtime_error&) {
+    }
+    raise_ = false;
+    EXPECT_GE(asked_, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.RecordCount(), 3);
+    EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), 3);
+    EXPECT_EQ(other.RowCount() - other.TitleOffset(), 3);
+    for (int row = 0; row < 3; ++row) {
+      EXPECT_EQ(other.IdAtRow(other.TitleOffset() + row), (std::array<qint64, 3>{1, 2, 4}[size_t(row)])) << row;
+    }
+    ExpectOneRecord("after the filter");
+    grid_.RowDetailPanel().SetVisible(false);
+    dataSet_.SetFiltered(false);
+    dataSet_.UninstallRecordFilter(filter);
+    other.SetDataSource(nullptr);
+  }
 }
 
 // The records filtered under the open panel while a row-height handler raises too: one error
