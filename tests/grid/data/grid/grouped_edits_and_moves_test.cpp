@@ -424,6 +424,33 @@ TEST_F(GroupedEditsAndMoves, AnInsertRefusedOnceTheRecordIsMade) {
   }
 }
 
+// An insert the program (or the navigator's button) asks of the dataset itself on a record row,
+// refused once the new record is made: the grid stays on the row it stood on, and the next key
+// goes on from there.
+TEST_F(GroupedEditsAndMoves, AnInsertByCodeRefusedOnTheNewRecordKeepsTheRow) {
+  GroupShown(2, true);
+  ASSERT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  Subscription onNew = dataSet_.OnNewRecord.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("no")); });
+  for (const int flat : {2, 3, 6, 11}) {
+    SCOPED_TRACE(flat);
+    GoToFlat(flat);
+    const std::string rows = Rows();
+    const qint64 id = CurrentId();
+    EXPECT_THROW(dataSet_.Insert(), DataSetError);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(CurrentId(), id);
+    ExpectGridOnCursor();
+    Key(Qt::Key_Up);
+    EXPECT_EQ(CurrentFlat(), flat - 1);
+    ExpectGridOnCursor();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // An insert refused where the dataset then refuses to go back to the record it stood on: the
 // refusal is reported once, and the grid shows the record the dataset was left on.
 TEST_F(GroupedEditsAndMoves, AnInsertRefusedWhereTheWayBackIsRefusedToo) {
