@@ -1,10 +1,11 @@
 // A data grid whose key handler closes and frees its window while the cell editor has the key:
 // Esc, Enter, Tab, Down, F2 and a typed letter in the editor, and a key the grid itself holds
-// while the editor is shown. Nothing of the grid or its editor is read afterwards (run under
+// while the editor is shown; and the window freed while Ctrl+Delete's question is open. Nothing of the grid or its editor is read afterwards (run under
 // AddressSanitizer too), and the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/active_window.h"
 
 #include <QPointer>
@@ -63,6 +64,47 @@ TEST(WindowFreedByAKey, TheEditorsKeyTouchesNothingOfTheFreedGrid) {
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The window closed and freed while the delete question of Ctrl+Delete is open, with the focus
+// in the grid or in its cell editor: nothing is deleted through the freed grid, nothing of it is
+// read afterwards.
+TEST(WindowFreedByAKey, CtrlDeleteWhoseQuestionOutlivesTheWindow) {
+  for (const bool inEditor : {false, true}) {
+    SCOPED_TRACE(inEditor ? "in the editor" : "in the grid");
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new RecordingGrid;
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(grid);
+    window->resize(500, 260);
+    grid->SetOptions(grid->Options() | dgEditing | dgConfirmDelete);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    if (inEditor) {
+      QTest::keyClick(grid, Qt::Key_F2);
+      ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    }
+    int asked = 0;
+    const TGridConfirmX previous = SetGridConfirm([&](QWidget*, const QString&) {
+      ++asked;
+      delete window.data();
+      return true;
+    });
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QPointer<QWidget> target(focus);
+    QTest::keyPress(focus, Qt::Key_Delete, Qt::ControlModifier);
+    QWidget standIn;
+    QTest::keyRelease(target ? target.data() : &standIn, Qt::Key_Delete, Qt::ControlModifier);
+    QApplication::processEvents();
+    SetGridConfirm(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(d.items.RecordCount(), 5);
+    delete window.data();
+  }
 }
 
 }  // namespace
