@@ -1,6 +1,7 @@
 // The search panel at its edges: line breaks and tabs inside committed input-method text,
 // Shift+Tab, finding past the first and last match, a dataset closed and columns rebuilt under
-// the editor, the search column following the current one, hard text, the history list by
+// the editor (every column gone, the current one hidden), the search column following the
+// current one, hard text, the history list by
 // keys, and the panel's place when the grid's direction changes.
 #include "tests/grid/data/tools/search_panel_fixture.h"
 
@@ -194,6 +195,38 @@ TEST_F(SearchPanelEdges, ColumnsRebuiltUnderTheActiveEditor) {
   EXPECT_EQ(Id(), 10);
   QTest::keyClick(body(), Qt::Key_Down);
   EXPECT_EQ(Id(), 11);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
+}
+
+// Every column gone under the active find edit, text typed and Down pressed meanwhile, then
+// columns back: nothing raises, and the find goes on in the columns there are again. A current
+// column hidden under it hands the find to a shown one.
+TEST_F(SearchPanelEdges, EveryColumnGoneOrTheCurrentOneHiddenUnderTheActiveEditor) {
+  QStringList errors;
+  const ReporterRestored keep{SetErrorReporter([&](const QString& message) { errors << message; })};
+  Activate();
+  QTest::keyClicks(body(), QStringLiteral("item 1"));
+  ASSERT_EQ(Id(), 1);
+  grid.Columns().Clear();
+  QApplication::processEvents();
+  QTest::keyClicks(body(), QStringLiteral("2"));
+  QTest::keyClick(body(), Qt::Key_Down);
+  QApplication::processEvents();
+  for (const char* name : {"ID", "Name", "Qty"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  QApplication::processEvents();
+  EXPECT_TRUE(panel().IsSearchEditorActive());
+  ASSERT_GE(panel().SearchColumn(), 0);
+  ASSERT_LT(panel().SearchColumn(), grid.DBColumns().Count());
+  QTest::keyClick(body(), Qt::Key_Down);
+  EXPECT_EQ(d.F("Name")->AsString().contains(QStringLiteral("item 12")), true) << d.F("Name")->AsString().toStdString();
+
+  TColumnX* current = grid.GetColumn(panel().SearchColumn());
+  current->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid.GetColumn(panel().SearchColumn())->Visible());
+  EXPECT_EQ(grid.GetSelectedIndex(), panel().SearchColumn());
+  QTest::keyClick(body(), Qt::Key_Up);
+  EXPECT_EQ(Id(), 12);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
 }
 
