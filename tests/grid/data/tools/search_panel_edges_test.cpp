@@ -1,8 +1,8 @@
 // The search panel at its edges: line breaks and tabs inside committed input-method text,
 // Shift+Tab, finding past the first and last match, a dataset closed and columns rebuilt under
 // the editor (every column gone, the current one hidden), the search column following the
-// current one, hard text, the history list by
-// keys, and the panel's place when the grid's direction changes.
+// current one, hard text, the history list by keys, and the panel's place when the grid's
+// direction changes.
 #include "tests/grid/data/tools/search_panel_fixture.h"
 
 #include "grid/data/grid/column.h"
