@@ -42,6 +42,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSignalBlocker>
 #include <QTextBlock>
 
@@ -510,7 +511,10 @@ bool TDBAxisGridInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   ProcessTypedText(typedText_);
   if (typedText_.isEmpty()) return true;
   if (key == u'\n' && !WordWrap() && GetKeyboardShiftStateX() == ssCtrlX) return true;
+  // The grid's handler of the character may free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   bool consumed = TInplaceEdit::EditKeyPress(key, keyCode, shift);
+  if (!alive) return true;
   if (!consumed && replaced) {
     // The typed ',' goes in as the decimal separator.
     if (!ReadOnly()) InsertTyped(QString(key));

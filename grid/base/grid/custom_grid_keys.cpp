@@ -184,7 +184,15 @@ void TCustomGridX::KeyDown(int& key, int shift) {
 void TCustomGridX::KeyUp(int&, int) {}
 
 void TCustomGridX::KeyPress(QChar& key) {
-  if (OnKeyPress) OnKeyPress(this, key);
+  if (OnKeyPress) {
+    // The handler may free the grid (its window closed on Enter).
+    const QPointer<TCustomGridX> alive(this);
+    OnKeyPress(this, key);
+    if (!alive) {
+      key = QChar();
+      return;
+    }
+  }
   if (HasOption(goAlwaysShowEditor) || !HasOption(goEditing) || key != QChar(13)) return;
   if (editorMode_) HideEditor();
   else ShowEditor();

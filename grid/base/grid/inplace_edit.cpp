@@ -147,8 +147,10 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
 
 bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   const QChar typed = key;
+  // The grid's handler of the character may free the grid, and this editor with it.
+  const QPointer<TInplaceEdit> alive(this);
   grid_->KeyPress(key);
-  if (key.isNull()) return true;
+  if (!alive || key.isNull()) return true;
   const ushort ch = key.unicode();
   if (ch >= 32 && !grid_->CanEditAcceptKey(key)) {
     QApplication::beep();
@@ -223,6 +225,7 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           else if (key == Qt::Key_Return) ch = QChar(13);
           else if (key == Qt::Key_Backspace) ch = QChar(8);
           if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+          if (!alive) return;
           // A character handed over by the grid is the editor's to the end: the line edit takes
           // no control character without its key, and one passed up would reach the grid, which
           // hands it over again, to whatever record is current by then.

@@ -506,8 +506,11 @@ void TCustomDBGridX::KeyPress(QChar& key) {
 void TCustomDBGridX::WMChar(QChar& key) {
   TColumnX* column = SelectedColumn();
   if (!(options_ & dgRowSelect) && key == QChar(' ') && IsSteppedColumn(column)) {
-    // The key-press event sees the space first; what it leaves steps the cell.
+    // The key-press event sees the space first; what it leaves steps the cell. Its handler may
+    // free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     if (OnKeyPress) OnKeyPress(this, key);
+    if (!alive) return;
     const QKeyEvent* event = CurrentKeyEvent();
     if (!key.isNull()) StepCurrentCell(event && (event->modifiers() & Qt::ShiftModifier));
     return;

@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/active_window.h"
 
@@ -64,6 +65,57 @@ TEST(WindowFreedByAKey, TheEditorsKeyTouchesNothingOfTheFreedGrid) {
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The same with the handler of the typed character: Enter on the grid, Space on a check-box
+// cell, and Enter or a letter typed into the cell editor.
+TEST(WindowFreedByAKey, ACharacterWhoseHandlerFreesTheGridTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    bool inEditor;
+    Qt::Key key;
+  } cases[] = {{"Enter on the grid", false, Qt::Key_Return},
+               {"Space on a check-box cell", false, Qt::Key_Space},
+               {"Enter in the editor", true, Qt::Key_Return},
+               {"a letter in the editor", true, Qt::Key_A}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new RecordingGrid;
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(grid);
+    window->resize(500, 260);
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    QTest::keyClick(grid, Qt::Key_Right);
+    if (c.key == Qt::Key_Space) {
+      // The Qty cell shows a check box that Space steps.
+      grid->GetColumn(3)->SetCheckboxes(true);
+      grid->SetSelectedIndex(3);
+    }
+    if (c.inEditor) {
+      QTest::keyClick(grid, Qt::Key_F2);
+      ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    }
+    int asked = 0;
+    grid->OnKeyPress = [&](TCustomGridX*, QChar&) {
+      ++asked;
+      delete window.data();
+    };
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QPointer<QWidget> target(focus);
+    QTest::keyPress(focus, c.key);
+    QWidget standIn;
+    QTest::keyRelease(target ? target.data() : &standIn, c.key);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
 }
 
 // The window closed and freed while the delete question of Ctrl+Delete is open, with the focus
