@@ -1,7 +1,8 @@
-// A data grid whose key handler closes and frees its window while the cell editor has the key:
-// Esc, Enter, Tab, Down, F2 and a typed letter in the editor, and a key the grid itself holds
-// while the editor is shown; and the window freed while Ctrl+Delete's question is open. Nothing of the grid or its editor is read afterwards (run under
-// AddressSanitizer too), and the handler is asked once.
+// A data grid whose key handlers close and free its window: Esc, Enter, Tab, Down, F2 and a
+// typed letter in the cell editor and a key the grid itself holds while the editor is shown;
+// the character's handler on Enter, Space on a check box and typing in the editor; and the
+// window freed while Ctrl+Delete's question is open. Nothing of the grid or its editor is read
+// afterwards (run under AddressSanitizer too), and the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/tools/error_reporter.h"
