@@ -808,6 +808,59 @@ TEST(FilterEditorList, ValueRowsShowCheckBoxesAndCtrlSpaceAddsValues) {
   EXPECT_FALSE(colour->STFilter().KeepOtherChecks);
 }
 
+// In the filter row editor's list too, rows checked by a drag stay when the user moves on with
+// the keys and takes another row with Enter; once the list closed, the next Ctrl+Space replaces
+// the choice again.
+TEST(FilterEditorList, EnterOnARowMovedToAfterADragKeepsTheDraggedRows) {
+  ColourTable t;
+  RecordingGrid grid;
+  ShowGrid(grid, t.source, 400, 300);
+  t.ds.Open();
+  grid.STFilter().SetVisible(true);
+  QApplication::setActiveWindow(&grid);
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  const int visible = grid.VisibleColumnsList().IndexOf(colour);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(visible + grid.IndicatorOffset(), grid.TitleOffset() - 1).center());
+  TDBComboBoxX* edit = grid.STFilter().FilterEdit();
+  ASSERT_TRUE(edit && edit->isVisible());
+  QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  TPopupListboxX* list = edit->PopupListbox();
+  const TFilterListItemsX& items = grid.STFilter().EditItems();
+  const auto row = [&](const char* text) {
+    for (size_t i = 0; i < items.size(); ++i)
+      if (items[i].text == QLatin1String(text)) return int(i);
+    return -1;
+  };
+  const auto at = [&](int r) {
+    list->scrollTo(list->model()->index(r, 0));
+    return list->visualRect(list->model()->index(r, 0)).center();
+  };
+  const QPoint blue = at(row("blue"));
+  const QPoint green = at(row("green"));
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, blue);
+  QMouseEvent move(QEvent::MouseMove, green, list->viewport()->mapToGlobal(green), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &move);
+  QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, green);
+  ASSERT_TRUE(edit->ListDropped());
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green')"));
+  QTest::keyClick(edit->Body(), Qt::Key_Down);
+  ASSERT_EQ(list->ItemIndex(), row("it's"));
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_FALSE(edit->ListDropped());
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s')"));
+  EXPECT_FALSE(colour->STFilter().KeepOtherChecks);
+  // Opened again, Ctrl+Space on a row replaces the choice.
+  QTest::keyClick(edit->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(edit->ListDropped());
+  list->SetItemIndex(row("red"));
+  QTest::keyClick(edit->Body(), Qt::Key_Space, Qt::ControlModifier);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='red'"));
+  QTest::keyClick(edit->Body(), Qt::Key_Escape);
+}
+
 // A distinct value that reads like a special row is a value all the same.
 TEST(FilterEditorValues, AValueNamedLikeASpecialRowIsChosenAsAValue) {
   TMemTableDataX data;
