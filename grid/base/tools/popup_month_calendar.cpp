@@ -51,7 +51,27 @@ bool TPopupMonthCalendarX::IsDayKey(int key) {
          key == Qt::Key_PageUp || key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
 }
 
+bool TPopupMonthCalendarX::IsCalendarKey(const QKeyEvent* event) {
+  const int key = event->key();
+  if (key == Qt::Key_Home || key == Qt::Key_End) return event->modifiers() & Qt::ControlModifier;
+  return IsDayKey(key) || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape;
+}
+
+bool TPopupMonthCalendarX::PassToOwner(QKeyEvent* event) {
+  QWidget* owner = parentWidget();
+  if (!owner || !Owner() || IsCalendarKey(event)) return false;
+  // The owner keeps the focus while the calendar is open: what is typed goes into its text.
+  QCoreApplication::sendEvent(owner->focusProxy() ? owner->focusProxy() : owner, event);
+  event->accept();
+  return true;
+}
+
 bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && qobject_cast<QTableView*>(watched)) {
+    bool passed = false;
+    GuardedCall([&] { passed = PassToOwner(static_cast<QKeyEvent*>(event)); });
+    if (passed) return true;
+  }
   if (event->type() == QEvent::KeyPress && !dayKeyInView_ && qobject_cast<QTableView*>(watched) &&
       IsDayKey(static_cast<QKeyEvent*>(event)->key())) {
     // The view moves the day and leaves the key unaccepted: passed on to the calendar it would
@@ -92,6 +112,9 @@ void TPopupMonthCalendarX::keyPressEvent(QKeyEvent* event) {
     event->accept();
     return;
   }
+  bool passed = false;
+  GuardedCall([&] { passed = PassToOwner(event); });
+  if (passed) return;
   // The open calendar gets the keys with no focus inside it (the edit keeps that): the days'
   // keys go to the day view, which moves the day as when it has the focus itself.
   auto* view = findChild<QTableView*>();
@@ -125,6 +148,14 @@ void TPopupMonthCalendarX::hideEvent(QHideEvent* event) {
 }
 
 bool TPopupMonthCalendarX::event(QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    // Tab leaves the owner, as it would with the calendar closed, rather than moving inside it.
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    bool passed = false;
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab)
+      GuardedCall([&] { passed = PassToOwner(static_cast<QKeyEvent*>(event)); });
+    if (passed) return true;
+  }
   if (closeRequest_.Delivered(event)) {
     GuardedCall([&] { Close(false); });
     return true;

@@ -40,6 +40,10 @@ class TPopupMonthCalendarX : public QCalendarWidget {
   IComboEditX* Owner() const;
   void Close(bool accept);
   static bool IsDayKey(int key);
+  // The arrows, Page Up, Page Down, Ctrl+Home, Ctrl+End, Enter and Esc: the rest is the owner's.
+  static bool IsCalendarKey(const QKeyEvent* event);
+  // Hands a key the calendar has no use for to an owner that offers IComboEditX.
+  bool PassToOwner(QKeyEvent* event);
 
   // The posted close after the focus went elsewhere.
   PostedMessageX closeRequest_{pmRecreateOrCloseX};

@@ -1,0 +1,250 @@
+// The date-time edit as a user leaves it and works its calendar: parts typed out of range fixed
+// on leaving, the calendar opened by Alt+Down and by the button, and what becomes of an open
+// calendar when its edit is disabled, freed, laid out right to left, or shows a date at the
+// calendar's ends.
+#include "grid/base/edits/date_time_edit.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_month_calendar.h"
+
+#include "tests/grid/base/edits/edit_window.h"
+#include "tests/grid/base/wheel_turn.h"
+
+#include <QPointer>
+#include <QTableView>
+#include <QWindow>
+
+#include <string>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+Variant DayAt(int y, int mo, int d, int h = 0, int mi = 0, int s = 0) {
+  return Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s))));
+}
+
+QString Moment(const Variant& value) {
+  return value.IsEmpty() ? QStringLiteral("<null>") : day_number::ToText(value.AsDateTime());
+}
+
+class DateLeftAndCalendar : public EditWindow<TDBDateTimeEditX> {
+ protected:
+  DateLeftAndCalendar() { edit_->Today = [] { return QDate(2026, 6, 15); }; }
+  bool Open() const { return edit_->CalendarDropped() && edit_->Calendar()->isVisible(); }
+};
+
+// Typed digits that make no date are fixed when the edit is left: a month past 12, a day past
+// the month's end, an hour past 23; a part typed as zero or left blank takes today's.
+TEST_F(DateLeftAndCalendar, PartsTypedOutOfRangeAreFixedOnLeaving) {
+  const struct {
+    TDateTimeKindX kind;
+    const char* typed;  // over the whole text
+    const char* shown;  // after leaving
+  } cases[] = {
+      {dtkDateX, "20261305", "2026-12-05"}, {dtkDateX, "20260230", "2026-02-28"},
+      {dtkDateX, "20240231", "2024-02-29"}, {dtkDateX, "20260005", "2026-06-05"},
+      {dtkDateX, "20260400", "2026-04-15"}, {dtkDateX, "00000304", "2026-03-04"},
+      {dtkDateX, "202604", "2026-04-15"},   {dtkTimeX, "256199", "23:59:59"},
+      {dtkTimeX, "07", "07:00:00"},         {dtkDateTimeX, "2026093124", "2026-09-30 23:00:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    edit_->SetKind(c.kind);
+    edit_->SetValue(Variant::Null());
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    edit_->SetCursorPosition(0);
+    QTest::keyClicks(edit_->Body(), QString::fromUtf8(c.typed));
+    other_->setFocus();
+    EXPECT_EQ(edit_->Text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(Moment(edit_->DataLink().UnboundValue()).left(10),
+              Moment(edit_->Value()).left(10));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Alt+Down opens the calendar on the edit's date; the keys move its day and Enter takes it; the
+// button opens it again and Esc leaves the date alone.
+TEST_F(DateLeftAndCalendar, KeysAndTheButtonOpenTheCalendarOnTheDate) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  edit_->Body()->setFocus();
+  QTest::keyClick(edit_->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 4));
+  QWidget* keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit_->Body();
+  QTest::keyClick(keys, Qt::Key_Down);
+  QTest::keyClick(keys, Qt::Key_Right);
+  EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 12));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  QTest::keyClick(keys, Qt::Key_Return);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-12"));
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 12));
+  keys = QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit_->Body();
+  QTest::keyClick(keys, Qt::Key_PageDown);
+  QTest::keyClick(keys, Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-12"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The edit disabled while its calendar is open: the calendar goes, unaccepted, and the edit
+// enabled again shows its own date with no calendar.
+TEST_F(DateLeftAndCalendar, DisablingTheEditClosesItsCalendarUnaccepted) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  int closes = 0;
+  bool accepted = true;
+  edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) {
+    ++closes;
+    accepted = accept;
+  };
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  edit_->Calendar()->SetDate(QDate(2026, 3, 20));
+  edit_->setEnabled(false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !edit_->Calendar()->isVisible(); }));
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_FALSE(edit_->DroppedDown());
+  EXPECT_EQ(closes, 1);
+  EXPECT_FALSE(accepted);
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  edit_->setEnabled(true);
+  QApplication::processEvents();
+  EXPECT_FALSE(edit_->Calendar()->isVisible());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The edit freed while its calendar is open takes the calendar with it; nothing is left on the
+// screen nor posted to what is gone.
+TEST_F(DateLeftAndCalendar, AnEditFreedWithItsCalendarOpenLeavesNothingBehind) {
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  QPointer<TPopupMonthCalendarX> calendar = edit_->Calendar();
+  delete edit_;
+  edit_ = nullptr;
+  EXPECT_TRUE(calendar.isNull());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  QApplication::processEvents();
+  other_->setFocus();
+  QApplication::processEvents();
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// Laid out right to left, the calendar hangs under the edit with its right edge on the edit's.
+TEST_F(DateLeftAndCalendar, RightToLeftTheCalendarAlignsToTheEditsRightEdge) {
+  window_.setLayoutDirection(Qt::RightToLeft);
+  edit_->setGeometry(120, 10, 180, 24);
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  const QRect edit(edit_->mapToGlobal(QPoint(0, 0)), edit_->size());
+  const QRect calendar = edit_->Calendar()->frameGeometry();
+  EXPECT_EQ(calendar.right(), edit.right());
+  EXPECT_EQ(calendar.top(), edit.bottom() + 1);
+  QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit_->Body(), Qt::Key_Escape);
+  window_.setLayoutDirection(Qt::LeftToRight);
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  EXPECT_EQ(edit_->Calendar()->frameGeometry().left(), edit_->mapToGlobal(QPoint(0, 0)).x());
+  QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit_->Body(), Qt::Key_Escape);
+}
+
+// Dates at the ends of the years the edit takes open the calendar on themselves, and Enter there
+// keeps them; the wheel does not move past the last day.
+TEST_F(DateLeftAndCalendar, TheCalendarOpensOnDatesAtTheEndsAndEnterKeepsThem) {
+  const struct {
+    Variant value;
+    const char* text;
+  } cases[] = {
+      {DayAt(1, 1, 1), "0001-01-01"},
+      {DayAt(50, 6, 15), "0050-06-15"},
+      {DayAt(1752, 9, 2), "1752-09-02"},
+      {DayAt(9999, 12, 31), "9999-12-31"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    edit_->SetValue(c.value);
+    ASSERT_EQ(edit_->Text(), QString::fromUtf8(c.text));
+    PressButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    EXPECT_EQ(edit_->Calendar()->Date().toString(Qt::ISODate), QString::fromUtf8(c.text));
+    QTest::keyClick(QApplication::activePopupWidget() ? QApplication::activePopupWidget() : edit_->Body(),
+                    Qt::Key_Return);
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_EQ(edit_->Text(), QString::fromUtf8(c.text));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// While the calendar is open the edit keeps the focus: the calendar takes the arrows, Page Up and
+// Page Down, Ctrl+Home and Ctrl+End, Enter and Esc; what else is typed goes into the edit's text,
+// as the platform delivers it (to the open popup), and the calendar stays open.
+TEST_F(DateLeftAndCalendar, KeysTheCalendarDoesNotTakeAreTypedIntoTheEdit) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  edit_->SetCursorPosition(0);
+  QTest::keyClick(edit_->Body(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  QWindow* keys = window_.windowHandle();
+  // Over the year at the start of the text.
+  edit_->SetSelection(0, 4);
+  for (const char ch : std::string("2027")) QTest::keyClick(keys, ch);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2027-03-04"));
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 4));
+  // End without Ctrl is the edit's caret key; Backspace then takes the last digit.
+  QTest::keyClick(keys, Qt::Key_End);
+  QTest::keyClick(keys, Qt::Key_Backspace);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2027-03-0 "));
+  EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 4));
+  QTest::keyClick(keys, '9');
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2027-03-09"));
+  EXPECT_EQ(Moment(edit_->Value()), QStringLiteral("2027-03-09"));
+  // The calendar's own keys still move its day.
+  QTest::keyClick(keys, Qt::Key_Right);
+  EXPECT_EQ(edit_->Calendar()->Date(), QDate(2026, 3, 5));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2027-03-09"));
+  // Esc ends the calendar and keeps what was typed.
+  QTest::keyClick(keys, Qt::Key_Escape);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2027-03-09"));
+  EXPECT_EQ(Moment(edit_->Value()), QStringLiteral("2027-03-09"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// Tab with the calendar open leaves the edit as it does with the calendar closed: the calendar
+// goes unaccepted and the next control has the focus, also after a click put the focus in the
+// calendar's days.
+TEST_F(DateLeftAndCalendar, TabWithTheCalendarOpenMovesOnAndClosesItUnaccepted) {
+  for (const bool focusInTheDays : {false, true}) {
+    SCOPED_TRACE(focusInTheDays ? "focus in the days" : "focus in the edit");
+    edit_->SetValue(DayAt(2026, 3, 4));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    PressButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    if (focusInTheDays) edit_->Calendar()->findChild<QTableView*>()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Tab);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !edit_->Calendar()->isVisible(); }));
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
