@@ -5,6 +5,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/scoped_flag.h"
 
+#include <QAbstractSpinBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -25,6 +26,8 @@ TPopupMonthCalendarX::TPopupMonthCalendarX(QWidget* owner) : QCalendarWidget(own
     view->installEventFilter(this);
     view->viewport()->installEventFilter(this);
   }
+  // The title's year field.
+  for (QAbstractSpinBox* field : findChildren<QAbstractSpinBox*>()) field->installEventFilter(this);
   adjustSize();
 }
 
@@ -67,6 +70,20 @@ bool TPopupMonthCalendarX::PassToOwner(QKeyEvent* event) {
 }
 
 bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
+  // While its year field is open the calendar watches the whole application; only its own
+  // widgets are handled here.
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (!widget || (widget != this && !isAncestorOf(widget))) return QCalendarWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractSpinBox*>(watched)) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      // Ends the typing of the year, not the choice: the field leaves the key unaccepted, and
+      // passed on to the calendar it would close it.
+      static_cast<QObject*>(watched)->event(event);
+      event->accept();
+      return true;
+    }
+  }
   if (event->type() == QEvent::KeyPress && qobject_cast<QTableView*>(watched)) {
     bool passed = false;
     GuardedCall([&] { passed = PassToOwner(static_cast<QKeyEvent*>(event)); });

@@ -7,6 +7,9 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_month_calendar.h"
 
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 
@@ -244,6 +247,158 @@ TEST_F(DateLeftAndCalendar, TabWithTheCalendarOpenMovesOnAndClosesItUnaccepted) 
     EXPECT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
     EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
   }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// Another window taking the activation while the calendar is open ends it unaccepted, once, and
+// the edit keeps its date.
+TEST_F(DateLeftAndCalendar, AnotherWindowActivatedClosesTheCalendarUnaccepted) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  std::vector<bool> closes;
+  edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) { closes.push_back(accept); };
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+  QWidget another;
+  another.setGeometry(400, 400, 120, 80);
+  another.show();
+  QApplication::setActiveWindow(&another);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&another));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !edit_->CalendarDropped(); }));
+  EXPECT_FALSE(edit_->Calendar()->isVisible());
+  EXPECT_EQ(closes, std::vector<bool>{false});
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A record that refuses its edit with an error: a day chosen in the calendar is told once, the
+// calendar is closed and the edit and the record keep their date.
+class DateCalendarOnARecord : public DateLeftAndCalendar {
+ protected:
+  DateCalendarOnARecord() : ds_(db_.Main()), source_(&ds_) {
+    db_.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Added DATETIME)"));
+    db_.Exec(QStringLiteral("INSERT INTO items (Added) VALUES ('2026-03-04 13:05:09')"));
+    ds_.SetSql(QStringLiteral("SELECT ID, Added FROM items"));
+    ds_.Open();
+    edit_->SetDataSource(&source_);
+    edit_->SetDataField(QStringLiteral("Added"));
+  }
+  QString Stored() { return db_.Text(QStringLiteral("SELECT Added FROM items WHERE ID = 1")); }
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+  DataSource source_;
+};
+
+TEST_F(DateCalendarOnARecord, ADayChosenThatTheRecordRefusesIsToldOnceAndTakesNothing) {
+  Subscription refuse = ds_.BeforeEdit.Subscribe([](DataSet&) -> void { throw std::runtime_error("locked"); });
+  const struct {
+    const char* way;
+    bool byKeys;
+  } ways[] = {{"Enter", true}, {"a click on a day", false}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    errors_.clear();
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    if (w.byKeys) {
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+    } else {
+      auto* view = edit_->Calendar()->findChild<QTableView*>();
+      QModelIndex day;
+      for (int r = 1; r < view->model()->rowCount() && !day.isValid(); ++r)
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+          if (view->model()->index(r, c).data().toInt() == 20) day = view->model()->index(r, c);
+      ASSERT_TRUE(day.isValid());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(day).center());
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_FALSE(edit_->Calendar()->isVisible());
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("locked")});
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    EXPECT_EQ(Stored(), QStringLiteral("2026-03-04 13:05:09"));
+    // The edit still works: the calendar opens again.
+    PressButton();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(edit_->CalendarDropped());
+  }
+}
+
+}  // namespace
+
+#include <QMenu>
+#include <QTimer>
+#include <QSpinBox>
+#include <QToolButton>
+
+namespace {
+
+// The calendar's title moves the shown month without closing it: a month chosen from its menu and
+// a year typed into its year field and confirmed with Enter; a day clicked then is the one taken.
+TEST_F(DateLeftAndCalendar, TheMonthMenuAndTheYearFieldMoveThePageWithoutClosing) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  int closes = 0;
+  edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool) { ++closes; };
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  TPopupMonthCalendarX* calendar = edit_->Calendar();
+  auto* monthButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+  auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+  auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+  ASSERT_TRUE(monthButton && monthButton->menu() && yearButton && yearEdit);
+  // The menu runs its own loop: May is chosen once it is shown.
+  bool chosen = false;
+  QTimer::singleShot(0, [&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] { return monthButton->menu()->isVisible(); }));
+    for (QAction* month : monthButton->menu()->actions())
+      if (month->data().toInt() == 5) {
+        monthButton->menu()->setActiveAction(month);
+        QTest::keyClick(monthButton->menu(), Qt::Key_Return);
+        chosen = true;
+        break;
+      }
+  });
+  QTest::mouseClick(monthButton, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && !monthButton->menu()->isVisible(); }));
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(calendar->monthShown(), 5);
+  // The year field takes the typed year; its Enter ends the typing, not the choice.
+  QTest::mouseClick(yearButton, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+  for (const char ch : std::string("2030")) QTest::keyClick(window_.windowHandle(), ch);
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(calendar->yearShown(), 2030);
+  EXPECT_EQ(calendar->monthShown(), 5);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  auto* view = calendar->findChild<QTableView*>();
+  QModelIndex day;
+  bool seenFirst = false;
+  for (int r = 1; r < view->model()->rowCount() && !day.isValid(); ++r)
+    for (int c = 0; c < view->model()->columnCount() && !day.isValid(); ++c) {
+      const int shown = view->model()->index(r, c).data().toInt();
+      seenFirst = seenFirst || shown == 1;
+      if (seenFirst && shown == 20) day = view->model()->index(r, c);
+    }
+  ASSERT_TRUE(day.isValid());
+  QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(day).center());
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(closes, 1);
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2030-05-20"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
