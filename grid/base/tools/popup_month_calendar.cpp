@@ -108,7 +108,9 @@ bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
       QCoreApplication::sendEvent(watched, &press);
     }
   }
-  if (event->type() == QEvent::Wheel) {
+  // The year field turns its own year.
+  const bool inYearField = qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QAbstractSpinBox*>(widget->parentWidget());
+  if (event->type() == QEvent::Wheel && !inYearField) {
     TurnWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
     return true;
   }

@@ -376,6 +376,11 @@ TEST_F(DateLeftAndCalendar, TheMonthMenuAndTheYearFieldMoveThePageWithoutClosing
   // The year field takes the typed year; its Enter ends the typing, not the choice.
   QTest::mouseClick(yearButton, Qt::LeftButton);
   ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+  // The wheel over the open field turns its year, not the day.
+  // (Sent to the field itself: the platform's wheel reaches it from its inner line edit.)
+  TurnWheel(yearEdit, 1);
+  EXPECT_EQ(yearEdit->value(), 2027);
+  EXPECT_EQ(calendar->Date(), QDate(2026, 3, 4));
   QTest::keyClick(window_.windowHandle(), Qt::Key_A, Qt::ControlModifier);
   for (const char ch : std::string("2030")) QTest::keyClick(window_.windowHandle(), ch);
   QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
