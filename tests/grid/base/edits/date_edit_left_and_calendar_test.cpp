@@ -408,3 +408,90 @@ TEST_F(DateLeftAndCalendar, TheMonthMenuAndTheYearFieldMoveThePageWithoutClosing
 }
 
 }  // namespace
+
+namespace {
+
+// A day chosen in the calendar is the record's once the edit is left, with the field's time of
+// day; the edit has the focus back after the choice.
+TEST_F(DateCalendarOnARecord, ADayChosenIsWrittenBackWithTheFieldsTime) {
+  const struct {
+    const char* way;
+    bool byKeys;
+    const char* stored;
+  } ways[] = {{"Enter", true, "2026-03-05 13:05:09"}, {"a click on a day", false, "2026-03-20 13:05:09"}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.way);
+    if (ds_.State() != dsBrowse) ds_.Cancel();
+    ds_.Edit();
+    ds_.FieldByName(QStringLiteral("Added"))->SetText(QStringLiteral("2026-03-04 13:05:09"));
+    ds_.Post();
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    if (w.byKeys) {
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+    } else {
+      PressButton();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+      auto* view = edit_->Calendar()->findChild<QTableView*>();
+      QModelIndex day;
+      for (int r = 1; r < view->model()->rowCount() && !day.isValid(); ++r)
+        for (int c = 0; c < view->model()->columnCount(); ++c)
+          if (view->model()->index(r, c).data().toInt() == 20) day = view->model()->index(r, c);
+      ASSERT_TRUE(day.isValid());
+      QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(day).center());
+    }
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    EXPECT_EQ(edit_->Text(), QString::fromUtf8(w.stored).left(10));
+    other_->setFocus();
+    if (ds_.State() != dsBrowse) ds_.Post();
+    EXPECT_EQ(Stored(), QString::fromUtf8(w.stored));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// Up at each caret place of a date and time: the element under the caret, or the one after a
+// separator the caret stands before; with a modifier, Up and the wheel step nothing.
+TEST_F(DateLeftAndCalendar, UpStepsTheElementAtEachCaretPlaceAndNothingWithAModifier) {
+  edit_->SetKind(dtkDateTimeX);
+  const struct {
+    int caret;
+    const char* text;
+    int selStart;  // of the stepped element, selected
+  } cases[] = {
+      {0, "2027-03-04 13:05:09", 0},  {3, "2027-03-04 13:05:09", 0},  {4, "2026-04-04 13:05:09", 5},
+      {6, "2026-04-04 13:05:09", 5},  {7, "2026-03-05 13:05:09", 8},  {9, "2026-03-05 13:05:09", 8},
+      {11, "2026-03-04 14:05:09", 11}, {13, "2026-03-04 13:06:09", 14},
+      {16, "2026-03-04 13:05:10", 17}, {19, "2026-03-04 13:05:10", 17},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.caret);
+    edit_->SetValue(DayAt(2026, 3, 4, 13, 5, 9));
+    edit_->Body()->setFocus();
+    edit_->SetCursorPosition(c.caret);
+    QTest::keyClick(edit_->Body(), Qt::Key_Up);
+    EXPECT_EQ(edit_->Text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(edit_->SelStart(), c.selStart);
+    EXPECT_EQ(edit_->SelLength(), c.selStart == 0 ? 4 : 2);
+  }
+  edit_->SetValue(DayAt(2026, 3, 4, 13, 5, 9));
+  for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+    edit_->SetCursorPosition(9);
+    QTest::keyClick(edit_->Body(), Qt::Key_Up, modifier);
+    edit_->SetCursorPosition(9);
+    QWheelEvent wheel(QPointF(5, 5), edit_->Body()->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, 120),
+                      Qt::NoButton, modifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(edit_->Body(), &wheel);
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04 13:05:09")) << modifier;
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
