@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QTableView>
+#include <QScreen>
 #include <QWindow>
 
 #include <string>
@@ -492,6 +493,81 @@ TEST_F(DateLeftAndCalendar, UpStepsTheElementAtEachCaretPlaceAndNothingWithAModi
     EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04 13:05:09")) << modifier;
   }
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// Without room under the edit the calendar opens above it, whole; back where there is room, it
+// opens under the edit at the same size.
+TEST_F(DateLeftAndCalendar, NearTheScreensFootTheCalendarOpensAboveWhole) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  const QSize whole = edit_->Calendar()->size();
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+  const QRect work = edit_->screen()->availableGeometry();
+  ASSERT_GT(work.height(), 2 * whole.height() + 80);
+  for (const bool atTheFoot : {true, false}) {
+    SCOPED_TRACE(atTheFoot ? "at the foot" : "at the top");
+    window_.move(work.left() + 20, atTheFoot ? work.bottom() - 60 : work.top() + 20);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->mapToGlobal(QPoint(0, 0)).y() == window_.geometry().top() + 10; }));
+    PressButton();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    const QRect edit(edit_->mapToGlobal(QPoint(0, 0)), edit_->size());
+    const QRect calendar = edit_->Calendar()->frameGeometry();
+    EXPECT_EQ(calendar.size(), whole);
+    if (atTheFoot) {
+      EXPECT_EQ(calendar.bottom(), edit.top() - 1);
+    } else {
+      EXPECT_EQ(calendar.top(), edit.bottom() + 1);
+    }
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(edit_->CalendarDropped());
+  }
+}
+
+}  // namespace
+
+#include <QDialog>
+#include <QPushButton>
+
+namespace {
+
+// In a dialog, Esc and Enter typed while the calendar is open are the calendar's: the dialog is
+// neither cancelled nor accepted, and its default button is not pressed.
+TEST(DateCalendarInADialog, EscAndEnterEndTheCalendarOnly) {
+  QDialog dialog;
+  auto* edit = new TDBDateTimeEditX(&dialog);
+  edit->setGeometry(10, 10, 180, 24);
+  auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
+  ok->setGeometry(10, 50, 80, 24);
+  ok->setDefault(true);
+  int oks = 0;
+  QObject::connect(ok, &QPushButton::clicked, [&] { ++oks; });
+  int rejects = 0;
+  QObject::connect(&dialog, &QDialog::rejected, [&] { ++rejects; });
+  edit->SetValue(DayAt(2026, 3, 4));
+  dialog.resize(220, 90);
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  edit->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+  for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return}) {
+    SCOPED_TRACE(key);
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->CalendarDropped() && edit->Calendar()->isVisible(); }));
+    QTest::keyClick(dialog.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(dialog.windowHandle(), key);
+    QApplication::processEvents();
+    EXPECT_FALSE(edit->CalendarDropped());
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(oks, 0);
+    EXPECT_EQ(rejects, 0);
+  }
+  EXPECT_EQ(edit->Text(), QStringLiteral("2026-03-05"));
 }
 
 }  // namespace
