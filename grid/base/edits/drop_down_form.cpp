@@ -216,6 +216,7 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
   // Kept before the form is filled: an opening that fails to start is ended with its opener
   // told, who would otherwise wait for a close that never comes.
   closeCallback_ = std::move(callback);
+  const bool told = static_cast<bool>(closeCallback_);
   try {
     DoInitForm(dynParams);
   } catch (...) {
@@ -226,6 +227,8 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
     throw;
   }
   if (!self || openings_ != run) return;
+  // The filling closed the form and its opener has been told: the ended opening shows nothing.
+  if (told && !closeCallback_) return;
   modalResult_ = mrNoneX;
   show();
 }

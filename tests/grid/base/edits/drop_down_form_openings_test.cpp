@@ -283,3 +283,102 @@ TEST_F(EditOpenings, TypedTextGoesToTheFormAndStaysWhenTheFormIsCancelled) {
 }
 
 }  // namespace
+
+namespace {
+
+// The form's filling ends the opening it fills (nothing to choose, or the choice made at once):
+// the opener hears of it once, and the form is not shown afterwards with no opening behind it.
+TEST_F(FormOpenings, AFormEndedByItsOwnFillingStaysClosed) {
+  const struct {
+    const char* name;
+    std::function<void(TCustomDropDownFormX*)> end;
+    QStringList heard;
+  } ways[] = {
+      {"cancelled", [](TCustomDropDownFormX* form) { form->SetModalResult(mrCancelX); },
+       {QStringLiteral("first closed")}},
+      {"accepted", [](TCustomDropDownFormX* form) { form->SetModalResult(mrOkX); },
+       {QStringLiteral("return first"), QStringLiteral("first closed ok")}},
+      {"closed", [](TCustomDropDownFormX* form) { form->close(); }, {QStringLiteral("first closed")}},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    events_.clear();
+    TCustomDropDownFormX form;
+    form.resize(200, 100);
+    form.OnReturnParams = form_.OnReturnParams;
+    form.OnInitForm = [&](TCustomDropDownFormX* filled, TDynVarsX*) { way.end(filled); };
+    form.RunModeless(ControlNearTop(), daLeft, &first_, nullptr, Recorder(QStringLiteral("first")));
+    QApplication::processEvents();
+    EXPECT_FALSE(form.isVisible()) << "the form came up after its opening had ended";
+    EXPECT_EQ(events_, way.heard);
+    // Nothing of the ended opening is left to be told later.
+    form.OnInitForm = nullptr;
+    form.close();
+    EXPECT_EQ(events_, way.heard);
+  }
+}
+
+// The edit goes while its form is open, alone or after the form went: nothing reaches the gone
+// edit, and a form the edit did not own still closes as the user closes it.
+TEST_F(EditOpenings, AnEditFreedWhileItsFormIsOpen) {
+  RegisterDropDownFormClassX(QStringLiteral("EditOpeningsOwnForm"),
+                             DropDownFormClassX{[](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(180, 100);
+                                                  return form;
+                                                },
+                                                nullptr});
+  int closes = 0;
+  const auto open = [&] {
+    edit_->OnCloseDropDownForm = [&](TCustomDBEditX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) { ++closes; };
+    ASSERT_TRUE(ShowActive(edit_));
+    Press();
+    ASSERT_TRUE(edit_->ButtonControl(1)->AlwaysDown());
+  };
+  {
+    SCOPED_TRACE("a form made for the opening");
+    button_->DropDownFormParams().SetDropDownForm(nullptr);
+    button_->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("EditOpeningsOwnForm"));
+    open();
+    QPointer<QWidget> made = edit_->findChild<TCustomDropDownFormX*>();
+    ASSERT_TRUE(made && made->isVisible());
+    delete edit_;
+    QApplication::processEvents();
+    EXPECT_FALSE(made);
+  }
+  const auto newEdit = [&] {
+    edit_ = new TCustomDBEditX(&window_);
+    edit_->setGeometry(10, 10, 200, 24);
+    edit_->SetDataSource(&source_);
+    edit_->SetDataField(QStringLiteral("Name"));
+    button_ = edit_->EditButtons().Add();
+    button_->DropDownFormParams().PassParams = pspFieldValueX;
+    button_->DropDownFormParams().SetDropDownForm(form_);
+  };
+  {
+    SCOPED_TRACE("the form the button names, the edit going first");
+    newEdit();
+    open();
+    ASSERT_TRUE(form_->isVisible());
+    delete edit_;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+    QTest::keyClick(form_, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form_->isVisible(); }));
+    QApplication::processEvents();
+  }
+  {
+    SCOPED_TRACE("the form going, then the edit before the form's going is told");
+    newEdit();
+    open();
+    ASSERT_TRUE(form_->isVisible());
+    delete form_;
+    form_ = nullptr;
+    delete edit_;
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(closes, 0);
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items")), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+// A cell's drop-down form whose opening goes wrong: its filling fails, the form goes while it is
+// open, or the grid goes while the form is open.
+#include "paint_fixture.h"
+
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+class CellFormOpenings : public ::testing::Test {
+ protected:
+  CellFormOpenings() {
+    previous_ = SetErrorReporter([this](const QString& message) { errors_ << message; });
+  }
+  ~CellFormOpenings() override { SetErrorReporter(previous_); }
+
+  // Opens the editor on the Name cell and presses its button.
+  static TEditButtonControlX* Press(EditingAxisGrid& g) {
+    TDBAxisGridInplaceEdit* editor = g.Edit(g.Column("Name"));
+    if (!editor || editor->ButtonControlCount() < 1) return nullptr;
+    TEditButtonControlX* button = editor->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    return button;
+  }
+
+  QStringList errors_;
+  ErrorReporter previous_;
+};
+
+// The form's filling fails: the failure is told once, no form stays up, the button comes up and
+// the next press opens the form.
+TEST_F(CellFormOpenings, AnOpeningWhoseStartFailsLeavesTheButtonFree) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+  TAxisBarX* name = g.Column("Name");
+  TCustomDropDownFormX form;
+  form.resize(160, 90);
+  bool fail = true;
+  form.OnInitForm = [&fail](TCustomDropDownFormX*, TDynVarsX*) {
+    if (fail) throw GridLibraryError(QStringLiteral("cannot fill the form"));
+  };
+  int closes = 0;
+  name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+    ++closes;
+  };
+  name->DropDownFormParams().SetDropDownForm(&form);
+  TEditButtonControlX* button = Press(g);
+  ASSERT_TRUE(button);
+  QApplication::processEvents();
+  EXPECT_EQ(errors_, QStringList{QStringLiteral("cannot fill the form")});
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(button->AlwaysDown());
+  fail = false;
+  ASSERT_TRUE(ShowActive(g.grid.AxisEditor()->Body()));
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); })) << "the next press opens the form";
+  form.SetModalResult(mrCancelX);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_FALSE(button->AlwaysDown());
+  EXPECT_EQ(closes, 2);
+}
+
+// The form goes while it is open: the button comes up and the cell keeps its value.
+TEST_F(CellFormOpenings, TheFormFreedWhileOpenReleasesTheButton) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+  TAxisBarX* name = g.Column("Name");
+  auto* form = new TCustomDropDownFormX;
+  form->resize(160, 90);
+  name->DropDownFormParams().SetDropDownForm(form);
+  TEditButtonControlX* button = Press(g);
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }));
+  ASSERT_TRUE(button->AlwaysDown());
+  const QString before = g.grid.AxisEditor()->Text();
+  delete form;
+  QApplication::processEvents();
+  EXPECT_FALSE(button->AlwaysDown());
+  EXPECT_EQ(g.grid.AxisEditor()->Text(), before);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  // The next press, with no form left, opens nothing and leaves the button up.
+  QApplication::processEvents();
+  ASSERT_TRUE(ShowActive(g.grid.AxisEditor()->Body()));
+  QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+  QApplication::processEvents();
+  EXPECT_FALSE(button->AlwaysDown());
+}
+
+// The grid goes while a form is open: a form made for the opening goes with it, a form the grid
+// does not own closes as the user closes it, and nothing reaches the gone grid.
+TEST_F(CellFormOpenings, TheGridFreedWhileItsFormIsOpen) {
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsOwnForm"),
+                             DropDownFormClassX{[](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  return form;
+                                                },
+                                                nullptr});
+  {
+    SCOPED_TRACE("a form made for the opening");
+    auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+    g->Column("Name")->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("CellFormOpeningsOwnForm"));
+    ASSERT_TRUE(Press(*g));
+    QPointer<TCustomDropDownFormX> made;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      made = g->grid.AxisEditor()->findChild<TCustomDropDownFormX*>();
+      return made && made->isVisible();
+    }));
+    g.reset();
+    QApplication::processEvents();
+    EXPECT_FALSE(made);
+  }
+  {
+    SCOPED_TRACE("a form of its own");
+    TCustomDropDownFormX form;
+    form.resize(160, 90);
+    auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+    g->Column("Name")->DropDownFormParams().SetDropDownForm(&form);
+    ASSERT_TRUE(Press(*g));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }));
+    g.reset();
+    QApplication::processEvents();
+    if (form.isVisible()) {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+      QTest::keyClick(&form, Qt::Key_Escape);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
+    QApplication::processEvents();
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
