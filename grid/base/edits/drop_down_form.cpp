@@ -221,8 +221,11 @@ void TCustomDropDownFormX::RunModeless(const QRect& control, TDropDownAlign alig
     DoInitForm(dynParams);
   } catch (...) {
     if (self && closeCallback_) {
+      // A form made for this opening alone goes with it, as on any close.
+      const bool freeOnClose = sysParams_ && sysParams_->FreeFormOnClose;
       hide();
       HandOverOpening(false);
+      if (self && freeOnClose) deleteLater();
     }
     throw;
   }

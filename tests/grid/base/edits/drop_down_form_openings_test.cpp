@@ -381,4 +381,29 @@ TEST_F(EditOpenings, AnEditFreedWhileItsFormIsOpen) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// A form made for one opening whose filling fails goes with that opening: presses that fail do
+// not pile up hidden forms under the edit.
+TEST_F(EditOpenings, AFormMadeForAFailedOpeningGoes) {
+  RegisterDropDownFormClassX(QStringLiteral("EditOpeningsFailingForm"),
+                             DropDownFormClassX{[](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX*) {
+                                                    throw GridLibraryError(QStringLiteral("cannot fill the form"));
+                                                  };
+                                                  return form;
+                                                },
+                                                nullptr});
+  button_->DropDownFormParams().SetDropDownForm(nullptr);
+  button_->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("EditOpeningsFailingForm"));
+  ASSERT_TRUE(ShowActive(edit_));
+  for (int press = 1; press <= 2; ++press) {
+    Press();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return edit_->findChildren<TCustomDropDownFormX*>().isEmpty(); }))
+        << "press " << press;
+    EXPECT_FALSE(edit_->ButtonControl(1)->AlwaysDown());
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(errors_, QStringList(2, QStringLiteral("cannot fill the form")));
+}
+
 }  // namespace
