@@ -407,3 +407,43 @@ TEST_F(EditOpenings, AFormMadeForAFailedOpeningGoes) {
 }
 
 }  // namespace
+
+namespace {
+
+// Right to left the form opens where its alignment says, against the edit's own edges, and its
+// grips and close button keep their corners: the form is no mirror of itself.
+TEST_F(EditOpenings, RightToLeftTheFormKeepsItsPlaceAndCorners) {
+  form_->resize(160, 120);
+  for (const bool rtl : {false, true}) {
+    for (const TDropDownAlign align : {daLeft, daRight}) {
+      SCOPED_TRACE(std::string(rtl ? "right to left, " : "left to right, ") + (align == daLeft ? "left" : "right"));
+      window_.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+      button_->DropDownFormParams().Align = align;
+      ASSERT_TRUE(ShowActive(edit_));
+      Press();
+      ASSERT_TRUE(form_->isVisible());
+      const QRect control(edit_->mapToGlobal(QPoint(0, 0)), edit_->size());
+      const QRect form = form_->frameGeometry();
+      EXPECT_EQ(form.top(), control.top() + control.height() + 1);
+      if (align == daLeft) EXPECT_EQ(form.left(), control.left());
+      else EXPECT_EQ(form.right(), control.right());
+      ASSERT_TRUE(form_->PlacedBelow());
+      // Below its edit: the right grip in the bottom right corner, the close button at the
+      // bottom left beside the left grip.
+      const QRect grip = form_->RightGrip()->geometry();
+      EXPECT_GT(grip.center().x(), form_->width() / 2);
+      EXPECT_GT(grip.center().y(), form_->height() / 2);
+      const QRect left = form_->LeftGrip()->geometry();
+      EXPECT_LT(left.center().x(), form_->width() / 2);
+      const QRect close = form_->CloseButton()->geometry();
+      EXPECT_LT(close.center().x(), form_->width() / 2);
+      EXPECT_GT(close.center().y(), form_->height() / 2);
+      EXPECT_FALSE(close.intersects(left));
+      form_->SetModalResult(mrCancelX);
+      EXPECT_FALSE(form_->isVisible());
+      QApplication::processEvents();
+    }
+  }
+}
+
+}  // namespace
