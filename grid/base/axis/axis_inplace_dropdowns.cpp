@@ -76,6 +76,8 @@ TPopupMonthCalendarX* TDBAxisGridInplaceEdit::GetCalendar() {
     calendar_ = new TPopupMonthCalendarX(this);
     calendar_->hide();
     calendar_->installEventFilter(this);
+    // The keys of its parts pass here too, for the window's mnemonics.
+    for (QWidget* part : calendar_->findChildren<QWidget*>()) part->installEventFilter(this);
   }
   return calendar_;
 }
@@ -87,6 +89,7 @@ TPopupCalculatorX* TDBAxisGridInplaceEdit::GetCalculator() {
     calculator_->SetOwnerCombo(this);
     calculator_->hide();
     calculator_->installEventFilter(this);
+    for (QWidget* part : calculator_->findChildren<QWidget*>()) part->installEventFilter(this);
   }
   return calculator_;
 }
@@ -245,8 +248,15 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
   // keeps it, or the activation going back would be taken for leaving the cell, which writes
   // the refused choice again.
   QPointer<TDBAxisGridInplaceEdit> self(this);
-  const auto refocus = qScopeGuard([self] {
+  const bool popupList = list && list->windowType() == Qt::Popup;
+  const auto refocus = qScopeGuard([self, popupList] {
     if (!self || !self->axisGrid_ || !self->axisGrid_->isVisible() || self->axisGrid_->Destroying()) return;
+    // A list that is no popup leaves the keyboard to the window: the focus gone on to another
+    // control of the window (a click there, its mnemonic) closed it, and stays there.
+    const QWidget* focus = QApplication::focusWidget();
+    if (!popupList && focus && focus->window() == self->axisGrid_->window() && focus != self->axisGrid_ &&
+        !self->axisGrid_->isAncestorOf(focus))
+      return;
     // Run while a refusal may be on its way out: nothing the focus change raises may leave here.
     GuardedCall([&] {
       // The editor keeps the keyboard while it shows; otherwise the grid takes it.

@@ -9,7 +9,6 @@
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/base/edits/committed_text.h"
 #include "grid/base/edits/calculator.h"
-#include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/standard_menu.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
@@ -22,6 +21,7 @@
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/special_row.h"
 #include "grid/base/tools/value_helpers.h"
+#include "grid/base/tools/window_mnemonic.h"
 
 #include "data/data_source.h"
 #include "data/dataset.h"
@@ -242,22 +242,25 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       else if (TMRUListX* mru = MRUList(); watched == mruListBox_ && mru && mru->DroppedDown) CloseMRUList(false);
     });
   }
-  // The calculator closes itself when hidden; its keys are routed like the lists'.
-  const bool keysPopup = popup || (watched && watched == calculator_);
-  if (keysPopup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
+  if (event->type() == QEvent::KeyPress && watched->isWidgetType() && Body() &&
+      IsOwnPopupWindow(static_cast<QWidget*>(watched)->window())) {
+    // The window's mnemonic, kept from the window's shortcuts by the drop-down holding the
+    // keyboard: the drop-down closes untaken, as a click on the mnemonic's control closes it,
+    // and the key goes to the window again.
     auto* press = static_cast<QKeyEvent*>(event);
-    if (TCustomDBEditX::IsWindowMnemonic(press->key(), press->modifiers())) {
-      // The popup keeps Alt+letter from the window's shortcuts (the key would work the popup or
-      // type into the cell): closed untaken, as a click on the mnemonic's control would close
-      // it, the key goes to the window again.
-      GuardedCall([&] {
+    if (IsWindowMnemonicX(press->key(), press->modifiers())) {
+      GuardedCall([this] {
         if (listVisible_) CloseUp(false);
         if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown) CloseMRUList(false);
       });
       QKeyEvent again(QEvent::KeyPress, press->key(), press->modifiers());
-      QCoreApplication::sendEvent(Body(), &again);
+      if (Body()) QCoreApplication::sendEvent(Body(), &again);
       return true;
     }
+  }
+  // The calculator closes itself when hidden; its keys are routed like the lists'.
+  const bool keysPopup = popup || (watched && watched == calculator_);
+  if (keysPopup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     // A popup holds the keyboard while it shows; its keys are the editor's to route.
     bool used = false;
     GuardedCall([&] { used = RouteKey(static_cast<QKeyEvent*>(event)); });

@@ -10,6 +10,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/window_mnemonic.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
 
@@ -1081,27 +1082,7 @@ QString TCustomDBEditX::TypedText(QChar key) const {
   return QString(key);
 }
 
-bool TCustomDBEditX::IsWindowMnemonic(int key, Qt::KeyboardModifiers shift) {
-  // Ctrl with Alt is AltGr typing a character on some desktops.
-  if (!(shift & Qt::AltModifier) || (shift & Qt::ControlModifier)) return false;
-  switch (key) {
-    case 0:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta: return false;
-    default: return true;
-  }
-}
+bool TCustomDBEditX::IsWindowMnemonic(int key, Qt::KeyboardModifiers shift) { return IsWindowMnemonicX(key, shift); }
 
 void TCustomDBEditX::ResendMnemonic(int& key, Qt::KeyboardModifiers shift) {
   const int mnemonic = key;

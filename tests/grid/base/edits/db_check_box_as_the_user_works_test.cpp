@@ -507,3 +507,60 @@ TEST_F(CheckBoxAtWork, AClickOnAnUnfocusedBoxTheRecordRefusesShowsTheStoredState
 }
 
 }  // namespace
+
+namespace {
+
+// A press, or a double click, on a second box while the first refuses its changed state, whatever
+// the second box's focus policy: each press tries the focus once and the refusal is told for it
+// once, the first box keeps the focus and the second one is not toggled.
+TEST_F(CheckBoxAtWork, PressesOnABoxOfAnyFocusPolicyOutOfARefusingBoxTellTheRefusalOncePerPress) {
+  auto* second = new TDBCheckBoxX(&dialog_);
+  second->setText(QStringLiteral("&Second"));
+  second->setGeometry(10, 90, 160, 20);
+  second->show();
+  box_->OnUpdateData = [](TCustomDBCheckBoxX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+  for (const Qt::FocusPolicy policy : {Qt::StrongFocus, Qt::ClickFocus, Qt::TabFocus}) {
+    for (const bool twice : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "policy " << int(policy) << (twice ? ", double click" : ", click"));
+      second->setFocusPolicy(policy);
+      box_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return box_->hasFocus(); }));
+      if (box_->State() != Qt::Checked) QTest::keyClick(box_, Qt::Key_Space);
+      ASSERT_EQ(box_->State(), Qt::Checked);
+      errors_.clear();
+      // A double click comes as a click, then a second press as a double click.
+      QTest::mouseClick(second, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+      if (twice) QTest::mouseDClick(second, Qt::LeftButton, Qt::NoModifier, OnTheBox());
+      QApplication::processEvents();
+      EXPECT_EQ(errors_.size(), twice ? 2 : 1) << errors_.join(u'\n').toStdString();
+      EXPECT_TRUE(box_->hasFocus());
+      EXPECT_EQ(second->State(), Qt::Unchecked);
+    }
+  }
+  box_->OnUpdateData = nullptr;
+}
+
+// An unbound box clicked without the focus writes its state into its own value at once; refused
+// there, it shows its own value again.
+TEST_F(CheckBoxAtWork, AnUnboundBoxClickedWithoutTheFocusKeepsWhatItsValueHolds) {
+  ASSERT_TRUE(box_->IsUnbound());
+  ASSERT_EQ(box_->State(), Qt::Unchecked);
+  for (const bool refused : {true, false}) {
+    SCOPED_TRACE(refused ? "refused" : "taken");
+    if (refused)
+      box_->OnUpdateData = [](TCustomDBCheckBoxX*, bool&) { throw GridLibraryError(QStringLiteral("refused")); };
+    else box_->OnUpdateData = nullptr;
+    errors_.clear();
+    other_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+    box_->click();
+    QApplication::processEvents();
+    EXPECT_EQ(errors_.size(), refused ? 1 : 0) << errors_.join(u'\n').toStdString();
+    EXPECT_EQ(box_->State(), refused ? Qt::Unchecked : Qt::Checked);
+    // A reload shows what the value holds.
+    box_->SetValueChecked(box_->ValueChecked());
+    EXPECT_EQ(box_->State(), refused ? Qt::Unchecked : Qt::Checked);
+  }
+}
+
+}  // namespace

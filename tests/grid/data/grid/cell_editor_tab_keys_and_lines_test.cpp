@@ -18,6 +18,7 @@
 #include "grid/base/tools/dyn_vars.h"
 
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QVBoxLayout>
@@ -370,6 +371,75 @@ TEST(CellEditorLeaving, TabFromEveryOpenDropDownReachesTheControlBesideTheGrid) 
       t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
     }
   }
+}
+
+// The window's mnemonic typed while a cell's drop-down is open (the drop-down holds the keyboard)
+// reaches the window as with the drop-down closed: the labelled control takes the focus, the
+// drop-down closes untaken, and the field holds the cell's text as leaving by Tab does.
+TEST(CellEditorLeaving, AWindowsMnemonicFromEveryOpenDropDownReachesTheWindow) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    AddMade(t);
+    SqliteQueryDataSet kinds{t.d.db.Main()};
+    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    c.arrange(t, kinds);
+    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+    label->setBuddy(t.after);
+    t.window.layout()->addWidget(label);
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    c.open(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+    const QString made = t.d.F("Made")->AsString();
+    QTest::keyClick(t.window.windowHandle(), Qt::Key_N, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.after; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_FALSE(AnyPopupShown(t));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.d.F(c.column)->AsString(), c.stored.isNull() ? made : c.stored);
+    t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+  }
+}
+
+// The lookup list is no popup: a click on the control beside the grid while it is open reaches
+// that control, which keeps the focus; the list closes untaken and the field holds the cell's
+// text, as leaving by Tab leaves it.
+TEST(CellEditorLeaving, AClickOnTheControlBesideTheGridOverAnOpenLookupListKeepsItsFocus) {
+  const OpenDropDown lookup = EveryDropDown()[3];
+  ASSERT_EQ(std::string(lookup.what), "lookup list");
+  Bench t;
+  AddMade(t);
+  SqliteQueryDataSet kinds{t.d.db.Main()};
+  t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+  t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+  kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+  kinds.Open();
+  lookup.arrange(t, kinds);
+  t.Show(kNoTabs);
+  t.grid->SetSelectedIndex(t.Col(lookup.column)->Index());
+  t.Key(Qt::Key_F2);
+  ASSERT_TRUE(t.EditorShown());
+  lookup.open(t);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+  QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+  QApplication::processEvents();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.after; }))
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+  EXPECT_FALSE(AnyPopupShown(t));
+  EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+  EXPECT_EQ(t.d.F(lookup.column)->AsString(), lookup.stored);
+  // Typing now goes to the control.
+  t.Type(QStringLiteral("q"));
+  EXPECT_EQ(t.after->text(), QStringLiteral("q"));
+  t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
 }
 
 // Tab from an open drop-down where the grid has no control beside it, or walks its cells on
