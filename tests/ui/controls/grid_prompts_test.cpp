@@ -135,3 +135,44 @@ TEST(GridPromptsTest, TheImportErrorBoxGoesThroughThePromptService) {
 
 }  // namespace
 }  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// Errors raised while a box is up (the program running on behind it) wait for it, each for the
+// one before: three errors come as three boxes, one at a time, in the order they came.
+TEST(GridPromptsTest, ErrorsRaisedWhileABoxIsUpFollowItOneAtATime) {
+  InstallGridPrompts();
+  ScriptedPrompts prompts;
+  QLineEdit field;
+  field.show();
+  QTest::keyClick(&field, Qt::Key_A);
+  const auto raise = [](const QString& message) {
+    grid::GuardedCall([&] { throw grid::GridLibraryError(message); });
+  };
+  const QString texts[] = {QStringLiteral("第一 refused"), QStringLiteral("第二 refused"),
+                           QStringLiteral("第三 refused")};
+  QList<int> shownWhileUp;
+  prompts.ExpectMessageWhileShown(ProductTitle(), PromptIcon::Error, texts[0] + u'.', PromptAnswer::Ok, [&] {
+    raise(texts[1]);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    shownWhileUp << int(prompts.Shown().size());
+  });
+  prompts.ExpectMessageWhileShown(ProductTitle(), PromptIcon::Error, texts[1] + u'.', PromptAnswer::Ok, [&] {
+    raise(texts[2]);
+    // The same error again while it waits is told once.
+    raise(texts[2]);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    shownWhileUp << int(prompts.Shown().size());
+  });
+  prompts.ExpectMessage(ProductTitle(), PromptIcon::Error, texts[2] + u'.', PromptAnswer::Ok);
+  raise(texts[0]);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Pending() == 0; }));
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_EQ(shownWhileUp, (QList<int>{1, 2}));
+  ASSERT_EQ(prompts.Shown().size(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(prompts.Shown().at(i).endsWith(texts[i] + u'.')) << i;
+}
+
+}  // namespace
+}  // namespace velmora::ui
