@@ -518,3 +518,47 @@ TEST_F(CellEditingWays, TextTypedBeforeACellHookLockedTheCellIsNotWritten) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The cell of an unbound column opened by its cell hook, the text typed, then the grid left for
+// the control beside it by a click: the handler gets the text while the hook keeps the cell open,
+// and nothing once the hook has locked it; no error either way.
+TEST_F(CellEditingWays, LeavingTheGridHandsAnUnboundCellsTextOnlyWhileItsHookKeepsItOpen) {
+  TColumnX* unbound = grid->DBColumns().AddColumn();
+  bool open = true;
+  QStringList handed;
+  unbound->OnGetCellParams = [&open](TColumnX*, bool editMode, TAxisColCellParamsX& params) {
+    if (editMode) params.ReadOnly = !open;
+  };
+  unbound->OnUpdateData = [&handed](TAxisBarX*, QString& text, Variant&, bool&, bool& handled) {
+    handed << text;
+    handled = true;
+  };
+  for (const bool lockedAfterTyping : {false, true}) {
+    SCOPED_TRACE(lockedAfterTyping ? "locked after typing" : "kept open");
+    open = true;
+    handed.clear();
+    errors.clear();
+    d.items.First();
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return grid->hasFocus(); }));
+    grid->SetSelectedIndex(unbound->Index());
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Editor()->LineBody()->selectAll();
+    Commit(QStringLiteral("备注"));
+    ASSERT_EQ(Editor()->Text(), QStringLiteral("备注"));
+    if (lockedAfterTyping) open = false;
+    QTest::mouseClick(other, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return other->hasFocus(); }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(handed, lockedAfterTyping ? QStringList() : QStringList{QStringLiteral("备注")});
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
