@@ -409,6 +409,42 @@ TEST(CellEditorLeaving, AWindowsMnemonicFromEveryOpenDropDownReachesTheWindow) {
   }
 }
 
+// A character typed with AltGr (Ctrl+Alt on some desktops) is no mnemonic: the drop-down stays
+// open and the focus in the cell, though the window has a mnemonic of that letter.
+TEST(CellEditorLeaving, AltGrTypingOverAnOpenDropDownIsNoMnemonic) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    AddMade(t);
+    SqliteQueryDataSet kinds{t.d.db.Main()};
+    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    c.arrange(t, kinds);
+    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+    label->setBuddy(t.after);
+    t.window.layout()->addWidget(label);
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    c.open(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+    QTest::keyClick(t.window.windowHandle(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+    QApplication::processEvents();
+    // The recent values follow the typed text, which none of them starts now.
+    if (std::string(c.what) != "recent values") {
+      EXPECT_TRUE(DropDownOpen(t));
+    }
+    EXPECT_TRUE(t.Editor()->EditHasFocus());
+    EXPECT_FALSE(t.after->hasFocus());
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    t.Key(Qt::Key_Escape);
+    t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+  }
+}
+
 // The lookup list is no popup: a click on the control beside the grid while it is open reaches
 // that control, which keeps the focus; the list closes untaken and the field holds the cell's
 // text, as leaving by Tab leaves it.
