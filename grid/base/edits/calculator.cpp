@@ -210,8 +210,11 @@ void TCalculatorX::CalcKey(QChar key) {
   if (status_ == 2 && key != u'C' && key.unicode() != 27) return;
   if (key == number_text::kDecimalSeparator || key == u'.' || key == u',') {
     StartEntry();
-    if (!display_->text().contains(number_text::kDecimalSeparator))
-      display_->setText(display_->text() + number_text::kDecimalSeparator);
+    // A display with an exponent (pasted, or grown past 15 digits during the entry) takes no
+    // separator, as it takes no digit: "1E20." is no number.
+    const QString text = display_->text();
+    if (!text.contains(number_text::kDecimalSeparator) && !text.contains(u'E'))
+      display_->setText(text + number_text::kDecimalSeparator);
     return;
   }
   if (IsOperatorKey(key)) {
@@ -292,7 +295,8 @@ void TCalculatorX::SpeedButtonClick(int tag) {
 }
 
 QChar TCalculatorX::KeyOf(const QKeyEvent* event) {
-  const bool ctrl = event->modifiers() & Qt::ControlModifier;
+  // Ctrl with Alt is AltGr typing a character on some desktops: that character is the key.
+  const bool ctrl = (event->modifiers() & Qt::ControlModifier) && !(event->modifiers() & Qt::AltModifier);
   switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: return QChar(13);
@@ -352,7 +356,13 @@ void TPopupCalculatorX::SetValue(const Variant& value) {
 }
 
 bool TPopupCalculatorX::TakesOwnersKey(const QKeyEvent* event) {
-  if (event->modifiers() & Qt::AltModifier) return false;
+  if (event->modifiers() & Qt::AltModifier) {
+    // Alt alone is the window's (mnemonics, Alt+arrows); Ctrl with Alt is AltGr typing a
+    // character on some desktops, which must not reach the text behind the calculator.
+    if (!(event->modifiers() & Qt::ControlModifier)) return false;
+    const QString text = event->text();
+    return !text.isEmpty() && text.at(0).isPrint();
+  }
   const int key = event->key();
   if (key >= Qt::Key_Space && key <= Qt::Key_AsciiTilde) return true;
   switch (key) {

@@ -160,6 +160,92 @@ TEST(CellCalculatorInAWindow, AltUpTakesTheShownNumberAndTabLeavesWithoutIt) {
   }
 }
 
+// The calculator's own keys typed into the window while it is open in the cell: they work the
+// calculator and never the cell's text behind it; Enter computes, then accepts; Esc discards.
+TEST(CellCalculatorInAWindow, ItsKeysTypedIntoTheWindowWorkTheCalculator) {
+  const struct {
+    const char* typed;  // "\b" Backspace, "\x7f" Delete
+    const char* display;
+    const char* caption;
+  } cases[] = {
+      {"*12\b", "1", "="},
+      {"*12\x7f", "0", "Ok"},  // Delete clears
+      {"\b\b\b\b\b", "0", "Ok"},
+      {"7/0=5", "Error", "Ok"},
+      {"7/0=5\x7f" "3", "3", "Ok"},
+      {"-1.5.5", "1.55", "="},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    GridInAWindow w;
+    ASSERT_TRUE(ShowActive(&w.window));
+    TPopupCalculatorX* calculator = w.OpenCalculator();
+    ASSERT_TRUE(calculator);
+    const QString text = w.grid.AxisEditor()->Text();
+    for (const char ch : std::string(c.typed)) {
+      if (ch == '\b') w.WindowKey(Qt::Key_Backspace);
+      else if (ch == '\x7f') w.WindowKey(Qt::Key_Delete);
+      else w.WindowType(QString(QChar(ch)));
+    }
+    EXPECT_EQ(calculator->DisplayText(), QString::fromUtf8(c.display));
+    EXPECT_EQ(calculator->EqualCaption(), QString::fromUtf8(c.caption));
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(w.grid.AxisEditor()->Text(), text);
+    w.WindowKey(Qt::Key_Escape);
+    EXPECT_FALSE(calculator->isVisible());
+    EXPECT_EQ(w.grid.AxisEditor()->Text(), text);
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
+  }
+  GridInAWindow w;
+  ASSERT_TRUE(ShowActive(&w.window));
+  TPopupCalculatorX* calculator = w.OpenCalculator();
+  ASSERT_TRUE(calculator);
+  w.WindowType(QStringLiteral("2+3"));
+  w.WindowKey(Qt::Key_Return);
+  EXPECT_EQ(calculator->DisplayText(), QStringLiteral("5"));
+  EXPECT_TRUE(calculator->isVisible());
+  w.WindowKey(Qt::Key_Enter, Qt::KeypadModifier);
+  EXPECT_FALSE(calculator->isVisible());
+  EXPECT_EQ(w.grid.AxisEditor()->Text(), QStringLiteral("5"));
+}
+
+// A character typed with AltGr, which some desktops report as Ctrl+Alt, is typed, not a mnemonic
+// of the window: into the cell while its pick list is open, into the calculator while it is.
+TEST(CellCalculatorInAWindow, AnAltGrCharacterIsTyped) {
+  const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+  {
+    GridInAWindow w;
+    ASSERT_TRUE(ShowActive(&w.window));
+    TAxisBarX* state = w.Column("State");
+    state->PickList() = QStringList{"Y", "N", "X"};
+    TDBAxisGridInplaceEdit* editor = w.Edit(state);
+    ASSERT_TRUE(editor);
+    w.WindowKey(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->PickListBox() && editor->PickListBox()->isVisible());
+    QTest::sendKeyEvent(QTest::Click, w.window.windowHandle(), Qt::Key_At, QStringLiteral("@"), altGr);
+    QApplication::processEvents();
+    EXPECT_TRUE(editor->Text().contains(u'@')) << editor->Text().toStdString();
+    EXPECT_EQ(w.saves, 0);
+  }
+  {
+    GridInAWindow w;
+    ASSERT_TRUE(ShowActive(&w.window));
+    TPopupCalculatorX* calculator = w.OpenCalculator();
+    ASSERT_TRUE(calculator);
+    const QString text = w.grid.AxisEditor()->Text();
+    w.WindowType(QStringLiteral("6"));
+    // '*' and '-' where a layout puts them on AltGr.
+    QTest::sendKeyEvent(QTest::Click, w.window.windowHandle(), Qt::Key_Asterisk, QStringLiteral("*"), altGr);
+    w.WindowType(QStringLiteral("7"));
+    QTest::sendKeyEvent(QTest::Click, w.window.windowHandle(), Qt::Key_Minus, QStringLiteral("-"), altGr);
+    QApplication::processEvents();
+    EXPECT_EQ(calculator->DisplayText(), QStringLiteral("42"));
+    EXPECT_TRUE(calculator->isVisible());
+    EXPECT_EQ(w.grid.AxisEditor()->Text(), text);
+    w.WindowKey(Qt::Key_Escape);
+  }
+}
+
 TEST(CellCalculatorInAWindow, AResultPastADoubleIsNotWrittenIntoTheCell) {
   GridInAWindow w;
   ASSERT_TRUE(ShowActive(&w.window));

@@ -47,6 +47,31 @@ TEST(CalculatorLimits, AResultPastADoubleStaysTheNumberShown) {
   EXPECT_EQ(calculator.DisplayText(), QStringLiteral("2E400"));
 }
 
+// During an entry the display can come to hold an exponent (pasted, or turned by the wheel past
+// fifteen digits); a separator typed then takes no place in it, as a digit takes none, and the
+// number goes on as shown instead of reading as 0.
+TEST(CalculatorLimits, ASeparatorOnAnExponentKeepsTheNumberShown) {
+  {
+    TCalculatorX calculator;
+    calculator.show();
+    QTest::keyClicks(&calculator, QStringLiteral("2+5"));
+    PasteInto(&calculator, QStringLiteral("1E20"));
+    QTest::keyClicks(&calculator, QStringLiteral(".,"));
+    EXPECT_EQ(calculator.DisplayText(), QStringLiteral("1E20"));
+    QTest::keyClicks(&calculator, QStringLiteral("="));
+    EXPECT_EQ(calculator.DisplayText(), QStringLiteral("1E20"));
+  }
+  {
+    TCalculatorX calculator;
+    calculator.show();
+    QTest::keyClicks(&calculator, QStringLiteral("999999999999999"));
+    TurnWheel(&calculator, 1);
+    ASSERT_EQ(calculator.DisplayText(), QStringLiteral("1E15"));
+    QTest::keyClicks(&calculator, QStringLiteral(".-1="));
+    EXPECT_EQ(calculator.DisplayText(), QStringLiteral("999999999999999"));
+  }
+}
+
 // Multiplying on past what the arithmetic holds is an error, which only clearing ends.
 TEST(CalculatorLimits, AResultPastTheArithmeticIsAnError) {
   QStringList errors;
@@ -207,6 +232,25 @@ TEST_F(CalculatorPopupWindow, KeysClicksAndTheWheelWorkOneCalculator) {
     EXPECT_EQ(edit_->Value(), Variant(12.0));
     EXPECT_TRUE(edit_->Body()->hasFocus());
   }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A character typed with AltGr, which some desktops report as Ctrl+Alt, is the calculator's
+// while it is open, and never reaches the edit's text behind it.
+TEST_F(CalculatorPopupWindow, AnAltGrCharacterWorksTheCalculator) {
+  const Qt::KeyboardModifiers altGr = Qt::ControlModifier | Qt::AltModifier;
+  Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  Type(QStringLiteral("6"));
+  QTest::sendKeyEvent(QTest::Click, window_.windowHandle(), Qt::Key_Asterisk, QStringLiteral("*"), altGr);
+  Type(QStringLiteral("7"));
+  QTest::sendKeyEvent(QTest::Click, window_.windowHandle(), Qt::Key_Minus, QStringLiteral("-"), altGr);
+  QApplication::processEvents();
+  EXPECT_EQ(edit_->GetCalculator()->DisplayText(), QStringLiteral("42"));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("8"));
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(edit_->Value(), Variant(8.0));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
