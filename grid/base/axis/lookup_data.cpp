@@ -8,6 +8,7 @@
 
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/first_error.h"
 
 #include <algorithm>
 
@@ -41,9 +42,26 @@ QString ViewSignature(const DataSet& list) {
 
 // ---- cache -----------------------------------------------------------------------------------------
 
+// A merge that takes from the right only when its key is less: a key that cannot be compared
+// with another keeps its place among them instead of stopping the sort, and an order that is
+// not consistent (such keys in it) cannot lead the merge out of its runs.
 void TLookupListX::Sort() {
-  std::stable_sort(pairs_.begin(), pairs_.end(),
-                   [](const auto& a, const auto& b) { return CompareKeys(a.first, b.first) == vrLessThan; });
+  const size_t n = pairs_.size();
+  const auto less = [](const auto& a, const auto& b) { return VarCompareX(a.first, b.first) == vrLessThan; };
+  std::vector<std::pair<Variant, Variant>> merged(n);
+  for (size_t width = 1; width < n; width *= 2) {
+    for (size_t low = 0; low < n; low += 2 * width) {
+      const size_t mid = std::min(low + width, n);
+      const size_t high = std::min(low + 2 * width, n);
+      size_t i = low;
+      size_t j = mid;
+      size_t k = low;
+      while (i < mid && j < high) merged[k++] = std::move(less(pairs_[j], pairs_[i]) ? pairs_[j++] : pairs_[i++]);
+      while (i < mid) merged[k++] = std::move(pairs_[i++]);
+      while (j < high) merged[k++] = std::move(pairs_[j++]);
+    }
+    pairs_.swap(merged);
+  }
 }
 
 int TLookupListX::FindKeyValueIndex(const Variant& key, bool& found) const {
@@ -207,25 +225,33 @@ void TDBLookupDataX::UpdateDataFields() {
     bool& flag;
     ~Done() { flag = false; }
   } done{updating_};
-  keyFields_.clear();
-  CheckCircular();
-  Field* field = ColumnField();
-  if (field && field->Kind() == fkLookup) {
-    dataLink_.SetDataSource(field->KeyFields().isEmpty() ? nullptr : GridDataSource());
-    DataSet* ds = dataLink_.GetDataSet();
-    if (ds && ds->Active()) keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), field->KeyFields()));
-    SetLookupFieldBound(true);
-  } else {
-    dataLink_.SetDataSource(keyFieldNames_.isEmpty() ? nullptr : GridDataSource());
-    DataSet* ds = dataLink_.GetDataSet();
-    // A closed dataset has no fields to resolve.
-    if (ds && ds->Active()) keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), keyFieldNames_));
-    SetLookupFieldBound(false);
-  }
-  UpdateListFields();
+  // A field that cannot be resolved still leaves the lookup's state as the fields now stand
+  // (not usable), before the error goes to whoever changed the setting or the link.
+  FirstError error;
+  error.Run([&] {
+    keyFields_.clear();
+    CheckCircular();
+    Field* field = ColumnField();
+    if (field && field->Kind() == fkLookup) {
+      dataLink_.SetDataSource(field->KeyFields().isEmpty() ? nullptr : GridDataSource());
+      DataSet* ds = dataLink_.GetDataSet();
+      if (ds && ds->Active()) keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), field->KeyFields()));
+      SetLookupFieldBound(true);
+    } else {
+      dataLink_.SetDataSource(keyFieldNames_.isEmpty() ? nullptr : GridDataSource());
+      DataSet* ds = dataLink_.GetDataSet();
+      // A closed dataset has no fields to resolve.
+      if (ds && ds->Active()) keyFields_ = WeakRefs(GetFieldsArrayX(*ds, QString(), keyFieldNames_));
+      SetLookupFieldBound(false);
+    }
+    UpdateListFields();
+  });
   updating_ = false;
-  UpdateLookupDefined();
-  UpdateLookupActive();
+  error.Run([this] {
+    UpdateLookupDefined();
+    UpdateLookupActive();
+  });
+  error.RethrowIfAny();
 }
 
 void TDBLookupDataX::SetLookupFieldBound(bool bound) {
@@ -242,26 +268,33 @@ void TDBLookupDataX::SetLookupFieldBound(bool bound) {
 }
 
 void TDBLookupDataX::UpdateListFields() {
-  listReady_ = false;
-  lookupDisplayField_.reset();
-  lookupKeyFields_.clear();
-  // The unbound settings keep their dataset in the list source.
-  if (!lookupFieldBound_) SetListDataSet(lookupDataSet_.get());
-  listLink_.SetDataSource(&listDataSource_);
-  WatchListDataSet();
-  const QString keyNames = GetLookupKeyFieldNames();
-  if (listLink_.Active() && !keyNames.isEmpty()) {
-    CheckCircular();
-    DataSet& list = *listLink_.GetDataSet();
-    lookupKeyFields_ = WeakRefs(GetFieldsArrayX(list, QString(), keyNames));
-    const QString display = GetLookupDisplayFieldName();
-    lookupDisplayField_ = WeakRef<Field>(display.isEmpty() ? nullptr : list.FieldByName(display));
-    listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
-  }
+  // As for the key fields: a list field that cannot be resolved leaves the lookup not usable.
+  FirstError error;
+  error.Run([this] {
+    listReady_ = false;
+    lookupDisplayField_.reset();
+    lookupKeyFields_.clear();
+    // The unbound settings keep their dataset in the list source.
+    if (!lookupFieldBound_) SetListDataSet(lookupDataSet_.get());
+    listLink_.SetDataSource(&listDataSource_);
+    WatchListDataSet();
+    const QString keyNames = GetLookupKeyFieldNames();
+    if (listLink_.Active() && !keyNames.isEmpty()) {
+      CheckCircular();
+      DataSet& list = *listLink_.GetDataSet();
+      lookupKeyFields_ = WeakRefs(GetFieldsArrayX(list, QString(), keyNames));
+      const QString display = GetLookupDisplayFieldName();
+      lookupDisplayField_ = WeakRef<Field>(display.isEmpty() ? nullptr : list.FieldByName(display));
+      listReady_ = !lookupKeyFields_.empty() && lookupDisplayField_;
+    }
+  });
   if (!updating_) {
-    UpdateLookupDefined();
-    UpdateLookupActive();
+    error.Run([this] {
+      UpdateLookupDefined();
+      UpdateLookupActive();
+    });
   }
+  error.RethrowIfAny();
 }
 
 void TDBLookupDataX::RebindFreedFields() const {

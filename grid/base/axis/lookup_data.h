@@ -28,7 +28,7 @@ class TLookupListX {
  public:
   void Clear() { pairs_.clear(); }
   void Add(Variant key, Variant display) { pairs_.emplace_back(std::move(key), std::move(display)); }
-  // Stable, by VarCompareX; raises on keys that cannot be compared.
+  // Stable, by VarCompareX; keys that cannot be compared do not stop it.
   void Sort();
   // The first pair whose key equals the key, else where it would go.
   int FindKeyValueIndex(const Variant& key, bool& found) const;
