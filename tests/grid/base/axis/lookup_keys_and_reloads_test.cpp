@@ -196,5 +196,79 @@ TEST(LookupKeys, AReloadOfTheGridTableThatLosesAKeyColumnLeavesTheLookupInactive
   EXPECT_EQ(column->GetDisplayText(), QStringLiteral("Kitchen"));
 }
 
+// Three key fields, some of them Null: the cache and a lookup on the table find the same
+// records, a Null part matching a Null part only.
+TEST(LookupKeys, ThreeKeyFieldsWithNullParts) {
+  AxisDb d;
+  d.db.Exec(QStringLiteral("CREATE TABLE kinds (ID INTEGER PRIMARY KEY, Code INTEGER, Sub INTEGER, K VARCHAR(10), Title VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 10, NULL, 'Y', 'no sub'), (2, 10, 1, 'Y', 'one'), "
+                           "(3, 20, 1, NULL, 'no state'), (4, 10, 2, 'yes', '二™')"));
+  d.db.Exec(QStringLiteral("INSERT INTO items (ID, Name, CatID, Sub, State) VALUES (4, 'a', 10, NULL, 'Y'), "
+                           "(5, 'b', 20, 1, NULL), (6, 'c', 10, NULL, NULL)"));
+  SqliteQueryDataSet list(d.db.Main());
+  list.SetSql(QStringLiteral("SELECT ID, Code, Sub, K, Title FROM kinds ORDER BY ID DESC"));
+  list.Open();
+  d.items.SetSql(QStringLiteral("SELECT ID, CatID, Sub, State FROM items ORDER BY ID"));
+  TestGrid grid;
+  TAxisBarX* column = grid.Columns().Add();
+  column->SetFieldName(QStringLiteral("CatID"));
+  TDBLookupDataX& l = column->LookupParams();
+  l.SetKeyFieldNames(QStringLiteral("CatID;Sub;State"));
+  l.SetLookupDataSet(&list);
+  l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub;K"));
+  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  ASSERT_TRUE(l.GetLookupActive());
+  // Items: (20,1,Y) (10,1,0) (10,2,yes) (10,Null,Y) (20,1,Null) (10,Null,Null).
+  const QStringList expected{"", "", "二™", "no sub", "no state", ""};
+  EXPECT_EQ(TextsOf(d, column), expected);
+  l.SetLookupCache(false);
+  EXPECT_EQ(TextsOf(d, column), expected);
+}
+
+TEST(LookupKeys, RecordsAddedAndDeletedInTheLookupTableShowAtOnce) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
+  d.cats.SetKeyFieldName(QStringLiteral("ID"));
+  d.cats.Open();
+  ASSERT_TRUE(column->LookupParams().GetLookupActive());
+  ASSERT_EQ(TextsOf(d, column), (QStringList{"Kitchen", "Tea", "Cups"}));
+  ASSERT_TRUE(d.cats.Locate(QStringLiteral("Title"), Variant("Tea"), 0));
+  d.cats.Delete();
+  EXPECT_EQ(TextsOf(d, column), (QStringList{"Kitchen", "", "Cups"}));
+  d.cats.Append();
+  d.cats.FieldByName(QStringLiteral("Code"))->SetAsInteger(10);
+  d.cats.FieldByName(QStringLiteral("Sub"))->SetAsInteger(1);
+  d.cats.FieldByName(QStringLiteral("Title"))->SetAsString(QStringLiteral("茶 😀"));
+  d.cats.Post();
+  EXPECT_EQ(TextsOf(d, column), (QStringList{"Kitchen", "茶 😀", "Cups"}));
+}
+
+// A hook of the lookup table raising half-way through the walk that fills the cache: the error
+// reaches the reader, the table is back on its record with its controls enabled, and no half
+// cache is taken for whole.
+TEST(LookupKeys, AnErrorHalfWayThroughFillingTheCache) {
+  AxisDb d;
+  TestGrid grid;
+  TAxisBarX* column = OpenWithCategoryLookup(grid, d, QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
+  TDBLookupDataX& l = column->LookupParams();
+  d.cats.Last();
+  bool failing = true;
+  int scrolls = 0;
+  Subscription hook = d.cats.AfterScroll.Subscribe([&](DataSet& ds) {
+    if (failing && ++scrolls == 2 && ds.RecNo() == 2) throw DataSetError(QStringLiteral("refused"));
+  });
+  d.items.First();
+  EXPECT_THROW(column->GetDisplayText(), DataSetError);
+  EXPECT_EQ(d.cats.RecNo(), 3);
+  EXPECT_FALSE(d.cats.ControlsDisabled());
+  EXPECT_EQ(l.Cache().Count(), 0);
+  failing = false;
+  EXPECT_EQ(TextsOf(d, column), (QStringList{"Kitchen", "Tea", "Cups"}));
+  EXPECT_EQ(d.cats.RecNo(), 3);
+}
+
 }  // namespace
 }  // namespace velmora::grid
