@@ -7,6 +7,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/size_grip.h"
 
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
