@@ -56,7 +56,8 @@ constexpr int kFlatBorderAllowance = 6;
 const QString kNoHolderInterface =
     QStringLiteral("InplaceEditHolder have to support IInplaceEditHolderX interface");
 
-// The hint window of an overflowing text, in the edit's font.
+// The hint window of an overflowing text, in the edit's font. The text shows as it is, markup
+// included; like any hint it goes when the user types or clicks.
 class TToolTipsWindow : public QLabel {
  public:
   TToolTipsWindow() : QLabel(nullptr, Qt::ToolTip | Qt::FramelessWindowHint) {
@@ -66,6 +67,7 @@ class TToolTipsWindow : public QLabel {
     setAutoFillBackground(true);
     setMargin(2);
     setFrameStyle(QFrame::Box | QFrame::Plain);
+    setTextFormat(Qt::PlainText);
     hideTimer_.setSingleShot(true);
     QObject::connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
   }
@@ -75,7 +77,26 @@ class TToolTipsWindow : public QLabel {
     adjustSize();
     move(pos);
     show();
+    qApp->installEventFilter(this);
     hideTimer_.start(10000);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::Wheel:
+        hide();
+        break;
+      default: break;
+    }
+    return QLabel::eventFilter(watched, event);
+  }
+  void hideEvent(QHideEvent* event) override {
+    qApp->removeEventFilter(this);
+    QLabel::hideEvent(event);
   }
 
  private:
@@ -1218,9 +1239,18 @@ void TCustomDBEditX::DoExit() {
 
 int TCustomDBEditX::TextLeftMargin() const { return kTextHorizontalMargin; }
 
-int TCustomDBEditX::TextTopFor(const QFontMetrics& metrics) const {
+// Right to left the sides swap, for the text the edit paints and its hint alike.
+FieldAlignment TCustomDBEditX::SideOf(FieldAlignment alignment) const {
+  if (!isRightToLeft() || alignment == taCenter) return alignment;
+  return alignment == taRightJustify ? taLeftJustify : taRightJustify;
+}
+
+int TCustomDBEditX::TextTopFor(const QFontMetrics& metrics, const QString& text) const {
   const QRect r = ClientRect().adjusted(0, kTextVerticalMargin, 0, -kTextVerticalMargin);
-  return r.y() + (r.height() - metrics.height() + 1) / 2;
+  // As the body centres its line: by the text's own height where a script from a taller font
+  // makes it higher than the font's.
+  const int height = std::max(metrics.height(), metrics.boundingRect(text).height());
+  return r.y() + (r.height() - height + 1) / 2;
 }
 
 bool TCustomDBEditX::PaintBody(QPaintEvent* event) {
@@ -1276,13 +1306,11 @@ void TCustomDBEditX::PaintOwnText(QPainter& painter) {
   const int width = metrics.horizontalAdvance(text);
   const int margin = TextLeftMargin();
   int x = area.x() + margin;
-  // Right to left the sides swap, as they do for the text while the edit has the focus.
-  FieldAlignment alignment = Alignment();
-  if (isRightToLeft() && alignment != taCenter) alignment = alignment == taRightJustify ? taLeftJustify : taRightJustify;
+  const FieldAlignment alignment = SideOf(Alignment());
   if (alignment == taRightJustify) x = RightOf(area) - width - margin;
   else if (alignment == taCenter) x = area.x() + (area.width() - width) / 2;
   ScopedCanvasClip clip(painter, area);
-  painter.drawText(x, TextTopFor(metrics) + metrics.ascent(), text);
+  painter.drawText(x, TextTopFor(metrics, text) + metrics.ascent(), text);
 }
 
 void TCustomDBEditX::PaintRequiredMark(QPainter& painter) {
@@ -1314,12 +1342,13 @@ void TCustomDBEditX::PaintEmptyDataHint(QPainter& painter) {
   const int width = metrics.horizontalAdvance(text);
   const int margin = TextLeftMargin();
   int x = area.x() + margin;
-  if (emptyDataInfo_.Alignment() == taRightJustify) x = RightOf(area) - width - margin;
-  else if (emptyDataInfo_.Alignment() == taCenter) x = area.x() + (area.width() - width) / 2;
+  const FieldAlignment alignment = SideOf(emptyDataInfo_.Alignment());
+  if (alignment == taRightJustify) x = RightOf(area) - width - margin;
+  else if (alignment == taCenter) x = area.x() + (area.width() - width) / 2;
   ScopedCanvasClip clip(painter, area);
   painter.setFont(font);
   painter.setPen(emptyDataInfo_.FontColor());
-  painter.drawText(x, TextTopFor(metrics) + metrics.ascent(), text);
+  painter.drawText(x, TextTopFor(metrics, text) + metrics.ascent(), text);
 }
 
 void TCustomDBEditX::PaintFlatBorder(QPainter& painter) {
@@ -1346,7 +1375,8 @@ void TCustomDBEditX::PaintFlatBorder(QPainter& painter) {
 bool TCustomDBEditX::ShowToolTip(QHelpEvent* event) {
   int width = 0;
   int height = 0;
-  if (tooltips_ && TextOverflows(width, height)) {
+  // A password edit keeps what was typed out of sight.
+  if (tooltips_ && passwordChar_.isNull() && TextOverflows(width, height)) {
     if (!ToolTipWindow()) ToolTipWindow() = new TToolTipsWindow();
     ToolTipWindow()->ShowAt(mapToGlobal(QPoint(0, this->height())), Text(), font());
     return true;

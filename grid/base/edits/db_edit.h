@@ -375,6 +375,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void CloseDropDownFormCallback(TEditButtonX* button, bool buttonGone, QWidget* form, bool accept,
                                  TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams);
   int TextLeftMargin() const;
+  // The side the edit paints an aligned text on.
+  FieldAlignment SideOf(FieldAlignment alignment) const;
   void MRUDropDown();
   void MRUCloseUp(bool accept);
   // Keys and the wheel that belong to the open recent-values list; true when taken.
@@ -385,7 +387,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // The release of a button press that closed the list, caught at the window; true when taken.
   bool MRUReleaseOfClosingPress(QEvent* event);
   void ConnectBody();
-  int TextTopFor(const QFontMetrics& metrics) const;
+  int TextTopFor(const QFontMetrics& metrics, const QString& text) const;
 
   std::unique_ptr<TFieldDataLinkX> dataLink_;
   bool alwaysShowBorder_ = false;

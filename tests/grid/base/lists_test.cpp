@@ -279,6 +279,72 @@ TEST(DynVars, AddDynVarMovesAVariableUnlessItsNameIsTaken) {
   EXPECT_EQ(to.Count(), 3);
 }
 
+// Names are taken as they are, whatever characters they hold: a missing one reads as nothing and
+// adds nothing, a written one is found again, a second of the same name is refused with that name
+// in the message, and a stored collection reads back the same names and values.
+TEST(DynVars, NamesWithAnyCharactersAreTakenAsTheyAre) {
+  const QStringList names = {QStringLiteral("two words"), QStringLiteral(" padded "), QStringLiteral("it's \"quoted\""),
+                             QStringLiteral("100%1 %2"), QStringLiteral("价格"), QStringLiteral("Brand™"),
+                             QStringLiteral("face 😀"), QStringLiteral("line\nbreak"), QStringLiteral("{\"Name\":1}")};
+  TDynVarsX vars;
+  int count = 0;
+  for (const QString& name : names) {
+    SCOPED_TRACE(name.toStdString());
+    TDynVarX* missing = vars.DynVar(name);
+    EXPECT_EQ(missing->Name(), name);
+    EXPECT_TRUE(missing->Value().IsUnassigned());
+    EXPECT_EQ(vars.Count(), count);
+    missing->SetValue(Variant(name + QStringLiteral(" value")));
+    EXPECT_EQ(vars.Count(), ++count);
+    EXPECT_EQ(vars.FindDynVar(name), missing);
+    EXPECT_EQ(vars.DynVar(name)->GetAsString(), name + QStringLiteral(" value"));
+    // The name trimmed, or with one character less, is another name.
+    EXPECT_EQ(vars.FindDynVar(name.trimmed() == name ? name.chopped(1) : name.trimmed()), nullptr);
+    try {
+      vars.CreateDynVar(name, Variant(1));
+      ADD_FAILURE() << "no error";
+    } catch (const GridLibraryError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("A Variable named '") + name + QStringLiteral("' already exists in the Collection"));
+    }
+    EXPECT_EQ(vars.Count(), count);
+  }
+  FormData saved;
+  vars.WriteFormData(saved);
+  TDynVarsX loaded;
+  loaded.ReadFormData(FormData::FromText(saved.ToText()));
+  ASSERT_EQ(loaded.Count(), count);
+  for (const QString& name : names) {
+    ASSERT_NE(loaded.FindDynVar(name), nullptr) << name.toStdString();
+    EXPECT_EQ(loaded.FindDynVar(name)->GetAsString(), name + QStringLiteral(" value"));
+  }
+  // Cleared, every name is missing again and reading them adds nothing.
+  vars.Clear();
+  for (const QString& name : names) EXPECT_TRUE(vars.DynVar(name)->Value().IsUnassigned());
+  EXPECT_EQ(vars.Count(), 0);
+}
+
+// A variable copied onto the placeholder of another collection joins it under its own name and
+// value; copied onto a variable there whose name another one of that collection holds, it raises
+// and that collection keeps its names and values.
+TEST(DynVars, CopyingAVariableTakesItsNameAndValue) {
+  TDynVarsX from;
+  TDynVarsX to;
+  TDynVarX* price = from.CreateDynVar(QStringLiteral("Price ™"), Variant(12.5));
+  price->AssignTo(*to.DynVar(QStringLiteral("anything")));
+  ASSERT_EQ(to.Count(), 1);
+  EXPECT_EQ(to.FindDynVar(QStringLiteral("anything")), nullptr);
+  ASSERT_NE(to.FindDynVar(QStringLiteral("price ™")), nullptr);
+  EXPECT_EQ(to.FindDynVar(QStringLiteral("Price ™"))->Value(), Variant(12.5));
+  EXPECT_TRUE(to.DynVar(QStringLiteral("next"))->Detached());
+
+  TDynVarX* other = to.CreateDynVar(QStringLiteral("Other"), Variant(1));
+  EXPECT_THROW(price->AssignTo(*other), GridLibraryError);
+  EXPECT_EQ(to.Count(), 2);
+  EXPECT_EQ(other->Name(), QStringLiteral("Other"));
+  EXPECT_EQ(other->Value(), Variant(1));
+  EXPECT_EQ(from.Count(), 1);
+}
+
 TEST(FormData, DefaultsWriteNothingAndAssignedValuesSurvive) {
   TEditButtonX button(nullptr);
   TVisibleEditButtonX visible(nullptr);

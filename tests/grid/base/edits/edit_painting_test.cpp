@@ -1,0 +1,246 @@
+// What the data-aware edit paints itself and the tips it shows, judged on grabbed pixels against
+// what the body draws of the same text in the same font: the unfocused aligned text, the hint of
+// an empty edit left to right and right to left, and the tip of a text the edit cannot show.
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/graphics.h"
+
+#include <QApplication>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <QToolTip>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velmora;
+using namespace velmora::grid;
+
+namespace {
+
+// The box of the pixels in which two grabs of the same size differ; empty when none.
+QRect DifferingBox(const QImage& a, const QImage& b) {
+  QRect box;
+  const int w = std::min(a.width(), b.width());
+  const int h = std::min(a.height(), b.height());
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+class EditPainting : public ::testing::Test {
+ protected:
+  EditPainting() {
+    window_.resize(320, 140);
+    edit_ = new TCustomDBEditX(&window_);
+    edit_->setGeometry(10, 10, 220, 24);
+    other_ = new QLineEdit(&window_);
+    other_->setGeometry(10, 90, 200, 24);
+    window_.show();
+    QApplication::setActiveWindow(&window_);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window_));
+    other_->setFocus();
+  }
+  ~EditPainting() override {
+    if (QWidget* tip = EditToolTipWindowX()) tip->hide();
+    QToolTip::hideText();
+  }
+
+  QImage Grab() const { return edit_->grab().toImage(); }
+
+  // Where the text shows: the pixels that change when the text is put in an empty edit.
+  QRect InkOfText(const QString& text) {
+    edit_->SetText(QString());
+    const QImage blank = Grab();
+    edit_->SetText(text);
+    return DifferingBox(blank, Grab());
+  }
+
+  // Where the hint shows: the pixels that change when the hint gets its text.
+  QRect InkOfHint(const QString& hint) {
+    edit_->EmptyDataInfo().SetText(QString());
+    const QImage blank = Grab();
+    edit_->EmptyDataInfo().SetText(hint);
+    return DifferingBox(blank, Grab());
+  }
+
+  // The tip the edit answers a resting mouse with; nullptr when its own tip window shows none.
+  QWidget* AskForTip() {
+    const QPoint at = edit_->Body()->rect().center();
+    QHelpEvent help(QEvent::ToolTip, at, edit_->Body()->mapToGlobal(at));
+    QApplication::sendEvent(edit_->Body(), &help);
+    QWidget* tip = EditToolTipWindowX();
+    return tip && tip->isVisible() ? tip : nullptr;
+  }
+
+  QWidget window_;
+  TCustomDBEditX* edit_;
+  QLineEdit* other_;
+};
+
+// The hint of an empty edit stands on the side its alignment names, the sides swapped right to
+// left as they are for the text the edit paints itself; a centred one stays in the middle.
+TEST_F(EditPainting, TheEmptyDataHintIsMirroredRightToLeft) {
+  const QString hint = QStringLiteral("abc");
+  struct Case {
+    Qt::LayoutDirection direction;
+    FieldAlignment alignment;
+    bool onTheLeft;
+    const char* name;
+  };
+  for (const Case& c : {Case{Qt::LeftToRight, taLeftJustify, true, "left to right, left"},
+                        Case{Qt::LeftToRight, taRightJustify, false, "left to right, right"},
+                        Case{Qt::RightToLeft, taLeftJustify, false, "right to left, left"},
+                        Case{Qt::RightToLeft, taRightJustify, true, "right to left, right"},
+                        Case{Qt::LeftToRight, taCenter, false, "left to right, centre"},
+                        Case{Qt::RightToLeft, taCenter, false, "right to left, centre"}}) {
+    SCOPED_TRACE(c.name);
+    edit_->setLayoutDirection(c.direction);
+    edit_->EmptyDataInfo().SetAlignment(c.alignment);
+    const QRect ink = InkOfHint(hint);
+    ASSERT_FALSE(ink.isEmpty());
+    const QRect area = edit_->GetEditRect();
+    const QString where = QStringLiteral("ink %1..%2 in %3..%4").arg(ink.x()).arg(RightOf(ink)).arg(area.x()).arg(RightOf(area));
+    if (c.alignment == taCenter) {
+      EXPECT_LE(qAbs(ink.center().x() - area.center().x()), 2) << where.toStdString();
+    } else {
+      EXPECT_EQ(ink.center().x() < area.center().x(), c.onTheLeft) << where.toStdString();
+    }
+    // The edit's own text of a right-aligned edit takes the same side.
+    edit_->EmptyDataInfo().SetText(QString());
+    edit_->SetAlignment(c.alignment);
+    const QRect text = InkOfText(hint);
+    edit_->SetText(QString());
+    edit_->SetAlignment(taLeftJustify);
+    if (c.alignment == taRightJustify) {
+      EXPECT_EQ(text.center().x() < area.center().x(), c.onTheLeft) << "own text";
+    }
+  }
+}
+
+// The hint shows on the screen once the focus has left an empty edit, and goes while the edit
+// has the focus, whether the edit is read-only or right to left.
+TEST_F(EditPainting, TheEmptyDataHintOnTheScreenFollowsTheFocus) {
+  edit_->EmptyDataInfo().SetText(QStringLiteral("type a name"));
+  const auto onScreen = [this] {
+    const QPoint at = edit_->mapTo(&window_, QPoint(0, 0));
+    return window_.screen()->grabWindow(window_.winId(), at.x(), at.y(), edit_->width(), edit_->height()).toImage();
+  };
+  struct Case {
+    bool readOnly;
+    Qt::LayoutDirection direction;
+    const char* name;
+  };
+  for (const Case& c : {Case{false, Qt::LeftToRight, "plain"}, Case{true, Qt::LeftToRight, "read-only"},
+                        Case{false, Qt::RightToLeft, "right to left"}}) {
+    SCOPED_TRACE(c.name);
+    edit_->SetReadOnly(c.readOnly);
+    edit_->setLayoutDirection(c.direction);
+    const QRect hint = InkOfHint(QStringLiteral("type a name"));
+    ASSERT_FALSE(hint.isEmpty());
+    // The edit as rendered with its hint; the screen shows the same in the hint's place.
+    const QImage with = Grab();
+    const auto hintOnScreen = [&] { return !DifferingBox(onScreen(), with).intersects(hint); };
+    ASSERT_TRUE(QTest::qWaitFor(hintOnScreen));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hintOnScreen(); })) << "the hint stays while the edit has the focus";
+    other_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+    EXPECT_TRUE(QTest::qWaitFor(hintOnScreen)) << "no hint after the focus left";
+  }
+}
+
+// Unfocused, a right-aligned edit paints its text itself; the text must look as the body draws
+// it: as wide, as high and on the same rows, whatever the script.
+TEST_F(EditPainting, TextPaintedByTheEditLooksAsTheBodyDrawsIt) {
+  for (const QString& text : {QStringLiteral("Hg 12.50"), QStringLiteral("价格 12"), QStringLiteral("™ Brand"),
+                              QStringLiteral("ok 😀")}) {
+    SCOPED_TRACE(text.toStdString());
+    edit_->SetAlignment(taLeftJustify);
+    const QRect native = InkOfText(text);
+    edit_->SetAlignment(taRightJustify);
+    const QRect own = InkOfText(text);
+    ASSERT_FALSE(native.isEmpty());
+    ASSERT_FALSE(own.isEmpty());
+    EXPECT_EQ(own.width(), native.width());
+    EXPECT_EQ(own.top(), native.top());
+    EXPECT_EQ(own.bottom(), native.bottom());
+    // Ending where the body's left text begins, measured from the other side.
+    const QRect area = edit_->GetTextRect();
+    EXPECT_LT(own.center().x(), RightOf(area));
+    EXPECT_GT(own.center().x(), area.center().x());
+  }
+}
+
+// The tip shows the text as it is: markup in it is text, not formatting.
+TEST_F(EditPainting, TheToolTipShowsMarkupAsText) {
+  edit_->SetTooltips(true);
+  edit_->resize(80, edit_->height());
+  const QString text = QStringLiteral("<b>Total</b> <i>of all</i> orders &amp; returns");
+  edit_->SetText(text);
+  QWidget* tip = AskForTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_GE(tip->width(), QFontMetrics(edit_->font()).horizontalAdvance(text));
+}
+
+// The tip of an overflowing text gives way to the user's work, as a hint does: a key typed or a
+// click into the edit takes it away.
+TEST_F(EditPainting, TheToolTipGoesOnATypedKeyOrAClick) {
+  edit_->SetTooltips(true);
+  edit_->resize(80, edit_->height());
+  edit_->SetText(QStringLiteral("a text much wider than the edit"));
+  struct Way {
+    const char* name;
+    std::function<void()> use;
+  };
+  for (const Way& way : {Way{"key", [this] { QTest::keyClick(edit_->Body(), Qt::Key_End); }},
+                         Way{"click", [this] { QTest::mouseClick(edit_->Body(), Qt::LeftButton, {}, QPoint(5, 5)); }}}) {
+    SCOPED_TRACE(way.name);
+    QWidget* tip = AskForTip();
+    ASSERT_NE(tip, nullptr);
+    way.use();
+    EXPECT_TRUE(QTest::qWaitFor([tip] { return !tip->isVisible(); }));
+  }
+}
+
+// A password edit never shows what was typed in a tip, however long the text.
+TEST_F(EditPainting, APasswordEditShowsNoTipOfItsText) {
+  edit_->SetTooltips(true);
+  edit_->SetPasswordChar(u'*');
+  edit_->resize(60, edit_->height());
+  edit_->SetText(QStringLiteral("correct horse battery staple"));
+  EXPECT_EQ(AskForTip(), nullptr);
+  EXPECT_FALSE(QToolTip::isVisible());
+}
+
+// Around the width where the text just fits: whenever the body cuts the text off, the tip
+// offers it whole; with room to spare there is no tip.
+TEST_F(EditPainting, ATextTheBodyCutsOffShowsItsTip) {
+  edit_->SetTooltips(true);
+  const QString text = QStringLiteral("Hamburgefonstiv");
+  const int width = QFontMetrics(edit_->font()).horizontalAdvance(text);
+  const int outside = edit_->width() - edit_->GetEditRect().width();
+  edit_->resize(width + outside + 40, edit_->height());
+  const QRect whole = InkOfText(text);
+  ASSERT_FALSE(whole.isEmpty());
+  for (int spare = -1; spare <= 8; ++spare) {
+    SCOPED_TRACE(spare);
+    edit_->resize(width + outside + spare, edit_->height());
+    ASSERT_EQ(edit_->GetEditRect().width(), width + spare);
+    const QRect shown = InkOfText(text);
+    const bool cut = shown.width() < whole.width();
+    QWidget* tip = AskForTip();
+    if (cut) {
+      EXPECT_NE(tip, nullptr) << "the text is cut off: " << shown.width() << " of " << whole.width();
+    }
+    if (tip) tip->hide();
+  }
+  edit_->resize(width + outside + 40, edit_->height());
+  EXPECT_EQ(AskForTip(), nullptr);
+}
+
+}  // namespace
