@@ -67,11 +67,16 @@ class EditPainting : public ::testing::Test {
     return DifferingBox(blank, Grab());
   }
 
-  // The tip the edit answers a resting mouse with; nullptr when its own tip window shows none.
+  // The tip the edit answers a mouse resting on its text with, the help request going to the
+  // widget under the mouse as the desktop sends it; nullptr when its own tip window shows none.
   QWidget* AskForTip() {
-    const QPoint at = edit_->Body()->rect().center();
-    QHelpEvent help(QEvent::ToolTip, at, edit_->Body()->mapToGlobal(at));
-    QApplication::sendEvent(edit_->Body(), &help);
+    const QPoint center = edit_->GetEditRect().center();
+    QWidget* under = edit_->childAt(center);
+    EXPECT_NE(under, nullptr);
+    if (!under) return nullptr;
+    const QPoint at = under->mapFrom(edit_, center);
+    QHelpEvent help(QEvent::ToolTip, at, under->mapToGlobal(at));
+    QApplication::sendEvent(under, &help);
     QWidget* tip = EditToolTipWindowX();
     return tip && tip->isVisible() ? tip : nullptr;
   }
@@ -205,6 +210,40 @@ TEST_F(EditPainting, TheToolTipGoesOnATypedKeyOrAClick) {
     way.use();
     EXPECT_TRUE(QTest::qWaitFor([tip] { return !tip->isVisible(); }));
   }
+}
+
+// A word-wrapped edit offers its text in a tip when the lines it breaks into are more than its
+// height shows, and not while they fit; the tip holds the text with its line breaks.
+TEST_F(EditPainting, AWrappedEditsTipFollowsItsLines) {
+  edit_->SetWordWrap(true);
+  edit_->SetAutoSize(false);
+  edit_->SetTooltips(true);
+  const QFontMetrics metrics(edit_->font());
+  edit_->resize(160, 6 * metrics.lineSpacing());
+  edit_->SetText(QStringLiteral("one line"));
+  EXPECT_EQ(AskForTip(), nullptr);
+  const QString many = QStringLiteral("first\nsecond\nthird\nfourth\nfifth\nsixth\nseventh\neighth");
+  edit_->SetText(many);
+  QWidget* tip = AskForTip();
+  ASSERT_NE(tip, nullptr);
+  EXPECT_GE(tip->height(), 8 * metrics.height());
+}
+
+// Disabled, the text the edit paints itself is as grey as the body draws its own.
+TEST_F(EditPainting, ADisabledEditsOwnTextIsGreyAsTheBodysText) {
+  edit_->setEnabled(false);
+  const auto darkest = [this](FieldAlignment alignment) {
+    edit_->SetAlignment(alignment);
+    const QRect ink = InkOfText(QStringLiteral("HHHH 8888"));
+    const QImage image = Grab();
+    int gray = 255;
+    for (int y = ink.top(); y <= ink.bottom(); ++y)
+      for (int x = ink.left(); x <= ink.right(); ++x) gray = std::min(gray, qGray(image.pixel(x, y)));
+    return gray;
+  };
+  const int body = darkest(taLeftJustify);
+  const int own = darkest(taRightJustify);
+  EXPECT_NEAR(own, body, 8);
 }
 
 // A password edit never shows what was typed in a tip, however long the text.
