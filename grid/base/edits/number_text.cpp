@@ -70,7 +70,7 @@ QString Reformat(const QString& text, bool grouping) {
 
 namespace {
 
-// A number text in the C form strtod and from_chars read; nullopt when it is none.
+// A number text in the C form from_chars reads; nullopt when it is none.
 std::optional<QByteArray> CanonicalNumber(const QString& text) {
   qsizetype i = 0;
   QString sign;
@@ -101,8 +101,20 @@ std::optional<QByteArray> CanonicalNumber(const QString& text) {
 std::optional<double> ReadNumber(const QString& text) {
   const auto c = CanonicalNumber(text);
   if (!c) return std::nullopt;
-  char* end = nullptr;
-  const double value = std::strtod(c->constData(), &end);
+  // Not strtod: it reads by the user's locale, which the program takes on at start, and a
+  // desktop with a decimal comma would read "1.5" as 1.
+  const char* begin = c->constData() + (c->startsWith('+') ? 1 : 0);
+  const char* last = c->constData() + c->size();
+  double value = 0;
+  const auto [end, error] = std::from_chars(begin, last, value);
+  if (error == std::errc::result_out_of_range) {
+    // Past a double's range: too large is no number, too small comes out as nearly zero.
+    const auto wide = ReadLongNumber(text);
+    if (!wide) return std::nullopt;
+    value = static_cast<double>(*wide);
+  } else if (error != std::errc() || end != last) {
+    return std::nullopt;
+  }
   if (!std::isfinite(value)) return std::nullopt;
   return value;
 }
