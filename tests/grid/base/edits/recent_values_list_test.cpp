@@ -6,6 +6,8 @@
 #include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/tools/mru_listbox.h"
 
+#include "data/variant.h"
+
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 
@@ -119,7 +121,7 @@ class RecentDates : public EditWindow<TDBDateTimeEditX> {
  protected:
   RecentDates() {
     edit_->Today = [] { return QDate(2026, 6, 15); };
-    edit_->SetValue(Variant::Null());
+    edit_->SetValue(velmora::Variant::Null());
     edit_->MRUList().SetItems({QStringLiteral("2026-01-02"), QStringLiteral("2025-03-04")});
     edit_->MRUList().SetActive(true);
   }
