@@ -478,6 +478,108 @@ TEST(CellEditorLeaving, AClickOnTheControlBesideTheGridOverAnOpenLookupListKeeps
   t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
 }
 
+// A choice typed into a cell whose lookup list is open, then the cell left for another control
+// by a click on it or by its mnemonic: the list closes untaken and the typed choice is written;
+// one the column refuses is told once and the cell keeps the focus and the typed choice.
+TEST(CellEditorLeaving, ATypedLookupChoiceLeftForAnotherControlIsWrittenOrRefused) {
+  const OpenDropDown lookup = EveryDropDown()[3];
+  ASSERT_EQ(std::string(lookup.what), "lookup list");
+  for (const bool byClick : {true, false}) {
+    for (const bool refused : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (byClick ? "a click" : "the mnemonic") << (refused ? ", refused" : ""));
+      Bench t;
+      AddMade(t);
+      SqliteQueryDataSet kinds{t.d.db.Main()};
+      t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+      t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+      kinds.Open();
+      lookup.arrange(t, kinds);
+      if (refused) {
+        t.Col("Qty")->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+          throw DataSetError(QStringLiteral("Not now"));
+        };
+      }
+      auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+      label->setBuddy(t.after);
+      t.window.layout()->addWidget(label);
+      t.Show(kNoTabs);
+      t.grid->SetSelectedIndex(t.Col(lookup.column)->Index());
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      lookup.open(t);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+      t.Editor()->SelectAll();
+      t.Type(QStringLiteral("tw"));
+      ASSERT_EQ(t.Editor()->Text(), QStringLiteral("two"));
+      ASSERT_TRUE(DropDownOpen(t));
+      if (byClick) QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+      else QTest::keyClick(t.window.windowHandle(), Qt::Key_N, Qt::AltModifier);
+      QApplication::processEvents();
+      EXPECT_FALSE(AnyPopupShown(t));
+      if (refused) {
+        EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return t.Editor()->EditHasFocus() || t.grid->hasFocus(); }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_TRUE(t.EditorShown());
+        EXPECT_EQ(t.Editor()->Text(), QStringLiteral("two"));
+        EXPECT_EQ(t.d.F("Qty")->AsString(), QStringLiteral("1"));
+        // The refusal is not told again by the focus coming back.
+        QApplication::processEvents();
+        EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
+      } else {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.after; }))
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+        EXPECT_EQ(t.d.F("Qty")->AsString(), QStringLiteral("2"));
+      }
+      t.Col("Qty")->OnUpdateData = nullptr;
+      if (t.d.items.State() != dsBrowse) t.d.items.Cancel();
+      t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+    }
+  }
+}
+
+// Alt with a letter the window has no mnemonic for, typed while a cell's drop-down is open: the
+// drop-down closes untaken as for a mnemonic, the letter reaches neither the cell's text nor the
+// field, and the cell keeps the focus.
+TEST(CellEditorLeaving, AnAltLetterThatIsNoMnemonicTypesNothingIntoTheCell) {
+  for (const OpenDropDown& c : EveryDropDown()) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    AddMade(t);
+    SqliteQueryDataSet kinds{t.d.db.Main()};
+    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    c.arrange(t, kinds);
+    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+    label->setBuddy(t.after);
+    t.window.layout()->addWidget(label);
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    c.open(t);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+    const QString text = t.Editor()->Text();
+    const QString stored = t.d.F(c.column)->AsString();
+    QTest::keyClick(t.window.windowHandle(), Qt::Key_T, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(t.Editor()->Text(), text);
+    EXPECT_TRUE(t.Editor()->EditHasFocus())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_TRUE(t.after->text().isEmpty());
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    // Escape now ends the edit, not a drop-down left behind.
+    t.Key(Qt::Key_Escape);
+    EXPECT_FALSE(AnyPopupShown(t));
+    EXPECT_EQ(t.d.F(c.column)->AsString(), stored);
+    t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+  }
+}
+
 // Tab from an open drop-down where the grid has no control beside it, or walks its cells on
 // Tab: the drop-down closes untaken and the keys typed next go to a cell, none to a closed list.
 TEST(CellEditorLeaving, TabFromAnOpenDropDownWithNoControlToGoTo) {
