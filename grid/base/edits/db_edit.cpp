@@ -71,7 +71,8 @@ class TToolTipsWindow : public QLabel {
     hideTimer_.setSingleShot(true);
     QObject::connect(&hideTimer_, &QTimer::timeout, this, &QWidget::hide);
   }
-  void ShowAt(const QPoint& pos, const QString& text, const QFont& font) {
+  void ShowAt(const QWidget* edit, const QPoint& pos, const QString& text, const QFont& font) {
+    edit_ = edit;
     setFont(font);
     setText(text);
     adjustSize();
@@ -80,6 +81,8 @@ class TToolTipsWindow : public QLabel {
     qApp->installEventFilter(this);
     hideTimer_.start(10000);
   }
+  // The edit whose text shows; nullptr while hidden.
+  const QWidget* Edit() const { return edit_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -96,16 +99,24 @@ class TToolTipsWindow : public QLabel {
   }
   void hideEvent(QHideEvent* event) override {
     qApp->removeEventFilter(this);
+    edit_ = nullptr;
     QLabel::hideEvent(event);
   }
 
  private:
   QTimer hideTimer_;
+  const QWidget* edit_ = nullptr;
 };
 
 QPointer<TToolTipsWindow>& ToolTipWindow() {
   static QPointer<TToolTipsWindow> window;
   return window;
+}
+
+// An edit hidden or going away takes the tip of its text with it.
+void HideToolTipOf(const QWidget* edit) {
+  TToolTipsWindow* tip = ToolTipWindow();
+  if (tip && tip->Edit() == edit) tip->hide();
 }
 
 // The character a key press types, as the platform's character messages carry it: control
@@ -299,6 +310,7 @@ TCustomDBEditX::~TCustomDBEditX() {
   mruList_.OnCloseUp = nullptr;
   if (mruListbox_) mruListbox_->removeEventFilter(this);
   for (QPointer<QWidget>& form : ownedForms_) delete form.data();
+  HideToolTipOf(this);
 }
 
 std::unique_ptr<TEditButtonX> TCustomDBEditX::CreateEditButton() {
@@ -798,6 +810,7 @@ bool TCustomDBEditX::event(QEvent* event) {
   }
   // Hidden (its page or window put away), the edit leaves no drop-down open behind it.
   if (event->type() == QEvent::Hide) {
+    HideToolTipOf(this);
     GuardedCall([this] {
       if (watchedDropDown_) CloseUp(false);
       if (mruList_.DroppedDown) mruList_.CloseUp(false);
@@ -1378,7 +1391,7 @@ bool TCustomDBEditX::ShowToolTip(QHelpEvent* event) {
   // A password edit keeps what was typed out of sight.
   if (tooltips_ && passwordChar_.isNull() && TextOverflows(width, height)) {
     if (!ToolTipWindow()) ToolTipWindow() = new TToolTipsWindow();
-    ToolTipWindow()->ShowAt(mapToGlobal(QPoint(0, this->height())), Text(), font());
+    ToolTipWindow()->ShowAt(this, mapToGlobal(QPoint(0, this->height())), Text(), font());
     return true;
   }
   // The control's own hint flag may be on only for the tool tips.

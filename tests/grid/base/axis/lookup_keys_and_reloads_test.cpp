@@ -270,5 +270,60 @@ TEST(LookupKeys, AnErrorHalfWayThroughFillingTheCache) {
   EXPECT_EQ(d.cats.RecNo(), 3);
 }
 
+// A long lookup table whose keys repeat, Null among them, in no order: for each key the cache
+// gives the text of the first record with it, as a lookup on the table does.
+TEST(LookupKeys, ALongTableOfRepeatedKeysGivesTheFirstRecordsText) {
+  AxisDb d;
+  d.db.Exec(QStringLiteral("CREATE TABLE codes (ID INTEGER PRIMARY KEY, K INTEGER, Title VARCHAR(20))"));
+  const int rows = 3000;
+  const int kinds = 101;
+  // Key (i * 7919) mod 101 of record i, Null where that is 3 mod 17.
+  d.db.Exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                           "INSERT INTO codes SELECT i, CASE WHEN (i * 7919) % %2 % 17 = 3 THEN NULL "
+                           "ELSE (i * 7919) % %2 END, 'r' || i FROM n")
+                .arg(rows)
+                .arg(kinds));
+  // Every key, Null and one not in the table.
+  for (int k = -1; k <= kinds; ++k)
+    d.db.Exec(QStringLiteral("INSERT INTO items (ID, Name, CatID) VALUES (?, 'n', ?)"),
+              {Variant(100 + k), k < 0 ? Variant::Null() : Variant(k)});
+  SqliteQueryDataSet list(d.db.Main());
+  list.SetSql(QStringLiteral("SELECT ID, K, Title FROM codes ORDER BY Title"));
+  list.Open();
+  d.items.SetSql(QStringLiteral("SELECT ID, CatID FROM items WHERE ID >= 99 ORDER BY ID"));
+  TestGrid grid;
+  TAxisBarX* column = grid.Columns().Add();
+  column->SetFieldName(QStringLiteral("CatID"));
+  TDBLookupDataX& l = column->LookupParams();
+  l.SetKeyFieldNames(QStringLiteral("CatID"));
+  l.SetLookupDataSet(&list);
+  l.SetLookupKeyFieldNames(QStringLiteral("K"));
+  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  grid.SetDataSource(&d.source);
+  l.SetLookupCache(true);
+  d.items.Open();
+  ASSERT_TRUE(l.GetLookupActive());
+
+  // The first record of each key in the table's own order (by title, as text).
+  QMap<int, QString> first;
+  QString firstOfNull;
+  for (list.First(); !list.Eof(); list.Next()) {
+    const Variant k = list.FieldByName(QStringLiteral("K"))->Value();
+    const QString title = list.FieldByName(QStringLiteral("Title"))->AsString();
+    if (k.IsNull()) {
+      if (firstOfNull.isEmpty()) firstOfNull = title;
+    } else if (!first.contains(int(*k.TryToInt64()))) {
+      first.insert(int(*k.TryToInt64()), title);
+    }
+  }
+  QStringList expected{firstOfNull};
+  for (int k = 0; k <= kinds; ++k) expected << first.value(k);
+  ASSERT_TRUE(expected.contains(QString()));
+  EXPECT_EQ(TextsOf(d, column), expected);
+  EXPECT_EQ(l.Cache().Count(), rows);
+  l.SetLookupCache(false);
+  EXPECT_EQ(TextsOf(d, column), expected);
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QHelpEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTest>
@@ -69,12 +70,13 @@ class EditPainting : public ::testing::Test {
 
   // The tip the edit answers a mouse resting on its text with, the help request going to the
   // widget under the mouse as the desktop sends it; nullptr when its own tip window shows none.
-  QWidget* AskForTip() {
-    const QPoint center = edit_->GetEditRect().center();
-    QWidget* under = edit_->childAt(center);
+  QWidget* AskForTip() { return AskForTip(edit_); }
+  static QWidget* AskForTip(TCustomDBEditX* edit) {
+    const QPoint center = edit->GetEditRect().center();
+    QWidget* under = edit->childAt(center);
     EXPECT_NE(under, nullptr);
     if (!under) return nullptr;
-    const QPoint at = under->mapFrom(edit_, center);
+    const QPoint at = under->mapFrom(edit, center);
     QHelpEvent help(QEvent::ToolTip, at, under->mapToGlobal(at));
     QApplication::sendEvent(under, &help);
     QWidget* tip = EditToolTipWindowX();
@@ -280,6 +282,64 @@ TEST_F(EditPainting, ATextTheBodyCutsOffShowsItsTip) {
   }
   edit_->resize(width + outside + 40, edit_->height());
   EXPECT_EQ(AskForTip(), nullptr);
+}
+
+// Text typed through an input method changes the text as a key does: the tip of the old text
+// goes as well.
+TEST_F(EditPainting, TheToolTipGoesOnTextFromAnInputMethod) {
+  edit_->SetTooltips(true);
+  edit_->resize(80, edit_->height());
+  edit_->SetText(QStringLiteral("a text much wider than the edit"));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return edit_->Body()->hasFocus(); }));
+  QWidget* tip = AskForTip();
+  ASSERT_NE(tip, nullptr);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("价"));
+  QApplication::sendEvent(edit_->Body(), &commit);
+  ASSERT_TRUE(edit_->Text().contains(QStringLiteral("价")));
+  EXPECT_TRUE(QTest::qWaitFor([tip] { return !tip->isVisible(); }));
+}
+
+// The tip belongs to the edit it was asked of: the edit going away, shown or hidden, takes its
+// tip with it, while another edit's going leaves a tip alone. Between edits one tip window
+// serves them all.
+TEST_F(EditPainting, TheToolTipGoesWithItsEdit) {
+  const QString text = QStringLiteral("a text much wider than the edit");
+  const auto overflowing = [this, &text](int y) {
+    auto* edit = new TCustomDBEditX(&window_);
+    edit->setGeometry(10, y, 80, 24);
+    edit->SetTooltips(true);
+    edit->SetText(text);
+    edit->show();
+    return edit;
+  };
+  struct Way {
+    const char* name;
+    std::function<void(TCustomDBEditX*)> end;
+  };
+  for (const Way& way : {Way{"deleted", [](TCustomDBEditX* e) { delete e; }},
+                         Way{"deleted later", [](TCustomDBEditX* e) { e->deleteLater(); }},
+                         Way{"hidden", [](TCustomDBEditX* e) { e->hide(); }}}) {
+    SCOPED_TRACE(way.name);
+    QPointer<TCustomDBEditX> first = overflowing(40);
+    QPointer<TCustomDBEditX> second = overflowing(64);
+    QWidget* tip = AskForTip(second);
+    ASSERT_NE(tip, nullptr);
+    ASSERT_EQ(AskForTip(first), tip);
+    // The tip now shows the first edit's text: the second one going leaves it. (A hidden edit
+    // may have had the mouse over it, and leaving an edit takes any tip away.)
+    way.end(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !second || !second->isVisible(); }));
+    if (!second) {
+      EXPECT_TRUE(tip->isVisible());
+    }
+    ASSERT_EQ(AskForTip(first), tip);
+    way.end(first);
+    EXPECT_TRUE(QTest::qWaitFor([tip] { return !tip->isVisible(); }));
+    delete first;
+    delete second;
+  }
 }
 
 }  // namespace
