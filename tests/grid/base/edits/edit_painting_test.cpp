@@ -342,4 +342,47 @@ TEST_F(EditPainting, TheToolTipGoesWithItsEdit) {
   }
 }
 
+// The tip window freed while it shows (as at the end of the program): keys and clicks that
+// follow reach the widgets as before, and the next overflowing text gets a tip again.
+TEST_F(EditPainting, AToolTipFreedWhileItShows) {
+  edit_->SetTooltips(true);
+  edit_->resize(80, edit_->height());
+  edit_->SetText(QStringLiteral("a text much wider than the edit"));
+  QWidget* tip = AskForTip();
+  ASSERT_NE(tip, nullptr);
+  delete tip;
+  ASSERT_EQ(EditToolTipWindowX(), nullptr);
+  QTest::mouseClick(other_, Qt::LeftButton, {}, QPoint(5, 5));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return other_->hasFocus(); }));
+  QTest::keyClicks(other_, QStringLiteral("ok"));
+  EXPECT_EQ(other_->text(), QStringLiteral("ok"));
+  QWidget* again = AskForTip();
+  ASSERT_NE(again, nullptr);
+  QTest::keyClick(other_, Qt::Key_End);
+  EXPECT_TRUE(QTest::qWaitFor([again] { return !again->isVisible(); }));
+}
+
+// The same in fonts of other sizes, also one too tall for the edit's height: the text the edit
+// paints itself stands on the rows the body draws it on.
+TEST_F(EditPainting, OwnTextInFontsOfEverySizeStandsWhereTheBodyDrawsIt) {
+  edit_->SetAutoSize(false);
+  for (const int pixels : {7, 11, 16, 23, 30}) {
+    for (const QString& text : {QStringLiteral("Hg|"), QStringLiteral("价格 Ág")}) {
+      SCOPED_TRACE(QStringLiteral("%1 px, %2").arg(pixels).arg(text).toStdString());
+      QFont font = edit_->font();
+      font.setPixelSize(pixels);
+      edit_->setFont(font);
+      edit_->resize(220, 24);
+      edit_->SetAlignment(taLeftJustify);
+      const QRect native = InkOfText(text);
+      edit_->SetAlignment(taRightJustify);
+      const QRect own = InkOfText(text);
+      ASSERT_FALSE(native.isEmpty());
+      ASSERT_FALSE(own.isEmpty());
+      EXPECT_EQ(own.top(), native.top());
+      EXPECT_EQ(own.bottom(), native.bottom());
+    }
+  }
+}
+
 }  // namespace
