@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QStyleOptionToolButton>
 #include <QToolTip>
 
@@ -309,6 +310,15 @@ int TDBGridXNavigatorPanel::ButtonAt(const QPoint& pos) const {
 void TDBGridXNavigatorPanel::BtnClick(int button) {
   DataSource* source = grid_ ? grid_->GetDataSource() : nullptr;
   DataSet* ds = source ? source->GetDataSet() : nullptr;
+  // The delete question runs its own event loop: the window holding the strip may be closed,
+  // or the data closed, while it is open.
+  const QPointer<TDBGridXNavigatorPanel> self(this);
+  const QPointer<TCustomDBGridX> grid(grid_);
+  const auto gone = [&] {
+    if (!self || !grid) return true;
+    DataSource* now = grid->GetDataSource();
+    return !now || now->GetDataSet() != ds || !ds->Active();
+  };
   if (ds && ds->Active()) {
     if (BeforeAction) BeforeAction(this, button);
     TDBGridXRes& res = TDBGridXRes::Instance();
@@ -332,6 +342,7 @@ void TDBGridXNavigatorPanel::BtnClick(int button) {
           } else if (GridClipboardOps().Delete) {
             GridClipboardOps().Delete(*grid_, false);
           }
+          if (!self) return;
           break;
         }
         if (grid_->Options() & dgConfirmDelete) {
@@ -339,7 +350,8 @@ void TDBGridXNavigatorPanel::BtnClick(int button) {
               res.Confirm ? res.Confirm(grid_, QStringLiteral("Delete record?"))
                           : QMessageBox::question(grid_, QString(), QStringLiteral("Delete record?"),
                                                   QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
-          if (!ok) break;
+          if (!self) return;
+          if (!ok || gone()) break;
         }
         ds->Delete();
         break;
