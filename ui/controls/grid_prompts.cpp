@@ -38,13 +38,17 @@ QStringList& ToldAndClosed() {
 
 // The import's error box has three answers, more than the service's message sets offer: it is
 // a message box run as the service's modal form. Closed without an answer it stops the import.
+// It lives on the heap: the owner's window may be closed, and the owner free it, while it is open.
 grid::GridAnswerX AskIgnoreError(QWidget* owner, const QString& text) {
-  QMessageBox box(QMessageBox::Critical, ProductTitle(), text,
-                  QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, owner);
-  box.setObjectName(QStringLiteral("GridImportErrorBox"));
-  box.setEscapeButton(QMessageBox::No);
-  Prompts().RunModal(box);
-  switch (box.standardButton(box.clickedButton())) {
+  const QPointer<QMessageBox> box = new QMessageBox(QMessageBox::Critical, ProductTitle(), text,
+                                                    QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll, owner);
+  box->setObjectName(QStringLiteral("GridImportErrorBox"));
+  box->setEscapeButton(QMessageBox::No);
+  Prompts().RunModal(*box);
+  if (!box) return grid::GridAnswerX::No;
+  const QMessageBox::StandardButton clicked = box->standardButton(box->clickedButton());
+  delete box.data();
+  switch (clicked) {
     case QMessageBox::Yes: return grid::GridAnswerX::Yes;
     case QMessageBox::YesToAll: return grid::GridAnswerX::All;
     default: return grid::GridAnswerX::No;

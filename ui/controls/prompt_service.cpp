@@ -14,6 +14,8 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyle>
@@ -117,7 +119,10 @@ class DesktopPrompts final : public PromptService {
     static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::NoIcon, QMessageBox::Information,
                                                    QMessageBox::Question, QMessageBox::Warning,
                                                    QMessageBox::Critical};
-    QMessageBox box(kIcons[int(icon)], title, text, QMessageBox::NoButton, owner);
+    // On the heap: the owner's window may be closed, and the owner free the box, while it is open.
+    const QPointer<QMessageBox> guard = new QMessageBox(kIcons[int(icon)], title, text, QMessageBox::NoButton, owner);
+    const auto freeBox = qScopeGuard([&guard] { delete guard.data(); });
+    QMessageBox& box = *guard;
     switch (buttons) {
       case PromptButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
       case PromptButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
