@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 
 namespace velmora::grid {
 namespace {
@@ -223,6 +224,53 @@ TEST(PasteOverAView, WrittenValuesThatMoveRecordsSkipNone) {
     const QStringList lines{QStringLiteral("Z1"), QStringLiteral("A0"), QStringLiteral("Z3")};
     for (int i = 0; i < 3; ++i) expected[order.at(i) - 1] = lines.at(i);
     EXPECT_EQ(NamesById(g.db), expected);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The grid's window is closed, and the grid freed, while the error box of a refused value is
+// open, the paste having come from the grid's keys: the paste ends, nothing more is written.
+TEST(PasteErrorBoxKeys, GridFreedWhileAskingEndsThePasteFromItsKeys) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } ways[] = {{"Ctrl+V", Qt::Key_V, Qt::ControlModifier}, {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    GoodsGrid g;
+    auto* grid = new RecordingGrid;
+    grid->SetEditActions(geaCopyX | geaPasteX);
+    ShowGrid(*grid, g.source, 400, 200);
+    for (const char* field : {"ID", "Price", "Note", "Added"}) {
+      grid->GetFieldColumns(QString::fromLatin1(field))->SetVisible(false);
+    }
+    grid->Selection().Columns().Select(grid->GetFieldColumns(QStringLiteral("Name")), false);
+    grid->Selection().Columns().Select(grid->GetFieldColumns(QStringLiteral("Qty")), true);
+    auto* data = new QMimeData;
+    data->setText(QStringLiteral("A\t1-1\r\nB\t2\r\nC\t3\r\n"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    QPointer<RecordingGrid> alive(grid);
+    int asked = 0;
+    const GridIgnoreErrorX previous = SetGridIgnoreErrorQuestion([&](QWidget*, const QString&) {
+      ++asked;
+      delete alive.data();
+      return GridAnswerX::Yes;
+    });
+    grid->setFocus();
+    QTest::keyClick(grid, way.key, way.modifiers);
+    SetGridIgnoreErrorQuestion(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(alive.isNull());
+    delete alive.data();
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+    g.goods.CheckBrowseMode();
+    EXPECT_EQ(NamesById(g.db).mid(1), OriginalNames().mid(1));
   }
 }
 
