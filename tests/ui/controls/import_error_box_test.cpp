@@ -23,13 +23,18 @@
 namespace velmora::ui {
 namespace {
 
-// Runs work on the open error box once it shows (polled, never a fixed wait).
+// Runs work on the open error box once it shows and is the active window, as the keys of a
+// user reach it (polled, never a fixed wait).
 void WhenBoxOpen(std::function<void(QMessageBox&)> work) {
   auto* timer = new QTimer;
   timer->setInterval(5);
   QObject::connect(timer, &QTimer::timeout, [timer, work] {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
     if (!box || !box->isVisible()) return;
+    if (!box->isActiveWindow()) {
+      box->activateWindow();
+      return;
+    }
     timer->stop();
     timer->deleteLater();
     work(*box);
