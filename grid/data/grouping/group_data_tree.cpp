@@ -407,13 +407,17 @@ void TGridGroupDataTreeX::MarkFootersDirty(TGroupDataTreeNodeX* group) {
 
 void TGridGroupDataTreeX::ComputeFooterValues(bool all) {
   try {
+    bool byRecords = false;
     if (settings_.FootersCount() > 0 && settings_.MemTable()) {
-      if (settings_.HasFooterHandlers())
+      byRecords = settings_.HasFooterHandlers();
+      if (byRecords)
         ComputeFootersByRecords();
       else
         ComputeFootersByGroups(all || footersStale_);
     }
-    footersStale_ = false;
+    // What handlers made is no built-in accumulation: once they are gone, no group pass may
+    // merge it, so the next one takes every group.
+    footersStale_ = byRecords;
   } catch (...) {
     // Groups after the failing one still hold values of the aggregate before: none is kept,
     // and the next pass takes every group, so that no merge meets values of another kind.

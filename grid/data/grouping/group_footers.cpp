@@ -48,6 +48,23 @@ Variant VarDivide(const Variant& a, const Variant& b) {
   return Variant(*x / *y);
 }
 
+// An average's sum and count. A handler may have left a value of another shape: reading it fails
+// as indexing a variant that is no array does.
+const std::vector<Variant>& AverageParts(const Variant& a) {
+  const std::vector<Variant>& e = a.Elements();
+  if (!a.IsArray() || e.size() < 2) throw GridLibraryError(QStringLiteral("Invalid variant operation"));
+  return e;
+}
+
+// a < v for the maximum, a > v for the minimum; values that do not compare fail as the
+// platform's comparison does.
+bool Exceeds(const Variant& a, const Variant& v, int relation) {
+  const int r = VarCompareX(a, v);
+  if (r != vrEqual && r != vrLessThan && r != vrGreaterThan)
+    throw GridLibraryError(QStringLiteral("Invalid variant operation"));
+  return r == relation;
+}
+
 bool IsWholeNumberField(const Field& field) {
   switch (field.DataType()) {
     case ftSmallint:
@@ -157,7 +174,7 @@ void TGridDataGroupFooterColumnItemX::Accumulate(TGroupFooterValueTypeX type, Va
       break;
     case gfvAvgX:
       if (!v.IsNull()) {
-        const std::vector<Variant>& e = a.Elements();
+        const std::vector<Variant>& e = AverageParts(a);
         a = Variant(std::vector<Variant>{e[0].IsNull() ? v : VarAdd(e[0], v), VarAdd(e[1], Variant(1))});
       }
       break;
@@ -165,10 +182,10 @@ void TGridDataGroupFooterColumnItemX::Accumulate(TGroupFooterValueTypeX type, Va
       if (!v.IsNull()) a = VarAdd(a, Variant(1));
       break;
     case gfvMaxX:
-      if (!v.IsNull() && (a.IsNull() || VarCompareX(a, v) == 1)) a = v;
+      if (!v.IsNull() && (a.IsNull() || Exceeds(a, v, vrLessThan))) a = v;
       break;
     case gfvMinX:
-      if (!v.IsNull() && (a.IsNull() || VarCompareX(a, v) == 2)) a = v;
+      if (!v.IsNull() && (a.IsNull() || Exceeds(a, v, vrGreaterThan))) a = v;
       break;
     case gfvStaticTextX: a = Variant(kStaticText); break;
     case gfvCustomX: a = Variant(kCustom); break;
@@ -187,8 +204,8 @@ void TGridDataGroupFooterColumnItemX::Merge(TGroupFooterValueTypeX type, Variant
     case gfvMaxX:
     case gfvMinX: Accumulate(type, a, b); break;
     case gfvAvgX: {
-      const std::vector<Variant>& x = a.Elements();
-      const std::vector<Variant>& y = b.Elements();
+      const std::vector<Variant>& x = AverageParts(a);
+      const std::vector<Variant>& y = AverageParts(b);
       const Variant sum = y[0].IsNull() ? x[0] : (x[0].IsNull() ? y[0] : VarAdd(x[0], y[0]));
       a = Variant(std::vector<Variant>{sum, VarAdd(x[1], y[1])});
       break;
@@ -219,8 +236,10 @@ void TGridDataGroupFooterColumnItemX::FinalizeValue(Variant& a) {
     if (processed) return;
   }
   if (valueType_ == gfvAvgX && !a.IsUnassigned()) {
-    const std::vector<Variant>& e = a.Elements();
-    a = e.size() < 2 || *e[1].TryToInt64() == 0 ? Variant::Null() : VarDivide(e[0], e[1]);
+    const std::vector<Variant>& e = AverageParts(a);
+    const auto count = e[1].TryToDouble();
+    if (!count) throw GridLibraryError(QStringLiteral("Invalid variant operation"));
+    a = *count == 0 ? Variant::Null() : VarDivide(e[0], e[1]);
   } else if (valueType_ == gfvCountX && a.IsUnassigned()) {
     a = Variant(0);
   }

@@ -229,6 +229,72 @@ TEST(GroupFootersTest, AfterASingleRecordFailureTheNextChangeEqualsAFreshBuild) 
   }
 }
 
+// A handler that changes the value without processing it leaves the built-in rule a value of
+// another shape: the rule fails as a variant operation does, reaching the caller with no value
+// kept, and never reads past the value.
+TEST(GroupFootersTest, AHandlersValueOfAnotherShapeFailsAsAVariantError) {
+  struct Case {
+    const char* what;
+    TGroupFooterValueTypeX type;
+    bool atFinalize;
+    Variant given;
+  };
+  const Case cases[] = {
+      {"an average started as a number", gfvAvgX, false, Variant(0)},
+      {"an average started as a one-element array", gfvAvgX, false, Variant(std::vector<Variant>{Variant(1)})},
+      {"an average finalised with a text count", gfvAvgX, true,
+       Variant(std::vector<Variant>{Variant(3), Variant(QStringLiteral("two"))})},
+      {"an average finalised as a number", gfvAvgX, true, Variant(5)},
+      {"a maximum started as a text that is no number", gfvMaxX, false, Variant(QStringLiteral("\u6d4b\\{"))},
+      {"a minimum started as a text that is no number", gfvMinX, false, Variant(QStringLiteral("\u2122"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Totals t;
+    t.settings.FooterEvents.OnDataGroupFooterAggregateValue = [&](TGridDataGroupFooterColumnItemX&, Variant& value,
+                                                                  TGroupDataTreeNodeX*, bool&) {
+      if (!c.atFinalize && value.IsUnassigned()) value = c.given;
+    };
+    t.settings.FooterEvents.OnDataGroupFooterFinalizeValue = [&](TGridDataGroupFooterColumnItemX&, Variant& value,
+                                                                 bool&) {
+      if (c.atFinalize && !value.IsUnassigned()) value = c.given;
+    };
+    EXPECT_THROW(t.footer->ColumnItem(4)->SetValueType(c.type), GridLibraryError);
+    for (const Variant& v : AllFooterValues(t.Tree())) EXPECT_TRUE(v.IsUnassigned()) << v.ToString().toStdString();
+  }
+}
+
+// Values a handler made are no built-in accumulation: once it is gone, the next single-record
+// change gives what a fresh build gives, whatever shape the handler left in the other groups.
+TEST(GroupFootersTest, AfterTheHandlerGoesTheNextChangeEqualsAFreshBuild) {
+  const TGroupFooterValueTypeX types[] = {gfvSumX, gfvAvgX, gfvCountX, gfvMaxX, gfvMinX};
+  for (const TGroupFooterValueTypeX type : types) {
+    SCOPED_TRACE(int(type));
+    GroupedTable t({{"a", "x", kNull, 1}, {"a", "x", kNull, 2}, {"b", "x", kNull, 3}, {"b", "x", kNull, 4}});
+    TGridDataGroupFooterX* footer = t.settings.AddFooter();
+    footer->SetVisible(true);
+    t.GroupBy({"Cat"});
+    TGroupFooterEventsX& events = t.Column("Qty")->FooterEvents;
+    events.OnDataGroupFooterAggregateValue = [](TGridDataGroupFooterColumnItemX&, Variant& value, TGroupDataTreeNodeX*,
+                                                bool& processed) {
+      value = Variant(QStringLiteral("\u4e2d\u6587 \U0001F600"));
+      processed = true;
+    };
+    events.OnDataGroupFooterFinalizeValue = [](TGridDataGroupFooterColumnItemX&, Variant&, bool& processed) {
+      processed = true;
+    };
+    footer->ColumnItem(4)->SetValueType(type);
+    t.Column("Qty")->FooterEvents = {};
+    t.Edit(0, "Qty", 5);
+    const std::vector<Variant> shown = AllFooterValues(t.Tree());
+    t.Tree().Rebuild();
+    EXPECT_EQ(shown, AllFooterValues(t.Tree()));
+    EXPECT_EQ(t.Tree().GroupRoot()->GetFooterValues(0)[4].ToString(),
+              QString::fromUtf8(type == gfvSumX ? "14" : type == gfvAvgX ? "3.5" : type == gfvCountX ? "4"
+                                : type == gfvMaxX ? "5" : "2"));
+  }
+}
+
 TEST(GroupFootersTest, ItemsFollowTheGridsColumns) {
   Totals t;
   t.footer->ColumnItem(4)->SetValueType(gfvSumX);
