@@ -129,8 +129,9 @@ void TGridDataGroupFooterColumnItemX::SetShowFunctionName(bool value) {
 
 void TGridDataGroupFooterColumnItemX::SetShowFunctionNameStored(bool stored) {
   if (stored == showFunctionNameStored_) return;
+  // Stored or not, the own value starts as the one followed so far.
+  showFunctionName_ = footer_.ShowFunctionName();
   showFunctionNameStored_ = stored;
-  if (!stored) showFunctionName_ = footer_.ShowFunctionName();
   ValuesChanged();
 }
 
@@ -141,6 +142,12 @@ bool TGridDataGroupFooterColumnItemX::RunTimeCustomizable() const {
 void TGridDataGroupFooterColumnItemX::SetRunTimeCustomizable(bool value) {
   runTimeCustomizableStored_ = true;
   runTimeCustomizable_ = value;
+}
+
+void TGridDataGroupFooterColumnItemX::SetRunTimeCustomizableStored(bool stored) {
+  if (stored == runTimeCustomizableStored_) return;
+  runTimeCustomizable_ = footer_.RunTimeCustomizable();
+  runTimeCustomizableStored_ = stored;
 }
 
 template <typename Fire>
@@ -302,8 +309,8 @@ std::unique_ptr<TGridDataGroupFooterColumnItemX> TGridDataGroupFooterX::CreateCo
 
 void TGridDataGroupFooterX::SetShowFunctionNameStored(bool stored) {
   if (stored == showFunctionNameStored_) return;
+  showFunctionName_ = settings_.FootersDefValues().ShowFunctionName();
   showFunctionNameStored_ = stored;
-  if (!stored) showFunctionName_ = settings_.FootersDefValues().ShowFunctionName();
   ValuesChanged();
 }
 
@@ -314,6 +321,12 @@ bool TGridDataGroupFooterX::RunTimeCustomizable() const {
 void TGridDataGroupFooterX::SetRunTimeCustomizable(bool value) {
   runTimeCustomizableStored_ = true;
   runTimeCustomizable_ = value;
+}
+
+void TGridDataGroupFooterX::SetRunTimeCustomizableStored(bool stored) {
+  if (stored == runTimeCustomizableStored_) return;
+  runTimeCustomizable_ = settings_.FootersDefValues().RunTimeCustomizable();
+  runTimeCustomizableStored_ = stored;
 }
 
 int TGridDataGroupFooterX::IndexOfColumn(const IGroupColumnX* column) const {

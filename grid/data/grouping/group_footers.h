@@ -54,6 +54,7 @@ class TGridDataGroupFooterColumnItemX {
   bool RunTimeCustomizable() const;
   void SetRunTimeCustomizable(bool value);
   bool RunTimeCustomizableStored() const { return runTimeCustomizableStored_; }
+  void SetRunTimeCustomizableStored(bool stored);
 
   // Adds the record being read to a; node is the child on the record's path.
   void AggregateValue(Variant& a, TGroupDataTreeNodeX* node);
@@ -102,6 +103,7 @@ class TGridDataGroupFooterX {
   bool RunTimeCustomizable() const;
   void SetRunTimeCustomizable(bool value);
   bool RunTimeCustomizableStored() const { return runTimeCustomizableStored_; }
+  void SetRunTimeCustomizableStored(bool stored);
 
   int ColumnItemsCount() const { return int(items_.size()); }
   TGridDataGroupFooterColumnItemX* ColumnItem(int index) const { return items_.at(size_t(index)).get(); }

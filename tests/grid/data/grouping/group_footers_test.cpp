@@ -295,6 +295,49 @@ TEST(GroupFootersTest, AfterTheHandlerGoesTheNextChangeEqualsAFreshBuild) {
   }
 }
 
+// Marking the function name or the run-time choice stored, or no longer stored, takes the value
+// they followed until then: nothing the user sees changes until a value is set.
+TEST(GroupFootersTest, StoringAFollowedValueAnewKeepsWhatItFollowed) {
+  for (const bool defaults : {true, false}) {
+    SCOPED_TRACE(defaults);
+    Totals t;
+    TGridDataGroupFooterColumnItemX* item = t.footer->ColumnItem(4);
+    item->SetValueType(gfvSumX);
+    t.settings.FootersDefValues().SetShowFunctionName(defaults);
+    t.settings.FootersDefValues().SetRunTimeCustomizable(defaults);
+    const QString shown = defaults ? QStringLiteral("Sum = 3") : QStringLiteral("3");
+    const auto text = [&] {
+      QString s;
+      item->GetDisplayText(t.Group(0)->GetFooterValues(0)[4], s);
+      return s;
+    };
+
+    t.footer->SetShowFunctionNameStored(true);
+    t.footer->SetRunTimeCustomizableStored(true);
+    EXPECT_EQ(t.footer->ShowFunctionName(), defaults);
+    EXPECT_EQ(t.footer->RunTimeCustomizable(), defaults);
+    item->SetShowFunctionNameStored(true);
+    item->SetRunTimeCustomizableStored(true);
+    EXPECT_EQ(text(), shown);
+    EXPECT_EQ(item->RunTimeCustomizable(), defaults);
+
+    // Set, then no longer stored: the item follows its footer again, which follows the defaults.
+    item->SetShowFunctionName(!defaults);
+    item->SetRunTimeCustomizable(!defaults);
+    t.footer->SetShowFunctionName(!defaults);
+    t.footer->SetRunTimeCustomizable(!defaults);
+    item->SetShowFunctionNameStored(false);
+    item->SetRunTimeCustomizableStored(false);
+    t.footer->SetShowFunctionNameStored(false);
+    t.footer->SetRunTimeCustomizableStored(false);
+    EXPECT_FALSE(item->ShowFunctionNameStored() || item->RunTimeCustomizableStored());
+    EXPECT_EQ(text(), shown);
+    EXPECT_EQ(item->RunTimeCustomizable(), defaults);
+    t.settings.FootersDefValues().SetRunTimeCustomizable(!defaults);
+    EXPECT_EQ(item->RunTimeCustomizable(), !defaults);
+  }
+}
+
 TEST(GroupFootersTest, ItemsFollowTheGridsColumns) {
   Totals t;
   t.footer->ColumnItem(4)->SetValueType(gfvSumX);
