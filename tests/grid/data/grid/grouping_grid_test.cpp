@@ -202,6 +202,92 @@ TEST_F(GroupedRows, TheTreeBuildsAgainAfterItWasEmptied) {
 // A group footer's cells follow the grid's columns (designed columns set in place of the
 // default ones, one added, one removed), take the footer's colour and font until they have
 // their own, and a change of the function name repaints at once.
+// A footer added to a shown grouped grid gives no rows until it is made visible; then every
+// expanded group ends with its row, a collapsed one shows it once opened, and rows made or
+// dropped while the grid is hidden are there when it shows again.
+TEST_F(GroupedRows, AFooterGivesRowsOnlyOnceVisible) {
+  Group(2);
+  const std::string plain = "a x #1 #4 y #2 b x #3";
+  ASSERT_EQ(Rows(), plain);
+  const auto rowsMatch = [&] { return grid_.RowCount() - grid_.TitleOffset() == Tree().FlatVisibleCount(); };
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  QApplication::processEvents();
+  EXPECT_FALSE(footer->Visible());
+  EXPECT_EQ(Rows(), plain);
+  EXPECT_TRUE(rowsMatch());
+  Tree().GroupRoot()->GetDataItem(1)->SetExpanded(false);
+  footer->SetVisible(true);
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a x #1 #4 f y #2 f f b");
+  EXPECT_TRUE(rowsMatch());
+  Tree().GroupRoot()->GetDataItem(1)->SetExpanded(true);
+  QApplication::processEvents();
+  EXPECT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  EXPECT_TRUE(rowsMatch());
+
+  grid_.hide();
+  footer->SetVisible(false);
+  ASSERT_TRUE(ShowActive(&grid_));
+  EXPECT_EQ(Rows(), plain);
+  EXPECT_TRUE(rowsMatch());
+  grid_.hide();
+  footer->SetVisible(true);
+  ASSERT_TRUE(ShowActive(&grid_));
+  EXPECT_EQ(Rows(), "a x #1 #4 f y #2 f f b x #3 f f");
+  EXPECT_TRUE(rowsMatch());
+}
+
+// A footer deleted while one of its rows is the current row: its rows go, the grid stands on a
+// row it shows and keys and painting go on over what is left.
+TEST_F(GroupedRows, DeletingTheFooterOfTheCurrentRow) {
+  for (const bool second : {false, true}) {
+    SCOPED_TRACE(second ? "the second of two footers" : "the only footer");
+    while (Grouping().FootersCount() > 0) Grouping().DeleteFooter(0);
+    if (Grouping().GroupLevelsCount() == 0) Group(1, true);
+    else Grouping().AddFooter()->SetVisible(true);
+    if (second) Grouping().AddFooter()->SetVisible(true);
+    QApplication::processEvents();
+    const std::string before = second ? "a #1 #2 #4 f f b #3 f f" : "a #1 #2 #4 f b #3 f";
+    ASSERT_EQ(Rows(), before);
+    GoToFlat(second ? 5 : 4);
+    Grouping().Footer(0)->ColumnItem(0)->SetValueType(gfvSumX);
+    Grouping().DeleteFooter(second ? 1 : 0);
+    QApplication::processEvents();
+    EXPECT_EQ(Rows(), second ? "a #1 #2 #4 f b #3 f" : "a #1 #2 #4 b #3");
+    EXPECT_EQ(grid_.RowCount() - grid_.TitleOffset(), Tree().FlatVisibleCount());
+    ASSERT_GE(CurrentFlat(), 0);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+    (void)grid_.grab();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    EXPECT_GE(CurrentFlat(), 0);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+    (void)grid_.grab();
+  }
+}
+
+// A moved column takes its footer cell's aggregate and value along.
+TEST_F(GroupedRows, AFooterValueMovesWithItsColumn) {
+  Group(1, true);
+  TGridDataGroupFooterX* footer = Grouping().Footer(0);
+  TColumnX* id = grid_.GetColumn(0);
+  const auto valueOfId = [&](int group) {
+    const int at = footer->IndexOfColumn(Grouping().GroupColumnOf(id));
+    return at < 0 ? QStringLiteral("<none>") : Tree().GroupRoot()->GetDataItem(group)->GetFooterValues(0)[size_t(at)].ToString();
+  };
+  footer->ColumnItem(0)->SetValueType(gfvSumX);
+  ASSERT_EQ(valueOfId(0), QStringLiteral("7"));
+  for (const int to : {2, 1, 0}) {
+    id->SetIndex(to);
+    QApplication::processEvents();
+    ASSERT_EQ(footer->ColumnItemsCount(), grid_.Columns().Count());
+    EXPECT_EQ(footer->IndexOfColumn(Grouping().GroupColumnOf(id)), to);
+    EXPECT_EQ(footer->ColumnItem(to)->ValueType(), gfvSumX);
+    EXPECT_EQ(valueOfId(0), QStringLiteral("7"));
+    EXPECT_EQ(valueOfId(1), QStringLiteral("3"));
+  }
+}
+
 TEST_F(GroupedRows, FooterCellsFollowTheColumnsAndHaveLooksOfTheirOwn) {
   Group(1, true);
   auto* footer = static_cast<TDBGridXDataGroupFooterX*>(Grouping().Footer(0));

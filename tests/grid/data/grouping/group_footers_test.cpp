@@ -71,6 +71,38 @@ TEST(GroupFootersTest, AggregatesSkipNullsAndShowTheirTexts) {
   }
 }
 
+// The item's format, else the column's (an average without a format of its own takes
+// "0.####"), shapes sums, averages, maxima and minima; counts and texts show as they are.
+TEST(GroupFootersTest, FormatsShapeTheNumericAggregatesOnly) {
+  enum { price = 3, qty = 4 };
+  struct Case {
+    int column;
+    TGroupFooterValueTypeX type;
+    const char* itemFormat;
+    const char* columnFormat;
+    const char* text;
+  };
+  const Case cases[] = {
+      {qty, gfvSumX, "0.00", "", "3.00"},
+      {qty, gfvSumX, "", "#,##0.0", "3.0"},
+      {qty, gfvMaxX, "", "0.000", "2.000"},
+      {price, gfvMinX, "0.0", "0.000", "1.0"},
+      {qty, gfvAvgX, "", "0.000", "1.5"},
+      {qty, gfvAvgX, "0.00", "", "1.50"},
+      {price, gfvAvgX, "", "#,##0.00", "1.5"},
+      {qty, gfvCountX, "0.00", "0.00", "2"},
+      {qty, gfvStaticTextX, "0.00", "", "StaticText"},
+      {price, gfvCustomX, "0.00", "0.00", "Custom"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.itemFormat) + " / " + c.columnFormat + " / " + std::to_string(c.type));
+    Totals t;
+    t.dataSet.Fields(c.column)->SetDisplayFormat(QString::fromUtf8(c.columnFormat));
+    t.footer->ColumnItem(c.column)->SetDisplayFormat(QString::fromUtf8(c.itemFormat));
+    EXPECT_EQ(t.Text(0, c.column, c.type), QString::fromUtf8(c.text));
+  }
+}
+
 TEST(GroupFootersTest, GrandTotalsCoverEveryRecordAndFollowEdits) {
   Totals t;
   t.footer->ColumnItem(4)->SetValueType(gfvSumX);
