@@ -18,6 +18,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -461,8 +462,10 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   // The application's click handler may regroup: a level it took away is not flipped.
   const std::shared_ptr<TGridDataGroupLevelX> kept = level->shared_from_this();
   TColumnX* column = level->GridColumn();
+  // It may free the grid too.
+  const QPointer<TCustomDBGridX> alive(this);
   if (column) TitleBtnClick(column->Index(), column);
-  if (dataGrouping_->ActiveIndexOf(level) < 0) return;
+  if (!alive || dataGrouping_->ActiveIndexOf(level) < 0) return;
   level->SetSortOrder(level->SortOrder() == soAscX ? soDescX : soAscX);
   TGroupingCursorX& cursor = dataGrouping_->Cursor();
   cursor.SelectShownNode(cursor.CurrentDataNode(), true);

@@ -7,6 +7,8 @@
 
 #include "grid/base/tools/value_helpers.h"
 
+#include <QPointer>
+
 namespace velmora::grid {
 
 void TCustomDBGridX::SetCenter(TDBGridXCenter* center) {
@@ -42,7 +44,10 @@ void TCustomDBGridX::DefaultApplySorting() { GridCenter(this).ApplySorting(this)
 
 void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl, bool askSortable) {
   if (!column) return;
+  // The handler may free the grid (its window closed on the click).
+  const QPointer<TCustomDBGridX> alive(this);
   TitleBtnClick(column->Index(), column);
+  if (!alive) return;
   multiSortPending_ = ctrl;
   if (askSortable && !GridCenter(this).IsColumnSortable(this, column))
     throw GridLibraryError(QStringLiteral("Sorting by this column is not possible"));

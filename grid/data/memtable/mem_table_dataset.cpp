@@ -413,13 +413,18 @@ bool MemTableDataSet::MoveRecords(const std::vector<Bookmark>& records, int toRe
   }
   if (relevel) {
     const int parentField = list.DataStruct().FieldIndex(treeParent_);
-    for (TMemoryRecordX* r : taken) {
+    // A consumer a post is handed to may remove moved records: each is looked up by its ID.
+    std::vector<qint64> ids;
+    for (const TMemoryRecordX* r : taken) ids.push_back(r->ID);
+    for (const qint64 id : ids) {
+      TMemoryRecordX* r = list.FindRecordByID(id);
+      if (!r) continue;
       r->Edit();
       try {
         r->SetDataValue(parentField, dvvValueX, newParent);
         r->Post();
       } catch (...) {
-        r->CancelEdit();
+        if (TMemoryRecordX* still = list.FindRecordByID(id)) still->CancelEdit();
         throw;
       }
     }

@@ -19,6 +19,7 @@
 #include "grid/base/tools/scoped_flag.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QTimerEvent>
 
 #include <algorithm>
@@ -532,8 +533,10 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
       if (button == mbLeft && OverPressedTitle(x, y)) {
         TColumnX* pressed = grid->GetColumn(pressedColumn_);
         // The panel's title click cycles the marker without asking whether the column sorts.
+        // The handlers may free the grid, and this panel with it.
+        const QPointer<TCustomDBGridX> alive(grid);
         if (heldButton) grid->TitleSortClick(pressed, shift & ssCtrlX, false);
-        grid->TitleClick(pressed);
+        if (alive) grid->TitleClick(pressed);
       }
       return true;
     }
@@ -549,7 +552,9 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const int column = RowPanelCellAt(x, y, true);
   if (button == mbLeft && column >= 0 && column == pressedColumn_ && cell.Y == pressedRow_) {
     TColumnX* released = grid->GetColumn(column);
+    const QPointer<TCustomDBGridX> alive(grid);
     grid->CellClick(released);
+    if (!alive) return true;
     // A check-box cell pressed and released steps its value, Shift backwards; the column asks
     // whether it may change. Group and footer rows hold no record's cell.
     const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);

@@ -1,10 +1,13 @@
 // A handler a click runs may free the grid (its window closed on the click): the rest of the
-// release touches nothing of it. Run under AddressSanitizer too, where a read of
-// the freed grid fails.
+// release touches nothing of it, in the grid, its row panels and its grouping panel. Run under
+// AddressSanitizer too, where a read of the freed grid fails.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/panels/grid_row_panel.h"
 
+#include <QMouseEvent>
 #include <QPointer>
 
 #include <functional>
@@ -26,6 +29,28 @@ QPoint TitlePoint(RecordingGrid& grid, int dataCol) {
 void ReleaseAt(const QPointer<RecordingGrid>& grid, const QPoint& at) {
   QWidget standIn;
   QTest::mouseRelease(grid ? grid->viewport() : &standIn, Qt::LeftButton, {}, at);
+}
+
+// Shows the grid's records as row panels, with a title that is a button.
+void ShowAsRowPanels(RecordingGrid& grid) {
+  grid.ColumnDefValues().Title().TitleButton = true;
+  grid.RowPanel().SetActive(true);
+  QApplication::processEvents();
+}
+
+QPoint RowPanelTitle(RecordingGrid& grid, int dataCol) {
+  const RowPanelCellX& cell = grid.GetColumn(dataCol)->InRow;
+  return grid.RowPanel().PanelOrigin(0) + cell.TitleRect().center();
+}
+
+QPoint RowPanelData(RecordingGrid& grid, int dataCol, int dataRow) {
+  const RowPanelCellX& cell = grid.GetColumn(dataCol)->InRow;
+  return grid.RowPanel().PanelOrigin(dataRow + grid.TitleOffset()) + cell.DataRect().center();
+}
+
+void ClickAt(QPointer<RecordingGrid>& grid, const QPoint& at) {
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+  ReleaseAt(grid, at);
 }
 
 struct FreeingCase {
@@ -74,6 +99,54 @@ TEST(GridFreedByItsMouseHandler, TheReleaseTouchesNothingOfItAfterwards) {
          ASSERT_TRUE(QTest::qWaitFor([&] { return grid->MovePos() == 3 + grid->IndicatorOffset(); }));
          ReleaseAt(grid, past);
        }},
+      {"a title button's click",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         grid.ColumnDefValues().Title().TitleButton = true;
+         grid.OnTitleBtnClick = [free](TCustomDBGridX*, int, TColumnX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) { ClickAt(grid, TitlePoint(*grid, 1)); }},
+      {"a title button's click, Ctrl held",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         grid.ColumnDefValues().Title().TitleButton = true;
+         grid.OnTitleBtnClick = [free](TCustomDBGridX*, int, TColumnX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) {
+         const QPoint at = TitlePoint(*grid, 1);
+         QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, at);
+         QWidget standIn;
+         QTest::mouseRelease(grid ? grid->viewport() : &standIn, Qt::LeftButton, Qt::ControlModifier, at);
+       }},
+      {"a double click",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         grid.OnDblClick = [free](TCustomGridX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) {
+         const QPoint at = CentreOf(grid->CellRect(1 + grid->IndicatorOffset(), 2 + grid->TitleOffset()));
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+         // The second press, as the platform delivers it; the grid may be gone before its release.
+         QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                         Qt::LeftButton, Qt::NoModifier);
+         QApplication::sendEvent(grid->viewport(), &dbl);
+         ReleaseAt(grid, at);
+       }},
+      {"a row panel's title button",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         ShowAsRowPanels(grid);
+         grid.OnTitleBtnClick = [free](TCustomDBGridX*, int, TColumnX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) { ClickAt(grid, RowPanelTitle(*grid, 1)); }},
+      {"a row panel's title click",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         ShowAsRowPanels(grid);
+         grid.OnTitleClick = [free](TColumnX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) { ClickAt(grid, RowPanelTitle(*grid, 1)); }},
+      {"a row panel's data cell",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         ShowAsRowPanels(grid);
+         grid.OnCellClick = [free](TColumnX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) { ClickAt(grid, RowPanelData(*grid, 1, 1)); }},
   };
   for (const FreeingCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,6 +166,37 @@ TEST(GridFreedByItsMouseHandler, TheReleaseTouchesNothingOfItAfterwards) {
     if (grid) ReleaseAt(grid, QPoint(1, 1));
     delete grid.data();
   }
+}
+
+// A box of the grouping panel is a title button: its handler may free the grid.
+TEST(GridFreedByItsMouseHandler, AGroupingPanelBoxClickTouchesNothingOfItAfterwards) {
+  TMemTableDataX data;
+  AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}});
+  MemTableDataSet dataSet(&data);
+  dataSet.Open();
+  DataSource source;
+  source.SetDataSet(&dataSet);
+  QPointer<RecordingGrid> grid = new RecordingGrid;
+  ShowGrid(*grid, source, 600, 260);
+  grid->ColumnDefValues().Title().TitleButton = true;
+  grid->DataGrouping().SetGroupPanelVisible(true);
+  grid->DataGrouping().AddGroupLevel(grid->DataGrouping().GroupColumnOf(grid->GetColumn(1)));
+  grid->DataGrouping().SetActive(true);
+  QApplication::processEvents();
+  int freed = 0;
+  grid->OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) {
+    ++freed;
+    delete grid.data();
+  };
+  const QPoint box = grid->GroupingPanelBoxRect(0).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(grid->GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+  ReleaseAt(grid, box);
+  QApplication::processEvents();
+  EXPECT_EQ(freed, 1);
+  EXPECT_TRUE(grid.isNull());
+  if (grid) ReleaseAt(grid, QPoint(1, 1));
+  delete grid.data();
 }
 
 }  // namespace

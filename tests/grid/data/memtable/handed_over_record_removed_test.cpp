@@ -209,3 +209,52 @@ TEST(HandedOverRecordRemoved, APostRefusedAfterTheConsumerDeletedItsRowTouchesNo
 }
 
 }  // namespace
+
+// Records dragged in the tree to a deeper level get their new parent posted one by one; the
+// consumer each post is handed to removes a moved record meanwhile (the one posted, then refusing
+// its post, or the next one to go). Nothing of a removed record is touched afterwards (run under
+// AddressSanitizer too); the records still there keep what the move gave them.
+TEST(HandedOverRecordRemoved, ARecordMovedDeeperInTheTreeAndRemovedMeanwhileIsNotTouched) {
+  const struct {
+    const char* what;
+    bool removePosted;  // else the other moved record goes
+    const char* error;
+    std::vector<Variant> left;
+    std::vector<Variant> parents;
+  } cases[] = {
+      {"the posted record removed, its post refused", true, "gone from the store", {1, 3}, {Variant::Null(), Variant::Null()}},
+      {"the next moved record removed", false, "<no error>", {1, 2}, {Variant::Null(), 1}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TMemTableDataX data;
+    AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Parent", mfcNumeric, ftInteger}});
+    for (int id = 1; id <= 3; ++id) AddRow(data, {id, Variant::Null()});
+    Remover consumer;
+    consumer.SetMemTableData(&data);
+    consumer.watched = rusModified;
+    consumer.action = [&](TMemTableDataX& owner, const Variant& id) {
+      consumer.action = nullptr;
+      if (c.removePosted) {
+        DeleteByCode(owner, id);
+        throw DataSetError(QStringLiteral("gone from the store"));
+      }
+      DeleteByCode(owner, 3);
+    };
+    MemTableDataSet ds(&data);
+    ds.Open();
+    ds.SetTreeMode(QStringLiteral("ID"), QStringLiteral("Parent"));
+    IMemTableX* table = ds.MemTable();
+    ASSERT_EQ(table->VisibleRecordCount(), 3);
+    // 2 and 3 go below 1, as its children.
+    EXPECT_EQ(ErrorOf([&] { table->MoveRecords({table->RecordBookmark(1), table->RecordBookmark(2)}, 2, 2, false); }),
+              QString::fromUtf8(c.error));
+    EXPECT_EQ(Column(data, 0), c.left);
+    EXPECT_EQ(Column(data, 1), c.parents);
+    // The dataset goes on with the records left.
+    ds.Requery();
+    ds.SetTreeMode(QString(), QString());
+    EXPECT_EQ(ds.RecordCount(), int(c.left.size()));
+    consumer.SetMemTableData(nullptr);
+  }
+}
