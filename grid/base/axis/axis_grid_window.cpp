@@ -345,6 +345,16 @@ void TCustomDBAxisGridX::ApplyImeMode() {
   setAttribute(Qt::WA_InputMethodEnabled, ImeMode != imDisable);
 }
 
+bool TCustomDBAxisGridX::SendTypedToSelf(const QString& text) {
+  // A character's handler may free the grid (its window closed): the rest goes nowhere.
+  const QPointer<TCustomDBAxisGridX> alive(this);
+  for (const auto& key : TypedKeyEvents(text)) {
+    QCoreApplication::sendEvent(this, key.get());
+    if (!alive) return false;
+  }
+  return true;
+}
+
 void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
   GuardedCall([&] {
     if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return;
@@ -353,11 +363,10 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     // the composition before it open the editor: it stays with the input method until committed.
     const QString lead = commit.isEmpty() ? event->preeditString() : commit;
     if (event->replacementLength() == 0 && TakesTypedCharacter(lead.at(0))) {
-      if (!commit.isEmpty())
-        for (const auto& key : TypedKeyEvents(commit)) QCoreApplication::sendEvent(this, key.get());
+      event->accept();
+      if (!commit.isEmpty() && !SendTypedToSelf(commit)) return;
       // The search may have moved the current cell the candidate window goes by.
       updateMicroFocus(Qt::ImCursorRectangle);
-      event->accept();
       return;
     }
     if (IsPlainCommit(*event) && commit.size() == 1 && TakesCharacterAsKey(commit.at(0))) {
@@ -373,10 +382,8 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
       QCoreApplication::sendEvent(editor->Body(), event);
       return;
     }
-    if (IsPlainCommit(*event)) {
-      for (const auto& key : TypedKeyEvents(event->commitString())) QCoreApplication::sendEvent(this, key.get());
-    }
     event->accept();
+    if (IsPlainCommit(*event)) SendTypedToSelf(event->commitString());
   });
 }
 

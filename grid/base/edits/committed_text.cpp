@@ -9,6 +9,7 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QWidget>
 
@@ -20,8 +21,14 @@ namespace velmora::grid {
 
 namespace {
 
-void SendAsKeys(QWidget* body, const QString& text) {
-  for (const auto& key : TypedKeyEvents(text)) QCoreApplication::sendEvent(body, key.get());
+// False once a character's handler freed the body (its window closed): the rest goes nowhere.
+bool SendAsKeys(QWidget* body, const QString& text) {
+  const QPointer<QWidget> alive(body);
+  for (const auto& key : TypedKeyEvents(text)) {
+    QCoreApplication::sendEvent(body, key.get());
+    if (!alive) return false;
+  }
+  return true;
 }
 
 // Text the input method puts in place of text around the caret is typing over a selection:
@@ -48,7 +55,7 @@ bool ReplaceAsTyping(QWidget* body, const QInputMethodEvent& event) {
     return false;
   }
   if (!event.commitString().isEmpty()) {
-    SendAsKeys(body, event.commitString());
+    if (!SendAsKeys(body, event.commitString())) return true;
   } else if (end > start) {
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(body, &del);
@@ -76,7 +83,10 @@ bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::fun
       return true;
     }
   } else if (!event->commitString().isEmpty()) {
-    SendAsKeys(body, event->commitString());
+    if (!SendAsKeys(body, event->commitString())) {
+      event->accept();
+      return true;
+    }
   } else {
     return false;  // a composition alone is the input method's business
   }

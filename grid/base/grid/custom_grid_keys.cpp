@@ -272,8 +272,13 @@ void TCustomGridX::inputMethodEvent(QInputMethodEvent* event) {
     QAbstractScrollArea::inputMethodEvent(event);
     return;
   }
-  for (const auto& key : TypedKeyEvents(event->commitString())) keyPressEvent(key.get());
   event->accept();
+  // A character's handler may free the grid (its window closed): the rest goes nowhere.
+  const QPointer<TCustomGridX> alive(this);
+  for (const auto& key : TypedKeyEvents(event->commitString())) {
+    keyPressEvent(key.get());
+    if (!alive) return;
+  }
 }
 
 void TCustomGridX::keyReleaseEvent(QKeyEvent* event) {

@@ -1,7 +1,7 @@
 // A data grid whose key handlers close and free its window: Esc, Enter, Tab, Down, F2 and a
 // typed letter in the cell editor and a key the grid itself holds while the editor is shown;
-// the character's handler on Enter, Space on a check box and typing in the editor; and the
-// window freed while Ctrl+Delete's question is open. Nothing of the grid or its editor is read
+// the character's handler on Enter, Space on a check box and typing in the editor, also of text
+// an input method commits; and the window freed while Ctrl+Delete's question is open. Nothing of the grid or its editor is read
 // afterwards (run under AddressSanitizer too), and the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
@@ -10,6 +10,7 @@
 #include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/active_window.h"
 
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -114,6 +115,56 @@ TEST(WindowFreedByAKey, ACharacterWhoseHandlerFreesTheGridTouchesNothingOfIt) {
     QTest::keyRelease(target ? target.data() : &standIn, c.key);
     QApplication::processEvents();
     EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+}
+
+// Text of two characters committed by an input method goes as two typed characters; the first's
+// handler frees the window: the second goes nowhere, nothing of the grid or its editor is read
+// afterwards. With the editor open, with the grid, which opens it for the text, and with a grid
+// that does not edit, which types the text into itself.
+TEST(WindowFreedByAKey, AnInputMethodCommitWhoseFirstCharacterFreesTheGridTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    bool editing;
+    bool editorOpen;
+  } cases[] = {{"in the editor", true, true}, {"in the grid", true, false}, {"in a grid that does not edit", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new RecordingGrid;
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(grid);
+    window->resize(500, 260);
+    if (c.editing) {
+      grid->SetOptions(grid->Options() | dgEditing);
+    } else {
+      // Typed text neither edits nor searches.
+      grid->SetOptions(grid->Options() & ~dgEditing);
+      grid->SetOptionsX(grid->OptionsX() & ~(dghIncSearch | dghPreferIncSearch));
+    }
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    QTest::keyClick(grid, Qt::Key_Right);
+    if (c.editorOpen) {
+      QTest::keyClick(grid, Qt::Key_F2);
+      ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    }
+    QStringList typed;
+    grid->OnKeyPress = [&](TCustomGridX*, QChar& key) {
+      typed << QString(key);
+      delete window.data();
+    };
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("ab"));
+    QApplication::sendEvent(focus, &commit);
+    QApplication::processEvents();
+    EXPECT_EQ(typed, QStringList{QStringLiteral("a")});
     EXPECT_TRUE(window.isNull());
     delete window.data();
   }
