@@ -258,8 +258,12 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
-  // The calculator closes itself when hidden; its keys are routed like the lists'.
-  const bool keysPopup = popup || (watched && watched == calculator_);
+  // The calculator closes itself when hidden; its keys are routed like the lists'. So are those
+  // of the calendar's days once a click left the focus there: the days would move by them, and
+  // what they leave would reach the calendar and be routed a second time.
+  const bool calendarDays = calendar_ && qobject_cast<QAbstractItemView*>(watched) &&
+                            calendar_->isAncestorOf(static_cast<QWidget*>(watched));
+  const bool keysPopup = popup || (watched && watched == calculator_) || calendarDays;
   if (keysPopup && !routing_ && event->type() == QEvent::KeyPress && Body()) {
     // A popup holds the keyboard while it shows; its keys are the editor's to route.
     bool used = false;

@@ -1,0 +1,107 @@
+// Keys typed while a cell's calendar is open, as the platform delivers them (to the open popup,
+// whether the focus is in its days or nowhere in it): the calendar's own keys move its day, the
+// rest reach the cell's text once, and the calendar stays open until Enter or Esc.
+#include "paint_fixture.h"
+
+#include "grid/base/tools/popup_month_calendar.h"
+
+#include "data/field.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+namespace velmora::grid {
+namespace {
+
+struct CalendarKeysBench : EditingAxisGrid {
+  CalendarKeysBench()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Made FROM items ORDER BY ID"), 600,
+                        [](AxisDb& d) {
+                          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+                          d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+                        },
+                        160) {
+    EXPECT_TRUE(ShowActive(&grid));
+  }
+  // As the user types it: to the window, which hands it to the open popup.
+  void Type(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(grid.window()->windowHandle(), key, mods);
+  }
+  void Type(char ch) { QTest::keyClick(grid.window()->windowHandle(), ch); }
+  // A click on the weekdays' names: the calendar stays open with the focus in its days.
+  static bool ClickTheWeekdays(TPopupMonthCalendarX* calendar) {
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      days->visualRect(days->model()->index(0, 3)).center());
+    return calendar->isVisible() && QTest::qWaitFor([&] { return days->hasFocus(); });
+  }
+};
+
+TEST(CellCalendarKeys, TypedKeysReachTheCellOnceAndTheArrowsMoveTheDay) {
+  for (const bool focusInTheDays : {false, true}) {
+    SCOPED_TRACE(focusInTheDays ? "focus in the days" : "no focus in the calendar");
+    CalendarKeysBench b;
+    TDBAxisGridInplaceEdit* editor = b.Edit(b.Column("Made"));
+    ASSERT_TRUE(editor);
+    b.Type(Qt::Key_Down, Qt::AltModifier);
+    TPopupMonthCalendarX* calendar = editor->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    if (focusInTheDays) {
+      ASSERT_TRUE(b.ClickTheWeekdays(calendar));
+    }
+    editor->SelectAll();
+    for (const char ch : {'1', '2'}) b.Type(ch);
+    EXPECT_EQ(editor->Text(), QStringLiteral("12"));
+    b.Type(Qt::Key_Backspace);
+    EXPECT_EQ(editor->Text(), QStringLiteral("1"));
+    EXPECT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->Date(), QDate(2024, 3, 5));
+    b.Type(Qt::Key_Right);
+    b.Type(Qt::Key_Down);
+    EXPECT_EQ(calendar->Date(), QDate(2024, 3, 13));
+    EXPECT_EQ(editor->Text(), QStringLiteral("1"));
+    b.Type(Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(editor->Text(), QStringLiteral("1"));
+  }
+}
+
+// The keys that end the choice do so once, wherever the focus is in the open calendar: Enter and
+// Alt+Up take the day moved to, Esc leaves the cell's date.
+TEST(CellCalendarKeys, TheClosingKeysEndTheChoiceOnceWhereverTheFocusIs) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int day;  // of March 2024 the cell holds after
+  } cases[] = {{Qt::Key_Return, Qt::NoModifier, 6}, {Qt::Key_Up, Qt::AltModifier, 6}, {Qt::Key_Escape, Qt::NoModifier, 5}};
+  for (const bool focusInTheDays : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << (focusInTheDays ? "focus in the days, key " : "key ") << c.key);
+      CalendarKeysBench b;
+      TDBAxisGridInplaceEdit* editor = b.Edit(b.Column("Made"));
+      ASSERT_TRUE(editor);
+      b.Type(Qt::Key_Down, Qt::AltModifier);
+      TPopupMonthCalendarX* calendar = editor->Calendar();
+      ASSERT_TRUE(calendar && calendar->isVisible());
+      if (focusInTheDays) {
+      ASSERT_TRUE(b.ClickTheWeekdays(calendar));
+    }
+      b.Type(Qt::Key_Right);
+      ASSERT_EQ(calendar->Date(), QDate(2024, 3, 6));
+      b.Type(c.key, c.mods);
+      EXPECT_FALSE(calendar->isVisible());
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return editor->Body()->hasFocus(); }));
+      b.grid.HideEditor();
+      if (b.d.items.State() != dsBrowse) b.d.items.Post();
+      const double made = b.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime();
+      EXPECT_NEAR(made, day_number::FromDateTime(QDateTime(QDate(2024, 3, c.day), QTime(14, 30))), 1e-6);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
