@@ -6,6 +6,7 @@
 #include "grid/base/tools/scoped_flag.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -63,6 +64,16 @@ bool TPopupMonthCalendarX::IsCalendarKey(const QKeyEvent* event) {
 bool TPopupMonthCalendarX::PassToOwner(QKeyEvent* event) {
   QWidget* owner = parentWidget();
   if (!owner || !Owner() || IsCalendarKey(event)) return false;
+  const int key = event->key();
+  QWidget* focus = QApplication::focusWidget();
+  if (focus && (focus == this || isAncestorOf(focus)) && key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+    // A click left the focus in the calendar: the owner has been left and would take back its
+    // stored value on getting the focus again, dropping what was typed meanwhile. The calendar
+    // holding the focus has no use for the key (the days would search their numbers by it);
+    // only Tab leaves.
+    event->accept();
+    return true;
+  }
   // The owner keeps the focus while the calendar is open: what is typed goes into its text.
   QCoreApplication::sendEvent(owner->focusProxy() ? owner->focusProxy() : owner, event);
   event->accept();
@@ -154,6 +165,9 @@ void TPopupMonthCalendarX::mousePressEvent(QMouseEvent* event) {
 }
 
 void TPopupMonthCalendarX::showEvent(QShowEvent* event) {
+  // A focus a click left in it at an earlier opening would be given back as the popup opens:
+  // the owner keeps the focus.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
   QCalendarWidget::showEvent(event);
   pressSeen_ = false;
   // A close request left from the previous opening must not end this one.

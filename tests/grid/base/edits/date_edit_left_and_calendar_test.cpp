@@ -571,3 +571,64 @@ TEST(DateCalendarInADialog, EscAndEnterEndTheCalendarOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// The selected day's place on the screen.
+QPoint SelectedDayAt(TPopupMonthCalendarX* calendar) {
+  auto* view = calendar->findChild<QTableView*>();
+  const QModelIndexList selected = view->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? QPoint() : view->viewport()->mapToGlobal(view->visualRect(selected.first()).center());
+}
+
+// Laid out either way, with the focus nowhere in the calendar or in its days after a click on the
+// weekdays' names: Right moves the selection one day to the right on the screen, once. Digits
+// typed with the edit keeping the focus go into its text; whatever the edit shows when Esc closes
+// the calendar is what it keeps. A focus a click left in the days at one opening is not there at
+// the next (the cases run in this order).
+TEST_F(DateLeftAndCalendar, EitherWayTheArrowMovesOneDayAndWhatTheEditShowsIsKept) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const bool focusInTheDays : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "right to left" : "left to right")
+                                      << (focusInTheDays ? ", focus in the days" : ""));
+      window_.setLayoutDirection(direction);
+      // A Wednesday: its neighbours on either side are in its week's row.
+      edit_->SetValue(DayAt(2026, 3, 4));
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+      TPopupMonthCalendarX* calendar = edit_->Calendar();
+      if (focusInTheDays) {
+        auto* days = calendar->findChild<QTableView*>();
+        QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          days->visualRect(days->model()->index(0, 3)).center());
+        ASSERT_TRUE(Open());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return days->hasFocus(); }));
+      }
+      const QPoint before = SelectedDayAt(calendar);
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+      const QPoint after = SelectedDayAt(calendar);
+      EXPECT_EQ(std::abs(calendar->Date().daysTo(QDate(2026, 3, 4))), 1);
+      EXPECT_GT(after.x(), before.x());
+      EXPECT_EQ(after.y(), before.y());
+      // Over the day at the text's end.
+      edit_->SetSelection(8, 2);
+      QTest::keyClick(window_.windowHandle(), '0');
+      QTest::keyClick(window_.windowHandle(), '7');
+      if (!focusInTheDays) {
+        EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-07"));
+      }
+      EXPECT_TRUE(Open());
+      const QString shown = edit_->Text();
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+      EXPECT_FALSE(edit_->CalendarDropped());
+      EXPECT_EQ(edit_->Text(), shown);
+      EXPECT_EQ(Moment(edit_->Value()), shown);
+    }
+  }
+  window_.setLayoutDirection(Qt::LeftToRight);
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
