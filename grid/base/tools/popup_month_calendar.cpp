@@ -85,6 +85,11 @@ bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
   // widgets are handled here.
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || (widget != this && !isAncestorOf(widget))) return QCalendarWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::Hide && qobject_cast<QAbstractSpinBox*>(watched) && widget->hasFocus()) {
+    // The year field closes with the focus, which would stay in it hidden, taking the keys of
+    // the days (Enter then never ends the choice): the days have it back.
+    if (auto* view = findChild<QTableView*>()) view->setFocus(Qt::OtherFocusReason);
+  }
   if (event->type() == QEvent::KeyPress && qobject_cast<QAbstractSpinBox*>(watched)) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -9,6 +9,8 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -100,6 +102,42 @@ TEST(CellCalendarKeys, TheClosingKeysEndTheChoiceOnceWhereverTheFocusIs) {
       const double made = b.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime();
       EXPECT_NEAR(made, day_number::FromDateTime(QDateTime(QDate(2024, 3, c.day), QTime(14, 30))), 1e-6);
     }
+  }
+}
+
+// A year typed into the calendar's title, the field ended by Enter or by a click on the next
+// month's arrow: the keys work the days of the year shown again, and Enter takes the day.
+TEST(CellCalendarKeys, AfterTheYearIsTypedTheKeysWorkTheDaysAgain) {
+  for (const bool byTheArrow : {false, true}) {
+    SCOPED_TRACE(byTheArrow ? "ended by the arrow" : "ended by Enter");
+    CalendarKeysBench b;
+    TDBAxisGridInplaceEdit* editor = b.Edit(b.Column("Made"));
+    ASSERT_TRUE(editor);
+    b.Type(Qt::Key_Down, Qt::AltModifier);
+    TPopupMonthCalendarX* calendar = editor->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* nextMonth = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+    auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_TRUE(yearButton && nextMonth && yearEdit);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+    b.Type(Qt::Key_A, Qt::ControlModifier);
+    for (const char ch : {'2', '0', '3', '0'}) b.Type(ch);
+    if (byTheArrow) QTest::mouseClick(nextMonth, Qt::LeftButton);
+    else b.Type(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !yearEdit->isVisible(); }));
+    ASSERT_TRUE(calendar->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2030);
+    b.Type(Qt::Key_Right);
+    const QDate moved = calendar->Date();
+    EXPECT_EQ(moved.year(), 2030);
+    b.Type(Qt::Key_Return);
+    EXPECT_FALSE(calendar->isVisible());
+    b.grid.HideEditor();
+    if (b.d.items.State() != dsBrowse) b.d.items.Post();
+    const double made = b.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime();
+    EXPECT_NEAR(made, day_number::FromDateTime(QDateTime(moved, QTime(14, 30))), 1e-6);
   }
 }
 

@@ -632,3 +632,34 @@ TEST_F(DateLeftAndCalendar, EitherWayTheArrowMovesOneDayAndWhatTheEditShowsIsKep
 }
 
 }  // namespace
+
+namespace {
+
+// After a year typed into the title's field and ended with Enter, the calendar's keys work its
+// days again: Right moves the day in the year shown, Enter takes it.
+TEST_F(DateLeftAndCalendar, AfterTheYearIsTypedTheKeysWorkTheDaysAgain) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  TPopupMonthCalendarX* calendar = edit_->Calendar();
+  auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+  auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+  ASSERT_TRUE(yearButton && yearEdit);
+  QTest::mouseClick(yearButton, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+  for (const char ch : std::string("2030")) QTest::keyClick(window_.windowHandle(), ch);
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !yearEdit->isVisible(); }));
+  EXPECT_EQ(calendar->yearShown(), 2030);
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+  EXPECT_EQ(calendar->Date(), QDate(2030, 3, 5));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2030-03-05"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
