@@ -448,3 +448,26 @@ TEST_F(EditOpenings, RightToLeftTheFormKeepsItsPlaceAndCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modal run whose filling fails raises to its caller with nothing shown and no loop left
+// waiting; the form runs again as before, and its values go back on an accepted end.
+TEST_F(FormOpenings, AModalRunWhoseFillingFailsLeavesTheFormToRunAgain) {
+  form_.OnInitForm = [](TCustomDropDownFormX*, TDynVarsX*) { throw GridLibraryError(QStringLiteral("no rows")); };
+  EXPECT_THROW(form_.RunModal(ControlNearTop(), daLeft, &first_), GridLibraryError);
+  QApplication::processEvents();
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+  form_.OnInitForm = nullptr;
+  QTimer::singleShot(0, &form_, [this] {
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form_.isVisible(); }));
+    form_.SetModalResult(mrOkX);
+  });
+  EXPECT_TRUE(form_.RunModal(ControlNearTop(), daLeft, &second_));
+  EXPECT_FALSE(guardFired_);
+  EXPECT_FALSE(form_.isVisible());
+  EXPECT_EQ(events_, QStringList{QStringLiteral("return second")});
+}
+
+}  // namespace
