@@ -219,8 +219,12 @@ void MemTableDataSet::RecordViewChanged(int index, int kind) {
     resetPending_ = true;
     return;
   }
+  // A listener may let another go while it is told (a grid freeing a sibling grid): that one is
+  // told nothing more, and one that comes meanwhile hears from the next change on.
   const std::vector<RecordViewListener*> listeners = listeners_;
-  for (RecordViewListener* l : listeners) l->RecordViewChanged(index, RecordViewChange(kind));
+  for (RecordViewListener* l : listeners)
+    if (std::find(listeners_.begin(), listeners_.end(), l) != listeners_.end())
+      l->RecordViewChanged(index, RecordViewChange(kind));
 }
 
 void MemTableDataSet::RegisterListener(RecordViewListener* listener) {

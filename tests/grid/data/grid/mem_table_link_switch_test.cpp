@@ -8,8 +8,11 @@
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
+#include "grid/data/tools/search_panel.h"
 
 #include <memory>
+#include <tuple>
 
 namespace velmora::grid {
 namespace {
@@ -87,6 +90,91 @@ TEST(MemTableLinkSwitch, GroupingRebuildsItsTreeFromTheNewTable) {
   EXPECT_EQ(grid.CurrentDataNode()->NodeType, gntGroup);
   EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 6);
   grid.repaint();
+}
+
+// Two grids over one table: the first closing its detail panel as the table's records change
+// may free the second (its hide handler closes the form of the other), which then hears of the
+// change no more.
+TEST(MemTableLinkSwitch, AGridFreedByAnotherWhileTheTableTellsAChangeHearsNoMore) {
+  Table table(8, "a");
+  RecordingGrid first;
+  auto second = std::make_unique<RecordingGrid>();
+  ShowGrid(first, table.source, 400, 260);
+  ShowGrid(*second, table.source, 400, 260);
+  ASSERT_TRUE(second->IsMemTableScrollEnabled());
+  TRowDetailPanelX& panel = first.RowDetailPanel();
+  panel.SetActive(true);
+  panel.SetHeight(40);
+  ASSERT_TRUE(panel.SetVisible(true));
+  first.OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) { second.reset(); };
+  table.ds.SetSort(QStringLiteral("[ID] DESC"));
+  QApplication::processEvents();
+  EXPECT_EQ(second, nullptr);
+  EXPECT_FALSE(panel.Visible());
+  EXPECT_EQ(first.RowCount(), first.TitleOffset() + 8);
+  QTest::keyClick(&first, Qt::Key_End, Qt::ControlModifier);
+  EXPECT_EQ(table.ds.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  first.repaint();
+}
+
+// A table freed while a grid shows it (grouped or not, with a search filter or not) lets the grid
+// go before its parts are: a close its BeforeClose refuses, or one its AfterClose undoes by
+// opening the table again, leaves the grid on no table, not on one half freed.
+TEST(MemTableLinkSwitch, ATableFreedWhoseCloseIsRefusedOrUndoneLeavesTheGridWorking) {
+  enum class CloseHandler { Refuses, Reopens };
+  const std::tuple<CloseHandler, bool, bool> cases[] = {
+      {CloseHandler::Refuses, false, false}, {CloseHandler::Refuses, true, true},
+      {CloseHandler::Reopens, false, false}, {CloseHandler::Reopens, true, true}};
+  for (const auto& [handler, grouped, filtered] : cases) {
+    SCOPED_TRACE(::testing::Message() << "reopens " << (handler == CloseHandler::Reopens) << " grouped " << grouped);
+    // The source outlives the table: the grid still sees the table when it goes.
+    auto table = std::make_unique<Table>(6, "a");
+    DataSource source;
+    source.SetDataSet(&table->ds);
+    RecordingGrid grid;
+    for (const char* name : {"ID", "Cat"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    ShowGrid(grid, source, 400, 260);
+    ASSERT_TRUE(grid.IsMemTableLinked());
+    if (grouped) {
+      TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+      grouping.SetDefaultStateExpanded(true);
+      grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetFieldColumns(QStringLiteral("Cat"))));
+      grouping.SetActive(true);
+      QApplication::processEvents();
+      ASSERT_TRUE(grid.GroupRowsShown());
+    }
+    if (filtered) {
+      grid.SearchPanel().ApplySearchFilter(QStringLiteral("a1"));
+      ASSERT_EQ(table->ds.RecordCount(), 3);
+    }
+    Subscription refusal = table->ds.BeforeClose.Subscribe([&](DataSet&) {
+      if (handler == CloseHandler::Refuses) throw DataSetError(QStringLiteral("Not now"));
+    });
+    Subscription reopen = table->ds.AfterClose.Subscribe([&](DataSet& closed) {
+      if (handler == CloseHandler::Reopens) closed.Open();
+    });
+    table.reset();
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.IsMemTableLinked());
+    EXPECT_FALSE(grid.IsMemTableScrollEnabled());
+    EXPECT_FALSE(grid.DataLinkX().Active());
+    grid.repaint();
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+    // Another table is taken and followed as before.
+    Table next(4, "b");
+    grid.SetDataSource(&next.source);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.IsMemTableLinked());
+    next.ds.Append();
+    next.ds.FieldByName(QStringLiteral("ID"))->SetValue(5);
+    next.ds.FieldByName(QStringLiteral("Cat"))->SetValue(QStringLiteral("b1"));
+    next.ds.Post();
+    QApplication::processEvents();
+    if (!grouped) EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 5);
+    else EXPECT_EQ(grid.DataGrouping().GroupDataTree().FlatVisibleCount(), 7);
+    grid.repaint();
+  }
 }
 
 }  // namespace

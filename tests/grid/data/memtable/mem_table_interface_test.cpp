@@ -5,6 +5,8 @@
 
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <utility>
+
 using namespace velmora;
 using namespace velmora::grid;
 using memtable_test::AddFields;
@@ -82,6 +84,38 @@ TEST_F(MemTableInterfaceTest, EveryViewChangeIsToldWithIndexAndKind) {
   table_->UnregisterListener(&log_);
   ds_.Close();
   EXPECT_EQ(log_.changes.size(), 2u);
+}
+
+// A listener that lets another go while hearing a change (a grid closing a sibling grid over
+// the same table) has it hear nothing more, this change included; one that comes meanwhile hears
+// from the next change on.
+TEST_F(MemTableInterfaceTest, AListenerLetGoWhileAChangeIsToldHearsNoMore) {
+  struct Dropping : IMemTableX::RecordViewListener {
+    IMemTableX* table = nullptr;
+    IMemTableX::RecordViewListener* drop = nullptr;
+    IMemTableX::RecordViewListener* add = nullptr;
+    void RecordViewChanged(int, RecordViewChange) override {
+      if (drop) table->UnregisterListener(std::exchange(drop, nullptr));
+      if (add) table->RegisterListener(std::exchange(add, nullptr));
+    }
+  };
+  ViewLog dropped, added;
+  Dropping dropping;
+  dropping.table = table_;
+  table_->UnregisterListener(&log_);
+  table_->RegisterListener(&dropping);
+  table_->RegisterListener(&dropped);
+  dropping.drop = &dropped;
+  dropping.add = &added;
+  ds_.Requery();
+  EXPECT_TRUE(dropped.changes.empty());
+  EXPECT_TRUE(added.changes.empty());
+  ds_.SetRecNo(2);
+  ds_.Delete();
+  EXPECT_TRUE(dropped.changes.empty());
+  EXPECT_EQ(added.changes, (std::vector<std::pair<int, int>>{{1, rvcDeleted}}));
+  table_->UnregisterListener(&dropping);
+  table_->UnregisterListener(&added);
 }
 
 TEST_F(MemTableInterfaceTest, InstantReadsLeaveCursorAndFieldsAsTheyWere) {
