@@ -116,16 +116,19 @@ DataSet::DataSet() = default;
 DataSet::~DataSet() {
   // As the platform does, a dataset going away closes without Before/AfterClose, and its
   // sources see no dataset from then on.
-  if (state_ != dsInactive) {
-    try {
-      SetState(dsInactive);
-    } catch (...) {
-      // a control failing while being told must not end the program from a destructor
-    }
-    ClearData();
-  }
+  CloseGoingAway();
   const std::vector<DataSource*> sources = sources_;
   for (DataSource* source : sources) source->SetDataSet(nullptr);
+}
+
+void DataSet::CloseGoingAway() noexcept {
+  if (state_ == dsInactive) return;
+  try {
+    SetState(dsInactive);
+  } catch (...) {
+    // a control failing while being told must not end the program from a destructor
+  }
+  ClearData();
 }
 
 void DataSet::Error(const QString& message) const {

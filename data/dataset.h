@@ -227,6 +227,11 @@ class DataSet {
                               std::vector<Variant>& values) = 0;
   virtual void InternalDelete(qint64 key) = 0;
 
+  // Closes as a dataset going away does: without Before/AfterClose and without raising, every
+  // link told. A class whose links reach its own parts calls it from its destructor while it is
+  // still whole, after a close its handlers refused or undid.
+  void CloseGoingAway() noexcept;
+
   // A key no record of this dataset has had.
   qint64 NewRecordKey() { return ++lastSerialKey_; }
   [[noreturn]] void Error(const QString& message) const;

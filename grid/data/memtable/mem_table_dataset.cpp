@@ -90,12 +90,17 @@ __int128 RoundedQuotient(__int128 n, qint64 d) {
 MemTableDataSet::MemTableDataSet(TMemTableDataX* data) { SetMemTableData(data); }
 
 MemTableDataSet::~MemTableDataSet() {
+  // A table going away is offered to no grid, also one that an AfterClose opens it for again.
+  destroying_ = true;
   // Closed here, while this class still answers the base's calls.
   try {
     Close();
   } catch (...) {
     // a subscriber failing on close must not end the program from a destructor
   }
+  // A BeforeClose that refused, or an AfterClose that opened it again, left it open: the grids
+  // holding it let it go now, not once its listeners and tree are gone.
+  CloseGoingAway();
   if (MemTableData()) MemTableData()->DetachConsumer(this);
 }
 

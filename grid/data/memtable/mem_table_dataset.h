@@ -22,7 +22,7 @@ class MemTableDataSet : public DataSet, public TMemTableDataConsumerX, public IM
   // Closes first; the dataset reads the new table at the next open.
   void SetData(TMemTableDataX* data);
   bool CanModify() const override { return MemTableData() != nullptr; }
-  IMemTableX* MemTable() override { return this; }
+  IMemTableX* MemTable() override { return destroying_ ? nullptr : this; }
 
   // Tree mode: records whose parent-key value is another record's key value are its children;
   // the others are roots (level 1). Only the children of expanded records are in the view.
@@ -106,6 +106,7 @@ class MemTableDataSet : public DataSet, public TMemTableDataConsumerX, public IM
   std::vector<int> treeInput_;  // the slots the tree is laid over, sorted and filtered
   TreeChange treeChange_ = TreeChange::None;
   int deletedSlot_ = -1;
+  bool destroying_ = false;
 };
 
 }  // namespace velmora::grid

@@ -150,11 +150,16 @@ TEST(MemTableLinkSwitch, ATableFreedWhoseCloseIsRefusedOrUndoneLeavesTheGridWork
     Subscription refusal = table->ds.BeforeClose.Subscribe([&](DataSet&) {
       if (handler == CloseHandler::Refuses) throw DataSetError(QStringLiteral("Not now"));
     });
+    // Opened again while it goes, the table is offered to the grid no more.
+    bool linkedWhileGoing = false;
     Subscription reopen = table->ds.AfterClose.Subscribe([&](DataSet& closed) {
-      if (handler == CloseHandler::Reopens) closed.Open();
+      if (handler != CloseHandler::Reopens) return;
+      closed.Open();
+      linkedWhileGoing = grid.IsMemTableLinked() || grid.IsMemTableScrollEnabled();
     });
     table.reset();
     QApplication::processEvents();
+    EXPECT_FALSE(linkedWhileGoing);
     EXPECT_FALSE(grid.IsMemTableLinked());
     EXPECT_FALSE(grid.IsMemTableScrollEnabled());
     EXPECT_FALSE(grid.DataLinkX().Active());
