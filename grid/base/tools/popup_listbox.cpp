@@ -10,6 +10,7 @@
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/typed_text.h"
+#include "grid/base/tools/window_mnemonic.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -353,25 +354,47 @@ void TPopupListboxX::SelectString(const QString& prefix) {
   }
 }
 
-void TPopupListboxX::KeyPress(QChar key) { TypeChar(key, QGuiApplication::keyboardModifiers()); }
+void TPopupListboxX::KeyPress(QChar key) { TypeChar(QString(key), QGuiApplication::keyboardModifiers()); }
 
-QChar TPopupListboxX::TypeChar(QChar key, Qt::KeyboardModifiers shift) {
+namespace {
+
+// The first character of typed text, both halves of a pair beyond the basic plane.
+QString FirstCharacter(const QString& text) {
+  if (text.size() > 1 && text.at(0).isHighSurrogate() && text.at(1).isLowSurrogate()) return text.left(2);
+  return text.left(1);
+}
+
+qsizetype CharacterCount(const QString& text) {
+  qsizetype count = 0;
+  for (qsizetype i = 0; i < text.size(); ++i, ++count)
+    if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) ++i;
+  return count;
+}
+
+}  // namespace
+
+QChar TPopupListboxX::TypeChar(QString typed, Qt::KeyboardModifiers shift) {
+  if (typed.isEmpty()) return QChar();
   if (TPopupListboxItemX* object = ObjectOf(ItemIndex())) {
     bool close = false;
+    QChar key = typed.at(0);
     object->KeyPress(this, ItemIndex(), key, shift, close);
+    // A changed key replaces the whole character.
+    if (key != typed.at(0)) typed = key.isNull() ? QString() : QString(key);
   }
-  const ushort code = key.unicode();
+  if (typed.isEmpty()) return QChar();
+  const ushort code = typed.at(0).unicode();
   if (code == 8 || code == 27) {
     searchText_.clear();
-    return key;
+    return typed.at(0);
   }
-  if (code <= 31 || code == 127) return key;
+  if (code <= 31 || code == 127) return typed.at(0);
   const qint64 now = Clock();
   if (now - lastKeyTick_ > kSearchResetMs) searchText_.clear();
   lastKeyTick_ = now;
-  if (searchText_.size() < kMaxSearchLength) searchText_ += key;
+  if (CharacterCount(searchText_) < kMaxSearchLength) searchText_ += typed;
   SelectString(searchText_);
-  return key;
+  return typed.at(0);
 }
 
 bool TPopupListboxX::NavigateByKey(int key, Qt::KeyboardModifiers shift) {
@@ -414,18 +437,21 @@ void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
   GuardedCall([&] {
     const QString text = event->text();
     const QChar ch = text.isEmpty() ? QChar() : text.at(0);
+    // Alt with a letter is the window's mnemonic, never a typed character.
+    const bool mnemonic = IsWindowMnemonicX(event->key(), event->modifiers());
     // Backspace and Esc clear the search; printable characters extend it.
-    const bool searchKey = ch.unicode() == 8 || ch.unicode() == 27 || (ch.unicode() > 31 && ch.unicode() != 127);
-    if (owner_ && owner_->isVisible() && (ownerTakesTyping_ || !searchKey)) {
+    const bool searchKey =
+        !mnemonic && (ch.unicode() == 8 || ch.unicode() == 27 || (ch.unicode() > 31 && ch.unicode() != 127));
+    if (owner_ && owner_->isVisible() && (ownerTakesTyping_ || (!searchKey && !mnemonic))) {
       // The focus stays with the owner: it decides what a key does to the list.
       QKeyEvent copy(event->type(), event->key(), event->modifiers(), text);
       QCoreApplication::sendEvent(owner_, &copy);
       event->setAccepted(copy.isAccepted());
       return;
     }
-    if (!ch.isNull()) {
+    if (!ch.isNull() && !mnemonic) {
       // A row's object may take the character or change it.
-      const QChar left = TypeChar(ch, event->modifiers());
+      const QChar left = TypeChar(FirstCharacter(text), event->modifiers());
       if (left.unicode() == 27) close();
       if (searchKey || left.isNull()) return;
     }

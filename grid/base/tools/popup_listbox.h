@@ -145,8 +145,9 @@ class TPopupListboxX : public QListView {
   // Keeps the scroll bar's end free where the grip sits in a right-hand corner.
   void UpdateGripSpace();
   TPopupListboxItemX* ObjectOf(int index) const;
-  // One typed character: the row's object, then the search; the character the object left.
-  QChar TypeChar(QChar key, Qt::KeyboardModifiers shift);
+  // One typed character (both halves of a pair beyond the basic plane): the row's object, then
+  // the search; the character the object left.
+  QChar TypeChar(QString typed, Qt::KeyboardModifiers shift);
   void InputMethodCommit(QInputMethodEvent* event);
 
   Model* model_;
