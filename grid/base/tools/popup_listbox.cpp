@@ -9,6 +9,7 @@
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/text_draw.h"
 #include "grid/base/tools/typed_text.h"
 #include "grid/base/tools/window_mnemonic.h"
 
@@ -280,7 +281,8 @@ void TPopupListboxX::DefaultDrawItem(int index, QPainter& painter, const QRect& 
     textX = rect.left() + images_->Width() + 5;
   }
   const QFontMetrics fm(font());
-  const QString text = ItemText(index);
+  // One line: a line end shows as a blank, as the point's drawing would join the letters.
+  const QString text = LineEndsAsBlanksX(ItemText(index));
   if (isRightToLeft()) {
     const int right = images_ ? rect.right() - images_->Width() - 4 : rect.right();
     textX = right - fm.horizontalAdvance(text) - 2;

@@ -224,3 +224,31 @@ TEST(PopupListOwner, AnOwnerHiddenWhileTheListShowsLeavesTheSearchToTheList) {
 }
 
 }  // namespace
+
+namespace popup_list_line_ends {
+
+// A row's text with line ends in it shows on its one line with blanks where the line ends are,
+// as its letters would not run together, in both directions.
+TEST(PopupListRows, LineEndsInARowShowAsBlanks) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(int(direction));
+    TPopupListboxX list;
+    list.setLayoutDirection(direction);
+    list.SetItems({QStringLiteral("one\ntwo"), QStringLiteral("一\r\n二"), QStringLiteral("one two"),
+                   QStringLiteral("一  二")});
+    list.SetBounds(0, 0, 200, 0);
+    list.SetRowCount(4);
+    const QRect rect(0, 0, 200, list.ItemHeight());
+    const auto draw = [&](int row) {
+      QImage image(rect.size(), QImage::Format_RGB32);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      list.DrawItem(row, painter, rect, false, false);
+      return image;
+    };
+    EXPECT_EQ(draw(0), draw(2));
+    EXPECT_EQ(draw(1), draw(3));
+  }
+}
+
+}  // namespace popup_list_line_ends
