@@ -510,6 +510,9 @@ void TPopupListboxX::mousePressEvent(QMouseEvent* event) {
   });
 }
 
+// The second press of a double click is a press like the first: the row's object sees it.
+void TPopupListboxX::mouseDoubleClickEvent(QMouseEvent* event) { mousePressEvent(event); }
+
 void TPopupListboxX::mouseMoveEvent(QMouseEvent* event) {
   GuardedCall([&] {
     const QPoint p = ViewportPos(*event);

@@ -207,3 +207,17 @@ TEST(PopupListSizing, AGripDraggedPastTheCornerKeepsAWorkableSize) {
 }
 
 }  // namespace
+
+namespace popup_list_double_click {
+
+// Both presses of a double click on a row reach its object, as two clicks do.
+TEST_F(ItemObjects, BothPressesOfADoubleClickReachTheObject) {
+  second_.closeOnExecute = false;
+  // Through the window, as the platform reports two quick clicks.
+  QTest::mouseDClick(list_.windowHandle(), Qt::LeftButton, {}, list_.viewport()->mapTo(&list_, Row(1)));
+  EXPECT_EQ(second_.downs, (std::vector<int>{1, 1}));
+  EXPECT_EQ(second_.ups, (std::vector<int>{1, 1}));
+  EXPECT_FALSE(list_.CloseOnRelease());
+}
+
+}  // namespace popup_list_double_click
