@@ -556,6 +556,22 @@ TEST_F(TitleListTest, DraggingOverRowsChecksThemAll) {
   grid.STFilter().CloseTitleFilterList(false);
 }
 
+// Two quick clicks on a value are two clicks: the value is checked and cleared again, beside a
+// value checked before.
+TEST_F(TitleListTest, ADoubleClickOnAValueTogglesItTwice) {
+  TPopupListboxX* list = Open();
+  ASSERT_TRUE(list && list->isVisible());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, At(list, Row(QStringLiteral("it's"))));
+  ASSERT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='it''s'"));
+  const QPoint red = list->viewport()->mapTo(list, At(list, Row(QStringLiteral("red"))));
+  QTest::mouseDClick(list->windowHandle(), Qt::LeftButton, {}, red);
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_FALSE(colour->STFilter().Checked[size_t(Row(QStringLiteral("red")))]);
+  EXPECT_TRUE(colour->STFilter().Checked[size_t(Row(QStringLiteral("it's")))]);
+  EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("='it''s'"));
+  grid.STFilter().CloseTitleFilterList(false);
+}
+
 // Enter closes the list keeping the values the user checked by click or Space, the row last
 // checked included; with nothing checked yet in this opening, Enter on a value takes that value.
 TEST_F(TitleListTest, EnterKeepsTheValuesCheckedBeforeIt) {
