@@ -77,6 +77,24 @@ TEST_F(TitleListTyping, LettersSearchTheListAndEscWritesNothing) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// Alt with a letter over the open list is no typed letter: the list's choice and search stay,
+// and nothing reaches the record behind it.
+TEST_F(TitleListTyping, AltWithALetterNeitherSearchesNorEdits) {
+  TPopupListboxX* list = OpenList("Name");
+  ASSERT_TRUE(list);
+  Type(QStringLiteral("(c"));
+  ASSERT_EQ(Selected(list), QStringLiteral("(Clear filter)"));
+  QTest::keyClick(grid_.windowHandle(), Qt::Key_U, Qt::AltModifier);
+  EXPECT_EQ(list->SearchText(), QStringLiteral("(c"));
+  EXPECT_EQ(Selected(list), QStringLiteral("(Clear filter)"));
+  EXPECT_EQ(d_.items.State(), dsBrowse);
+  EXPECT_FALSE(grid_.EditorMode());
+  QTest::keyClick(grid_.windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return bool(!list->isVisible()); })) << "!list->isVisible()";
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // Its search starts anew after a pause, for typed keys and for
 // text an input method commits alike.
 TEST_F(TitleListTyping, TheSearchStartsAnewAfterAPauseForTypedAndCommittedText) {
