@@ -1,0 +1,299 @@
+// What the grid's own setters do to a grid in use: the options hide or show the open editor and
+// keep the current record and column, multi-select going empties the selected records, the
+// extended lines and their empty-space look, multi sort marking going, the row settings, the
+// flat look and the row-select check boxes; the sum list's notifications; a row sized with the
+// mouse in every mode.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/base/axis/grid_line_params.h"
+#include "grid/data/grid/column.h"
+#include "grid/base/grid/inplace_edit.h"
+#include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_font_metrics.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/st_grid_filter.h"
+#include "grid/base/edits/combo_box.h"
+
+#include <QFontMetrics>
+
+namespace velmora::grid {
+namespace {
+
+using memtable_test::AddFields;
+using memtable_test::AddRow;
+
+class GridOptionSetters : public ::testing::Test {
+ protected:
+  void Show(int width = 500, int height = 260) {
+    ShowGrid(grid, d.source, width, height);
+    d.items.Open();
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  QRect Cell(const char* field, int row) {
+    return grid.CellRect(grid.IndicatorOffset() + grid.GetFieldColumns(QString::fromLatin1(field))->Index(), row);
+  }
+  void ExpectRowsOf(int height) {
+    for (int row = grid.TitleOffset(); row < grid.RowCount(); ++row) EXPECT_EQ(grid.GetRowHeights(row), height) << row;
+  }
+
+  GridDb d{20};
+  RecordingGrid grid;
+};
+
+// The editor open on a cell goes with the options that forbid it and comes back with those that
+// keep it shown, on the current cell of the same record (row select put the current cell on the
+// first column).
+TEST_F(GridOptionSetters, EditingOptionsHideOrShowTheOpenEditorOnTheSameCell) {
+  Show();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Cell("Name", 3).center());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const int recNo = d.items.RecNo();
+
+  grid.SetOptions(grid.Options() | dgRowSelect);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.IsEditorVisible());
+  EXPECT_EQ(d.items.RecNo(), recNo);
+
+  grid.SetOptions((grid.Options() & ~dgRowSelect) | dgEditing | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid.IsEditorVisible());
+  EXPECT_EQ(d.items.RecNo(), recNo);
+  EXPECT_TRUE(grid.InplaceEditor()->geometry().intersects(grid.CellRect(grid.Col(), grid.Row())));
+
+  grid.SetOptions(grid.Options() & ~dgEditing);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.IsEditorVisible());
+}
+
+// Each option that changes the layout lays the grid out again around the same record and column.
+TEST_F(GridOptionSetters, LayoutOptionsKeepTheCurrentRecordAndColumn) {
+  Show();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, Cell("Price", 4).center());
+  QApplication::processEvents();
+  const int recNo = d.items.RecNo();
+  const int index = grid.GetSelectedIndex();
+  ASSERT_EQ(index, grid.GetFieldColumns(QStringLiteral("Price"))->Index());
+  const int wg = MeasureGridFontX(grid.font()).WgHeight;
+  for (const TDBGridOptions option :
+       {dgTitles, dgIndicator, dgColLines, dgRowLines, dgAlwaysShowSelection, dgTabs, dgColumnResize}) {
+    SCOPED_TRACE(int(option));
+    for (const bool on : {false, true}) {
+      grid.SetOptions(on ? grid.Options() | option : grid.Options() & ~option);
+      QApplication::processEvents();
+      EXPECT_EQ(d.items.RecNo(), recNo);
+      EXPECT_EQ(grid.GetSelectedIndex(), index);
+      EXPECT_EQ(grid.TitleOffset(), (grid.Options() & dgTitles) ? 1 : 0);
+      EXPECT_EQ(grid.IndicatorOffset(), (grid.Options() & dgIndicator) ? 1 : 0);
+      // Without row lines no row carries a line's width.
+      EXPECT_EQ(grid.DataRowHeight(), wg + 3 + grid.RowLineWidth());
+      ExpectRowsOf(grid.DataRowHeight() + grid.RowLineWidth());
+      EXPECT_EQ(grid.Row() - grid.TitleOffset(), grid.CurrentRecordRow());
+    }
+  }
+}
+
+// Multi-select going takes the selected records with it, and the rows show it.
+TEST_F(GridOptionSetters, MultiSelectGoingEmptiesTheSelectedRecords) {
+  grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
+  Show();
+  for (const int row : {2, 4}) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, Cell("Name", row).center());
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(grid.SelectedRows().Count(), 2);
+  grid.ClearLog();
+  grid.SetOptions(grid.Options() & ~dgMultiSelect);
+  EXPECT_EQ(grid.SelectedRows().Count(), 0);
+  EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+  EXPECT_TRUE(grid.fullRepaints > 0 || !grid.invalidated.empty());
+}
+
+// Extended lines switched by the user's code take the empty space's look along; the base grid's
+// lines follow too.
+TEST_F(GridOptionSetters, ExtendedLinesTakeTheEmptySpaceLookAlong) {
+  Show();
+  TDBAxisGridLineParamsX& lines = grid.GridLineParams();
+  struct Step {
+    const char* what;
+    TDrawEmptySpaceStyle before;
+    bool on;
+    TDrawEmptySpaceStyle after;
+  };
+  const Step steps[] = {
+      {"off from gradient", dessGradiendX, false, dessNonX},
+      {"on from none", dessNonX, true, dessGradiendX},
+      {"off from solid", dessSolidX, false, dessNonX},
+      {"on keeps solid", dessSolidX, true, dessSolidX},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    lines.SetVertEmptySpaceStyle(s.before);
+    grid.SetOptionsX(s.on ? grid.OptionsX() | dghExtendVertLines : grid.OptionsX() & ~dghExtendVertLines);
+    EXPECT_EQ(lines.VertEmptySpaceStyle(), s.after);
+    EXPECT_EQ(bool(grid.GridOptions() & goExtendVertLines), s.on);
+    // Another option later keeps the base grid's lines as they are.
+    grid.SetOptions(grid.Options() ^ dgTabs);
+    EXPECT_EQ(bool(grid.GridOptions() & goExtendVertLines), s.on);
+  }
+}
+
+// Multi sort marking going: the primary sort column keeps its marker, the others lose theirs.
+TEST_F(GridOptionSetters, MultiSortMarkingGoingLeavesThePrimaryMarker) {
+  Show();
+  grid.SetOptionsX(grid.OptionsX() | dghMultiSortMarking);
+  const char* names[] = {"Qty", "Name", "Price"};
+  for (const char* name : names) grid.GetFieldColumns(QString::fromLatin1(name))->Title().SetSortMarker(smDownX);
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 3);
+  grid.SetOptionsX(grid.OptionsX() & ~dghMultiSortMarking);
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("Qty"))->Title().SortMarker(), smDownX);
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("Name"))->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("Price"))->Title().SortMarker(), smNoneX);
+  ASSERT_EQ(grid.SortMarkedColumns().Count(), 1);
+  EXPECT_EQ(grid.SortMarkedColumns().GetColumn(0), grid.GetFieldColumns(QStringLiteral("Qty")));
+}
+
+// The flat look and the row settings give every data row the height they measure.
+TEST_F(GridOptionSetters, FlatLookAndRowSettingsSizeEveryRow) {
+  Show();
+  const GridFontMetricsX m = MeasureGridFontX(grid.font());
+  const int line = grid.RowLineWidth();
+  grid.SetFlat(true);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.DataRowHeight(), m.WgHeight + 1 + line);
+  ExpectRowsOf(grid.DataRowHeight() + line);
+  grid.SetFlat(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.DataRowHeight(), m.WgHeight + 3 + line);
+  ExpectRowsOf(grid.DataRowHeight() + line);
+  grid.SetRowLines(-3);
+  EXPECT_EQ(grid.RowLines(), 0);
+  grid.SetRowHeight(30);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.DataRowHeight(), 30);
+  ExpectRowsOf(30 + line);
+  EXPECT_EQ(grid.RowCount() - grid.TitleOffset(), grid.DataLinkX().BufferCount());
+}
+
+// Row-select check boxes alone keep an indicator column: the digit and the box wide.
+TEST_F(GridOptionSetters, CheckBoxesAloneKeepTheIndicatorColumn) {
+  Show();
+  grid.SetIndicatorOptions(gioShowRowselCheckboxesX);
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.Options() & dgIndicator);
+  EXPECT_EQ(grid.IndicatorOffset(), 1);
+  const int box = grid.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &grid);
+  EXPECT_EQ(grid.GetColWidths(0), MeasureGridFontX(SmallerByOnePointX(grid.font())).ZeroWidth + box);
+  grid.SetOptions(grid.Options() | dgIndicator);
+  EXPECT_EQ(grid.IndicatorOptions(), gioShowRowselCheckboxesX | gioShowRowIndicatorX);
+}
+
+// The sum list's recalculation reaches the grid's events with the sum list as the sender.
+TEST_F(GridOptionSetters, SumListRecalculationReachesTheGridsEvents) {
+  Show();
+  std::vector<std::pair<const char*, TDBGridXSumList*>> heard;
+  grid.OnSumListRecalcAll = [&](TDBGridXSumList* sender) { heard.emplace_back("recalc", sender); };
+  grid.OnSumListAfterRecalcAll = [&](TDBGridXSumList* sender) { heard.emplace_back("after", sender); };
+  grid.SumList().SetActive(true);
+  grid.RecalcFooterSums();
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_STREQ(heard[heard.size() - 2].first, "recalc");
+  EXPECT_STREQ(heard.back().first, "after");
+  for (const auto& [what, sender] : heard) EXPECT_EQ(sender, &grid.SumList()) << what;
+}
+
+// One row sized with the mouse sizes them all, with or without titles, over a query and over an
+// in-memory table.
+TEST(GridRowSizing, OneRowSizedWithTheMouseSizesAllInEveryMode) {
+  GridDb db(30);
+  db.items.Open();
+  TMemTableDataX data;
+  AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
+  for (int id = 1; id <= 30; ++id) AddRow(data, {id, "n"});
+  MemTableDataSet table{&data};
+  table.Open();
+  DataSource tableSource;
+  tableSource.SetDataSet(&table);
+  const std::pair<const char*, DataSource*> modes[] = {{"query", &db.source}, {"in-memory", &tableSource}};
+  for (const auto& [mode, source] : modes) {
+    for (const bool titles : {true, false}) {
+      SCOPED_TRACE(std::string(mode) + (titles ? " with titles" : " without titles"));
+      RecordingGrid grid;
+      grid.SetRowSizingAllowed(true);
+      if (!titles) grid.SetOptions(grid.Options() & ~dgTitles);
+      ShowGrid(grid, *source, 400, 260);
+      const int before = grid.DataRowHeight();
+      const int first = grid.TitleOffset();
+      const QRect cell = grid.CellRect(0, first + 1);
+      const QPoint from(cell.center().x(), cell.bottom() + 1);
+      QWidget* view = grid.viewport();
+      QTest::mousePress(view, Qt::LeftButton, {}, from);
+      QTest::mouseMove(view, from + QPoint(0, 10));
+      QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(0, 10));
+      QApplication::processEvents();
+      EXPECT_EQ(grid.RowLines(), 0);
+      EXPECT_EQ(grid.DataRowHeight(), before + 10);
+      for (int row = first; row < grid.RowCount(); ++row)
+        EXPECT_EQ(grid.GetRowHeights(row), grid.DataRowHeight() + grid.RowLineWidth()) << row;
+      // The record window holds the whole rows that fit.
+      if (source == &db.source) {
+        EXPECT_EQ(grid.RowCount() - first, grid.DataLinkX().BufferCount());
+      }
+    }
+  }
+}
+
+// A title dragged to another place, left to right and right to left: the handler hears column
+// indexes, and the filter row's open editor stays on the column it filters, which stays current.
+TEST(GridColumnMoved, ADraggedTitleMovesItsColumnAndTheOpenFilterEditorStays) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    GridDb d(10);
+    d.items.Open();
+    RecordingGrid grid;
+    grid.setLayoutDirection(direction);
+    grid.STFilter().SetVisible(true);
+    ShowGrid(grid, d.source, 500, 260);
+    for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(90);
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> moves;
+    grid.OnColumnMoved = [&](TCustomDBGridX*, int from, int to) { moves.emplace_back(from, to); };
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+    const auto rect = [&](TColumnX* column, int row) { return grid.CellRect(grid.IndicatorOffset() + column->Index(), row); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, rect(name, 1).center());
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.STFilter().FilterEditActive());
+    ASSERT_EQ(grid.STFilter().FilterEditColumn(), name->Index());
+
+    // Price's title, pressed near its top, dragged onto ID's place.
+    const QRect title = rect(price, 0);
+    const QPoint from(title.center().x(), title.top() + 4);
+    const QRect target = rect(grid.GetColumn(0), 0);
+    const QPoint to(direction == Qt::LeftToRight ? target.left() + 2 : target.right() - 2, from.y());
+    QWidget* view = grid.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    QTest::mouseMove(view, from + QPoint(direction == Qt::LeftToRight ? -10 : 10, 0));
+    ASSERT_EQ(grid.GridState(), TGridStateX::ColMoving);
+    QTest::mouseMove(view, to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid.MovePos() == grid.IndicatorOffset(); }));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, to);
+    QApplication::processEvents();
+
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0], std::make_pair(2, 0));
+    EXPECT_EQ(grid.ColumnNames(), (QStringList{"Price", "ID", "Name", "Qty"}));
+    ASSERT_TRUE(grid.STFilter().FilterEditActive());
+    EXPECT_EQ(grid.STFilter().FilterEditColumn(), name->Index());
+    EXPECT_EQ(grid.GetSelectedIndex(), name->Index());
+    ASSERT_NE(grid.STFilter().FilterEdit(), nullptr);
+    EXPECT_TRUE(grid.STFilter().FilterEdit()->geometry().intersects(rect(name, 1)));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
