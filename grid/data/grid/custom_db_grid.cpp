@@ -14,6 +14,7 @@
 #include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/record_window_math.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/form_data.h"
 #include "grid/base/tools/scoped_flag.h"
@@ -188,6 +189,7 @@ void TCustomDBGridX::ApplyBaseOptions(TDBGridOptions value) {
   if (value & dgAlwaysShowEditor) base |= goAlwaysShowEditor;
   // Column sizing and moving are the synchronisation's.
   base |= GridOptions() & (goColSizing | goColMoving);
+  ScopedFlagX applying(applyingBaseOptions_);
   TCustomGridX::SetOptions(base);
 }
 
@@ -234,7 +236,9 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
     indicatorOptions_ &= ~gioShowRowIndicatorX;
   }
   if ((old ^ value) & kLayoutDBGridOptions) LayoutChanged();
-  if (IsEditorVisible()) InvalidateEditor();
+  // The editor's own visibility, not the window's: of a hidden grid it would come back with the
+  // grid although editing is off.
+  if (InplaceEditor() && !InplaceEditor()->isHidden()) InvalidateEditor();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridXOptions value) {

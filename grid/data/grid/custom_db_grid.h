@@ -1096,6 +1096,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inColExit_ = false;
   // A dragged column is being moved: the filter-row editor waits for the move to end.
   bool movingColumn_ = false;
+  // The base grid takes new options: the editor it shows for the always-shown option waits
+  // while the filter row's editor is in use.
+  bool applyingBaseOptions_ = false;
   bool destroyingGrid_ = false;
   bool showingColumnWidth_ = false;
   bool multiSortPending_ = false;

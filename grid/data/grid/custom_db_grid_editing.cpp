@@ -69,6 +69,8 @@ bool TCustomDBGridX::CanEditByAllowedOperations() {
 }
 
 void TCustomDBGridX::ShowEditor() {
+  // New options ask for the editor only while the filter row's editor is not in use.
+  if (applyingBaseOptions_ && stFilter_ && stFilter_->FilterEditActive()) return;
   if (stFilter_ && stFilter_->FilterEditActive()) stFilter_->HideFilterEdit();
   TCustomDBAxisGridX::ShowEditor();
 }

@@ -112,5 +112,51 @@ TEST(GridFreedInUse, TheDatasetOutlivesTheGridInEveryState) {
   }
 }
 
+// The dataset or the data source freed under a grid that shows it with sums, record numbers and
+// an open editor: the grid shows no records, paints, and takes the user's clicks and keys.
+TEST(GridFreedInUse, TheGridOutlivesItsDatasetAndItsDataSource) {
+  for (const bool inMemory : {false, true}) {
+    for (const bool freeSource : {false, true}) {
+      SCOPED_TRACE(std::string(inMemory ? "in-memory" : "query") + (freeSource ? ", source freed" : ", dataset freed"));
+      auto db = std::make_unique<GridDb>(20);
+      TMemTableDataX data;
+      AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 40}});
+      for (int i = 1; i <= 20; ++i) AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+      auto table = std::make_unique<MemTableDataSet>(&data);
+      auto tableSource = std::make_unique<DataSource>();
+      tableSource->SetDataSet(table.get());
+      DataSource* source = inMemory ? tableSource.get() : &db->source;
+      source->GetDataSet()->Open();
+      RecordingGrid grid;
+      grid.SetOptionsX(grid.OptionsX() | dghShowRecNo);
+      grid.SetFooterRowCount(1);
+      ShowGrid(grid, *source, 420, 260);
+      grid.SumList().SetActive(true);
+      grid.setFocus();
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset() + 1, 2).center());
+      QTest::keyClick(&grid, Qt::Key_F2);
+      SettleAfterFree();
+      if (freeSource) {
+        if (inMemory) tableSource.reset();
+        else db.reset();
+      } else if (inMemory) {
+        table.reset();
+      } else {
+        db->items.Close();
+        db->source.SetDataSet(nullptr);
+        db.reset();
+      }
+      SettleAfterFree();
+      grid.viewport()->grab();
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset(), 1).center());
+      QTest::keyClick(&grid, Qt::Key_Down);
+      QTest::keyClick(&grid, Qt::Key_F2);
+      SettleAfterFree();
+      grid.viewport()->grab();
+      EXPECT_FALSE(grid.DataLinkX().Active());
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -18,6 +18,8 @@
 
 #include <QFontMetrics>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -293,6 +295,123 @@ TEST(GridColumnMoved, ADraggedTitleMovesItsColumnAndTheOpenFilterEditorStays) {
     ASSERT_NE(grid.STFilter().FilterEdit(), nullptr);
     EXPECT_TRUE(grid.STFilter().FilterEdit()->geometry().intersects(rect(name, 1)));
   }
+}
+
+// Over an in-memory table whose rows fit their text: the fitting switched on and off and the row
+// settings changed size every row again, in a shown grid and in one hidden while they change.
+TEST(GridFittedRowSettings, FittingAndRowSettingsResizeEveryRow) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden ? "changed while hidden" : "changed while shown");
+    TMemTableDataX data;
+    AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 200}});
+    const QString words = QStringLiteral("several words that wrap over lines");
+    for (int id = 1; id <= 6; ++id) AddRow(data, {id, id == 2 ? words : QStringLiteral("n")});
+    MemTableDataSet table{&data};
+    table.Open();
+    DataSource source;
+    source.SetDataSet(&table);
+    RecordingGrid grid;
+    ShowGrid(grid, source, 400, 300);
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->SetWordWrap(true);
+    name->SetWidth(80);
+    QApplication::processEvents();
+    const int first = grid.TitleOffset();
+    const auto expectPlainRows = [&](const char* when) {
+      for (const int row : {first, first + 2, first + 5})
+        EXPECT_EQ(grid.GetCellRowHeights(row), grid.DataRowHeight()) << when << " row " << row;
+    };
+    const auto change = [&](const std::function<void()>& f) {
+      if (hidden) grid.hide();
+      f();
+      if (hidden) grid.show();
+      QApplication::processEvents();
+    };
+    change([&] { grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight); });
+    EXPECT_GT(grid.GetCellRowHeights(first + 1), grid.DataRowHeight()) << "fitting on";
+    expectPlainRows("fitting on");
+    change([&] { grid.SetRowLines(3); });
+    const QFontMetrics m(grid.font());
+    EXPECT_GE(grid.DataRowHeight(), 3 * m.height() - 3);
+    expectPlainRows("three lines");
+    change([&] { grid.SetRowLines(0); });
+    expectPlainRows("lines back to none");
+    change([&] { grid.SetOptions(grid.Options() & ~dgRowLines); });
+    expectPlainRows("row lines off");
+    change([&] { grid.SetOptionsX(grid.OptionsX() & ~dghAutoFitRowHeight); });
+    EXPECT_EQ(grid.GetCellRowHeights(first + 1), grid.DataRowHeight()) << "fitting off";
+    expectPlainRows("fitting off");
+  }
+}
+
+// Another data source for the grid: its selected records go, and the footer counts the new
+// dataset's records; none counts nothing.
+TEST(GridDataSourceSwitch, TheSelectionGoesAndTheSumsFollowTheNewDataset) {
+  GridDb many(12), few(3);
+  many.items.Open();
+  few.items.Open();
+  RecordingGrid grid;
+  grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
+  grid.SetFooterRowCount(1);
+  // Columns of the grid's own: they stay when the dataset changes.
+  for (const char* field : {"ID", "Name"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+  grid.GetFieldColumns(QStringLiteral("Name"))->Footer().SetValueType(fvtCount);
+  ShowGrid(grid, many.source, 500, 300);
+  grid.SumList().SetActive(true);
+  QApplication::processEvents();
+  const auto count = [&] {
+    QString text;
+    grid.GetFooterValue(0, grid.GetFieldColumns(QStringLiteral("Name")), text);
+    return text;
+  };
+  EXPECT_EQ(count(), QStringLiteral("12"));
+  for (const int row : {1, 3})
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid.CellRect(grid.IndicatorOffset() + 1, row).center());
+  ASSERT_EQ(grid.SelectedRows().Count(), 2);
+  grid.SetDataSource(&few.source);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.SelectedRows().Count(), 0);
+  EXPECT_EQ(count(), QStringLiteral("3"));
+  grid.SetDataSource(nullptr);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.SumList().GetDataSet(), nullptr);
+}
+
+// The always-shown editor turned on while the filter row's editor has the focus leaves that
+// editor in use; turned on or editing turned off while the grid is hidden, the grid shown again
+// has the editor on its current cell, or none.
+TEST_F(GridOptionSetters, AlwaysShownEditorMindsTheFilterEditorAndAHiddenGrid) {
+  grid.STFilter().SetVisible(true);
+  Show();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Cell("Name", 1).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.STFilter().FilterEditActive());
+  QWidget* filterFocus = QApplication::focusWidget();
+  ASSERT_NE(filterFocus, nullptr);
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  EXPECT_TRUE(grid.STFilter().FilterEditActive());
+  EXPECT_EQ(QApplication::focusWidget(), filterFocus);
+  EXPECT_FALSE(grid.IsEditorVisible());
+
+  // The user leaves the filter row for a data cell: the cell editor comes.
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, Cell("Price", 3).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsEditorVisible());
+
+  grid.hide();
+  grid.SetOptions(grid.Options() & ~dgEditing);
+  grid.show();
+  QApplication::processEvents();
+  EXPECT_FALSE(grid.IsEditorVisible());
+
+  grid.hide();
+  grid.SetOptions(grid.Options() | dgEditing);
+  grid.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.IsEditorVisible(); }));
+  EXPECT_TRUE(grid.InplaceEditor()->geometry().intersects(grid.CellRect(grid.Col(), grid.Row())));
+  EXPECT_EQ(grid.Col() - grid.IndicatorOffset(), grid.GetFieldColumns(QStringLiteral("Price"))->Index());
 }
 
 }  // namespace
