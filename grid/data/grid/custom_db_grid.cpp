@@ -22,6 +22,7 @@
 #include "data/data_source.h"
 #include "data/dataset.h"
 #include "data/field.h"
+#include "data/first_error.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -222,9 +223,11 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
   if (value & dgRowSelect) value &= ~(dgEditing | dgAlwaysShowEditor);
   const TDBGridOptions old = options_;
   ApplyBaseOptions(value);
-  // Nothing stays selected: the records and whatever the selection held.
+  // Nothing stays selected: the records and whatever the selection held. A selection handler
+  // that raises does not leave the base grid on the new options and the grid on the old ones.
+  FirstError clearing;
   if ((old & dgMultiSelect) && !(value & dgMultiSelect)) {
-    ClearSelection();
+    clearing.Run([this] { ClearSelection(); });
     InvalidateAllRows();
   }
   if (!Loading()) SyncColumnSizing(value, optionsX_);
@@ -239,6 +242,7 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
   // The editor's own visibility, not the window's: of a hidden grid it would come back with the
   // grid although editing is off.
   if (InplaceEditor() && !InplaceEditor()->isHidden()) InvalidateEditor();
+  clearing.RethrowIfAny();
 }
 
 void TCustomDBGridX::SetOptionsX(TDBGridXOptions value) {

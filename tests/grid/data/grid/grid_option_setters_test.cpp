@@ -19,6 +19,7 @@
 #include <QFontMetrics>
 
 #include <functional>
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -412,6 +413,31 @@ TEST_F(GridOptionSetters, AlwaysShownEditorMindsTheFilterEditorAndAHiddenGrid) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return grid.IsEditorVisible(); }));
   EXPECT_TRUE(grid.InplaceEditor()->geometry().intersects(grid.CellRect(grid.Col(), grid.Row())));
   EXPECT_EQ(grid.Col() - grid.IndicatorOffset(), grid.GetFieldColumns(QStringLiteral("Price"))->Index());
+}
+
+// A selection handler that raises while multi-select goes: the options the grid reports and the
+// ones it works by stay one set, whichever it is.
+TEST_F(GridOptionSetters, ARaisingSelectionHandlerLeavesTheOptionsInOnePiece) {
+  grid.SetOptions(grid.Options() | dgRowSelect | dgMultiSelect);
+  Show();
+  for (const int row : {2, 4}) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, Cell("Name", row).center());
+    QApplication::processEvents();
+  }
+  ASSERT_EQ(grid.SelectedRows().Count(), 2);
+  grid.OnSelectionChanged = [](TCustomDBGridX*) { throw std::runtime_error("refused"); };
+  const TDBGridOptions before = grid.Options();
+  const TDBGridOptions wanted = before & ~(dgMultiSelect | dgTabs | dgRowSelect);
+  try {
+    grid.SetOptions(wanted);
+  } catch (const std::exception&) {
+  }
+  grid.OnSelectionChanged = nullptr;
+  const TDBGridOptions now = grid.Options();
+  EXPECT_TRUE(now == before || now == wanted);
+  EXPECT_EQ(bool(grid.GridOptions() & goRowSelect), bool(now & dgRowSelect));
+  EXPECT_EQ(bool(grid.GridOptions() & goTabs), bool(now & dgTabs));
+  EXPECT_EQ(grid.SelectedRows().Count() == 0, !(now & dgMultiSelect));
 }
 
 }  // namespace
