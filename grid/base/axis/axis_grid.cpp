@@ -381,7 +381,7 @@ void TCustomDBAxisGridX::CaptureEditorBeforeLayout() {
   if (TInplaceEdit* editor = InplaceEditor(); editor && editor->isVisible())
     editorBeforeLayout_ = {true,
                            Col(),
-                           Row(),
+                           Row() - FixedRows(),
                            SelectedColumn(),
                            SelectedColumnField(),
                            editor->Text(),
@@ -418,7 +418,11 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   // Columns made from the fields are made anew by a layout: a column of the same field is the
   // one the editor was shown for.
   const bool sameColumn = before.field ? SelectedColumnField() == before.field : SelectedColumn() == before.column;
-  if (!before.shown || !EditorMode() || Col() != before.col || Row() != before.row || !sameColumn) return;
+  // The cell is the column and the row below the fixed ones: a title row or an indicator column
+  // that came or went moved it, not the editor's place on it.
+  const bool sameCell = (before.column || before.field ? sameColumn : Col() == before.col) &&
+                        Row() - FixedRows() == before.row;
+  if (!before.shown || !EditorMode() || !sameCell) return;
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();
   if (!editor || !editor->isVisible() || editor->Text() != before.text) return;

@@ -363,7 +363,7 @@ class TCustomDBAxisGridX : public TCustomGridX {
   // The editor shown when the outermost layout began: its cell, text and selection.
   struct EditorBeforeLayout {
     bool shown = false;
-    int col = -1, row = -1;
+    int col = -1, row = -1;  // the row counted below the fixed rows
     const TAxisBarX* column = nullptr;  // compared only: the layout may have freed it
     const Field* field = nullptr;
     QString text;

@@ -66,6 +66,9 @@ void TCustomDBGridX::InternalLayout() {
   // New fixed rows or columns put the base grid's current cell on the first column; the
   // column the user was on stays current (no column exit or entry happened).
   const int keepColumn = rowPanel_->Active() ? -1 : Col() - indicatorOffset_;
+  // An editor open on that column stays open on it (shown again once the layout ends).
+  const bool editorOpen = EditorMode() && IsEditorVisible();
+  const int editorRow = Row() - FixedRows();
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridX::InternalLayout();
 
@@ -158,6 +161,8 @@ void TCustomDBGridX::InternalLayout() {
       keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
     MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
   }
+  if (editorOpen && !EditorMode() && keepColumn >= 0 && Col() == keepRaw && Row() - FixedRows() == editorRow)
+    TCustomDBAxisGridX::ShowEditor();
   // Columns gone or moved: the search panel's find stands in the column now current.
   if (searchPanel_ && searchPanel_->IsSearchEditorActive() && !(options_ & dgRowSelect))
     searchPanel_->SetSearchColumn(GetSelectedIndex());

@@ -440,5 +440,54 @@ TEST_F(GridOptionSetters, ARaisingSelectionHandlerLeavesTheOptionsInOnePiece) {
   EXPECT_EQ(grid.SelectedRows().Count() == 0, !(now & dgMultiSelect));
 }
 
+// The indicator column coming, going or widening and the title row going and coming under an
+// editor holding typed text, left to right and right to left: the editor stays on its cell with
+// the text.
+TEST(GridIndicatorUnderTheEditor, TheEditorKeepsItsCellAndText) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::LeftToRight ? "left to right" : "right to left");
+    GridDb d(200);
+    d.items.Open();
+    RecordingGrid grid;
+    grid.setLayoutDirection(direction);
+    ShowGrid(grid, d.source, 500, 260);
+    grid.setFocus();
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    const auto cell = [&] { return grid.CellRect(grid.IndicatorOffset() + name->Index(), grid.Row()); };
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset() + name->Index(), 2).center());
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.IsEditorVisible());
+    const QString text = grid.InplaceEditor()->Text();
+    ASSERT_TRUE(text.endsWith(QStringLiteral("typed")));
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"row indicator off first", [&] { grid.SetOptions(grid.Options() & ~dgIndicator); }},
+        {"row indicator on first", [&] { grid.SetOptions(grid.Options() | dgIndicator); }},
+        {"record numbers on", [&] { grid.SetOptionsX(grid.OptionsX() | dghShowRecNo); }},
+        {"row indicator off", [&] { grid.SetOptions(grid.Options() & ~dgIndicator); }},
+        {"no indicator at all", [&] { grid.SetIndicatorOptions(0); }},
+        {"check boxes only", [&] { grid.SetIndicatorOptions(gioShowRowselCheckboxesX); }},
+        {"row indicator back", [&] { grid.SetOptions(grid.Options() | dgIndicator); }},
+        {"titles off", [&] { grid.SetOptions(grid.Options() & ~dgTitles); }},
+        {"titles back", [&] { grid.SetOptions(grid.Options() | dgTitles); }},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      s.change();
+      QApplication::processEvents();
+      ASSERT_TRUE(grid.IsEditorVisible());
+      EXPECT_EQ(grid.GetSelectedIndex(), name->Index());
+      EXPECT_EQ(grid.InplaceEditor()->Text(), text);
+      EXPECT_TRUE(cell().contains(grid.InplaceEditor()->geometry().center())) << cell().x() << " "
+                                                                            << grid.InplaceEditor()->geometry().x();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
