@@ -489,5 +489,63 @@ TEST(GridIndicatorUnderTheEditor, TheEditorKeepsItsCellAndText) {
   }
 }
 
+// A grid that counts its layout passes.
+class LayoutCountingGrid : public RecordingGrid {
+ public:
+  int layouts = 0;
+
+ protected:
+  void InternalLayout() override {
+    ++layouts;
+    RecordingGrid::InternalLayout();
+  }
+};
+
+// Setters given the value they hold lay nothing out; options that change no layout lay nothing
+// out; inside an update bracket the changes lay the grid out once, when it closes.
+TEST(GridSetterLayouts, UnchangedValuesAndPlainOptionsLayNothingOutAndABracketLaysOutOnce) {
+  GridDb d(20);
+  d.items.Open();
+  LayoutCountingGrid grid;
+  ShowGrid(grid, d.source, 500, 260);
+  struct Case {
+    const char* what;
+    std::function<void()> set;
+    int layouts;
+  };
+  const Case cases[] = {
+      {"same options", [&] { grid.SetOptions(grid.Options()); }, 0},
+      {"same extended options", [&] { grid.SetOptionsX(grid.OptionsX()); }, 0},
+      {"same indicator options", [&] { grid.SetIndicatorOptions(grid.IndicatorOptions()); }, 0},
+      {"same row height", [&] { grid.SetRowHeight(grid.RowHeight()); }, 0},
+      {"same row lines", [&] { grid.SetRowLines(grid.RowLines()); }, 0},
+      {"same footer rows", [&] { grid.SetFooterRowCount(grid.FooterRowCount()); }, 0},
+      {"negative footer rows", [&] { grid.SetFooterRowCount(-2); }, 0},
+      {"same row sizing", [&] { grid.SetRowSizingAllowed(grid.RowSizingAllowed()); }, 0},
+      {"Tab moves", [&] { grid.SetOptions(grid.Options() ^ dgTabs); }, 0},
+      {"confirm delete", [&] { grid.SetOptions(grid.Options() ^ dgConfirmDelete); }, 0},
+      {"cancel on exit", [&] { grid.SetOptions(grid.Options() ^ dgCancelOnExit); }, 0},
+      {"multi-select", [&] { grid.SetOptions(grid.Options() ^ dgMultiSelect); }, 0},
+      {"column lines", [&] { grid.SetOptions(grid.Options() ^ dgColLines); }, 1},
+      {"always show selection", [&] { grid.SetOptions(grid.Options() ^ dgAlwaysShowSelection); }, 1},
+      {"row highlight", [&] { grid.SetOptionsX(grid.OptionsX() ^ dghRowHighlight); }, 1},
+      {"three changes in a bracket",
+       [&] {
+         grid.BeginUpdate();
+         grid.SetOptions(grid.Options() ^ dgTitles);
+         grid.SetRowHeight(grid.RowHeight() + 20);
+         grid.SetOptionsX(grid.OptionsX() ^ dghShowRecNo);
+         grid.EndUpdate();
+       },
+       1},
+  };
+  for (const Case& c : cases) {
+    grid.layouts = 0;
+    c.set();
+    QApplication::processEvents();
+    EXPECT_EQ(grid.layouts, c.layouts) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

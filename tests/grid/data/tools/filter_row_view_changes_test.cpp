@@ -214,7 +214,9 @@ TEST_F(FilterRowViewChanges, ATypedCellKeepsItsRecordWhenTheFilterRowComesOrGoes
     QApplication::processEvents();
     EXPECT_EQ(grid.Row(), grid.TitleOffset() + 1);
     if (editor->isVisible()) {
-      EXPECT_EQ(editor->geometry().center().y(), grid.CellRect(grid.Col(), grid.Row()).center().y());
+      // On the cell, inside its grid line.
+      EXPECT_TRUE(grid.CellRect(grid.Col(), grid.Row()).contains(editor->geometry()))
+          << editor->geometry().y() << " in " << grid.CellRect(grid.Col(), grid.Row()).y();
       QTest::keyClick(editor->LineBody(), Qt::Key_Return);
     }
     QTest::keyClick(&grid, Qt::Key_Up);
