@@ -261,6 +261,8 @@ void TCustomDBGridX::UpdateRowCount() {
   }
   const int titleOffset = TitleOffset();
   const int oldRowCount = RowCount();
+  // A title or filter row gone leaves its height on the row that is a data row now.
+  const int oldFixedRows = FixedRows();
   if (RowCount() <= titleOffset) SetRowCount(titleOffset + 1);
   SetFixedRows(titleOffset);
   // The filter row is the frozen row the current cell may enter.
@@ -298,6 +300,9 @@ void TCustomDBGridX::UpdateRowCount() {
   SetContraRowCount(footers);
   const int rowHeight = dataRowHeight_ + lineWidth;
   if (DefaultRowHeight() != rowHeight) SetDefaultRowHeight(rowHeight);
+  for (int row = titleOffset; row < std::min(oldFixedRows, rows); ++row) {
+    if (GetRowHeights(row) != rowHeight && row != rowDetailPanel_->EnlargedRow()) SetRowHeights(row, rowHeight);
+  }
   if ((options_ & dgTitles) && GetRowHeights(0) != titleRowHeight_ + lineWidth) {
     SetRowHeights(0, titleRowHeight_ + lineWidth);
   }

@@ -240,12 +240,29 @@ TEST(GridRowSizing, OneRowSizedWithTheMouseSizesAllInEveryMode) {
       QApplication::processEvents();
       EXPECT_EQ(grid.RowLines(), 0);
       EXPECT_EQ(grid.DataRowHeight(), before + 10);
+      EXPECT_EQ(grid.RowHeight(), before + 10);
       for (int row = first; row < grid.RowCount(); ++row)
         EXPECT_EQ(grid.GetRowHeights(row), grid.DataRowHeight() + grid.RowLineWidth()) << row;
+      // The next layout keeps the height.
+      grid.SetOptionsX(grid.OptionsX() ^ dghRowHighlight);
+      QApplication::processEvents();
+      EXPECT_EQ(grid.DataRowHeight(), before + 10);
+      EXPECT_EQ(grid.GetRowHeights(first + 2), before + 10 + grid.RowLineWidth());
       // The record window holds the whole rows that fit.
       if (source == &db.source) {
         EXPECT_EQ(grid.RowCount() - first, grid.DataLinkX().BufferCount());
       }
+      // The vertical bar is the one a grid given that height from the start shows.
+      RecordingGrid given;
+      given.SetRowHeight(grid.RowHeight());
+      if (!titles) given.SetOptions(given.Options() & ~dgTitles);
+      ShowGrid(given, *source, 400, 260);
+      const QScrollBar* bar = grid.verticalScrollBar();
+      const QScrollBar* givenBar = given.verticalScrollBar();
+      EXPECT_EQ(bar->isVisible(), givenBar->isVisible());
+      EXPECT_EQ(bar->maximum(), givenBar->maximum());
+      EXPECT_EQ(bar->pageStep(), givenBar->pageStep());
+      EXPECT_EQ(bar->value(), givenBar->value());
     }
   }
 }
@@ -544,6 +561,53 @@ TEST(GridSetterLayouts, UnchangedValuesAndPlainOptionsLayNothingOutAndABracketLa
     c.set();
     QApplication::processEvents();
     EXPECT_EQ(grid.layouts, c.layouts) << c.what;
+  }
+}
+
+// A title row or a filter row going makes its row a data row: with a row height of the grid's
+// own it takes that height like every other data row, over a query and over an in-memory table.
+TEST(GridFixedRowsGoing, TheirRowsTakeTheDataRowHeight) {
+  GridDb db(30);
+  db.items.Open();
+  TMemTableDataX data;
+  AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
+  for (int id = 1; id <= 30; ++id) AddRow(data, {id, "n"});
+  MemTableDataSet table{&data};
+  table.Open();
+  DataSource tableSource;
+  tableSource.SetDataSet(&table);
+  struct Case {
+    const char* what;
+    bool filterRow;
+    std::function<void(RecordingGrid&)> change;
+  };
+  const Case cases[] = {
+      {"titles off", false, [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
+      {"filter row off", true, [](RecordingGrid& g) { g.STFilter().SetVisible(false); }},
+      {"titles and filter row off", true,
+       [](RecordingGrid& g) {
+         g.SetOptions(g.Options() & ~dgTitles);
+         g.STFilter().SetVisible(false);
+       }},
+  };
+  const std::pair<const char*, DataSource*> modes[] = {{"query", &db.source}, {"in-memory", &tableSource}};
+  for (const auto& [mode, source] : modes) {
+    for (const Case& c : cases) {
+      for (const bool shown : {false, true}) {
+        SCOPED_TRACE(std::string(mode) + ", " + c.what + (shown ? " when shown" : " before showing"));
+        RecordingGrid grid;
+        grid.SetRowHeight(28);
+        if (c.filterRow) grid.STFilter().SetVisible(true);
+        if (!shown) c.change(grid);
+        ShowGrid(grid, *source, 400, 260);
+        if (shown) c.change(grid);
+        QApplication::processEvents();
+        ASSERT_EQ(grid.TitleOffset(), (grid.Options() & dgTitles) ? 1 : 0);
+        EXPECT_EQ(grid.DataRowHeight(), 28);
+        for (int row = grid.TitleOffset(); row < grid.RowCount(); ++row)
+          EXPECT_EQ(grid.GetRowHeights(row), 28 + grid.RowLineWidth()) << row;
+      }
+    }
   }
 }
 
