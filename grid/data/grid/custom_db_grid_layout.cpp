@@ -848,8 +848,8 @@ void TCustomDBGridX::FlatLayoutChanged() {
 
 // One row sized by the mouse sets the height of all rows.
 void TCustomDBGridX::RowHeightsChanged() {
-  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_ && !GroupRowsShown() &&
-      !restoringRowHeights_) {
+  if (!(optionsX_ & dghAutoFitRowHeight) && !OnGetRowHeight && rowSizingAllowed_ &&
+      GridState() == TGridStateX::RowSizing && !GroupRowsShown() && !restoringRowHeights_) {
     const int first = TitleOffset();
     const int standard = dataRowHeight_ + RowLineWidth();
     for (int row = first; row < RowCount(); ++row) {
@@ -857,6 +857,9 @@ void TCustomDBGridX::RowHeightsChanged() {
       if (height != standard && row != rowDetailPanel_->EnlargedRow()) {
         rowLines_ = 0;
         rowHeight_ = std::max(0, height - RowLineWidth());
+        // The rows the layout sets one by one over an in-memory table are not sized by the
+        // mouse: the rows still at the old height would take the height back.
+        const QScopedValueRollback<bool> sizing(restoringRowHeights_, true);
         LayoutChanged();
         break;
       }
