@@ -5,6 +5,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/tools/search_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -74,6 +75,16 @@ TEST(GridFreedInUse, TheDatasetOutlivesTheGridInEveryState) {
            QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, cell(grid, 1, row));
          SettleAfterFree();
          ASSERT_EQ(grid.SelectedRows().Count(), 2);
+       }},
+      {"grouped with footers and the grouping panel",
+       [&](RecordingGrid& grid) {
+         TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+         grouping.SetGroupPanelVisible(true);
+         grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+         grouping.AddFooter()->SetVisible(true);
+         grouping.SetActive(true);
+         SettleAfterFree();
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell(grid, 1, 3));
        }},
   };
   for (const bool inMemory : {false, true}) {
