@@ -577,5 +577,62 @@ TEST_F(GroupedEditsAndMoves, EscOnAGroupRowClearsTheSelection) {
   EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
 }
 
+// An average over Sub while Sub holds numbers as text (texts add as texts: group a sums "124";
+// a text field shows the average as the number's plain text): the user types a text that is none and moves on. The failed recalculation is told once, no paint tells it again, no footer shows a
+// value of before, and typing a number in its place brings every footer back.
+TEST_F(GroupedEditsAndMoves, AFooterValueThatFailsIsToldOnceAndMendedByTheNextEdit) {
+  const char* subs[] = {"1", "2", "3", "4"};
+  for (int r = 0; r < 4; ++r) {
+    dataSet_.SetRecNo(r + 1);
+    dataSet_.Edit();
+    dataSet_.FieldByName(QStringLiteral("Sub"))->SetValue(QString::fromLatin1(subs[r]));
+    dataSet_.Post();
+  }
+  GroupShown(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  TGridDataGroupFooterX* footer = Grouping().Footer(0);
+  footer->ColumnItem(2)->SetValueType(gfvAvgX);
+  const auto shown = [&](int flat) {
+    QString text;
+    const TGroupDataTreeNodeX* node = Flat(flat);
+    if (node->NodeType != gntFooter || node->FooterValues.size() < 3) return QStringLiteral("<no footer>");
+    footer->ColumnItem(2)->GetDisplayText(node->FooterValues[2], text);
+    return text;
+  };
+  ASSERT_EQ(shown(4), Variant(124.0 / 3).ToString());
+  ASSERT_EQ(shown(7), QStringLiteral("3"));
+  const auto typeSub = [&](int flat, const QString& text) {
+    GoToFlat(flat);
+    grid_.SetSelectedIndex(2);
+    grid_.setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editor() && Editor()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    Key(Qt::Key_Down);
+  };
+
+  typeSub(1, QStringLiteral("x"));
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  for (int i = 0; i < 3; ++i) {
+    grid_.viewport()->update();
+    QApplication::processEvents();
+    (void)grid_.grab();
+  }
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(shown(4), QString());
+  EXPECT_EQ(shown(7), QString());
+  EXPECT_EQ(Tree().GroupRoot()->GetFooterValues(0)[2], Variant());
+
+  errors_.clear();
+  if (dataSet_.State() != dsBrowse) Key(Qt::Key_Escape);
+  typeSub(1, QStringLiteral("5"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(shown(4), Variant(524.0 / 3).ToString());
+  EXPECT_EQ(shown(7), QStringLiteral("3"));
+  EXPECT_EQ(Tree().GroupRoot()->GetFooterValues(0)[2], Variant(1310.75));
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -385,4 +385,105 @@ TEST(GroupFootersTest, ItemsFollowTheGridsColumns) {
   EXPECT_FALSE(t.footer->SyncColumnItems(t.host.columns));
 }
 
+// Two levels and two footers whose items take every aggregate over every column kind (Sub sums
+// as text), through a run of edits, moves into other and new groups, appends, inserts and
+// deletes; with no handler, with a handler that leaves every step to the built-in rule, and
+// with that handler coming and going. After each step every footer equals that of a tree built
+// afresh over the same records.
+TEST(GroupFootersTest, EveryChangeOfRecordsGivesTheFootersOfAFreshBuild) {
+  const std::vector<GroupedTable::Row> start = {{"a", "x", Money(1), 1},    {"a", "y", Money(2.5), kNull},
+                                                {"b", "x", kNull, 3},       {"a", "x", Money(4), 4},
+                                                {"c", "z", Money(0.25), 5}, {"b", "y", Money(6), kNull}};
+  const auto configure = [](GroupedTable& t) {
+    TGridDataGroupFooterX* first = t.settings.AddFooter();
+    TGridDataGroupFooterX* second = t.settings.AddFooter();
+    first->SetVisible(true);
+    t.GroupBy({"Cat", "Sub"});
+    const TGroupFooterValueTypeX firstTypes[] = {gfvCountX, gfvMinX, gfvSumX, gfvSumX, gfvAvgX};
+    const TGroupFooterValueTypeX secondTypes[] = {gfvNonX, gfvMaxX, gfvMaxX, gfvAvgX, gfvMinX};
+    for (int i = 0; i < 5; ++i) {
+      first->ColumnItem(i)->SetValueType(firstTypes[i]);
+      second->ColumnItem(i)->SetValueType(secondTypes[i]);
+    }
+  };
+  // The records of t, in view order, built into a tree of their own.
+  const auto fresh = [&](GroupedTable& t) {
+    std::vector<GroupedTable::Row> rows;
+    for (int r = 1; r <= t.dataSet.RecordCount(); ++r) {
+      t.dataSet.SetRecNo(r);
+      const auto value = [&](const char* name) { return t.dataSet.FieldByName(QString::fromUtf8(name))->Value(); };
+      rows.push_back({value("Cat"), value("Sub"), value("Price"), value("Qty")});
+    }
+    GroupedTable f(rows);
+    configure(f);
+    return Dump(f.Tree(), true);
+  };
+
+  enum Mode { noHandler, passingHandler, handlerComesAndGoes };
+  for (const Mode mode : {noHandler, passingHandler, handlerComesAndGoes}) {
+    SCOPED_TRACE(int(mode));
+    GroupedTable t(start);
+    configure(t);
+    int calls = 0;
+    const auto handler = [&calls](TGridDataGroupFooterColumnItemX&, Variant&, TGroupDataTreeNodeX*, bool&) { ++calls; };
+    if (mode == passingHandler) t.settings.FooterEvents.OnDataGroupFooterAggregateValue = handler;
+    ASSERT_EQ(Dump(t.Tree(), true), fresh(t));
+
+    unsigned seed = 7;
+    const auto next = [&seed](unsigned n) {
+      seed = seed * 1103515245u + 12345u;
+      return (seed >> 16) % n;
+    };
+    const char* cats[] = {"a", "b", "c", "d"};
+    const char* subs[] = {"x", "y", "z"};
+    int nextId = 100;
+    for (int step = 0; step < 60; ++step) {
+      if (mode == handlerComesAndGoes) {
+        if (step % 7 == 3) t.Column("Qty")->FooterEvents.OnDataGroupFooterAggregateValue = handler;
+        if (step % 7 == 5) t.Column("Qty")->FooterEvents = {};
+      }
+      const int count = t.dataSet.RecordCount();
+      const int at = int(next(unsigned(count)));
+      const unsigned op = next(7);
+      const Variant qty = next(4) == 0 ? kNull : Variant(int(next(20)));
+      const Variant price = next(4) == 0 ? kNull : Money(double(next(800)) / 4);
+      QString what;
+      switch (op) {
+        case 0: t.Edit(at, "Qty", qty); what = QStringLiteral("Qty"); break;
+        case 1: t.Edit(at, "Price", price); what = QStringLiteral("Price"); break;
+        case 2: t.Edit(at, "Cat", QString::fromLatin1(cats[next(4)])); what = QStringLiteral("Cat"); break;
+        case 3: t.Edit(at, "Sub", QString::fromLatin1(subs[next(3)])); what = QStringLiteral("Sub"); break;
+        case 4:
+        case 5: {
+          t.dataSet.SetRecNo(at + 1);
+          if (op == 4) {
+            t.dataSet.Append();
+          } else {
+            t.dataSet.Insert();
+          }
+          t.dataSet.FieldByName(QStringLiteral("ID"))->SetValue(nextId++);
+          t.dataSet.FieldByName(QStringLiteral("Cat"))->SetValue(QString::fromLatin1(cats[next(4)]));
+          t.dataSet.FieldByName(QStringLiteral("Sub"))->SetValue(QString::fromLatin1(subs[next(3)]));
+          t.dataSet.FieldByName(QStringLiteral("Price"))->SetValue(price);
+          t.dataSet.FieldByName(QStringLiteral("Qty"))->SetValue(qty);
+          t.dataSet.Post();
+          what = op == 4 ? QStringLiteral("append") : QStringLiteral("insert");
+          break;
+        }
+        default:
+          if (count < 3) continue;
+          t.dataSet.SetRecNo(at + 1);
+          t.dataSet.Delete();
+          what = QStringLiteral("delete");
+          break;
+      }
+      SCOPED_TRACE(QStringLiteral("step %1: %2 at %3").arg(step).arg(what).arg(at).toStdString());
+      ASSERT_EQ(Dump(t.Tree(), true), fresh(t));
+    }
+    if (mode != noHandler) {
+      EXPECT_GT(calls, 0);
+    }
+  }
+}
+
 }  // namespace
