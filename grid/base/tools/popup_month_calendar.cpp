@@ -85,6 +85,13 @@ bool TPopupMonthCalendarX::eventFilter(QObject* watched, QEvent* event) {
   // widgets are handled here.
   auto* widget = qobject_cast<QWidget*>(watched);
   if (!widget || (widget != this && !isAncestorOf(widget))) return QCalendarWidget::eventFilter(watched, event);
+  if (event->type() == QEvent::MouseButtonPress && widget == this && Owner() &&
+      !rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+    // A press outside reaches the calendar here only while its year field is open; the field would
+    // take it to end the year and leave the calendar open.
+    GuardedCall([&] { Close(false); });
+    return true;
+  }
   if (event->type() == QEvent::Hide && qobject_cast<QAbstractSpinBox*>(watched) && widget->hasFocus()) {
     // The year field closes with the focus, which would stay in it hidden, taking the keys of
     // the days (Enter then never ends the choice): the days have it back.

@@ -141,5 +141,78 @@ TEST(CellCalendarKeys, AfterTheYearIsTypedTheKeysWorkTheDaysAgain) {
   }
 }
 
+// Esc typed into the title's year field ends the choice; the next openings show the title as
+// usual and the keys work the days: Right and Enter take the next day.
+TEST(CellCalendarKeys, EscInTheYearFieldLeavesNoFieldOpenAtTheNextOpening) {
+  CalendarKeysBench b;
+  TDBAxisGridInplaceEdit* editor = b.Edit(b.Column("Made"));
+  ASSERT_TRUE(editor);
+  for (int opening = 0; opening < 2; ++opening) {
+    SCOPED_TRACE(opening);
+    b.Type(Qt::Key_Down, Qt::AltModifier);
+    TPopupMonthCalendarX* calendar = editor->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+    auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+    ASSERT_TRUE(yearButton && yearEdit);
+    EXPECT_FALSE(yearEdit->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2024);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+    b.Type(Qt::Key_A, Qt::ControlModifier);
+    for (const char ch : {'2', '0', '3', '0'}) b.Type(ch);
+    b.Type(Qt::Key_Escape);
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->Body()->hasFocus(); }));
+  }
+  b.Type(Qt::Key_Down, Qt::AltModifier);
+  TPopupMonthCalendarX* calendar = editor->Calendar();
+  ASSERT_TRUE(calendar->isVisible());
+  EXPECT_FALSE(calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"))->isVisible());
+  b.Type(Qt::Key_Right);
+  b.Type(Qt::Key_Return);
+  EXPECT_FALSE(calendar->isVisible());
+  b.grid.HideEditor();
+  if (b.d.items.State() != dsBrowse) b.d.items.Post();
+  const double made = b.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime();
+  EXPECT_NEAR(made, day_number::FromDateTime(QDateTime(QDate(2024, 3, 6), QTime(14, 30))), 1e-6);
+}
+
+// A press outside the open calendar, with its year field open or not, ends the choice untaken:
+// the calendar goes and the cell keeps its date.
+TEST(CellCalendarKeys, APressOutsideEndsTheChoiceAlsoWithTheYearFieldOpen) {
+  for (const bool yearFieldOpen : {false, true}) {
+    SCOPED_TRACE(yearFieldOpen ? "year field open" : "year field closed");
+    CalendarKeysBench b;
+    TDBAxisGridInplaceEdit* editor = b.Edit(b.Column("Made"));
+    ASSERT_TRUE(editor);
+    b.Type(Qt::Key_Down, Qt::AltModifier);
+    TPopupMonthCalendarX* calendar = editor->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    b.Type(Qt::Key_Right);
+    if (yearFieldOpen) {
+      auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+      auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+      ASSERT_TRUE(yearButton && yearEdit);
+      QTest::mouseClick(yearButton, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+      b.Type(Qt::Key_A, Qt::ControlModifier);
+      for (const char ch : {'2', '0', '3', '0'}) b.Type(ch);
+    }
+    // On the grid's window, beside the calendar.
+    QWidget* window = b.grid.window();
+    QPoint outside = window->rect().topRight() + QPoint(-4, 4);
+    if (calendar->frameGeometry().contains(window->mapToGlobal(outside))) outside = window->rect().bottomLeft() + QPoint(4, -4);
+    ASSERT_FALSE(calendar->frameGeometry().contains(window->mapToGlobal(outside)));
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, Qt::NoModifier, outside);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    b.grid.HideEditor();
+    if (b.d.items.State() != dsBrowse) b.d.items.Post();
+    const double made = b.d.items.FieldByName(QStringLiteral("Made"))->AsDateTime();
+    EXPECT_NEAR(made, day_number::FromDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 30))), 1e-6);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

@@ -13,11 +13,13 @@
 #include "tests/grid/base/edits/edit_window.h"
 #include "tests/grid/base/wheel_turn.h"
 
+#include <QLabel>
 #include <QPointer>
 #include <QTableView>
 #include <QScreen>
 #include <QWindow>
 
+#include <functional>
 #include <string>
 
 using namespace velmora;
@@ -659,6 +661,247 @@ TEST_F(DateLeftAndCalendar, AfterTheYearIsTypedTheKeysWorkTheDaysAgain) {
   QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
   EXPECT_FALSE(edit_->CalendarDropped());
   EXPECT_EQ(edit_->Text(), QStringLiteral("2030-03-05"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// The year field of the title left open when Esc ended the choice: each later opening shows the
+// title as usual, its year the one of the date shown, and the keys work the days, opening after
+// opening.
+TEST_F(DateLeftAndCalendar, EscInTheYearFieldLeavesNoFieldOpenAtTheNextOpening) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  TPopupMonthCalendarX* calendar = edit_->Calendar();
+  auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+  auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+  ASSERT_TRUE(yearButton && yearEdit);
+  for (int opening = 0; opening < 3; ++opening) {
+    SCOPED_TRACE(opening);
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    EXPECT_FALSE(yearEdit->isVisible());
+    EXPECT_TRUE(yearButton->isVisible());
+    EXPECT_EQ(calendar->yearShown(), 2026);
+    QTest::mouseClick(yearButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    for (const char ch : std::string("2031")) QTest::keyClick(window_.windowHandle(), ch);
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_FALSE(calendar->isVisible());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  }
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  EXPECT_FALSE(yearEdit->isVisible());
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-05"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// What was typed into the edit while the calendar was open stays when a click then puts the focus
+// in the days and Esc ends the choice; a day clicked after such typing is the one taken.
+TEST_F(DateLeftAndCalendar, TextTypedBeforeAClickInTheCalendarIsKept) {
+  for (const bool thenChooseADay : {false, true}) {
+    SCOPED_TRACE(thenChooseADay ? "a day clicked" : "Esc");
+    edit_->SetValue(DayAt(2026, 3, 4));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    edit_->SetSelection(0, 4);
+    for (const char ch : std::string("2027")) QTest::keyClick(window_.windowHandle(), ch);
+    ASSERT_EQ(edit_->Text(), QStringLiteral("2027-03-04"));
+    auto* days = edit_->Calendar()->findChild<QTableView*>();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      days->visualRect(days->model()->index(0, 3)).center());
+    ASSERT_TRUE(Open());
+    if (thenChooseADay) {
+      QModelIndex day;
+      for (int r = 1; r < days->model()->rowCount() && !day.isValid(); ++r)
+        for (int c = 0; c < days->model()->columnCount(); ++c)
+          if (days->model()->index(r, c).data().toInt() == 20) day = days->model()->index(r, c);
+      ASSERT_TRUE(day.isValid());
+      QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier, days->visualRect(day).center());
+    } else {
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+    }
+    EXPECT_FALSE(edit_->CalendarDropped());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    const QString expected = thenChooseADay ? QStringLiteral("2026-03-20") : QStringLiteral("2027-03-04");
+    EXPECT_EQ(edit_->Text(), expected);
+    EXPECT_EQ(Moment(edit_->Value()), expected);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// A window's mnemonic typed with the focus in the calendar's days reaches the window as with the
+// focus in the edit: a button's clicks it, a label's moves the focus to its field; the calendar
+// closes without taking its day.
+TEST_F(DateLeftAndCalendar, AWindowsMnemonicWithTheFocusInTheDaysReachesTheWindow) {
+  auto* label = new QLabel(QStringLiteral("&Other"), &window_);
+  label->setGeometry(120, 260, 60, 24);
+  label->setBuddy(other_);
+  label->show();
+  auto* button = new QPushButton(QStringLiteral("&Go"), &window_);
+  button->setGeometry(200, 260, 60, 24);
+  button->show();
+  int clicks = 0;
+  QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
+  const struct {
+    Qt::Key key;
+    std::function<bool()> reached;
+  } mnemonics[] = {{Qt::Key_G, [&clicks] { return clicks == 1; }}, {Qt::Key_O, [this] { return other_->hasFocus(); }}};
+  for (const auto& m : mnemonics) {
+    SCOPED_TRACE(QKeySequence(m.key).toString().toStdString());
+    edit_->SetValue(DayAt(2026, 3, 4));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    auto* days = edit_->Calendar()->findChild<QTableView*>();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      days->visualRect(days->model()->index(0, 3)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return days->hasFocus(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(window_.windowHandle(), m.key, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor(m.reached));
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_FALSE(edit_->Calendar()->isVisible());
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// A month chosen from the title's menu, with the focus nowhere in the calendar or in its days
+// after a click on the weekdays' names: the calendar stays open, each Right then moves the day
+// once, and Enter takes the day moved to.
+TEST_F(DateLeftAndCalendar, AfterTheMonthMenuTheKeysWorkTheDaysOnce) {
+  for (const bool focusInTheDays : {false, true}) {
+    SCOPED_TRACE(focusInTheDays ? "focus in the days" : "focus in the edit");
+    edit_->SetValue(DayAt(2026, 3, 4));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    TPopupMonthCalendarX* calendar = edit_->Calendar();
+    auto* days = calendar->findChild<QTableView*>();
+    if (focusInTheDays) {
+      QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                        days->visualRect(days->model()->index(0, 3)).center());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return days->hasFocus(); }));
+    }
+    auto* monthButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+    ASSERT_TRUE(monthButton && monthButton->menu());
+    bool chosen = false;
+    QTimer::singleShot(0, [&] {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return monthButton->menu()->isVisible(); }));
+      for (QAction* month : monthButton->menu()->actions())
+        if (month->data().toInt() == 6) {
+          monthButton->menu()->setActiveAction(month);
+          QTest::keyClick(monthButton->menu(), Qt::Key_Return);
+          chosen = true;
+          break;
+        }
+    });
+    QTest::mouseClick(monthButton, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return chosen && !monthButton->menu()->isVisible(); }));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(calendar->monthShown(), 6);
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+    const QDate first = calendar->Date();
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+    EXPECT_EQ(calendar->Date(), first.addDays(1));
+    EXPECT_TRUE(Open());
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_EQ(edit_->Text(), first.addDays(1).toString(Qt::ISODate));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// Shift+Tab with the focus in the calendar's days leaves the edit as Tab does: the calendar goes
+// unaccepted and the other control has the focus (the only other one, before and after the edit).
+TEST_F(DateLeftAndCalendar, ShiftTabWithTheFocusInTheDaysLeavesTheEdit) {
+  edit_->SetValue(DayAt(2026, 3, 4));
+  edit_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+  PressButton();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+  auto* days = edit_->Calendar()->findChild<QTableView*>();
+  QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    days->visualRect(days->model()->index(0, 3)).center());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return days->hasFocus(); }));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !edit_->Calendar()->isVisible(); }));
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+  EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Q);
+  EXPECT_EQ(other_->text(), QStringLiteral("q"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
+
+namespace {
+
+// A press outside the calendar ends the choice unaccepted, also while the title's year field is
+// open: the year typed is not taken and the edit keeps its date.
+TEST_F(DateLeftAndCalendar, APressOutsideEndsTheChoiceAlsoWithTheYearFieldOpen) {
+  for (const bool yearFieldOpen : {false, true}) {
+    SCOPED_TRACE(yearFieldOpen ? "year field open" : "year field closed");
+    edit_->SetValue(DayAt(2026, 3, 4));
+    edit_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    int closes = 0;
+    bool accepted = true;
+    edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) {
+      ++closes;
+      accepted = accept;
+    };
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+    TPopupMonthCalendarX* calendar = edit_->Calendar();
+    QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+    if (yearFieldOpen) {
+      auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+      auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+      ASSERT_TRUE(yearButton && yearEdit);
+      QTest::mouseClick(yearButton, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+      QTest::keyClick(window_.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+      for (const char ch : std::string("2030")) QTest::keyClick(window_.windowHandle(), ch);
+    }
+    // Below the calendar, on the window.
+    const QPoint outside = window_.mapFromGlobal(calendar->frameGeometry().bottomLeft() + QPoint(4, 12));
+    ASSERT_FALSE(calendar->frameGeometry().contains(window_.mapToGlobal(outside)));
+    QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, Qt::NoModifier, outside);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }));
+    EXPECT_FALSE(edit_->CalendarDropped());
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(accepted);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+    edit_->OnCloseUp = nullptr;
+  }
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 

@@ -17,6 +17,7 @@
 #include "grid/base/tools/drop_down_form_params.h"
 #include "grid/base/tools/dyn_vars.h"
 
+#include <QAbstractItemView>
 #include <QContextMenuEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -406,6 +407,54 @@ TEST(CellEditorLeaving, AWindowsMnemonicFromEveryOpenDropDownReachesTheWindow) {
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     EXPECT_EQ(t.d.F(c.column)->AsString(), c.stored.isNull() ? made : c.stored);
     t.Col("Qty")->LookupParams().SetLookupDataSet(nullptr);
+  }
+}
+
+// A click on the calendar's weekday names leaves it open with the focus in its days; Tab,
+// Shift+Tab and the window's mnemonic then leave the cell as they do with the focus in the cell:
+// the calendar closes untaken, its moved day unwritten, and the next control has the focus.
+TEST(CellEditorLeaving, LeavingKeysWithTheFocusInTheCalendarsDaysLeaveTheCell) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool forward;
+  } ways[] = {{"Tab", Qt::Key_Tab, Qt::NoModifier, true},
+              {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier, false},
+              {"the label's mnemonic", Qt::Key_N, Qt::AltModifier, true}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    Bench t;
+    AddMade(t);
+    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+    label->setBuddy(t.after);
+    t.window.layout()->addWidget(label);
+    t.Show(kNoTabs);
+    t.grid->SetSelectedIndex(t.Col("Made")->Index());
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Key(Qt::Key_Down, Qt::AltModifier);
+    TPopupMonthCalendarX* calendar = t.Editor()->Calendar();
+    ASSERT_TRUE(calendar && calendar->isVisible());
+    auto* days = calendar->findChild<QAbstractItemView*>();
+    QTest::mouseClick(days->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      days->visualRect(days->model()->index(0, 3)).center());
+    ASSERT_TRUE(calendar->isVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return days->hasFocus(); }));
+    const QString made = t.d.F("Made")->AsString();
+    QTest::keyClick(t.window.windowHandle(), Qt::Key_Right);
+    QTest::keyClick(t.window.windowHandle(), w.key, w.mods);
+    QApplication::processEvents();
+    QLineEdit* next = w.forward ? t.after : t.before;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == next; }))
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+    EXPECT_FALSE(AnyPopupShown(t));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+    EXPECT_EQ(t.d.F("Made")->AsString(), made);
+    t.Type(QStringLiteral("q"));
+    EXPECT_EQ(next->text(), QStringLiteral("q"));
+    EXPECT_EQ(t.d.F("Made")->AsString(), made);
   }
 }
 
