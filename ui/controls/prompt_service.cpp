@@ -151,10 +151,12 @@ class DesktopPrompts final : public PromptService {
   bool SaveFileName(QWidget* owner, FileChoice& choice) override { return Choose(owner, choice, true); }
 
   bool FolderName(QWidget* owner, const QString& title, QString& folder) override {
-    FileDialog dialog(owner, title, folder);
+    const QPointer<FileDialog> guard = new FileDialog(owner, title, folder);
+    const auto freeDialog = qScopeGuard([&guard] { delete guard.data(); });
+    FileDialog& dialog = *guard;
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setOption(QFileDialog::ShowDirsOnly);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (dialog.exec() != QDialog::Accepted || !guard || dialog.selectedFiles().isEmpty()) return false;
     folder = dialog.selectedFiles().constFirst();
     return true;
   }
@@ -166,7 +168,10 @@ class DesktopPrompts final : public PromptService {
  private:
   static bool Choose(QWidget* owner, FileChoice& choice, bool save, QStringList* several = nullptr) {
     const QStringList filters = FileDialogFilters(choice.filter);
-    FileDialog dialog(owner, choice.title, choice.path, filters.join(QStringLiteral(";;")));
+    // On the heap, as the message box: the owner may free the dialog while it is open.
+    const QPointer<FileDialog> guard = new FileDialog(owner, choice.title, choice.path, filters.join(QStringLiteral(";;")));
+    const auto freeDialog = qScopeGuard([&guard] { delete guard.data(); });
+    FileDialog& dialog = *guard;
     if (save) {
       dialog.setAcceptMode(QFileDialog::AcceptSave);
       // The program asks about overwriting itself, on the name it will really write.
@@ -176,7 +181,7 @@ class DesktopPrompts final : public PromptService {
     }
     if (choice.filterIndex >= 1 && choice.filterIndex <= filters.size())
       dialog.selectNameFilter(filters.at(choice.filterIndex - 1));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    if (dialog.exec() != QDialog::Accepted || !guard || dialog.selectedFiles().isEmpty()) return false;
     choice.path = dialog.selectedFiles().constFirst();
     choice.filterIndex = std::max<int>(1, int(filters.indexOf(dialog.selectedNameFilter())) + 1);
     if (several) *several = dialog.selectedFiles();

@@ -310,8 +310,8 @@ int TDBGridXNavigatorPanel::ButtonAt(const QPoint& pos) const {
 void TDBGridXNavigatorPanel::BtnClick(int button) {
   DataSource* source = grid_ ? grid_->GetDataSource() : nullptr;
   DataSet* ds = source ? source->GetDataSet() : nullptr;
-  // The delete question runs its own event loop: the window holding the strip may be closed,
-  // or the data closed, while it is open.
+  // The before-action handler, the delete question and the data's own events may close the
+  // window holding the strip, or the data, before the action or the click handler runs.
   const QPointer<TDBGridXNavigatorPanel> self(this);
   const QPointer<TCustomDBGridX> grid(grid_);
   const auto gone = [&] {
@@ -321,8 +321,9 @@ void TDBGridXNavigatorPanel::BtnClick(int button) {
   };
   if (ds && ds->Active()) {
     if (BeforeAction) BeforeAction(this, button);
+    if (!self) return;
     TDBGridXRes& res = TDBGridXRes::Instance();
-    switch (button) {
+    switch (gone() ? -1 : button) {
       case nbFirstX: ds->First(); break;
       case nbPriorX: ds->Prior(); break;
       case nbNextX: ds->Next(); break;
@@ -362,7 +363,7 @@ void TDBGridXNavigatorPanel::BtnClick(int button) {
       default: break;
     }
   }
-  if (OnClick) OnClick(this, button);
+  if (self && OnClick) OnClick(this, button);
 }
 
 void TDBGridXNavigatorPanel::RepeatTick() {

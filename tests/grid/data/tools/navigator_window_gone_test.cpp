@@ -1,0 +1,119 @@
+// The navigator's buttons when the window holding the grid and the strip is freed, or the data
+// closed, by a handler the button runs: the strip's own before-action handler, or the data's
+// event of the action. Nothing is raised, the data are left alone where they were closed, and no
+// click handler of a freed strip runs.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/tools/grid_tool_res.h"
+#include "grid/data/tools/navigator_panel.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace velmora::grid {
+namespace {
+
+QList<QString> ItemNames(SqliteTestDb& db) {
+  QList<QString> names;
+  SqliteQueryDataSet check{db.Main()};
+  check.SetSql(QStringLiteral("SELECT Name FROM items ORDER BY ID"));
+  check.Open();
+  for (check.First(); !check.Eof(); check.Next()) names << check.Fields(0)->AsString();
+  return names;
+}
+
+enum class Meanwhile { StripHandlerFreesWindow, StripHandlerClosesData, DataEventFreesWindow };
+
+Event<DataSet&>& EventOf(DataSet& ds, int button) {
+  switch (button) {
+    case nbInsertX: return ds.BeforeInsert;
+    case nbDeleteX: return ds.BeforeDelete;
+    case nbEditX: return ds.BeforeEdit;
+    case nbPostX: return ds.BeforePost;
+    case nbCancelX: return ds.BeforeCancel;
+    case nbRefreshX: return ds.BeforeRefresh;
+    default: return ds.AfterScroll;
+  }
+}
+
+TEST(NavigatorWindowGone, AButtonWhoseHandlerEndsTheWindowOrTheDataStopsQuietly) {
+  const int buttons[] = {nbFirstX, nbNextX, nbInsertX, nbDeleteX, nbEditX, nbPostX, nbCancelX, nbRefreshX};
+  for (const int button : buttons) {
+    for (const Meanwhile meanwhile :
+         {Meanwhile::StripHandlerFreesWindow, Meanwhile::StripHandlerClosesData, Meanwhile::DataEventFreesWindow}) {
+      for (const bool byKey : {false, true}) {
+        // A held Prior or Next steps on the press: the mouse is not released over a freed strip.
+        if (!byKey && (button == nbNextX || button == nbPriorX)) continue;
+        SCOPED_TRACE(testing::Message() << "button " << button << " meanwhile " << int(meanwhile)
+                                        << (byKey ? " Space" : " click"));
+        GridDb d(6);
+        auto* window = new QWidget;
+        auto* layout = new QVBoxLayout(window);
+        auto* grid = new RecordingGrid;
+        grid->SetDataSource(&d.source);
+        auto* nav = new TDBGridXNavigatorPanel(grid);
+        layout->addWidget(grid);
+        layout->addWidget(nav);
+        window->resize(420, 300);
+        grid->SetOptions(grid->Options() & ~dgConfirmDelete);
+        d.items.Open();
+        d.items.SetRecNo(3);
+        const bool editing = button == nbPostX || button == nbCancelX;
+        if (editing) {
+          d.items.Edit();
+          d.F("Name")->SetAsString(QStringLiteral("changed"));
+        }
+        EXPECT_TRUE(ShowActive(window));
+        nav->UpdateWidth();
+        QApplication::processEvents();
+        ASSERT_TRUE(nav->ButtonEnabled(button));
+        int clicks = 0;
+        nav->OnClick = [&clicks](TDBGridXNavigatorPanel*, int) { ++clicks; };
+        QStringList told;
+        const ErrorReporter previousReporter = SetErrorReporter([&told](const QString& m) { told << m; });
+        QPointer<QWidget> alive(window);
+        int ran = 0;
+        const auto end = [&] {
+          ++ran;
+          if (meanwhile == Meanwhile::StripHandlerClosesData) d.items.Close();
+          else delete alive.data();
+        };
+        Subscription subscription;
+        if (meanwhile == Meanwhile::DataEventFreesWindow)
+          subscription = EventOf(d.items, button).Subscribe([&](DataSet&) {
+            if (alive) end();
+          });
+        else nav->BeforeAction = [&](TDBGridXNavigatorPanel*, int) { end(); };
+        if (byKey) {
+          nav->setFocus();
+          for (int i = 0; i < kNavButtonCount && nav->FocusedButton() != button; ++i) QTest::keyClick(nav, Qt::Key_Right);
+          for (int i = 0; i < kNavButtonCount && nav->FocusedButton() != button; ++i) QTest::keyClick(nav, Qt::Key_Left);
+          ASSERT_EQ(nav->FocusedButton(), button);
+          QTest::keyClick(nav, Qt::Key_Space);
+        } else {
+          QTest::mouseClick(nav, Qt::LeftButton, {}, nav->ButtonRect(button).center());
+        }
+        QApplication::processEvents();
+        SetErrorReporter(previousReporter);
+        subscription = {};
+        EXPECT_EQ(ran, 1);
+        EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+        if (meanwhile == Meanwhile::StripHandlerClosesData) {
+          EXPECT_FALSE(d.items.Active());
+          EXPECT_EQ(ItemNames(d.db), (QList<QString>{QStringLiteral("item 1"), QStringLiteral("item 2"),
+                                                     QStringLiteral("item 3"), QStringLiteral("item 4"),
+                                                     QStringLiteral("item 5"), QStringLiteral("item 6")}));
+        } else {
+          EXPECT_TRUE(alive.isNull());
+          EXPECT_EQ(clicks, 0) << "the click handler of a freed strip ran";
+        }
+        delete alive.data();
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
