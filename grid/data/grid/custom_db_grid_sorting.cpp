@@ -44,10 +44,12 @@ void TCustomDBGridX::DefaultApplySorting() { GridCenter(this).ApplySorting(this)
 
 void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl, bool askSortable) {
   if (!column) return;
-  // The handler may free the grid (its window closed on the click).
+  // The handler may free the grid (its window closed on the click), or the column (the records
+  // queried again in the new order make the columns anew): it then took the click over.
   const QPointer<TCustomDBGridX> alive(this);
+  const WeakRef<TColumnX> kept(column);
   TitleBtnClick(column->Index(), column);
-  if (!alive) return;
+  if (!alive || !kept) return;
   multiSortPending_ = ctrl;
   if (askSortable && !GridCenter(this).IsColumnSortable(this, column))
     throw GridLibraryError(QStringLiteral("Sorting by this column is not possible"));

@@ -31,6 +31,11 @@ namespace {
 
 // A title press that moves further than this starts dragging the cell.
 constexpr int kDragThreshold = 3;
+
+// The grid's column at `index`, or nullptr when the columns made anew are fewer.
+TColumnX* ColumnAt(const TCustomDBGridX& grid, int index) {
+  return index >= 0 && index < grid.DBColumns().Count() ? grid.GetColumn(index) : nullptr;
+}
 constexpr int kRowTitle = 0, kRowFilter = 1, kRowData = 2, kRowFooter = 4;
 constexpr int kAreaData = 1;
 constexpr int kScrollTimerMs = 60;
@@ -533,10 +538,12 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
       if (button == mbLeft && OverPressedTitle(x, y)) {
         TColumnX* pressed = grid->GetColumn(pressedColumn_);
         // The panel's title click cycles the marker without asking whether the column sorts.
-        // The handlers may free the grid, and this panel with it.
+        // The handlers may free the grid, and this panel with it, or make the columns anew: the
+        // title click goes to the column now in the pressed one's place.
         const QPointer<TCustomDBGridX> alive(grid);
         if (heldButton) grid->TitleSortClick(pressed, shift & ssCtrlX, false);
-        if (alive) grid->TitleClick(pressed);
+        if (!alive) return true;
+        if (TColumnX* now = ColumnAt(*grid, pressedColumn_)) grid->TitleClick(now);
       }
       return true;
     }
@@ -555,10 +562,12 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     const QPointer<TCustomDBGridX> alive(grid);
     grid->CellClick(released);
     if (!alive) return true;
+    // The click's handler may have made the columns anew.
+    released = ColumnAt(*grid, column);
     // A check-box cell pressed and released steps its value, Shift backwards; the column asks
     // whether it may change. Group and footer rows hold no record's cell.
     const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);
-    if (released->GetValueDisplayKind() == vkCheckboxX && !released->DblClickNextVal() &&
+    if (released && released->GetValueDisplayKind() == vkCheckboxX && !released->DblClickNextVal() &&
         column == selectedColumn_ && (!node || node->NodeType == gntRecord))
       released->SetNextFieldValue((shift & ssShiftX) ? -1 : 1);
   }

@@ -168,6 +168,58 @@ TEST(GridFreedByItsMouseHandler, TheReleaseTouchesNothingOfItAfterwards) {
   }
 }
 
+// The title button's or cell's handler sorts by querying the records again: the grid stays, but
+// the columns it shows are made anew and the clicked one is freed. The rest of the release reads
+// nothing of the freed column (run under AddressSanitizer too) and the handlers are asked once.
+TEST(GridFreedByItsMouseHandler, AClickWhoseHandlerRequeriesReadsNothingOfTheFreedColumn) {
+  const struct {
+    const char* name;
+    bool rowPanels;
+    bool onCell;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {{"the grid's title button", false, false, Qt::NoModifier},
+               {"the grid's title button, Ctrl held", false, false, Qt::ControlModifier},
+               {"a row panel's title button", true, false, Qt::NoModifier},
+               {"a row panel's data cell", true, true, Qt::NoModifier}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(20);
+    d.items.Open();
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    ShowGrid(*grid, d.source, 500, 260);
+    grid->ColumnDefValues().Title().TitleButton = true;
+    if (c.rowPanels) ShowAsRowPanels(*grid);
+    const WeakRef<TColumnX> before(grid->GetColumn(1));
+    int asked = 0;
+    int titleClicks = 0;
+    const auto requery = [&] {
+      ++asked;
+      d.items.Close();
+      d.items.Open();
+    };
+    if (c.onCell) grid->OnCellClick = [&](TColumnX*) { requery(); };
+    else grid->OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { requery(); };
+    grid->OnTitleClick = [&](TColumnX* column) {
+      // Only a column the grid still shows is handed over.
+      EXPECT_GE(grid->Columns().IndexOf(column), 0);
+      ++titleClicks;
+    };
+    const QPoint at = c.onCell ? RowPanelData(*grid, 1, 1) : c.rowPanels ? RowPanelTitle(*grid, 1) : TitlePoint(*grid, 1);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, c.modifiers, at);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, c.modifiers, at);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    ASSERT_FALSE(grid.isNull());
+    ASSERT_EQ(grid->Columns().Count(), 4);
+    ASSERT_FALSE(before) << "the probe needs the columns made anew";
+    // The title click goes to the column in the clicked one's place.
+    if (!c.onCell) {
+      EXPECT_EQ(titleClicks, 1);
+    }
+    delete grid.data();
+  }
+}
+
 // A box of the grouping panel is a title button: its handler may free the grid.
 TEST(GridFreedByItsMouseHandler, AGroupingPanelBoxClickTouchesNothingOfItAfterwards) {
   TMemTableDataX data;
@@ -197,6 +249,39 @@ TEST(GridFreedByItsMouseHandler, AGroupingPanelBoxClickTouchesNothingOfItAfterwa
   EXPECT_TRUE(grid.isNull());
   if (grid) ReleaseAt(grid, QPoint(1, 1));
   delete grid.data();
+}
+
+// The box's handler queries the records again: the columns are made anew under the grouping;
+// nothing of the freed column is read afterwards and the grid still answers keys and clicks.
+TEST(GridFreedByItsMouseHandler, AGroupingPanelBoxClickWhoseHandlerRequeriesReadsNothingOfTheFreedColumn) {
+  TMemTableDataX data;
+  AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}});
+  MemTableDataSet dataSet(&data);
+  dataSet.Open();
+  DataSource source;
+  source.SetDataSet(&dataSet);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 600, 260);
+  grid.ColumnDefValues().Title().TitleButton = true;
+  grid.DataGrouping().SetGroupPanelVisible(true);
+  grid.DataGrouping().AddGroupLevel(grid.DataGrouping().GroupColumnOf(grid.GetColumn(1)));
+  grid.DataGrouping().SetActive(true);
+  QApplication::processEvents();
+  const WeakRef<TColumnX> before(grid.GetColumn(1));
+  int asked = 0;
+  grid.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) {
+    ++asked;
+    dataSet.Close();
+    dataSet.Open();
+  };
+  const QPoint box = grid.GroupingPanelBoxRect(0).center();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, box);
+  QApplication::processEvents();
+  EXPECT_EQ(asked, 1);
+  ASSERT_FALSE(before) << "the probe needs the columns made anew";
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(1 + grid.IndicatorOffset(), 0).center());
+  QApplication::processEvents();
 }
 
 }  // namespace
