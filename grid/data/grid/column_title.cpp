@@ -25,6 +25,12 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX value) {
   TDBGridColumnsX& columns = grid->DBColumns();
   TColumnsXList& sorted = grid->SortMarkedColumns();
   if (grid->OptionsX() & dghMultiSortMarking) {
+    // The other marked titles show new numbers, or lose or gain theirs with the count.
+    const auto repaintOthers = [&] {
+      for (int i = 0; i < sorted.Count(); ++i) {
+        if (TColumnX* other = sorted.GetColumn(i); other && other != column) other->Changed(false);
+      }
+    };
     if (value != smNoneX && SortIndex == 0) {
       int marked = 0;
       for (int i = 0; i < columns.Count(); ++i) {
@@ -32,6 +38,7 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX value) {
       }
       SortIndex = marked + 1;
       sorted.Add(column);
+      repaintOthers();
     } else if (value == smNoneX && SortIndex != 0) {
       for (int i = 0; i < columns.Count(); ++i) {
         TColumnTitleX& other = columns.GetColumn(i)->Title();
@@ -39,6 +46,7 @@ void TColumnTitleX::SetSortMarker(TSortMarkerX value) {
       }
       sorted.Remove(column);
       SortIndex = 0;
+      repaintOthers();
     }
   } else if (value != smNoneX) {
     for (int i = 0; i < columns.Count(); ++i) {
@@ -78,6 +86,7 @@ void TColumnTitleX::SetSortIndex(int value) {
     if (a >= 0 && b >= 0) sorted.Exchange(a, b);
     other->Title().SortIndex = SortIndex;
     SortIndex = value;
+    other->Changed(false);
     column->Changed(false);
     return;
   }

@@ -230,6 +230,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
 
   // ---- columns
   TColumnX* GetFieldColumns(const QString& fieldName) const;
+  // Whether the column is still one of the grid's (compares the pointer only).
+  bool HasColumn(const TColumnX* column) const;
   void RebuildSortMarkedColumns();
   // The marker a first title click gives the column: text columns start ascending.
   virtual TSortMarkerX GetDefaultSortMarker(TColumnX* column) const;
@@ -239,7 +241,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   virtual void DefaultApplySorting();
   // A released title-button click on a column: TitleBtnClick, then (unless the centre refuses
   // the column) the marker cycle and, without Ctrl, the sorting. With Ctrl the sorting waits
-  // for EndMultiSort (Ctrl released, or focus gone elsewhere than the in-place editor).
+  // for EndMultiSort (Ctrl released, or focus gone elsewhere than the grid's own editors).
   // Row panel titles cycle the marker without asking the centre (askSortable false).
   void TitleSortClick(TColumnX* column, bool ctrl, bool askSortable = true);
   bool MultiSortPending() const { return multiSortPending_; }

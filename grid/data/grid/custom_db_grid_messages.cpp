@@ -341,10 +341,13 @@ void TCustomDBGridX::contextMenuEvent(QContextMenuEvent* event) {
 // ---- focus and size ------------------------------------------------------------------------------
 
 void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
-  // The grid and its own cell editor count as one: the focus leaves when it goes from either
-  // to anything else.
+  // The grid, its own cell editor and its filter row's editor count as one: the focus leaves
+  // when it goes from any of them to anything else. The grid hands a focus it gets on to an
+  // open filter editor, which is no leaving.
   TInplaceEdit* editor = InplaceEditor();
-  const auto ours = [&](QWidget* w) { return w && (w == this || (editor && (w == editor || editor->isAncestorOf(w)))); };
+  QWidget* filterEditor = stFilter_ && !destroyingGrid_ ? stFilter_->FilterEditWidget() : nullptr;
+  const auto within = [](QWidget* w, QWidget* owner) { return owner && (w == owner || owner->isAncestorOf(w)); };
+  const auto ours = [&](QWidget* w) { return w && (w == this || within(w, editor) || within(w, filterEditor)); };
   const bool leaving = ours(old) && !ours(now);
   if (leaving) EndMultiSort();
   TCustomDBAxisGridX::FocusChanged(old, now);

@@ -53,8 +53,16 @@ void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl, bool askSortabl
   multiSortPending_ = ctrl;
   if (askSortable && !GridCenter(this).IsColumnSortable(this, column))
     throw GridLibraryError(QStringLiteral("Sorting by this column is not possible"));
-  if (optionsX_ & dghAutoSortMarking) column->Title().CycleSortMarker(multiSortPending_);
-  if (!multiSortPending_) SortMarkingChanged();
+  if (optionsX_ & dghAutoSortMarking) column->Title().CycleSortMarker(ctrl);
+  // The click's own Ctrl decides: a gathered sort the marker change ended has run already.
+  if (!ctrl && alive) SortMarkingChanged();
+}
+
+bool TCustomDBGridX::HasColumn(const TColumnX* column) const {
+  for (int i = 0; i < Columns().Count(); ++i) {
+    if (GetColumn(i) == column) return true;
+  }
+  return false;
 }
 
 void TCustomDBGridX::EndMultiSort() {

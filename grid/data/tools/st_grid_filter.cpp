@@ -282,6 +282,12 @@ class TInplaceFilterEditX : public TDBComboBoxX {
     }
     if (arrowInList && ListDropped() && PopupListbox()->ItemIndex() != before) SelectAll();
   }
+  void KeyUp(int& key, Qt::KeyboardModifiers shift) override {
+    // Ctrl let go here ends the titles' Ctrl-clicks as it does in the grid: the grid hands the
+    // focus of a title click on to this editor.
+    if (key == Qt::Key_Control || !(shift & Qt::ControlModifier)) GuardedCall([this] { filter_->Grid()->EndMultiSort(); });
+    TDBComboBoxX::KeyUp(key, shift);
+  }
   void KeyPress(QChar& key) override {
     // Tab characters never reach the text.
     if (key == QLatin1Char('\t')) {

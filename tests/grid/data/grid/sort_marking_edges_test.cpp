@@ -1,0 +1,265 @@
+// Sort markers where title clicks meet the rest of the grid: a marker change repaints every title
+// whose number it changes, Ctrl released wherever the focus sits ends a gathered sort, the focus
+// going to another window or the grid hidden ends it too, a mirrored grid sorts the title under
+// the mouse, a field named in hard text sorts, and a title click's own handler may free the
+// columns it clicked.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/dataset_features.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPointer>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+// The parts of a widget its paint events covered while it lives.
+class RepaintedArea : public QObject {
+ public:
+  explicit RepaintedArea(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~RepaintedArea() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion region;
+
+ private:
+  QWidget* widget_;
+};
+
+class SortMarkingEdges : public ::testing::Test {
+ protected:
+  SortMarkingEdges() {
+    ResetDatasetFeaturesRegistry();
+    d.items.Open();
+    grid.ColumnDefValues().Title().TitleButton = true;
+    ShowGrid(grid, d.source, 560, 220);
+    grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+    grid.SortLocal = true;
+    for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(120);
+    grid.OnSortMarkingChanged = [this](TCustomDBGridX* g) {
+      ++sorts;
+      g->DefaultApplySorting();
+    };
+    QApplication::processEvents();
+  }
+  ~SortMarkingEdges() override { ResetDatasetFeaturesRegistry(); }
+  TColumnX* Col(const char* name) { return grid.GetFieldColumns(QString::fromLatin1(name)); }
+  QRect Title(const char* name) { return grid.CellRect(grid.IndicatorOffset() + Col(name)->Index(), 0); }
+  void Click(const char* name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, Title(name).center());
+    QApplication::processEvents();
+  }
+
+  GridDb d{5};
+  RecordingGrid grid;
+  int sorts = 0;
+};
+
+// Ctrl held, nothing is sorted yet, so nothing else repaints the titles: the marker change itself
+// must repaint every title whose sort number appeared, moved or went.
+TEST_F(SortMarkingEdges, ATitleWhoseNumberChangesIsRepainted) {
+  struct Step {
+    const char* name;
+    std::function<void()> act;
+    std::vector<const char*> repainted;
+  };
+  const std::vector<Step> steps = {
+      // Name alone shows no number; with Price beside it, it shows 1.
+      {"Ctrl-click Price", [&] { Click("Price", Qt::ControlModifier); }, {"Name", "Price"}},
+      {"Ctrl-click Qty", [&] { Click("Qty", Qt::ControlModifier); }, {"Qty"}},
+      // Name goes down, then off: Price and Qty become 1 and 2.
+      {"Ctrl-click Name", [&] { Click("Name", Qt::ControlModifier); }, {"Name"}},
+      {"Ctrl-click Name again", [&] { Click("Name", Qt::ControlModifier); }, {"Name", "Price", "Qty"}},
+      // Exchanged indexes: both numbers change.
+      {"Qty takes index 1", [&] { Col("Qty")->Title().SetSortIndex(1); }, {"Price", "Qty"}},
+      // Price alone is left: its number goes.
+      {"Qty unmarked by the program", [&] { Col("Qty")->Title().SetSortMarker(smNoneX); }, {"Price", "Qty"}},
+  };
+  Click("Name");
+  ASSERT_EQ(sorts, 1);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    QApplication::processEvents();
+    RepaintedArea painted(grid.viewport());
+    step.act();
+    for (const char* name : step.repainted) {
+      const QRect title = Title(name);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.contains(title); })) << name;
+    }
+  }
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(Col("Price")->Title().SortIndex, 1);
+  EXPECT_EQ(Col("Qty")->Title().SortIndex, 0);
+  QTest::keyRelease(&grid, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 2);
+  EXPECT_EQ(d.items.Sort(), "[Price] DESC");
+}
+
+// Mirrored, the title under the mouse is the one sorted.
+TEST_F(SortMarkingEdges, AMirroredGridSortsTheTitleUnderTheMouse) {
+  for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    Click("Qty");
+    EXPECT_EQ(Col("Qty")->Title().SortMarker(), smDownX);
+    EXPECT_EQ(Col("Name")->Title().SortMarker(), smNoneX);
+    Click("Name");
+    EXPECT_EQ(Col("Name")->Title().SortMarker(), smUpX);
+    EXPECT_EQ(Col("Qty")->Title().SortMarker(), smNoneX);
+    EXPECT_EQ(d.items.Sort(), "[Name]");
+    Click("Name");
+    EXPECT_EQ(d.items.Sort(), "[Name] DESC");
+  }
+}
+
+// Ctrl-clicks made while the filter row's editor keeps the focus: Ctrl let go there sorts once.
+TEST_F(SortMarkingEdges, CtrlReleasedInTheFilterEditorSortsOnce) {
+  grid.STFilter().SetLocal(true);
+  grid.STFilter().SetVisible(true);
+  QApplication::processEvents();
+  const QRect filterCell = grid.CellRect(grid.IndicatorOffset() + Col("Qty")->Index(), grid.TitleOffset() - 1);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, filterCell.center());
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.STFilter().FilterEditActive());
+  Click("Name", Qt::ControlModifier);
+  Click("Price", Qt::ControlModifier);
+  EXPECT_EQ(sorts, 0);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyRelease(focus, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_FALSE(grid.MultiSortPending());
+  EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC");
+}
+
+// The focus leaving with Ctrl still held, every way: one sort over the gathered markers.
+TEST(SortMarkingFocusLeaving, EveryWayOutSortsOnce) {
+  struct Case {
+    const char* name;
+    std::function<void(QWidget& window, RecordingGrid& grid, QWidget& otherWindow)> leave;
+  };
+  const Case cases[] = {
+      {"the grid hidden", [](QWidget&, RecordingGrid& grid, QWidget&) { grid.hide(); }},
+      {"another window activated",
+       [](QWidget&, RecordingGrid&, QWidget& otherWindow) {
+         otherWindow.show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&otherWindow));
+         otherWindow.activateWindow();
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&otherWindow));
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDatasetFeaturesRegistry();
+    GridDb d(5);
+    d.items.Open();
+    QWidget window;
+    auto* grid = new RecordingGrid;
+    grid->setParent(&window);
+    auto* edit = new QLineEdit(&window);
+    edit->move(0, 240);
+    grid->resize(500, 220);
+    grid->ColumnDefValues().Title().TitleButton = true;
+    grid->SetDataSource(&d.source);
+    grid->SetOptionsX(grid->OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+    grid->SortLocal = true;
+    window.resize(500, 280);
+    ASSERT_TRUE(ShowActive(grid));
+    for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->SetWidth(110);
+    QApplication::processEvents();
+    int sorts = 0;
+    grid->OnSortMarkingChanged = [&](TCustomDBGridX* g) {
+      ++sorts;
+      g->DefaultApplySorting();
+    };
+    const auto click = [&](const char* name) {
+      TColumnX* column = grid->GetFieldColumns(QString::fromLatin1(name));
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        grid->CellRect(grid->IndicatorOffset() + column->Index(), 0).center());
+      QApplication::processEvents();
+    };
+    click("Qty");
+    click("Name");
+    ASSERT_EQ(sorts, 0);
+    ASSERT_TRUE(grid->MultiSortPending());
+    QWidget otherWindow;
+    otherWindow.resize(200, 100);
+    c.leave(window, *grid, otherWindow);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sorts == 1; })) << sorts;
+    EXPECT_FALSE(grid->MultiSortPending());
+    EXPECT_EQ(d.items.Sort(), "[Qty] DESC, [Name]");
+    ResetDatasetFeaturesRegistry();
+  }
+}
+
+// A field named in Chinese whose code-page-936 bytes hold a backslash and braces, with ™: sorted
+// by its title like any other.
+TEST(SortMarkingHardText, AFieldNamedInHardTextSorts) {
+  ResetDatasetFeaturesRegistry();
+  GridDb d(0);
+  const QString name = QString::fromUtf8("名称乗{倉}™");
+  d.db.Exec(QStringLiteral("CREATE TABLE hard (ID INTEGER PRIMARY KEY, \"%1\" VARCHAR(40))").arg(name));
+  const char* values[] = {"乙 乗", "甲 倉\\", "丙 😀", "丁 \n亄"};
+  for (int i = 0; i < 4; ++i)
+    d.db.Exec(QStringLiteral("INSERT INTO hard VALUES (?,?)"), {Variant(i + 1), Variant(QString::fromUtf8(values[i]))});
+  d.items.SetSql(QStringLiteral("SELECT ID, \"%1\" FROM hard").arg(name));
+  d.items.Open();
+  RecordingGrid grid;
+  grid.ColumnDefValues().Title().TitleButton = true;
+  ShowGrid(grid, d.source, 500, 200);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  grid.SortLocal = true;
+  TColumnX* column = grid.GetFieldColumns(name);
+  ASSERT_NE(column, nullptr);
+  column->SetWidth(160);
+  QApplication::processEvents();
+  QStringList errors;
+  SetErrorReporter([&](const QString& message) { errors << message; });
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(grid.IndicatorOffset() + column->Index(), 0).center());
+  QApplication::processEvents();
+  SetErrorReporter(nullptr);
+  EXPECT_EQ(errors, QStringList());
+  EXPECT_EQ(column->Title().SortMarker(), smUpX);
+  EXPECT_EQ(d.items.Sort(), QStringLiteral("[%1]").arg(name));
+  QStringList shown;
+  for (d.items.First(); !d.items.Eof(); d.items.Next()) shown << d.items.FieldByName(name)->AsString();
+  QStringList expected;
+  for (const char* value : values) expected << QString::fromUtf8(value);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(shown, expected);
+  ResetDatasetFeaturesRegistry();
+}
+
+// A title button's own handler frees the clicked column (the grid's columns rebuilt on the
+// click): the click goes no further with it. Under AddressSanitizer a read of it fails.
+TEST_F(SortMarkingEdges, ATitleClickHandlerFreeingTheColumnEndsTheClick) {
+  int clicks = 0;
+  grid.OnTitleBtnClick = [&](TCustomDBGridX* g, int, TColumnX*) {
+    ++clicks;
+    g->DBColumns().Clear();
+    g->DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+  };
+  const QPoint at = Title("Price").center();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  ASSERT_EQ(grid.Columns().Count(), 1);
+  EXPECT_EQ(grid.GetColumn(0)->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(grid.SortMarkedColumns().Count(), 0);
+}
+
+}  // namespace
+}  // namespace velmora::grid
