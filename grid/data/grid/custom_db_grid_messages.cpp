@@ -349,7 +349,6 @@ void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
   const auto within = [](QWidget* w, QWidget* owner) { return owner && (w == owner || owner->isAncestorOf(w)); };
   const auto ours = [&](QWidget* w) { return w && (w == this || within(w, editor) || within(w, filterEditor)); };
   const bool leaving = ours(old) && !ours(now);
-  if (leaving) EndMultiSort();
   TCustomDBAxisGridX::FocusChanged(old, now);
   if ((old == this || now == this) && selection_ && selection_->SelectionType() != gstNon) {
     const TGridCellRectX rect = selection_->SelectionToGridRect();
@@ -362,6 +361,8 @@ void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
     const bool fromFilterEdit = old && filterEdit && (old == filterEdit || filterEdit->isAncestorOf(old));
     if (filterEdit && filterEdit->isVisible() && !fromFilterEdit) filterEdit->setFocus(Qt::OtherFocusReason);
   }
+  // Last: a sorting that fails is reported with the rest of the leaving (exit, write-back) done.
+  if (leaving) EndMultiSort();
 }
 
 }  // namespace velmora::grid

@@ -204,6 +204,61 @@ TEST(SortMarkingFocusLeaving, EveryWayOutSortsOnce) {
   }
 }
 
+// Ctrl-clicks gathered, then the focus goes with the sorting failing: the failure is reported,
+// and the grid still does what leaving does (its exit, the typed text written back).
+TEST(SortMarkingFocusLeaving, AFailingSortLeavesTheRestOfTheLeavingDone) {
+  ResetDatasetFeaturesRegistry();
+  GridDb d(5);
+  d.items.Open();
+  QWidget window;
+  auto* grid = new RecordingGrid;
+  grid->setParent(&window);
+  auto* edit = new QLineEdit(&window);
+  edit->move(0, 240);
+  grid->resize(500, 220);
+  grid->ColumnDefValues().Title().TitleButton = true;
+  grid->SetDataSource(&d.source);
+  grid->SetOptionsX(grid->OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  window.resize(500, 280);
+  ASSERT_TRUE(ShowActive(grid));
+  for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->SetWidth(110);
+  QApplication::processEvents();
+  QStringList errors;
+  SetErrorReporter([&](const QString& message) { errors << message; });
+  int exits = 0;
+  grid->OnExit = [&](TCustomGridX*) { ++exits; };
+  grid->OnSortMarkingChanged = [](TCustomDBGridX*) { throw GridLibraryError(QStringLiteral("no sorting here")); };
+  TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+  const auto cell = [&](TColumnX* column, int row) {
+    return grid->CellRect(grid->IndicatorOffset() + column->Index(), row).center();
+  };
+  // The second record's name typed over, the editor still open.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(name, grid->TitleOffset() + 1));
+  QApplication::processEvents();
+  ASSERT_EQ(d.F("ID")->AsLargeInt(), 2);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" xyz"));
+  QApplication::processEvents();
+  for (const char* title : {"Qty", "Price"}) {
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      cell(grid->GetFieldColumns(QString::fromLatin1(title)), 0));
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(grid->MultiSortPending());
+  ASSERT_EQ(errors, QStringList());
+  edit->setFocus(Qt::MouseFocusReason);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("no sorting here")});
+  EXPECT_FALSE(grid->MultiSortPending());
+  EXPECT_EQ(exits, 1);
+  EXPECT_TRUE(edit->hasFocus());
+  EXPECT_EQ(d.F("ID")->AsLargeInt(), 2);
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 2 xyz"));
+  SetErrorReporter(nullptr);
+  ResetDatasetFeaturesRegistry();
+}
+
 // A field named in Chinese whose code-page-936 bytes hold a backslash and braces, with ™: sorted
 // by its title like any other.
 TEST(SortMarkingHardText, AFieldNamedInHardTextSorts) {
