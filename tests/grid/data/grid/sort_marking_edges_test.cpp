@@ -123,6 +123,26 @@ TEST_F(SortMarkingEdges, AMirroredGridSortsTheTitleUnderTheMouse) {
   }
 }
 
+// Only the left button clicks a title: the right and middle ones change no marker and sort nothing.
+TEST_F(SortMarkingEdges, OnlyTheLeftButtonSorts) {
+  int buttonClicks = 0;
+  grid.OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { ++buttonClicks; };
+  for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mouseClick(grid.viewport(), button, {}, Title("Name").center());
+    QApplication::processEvents();
+    // A menu the right button may open goes away.
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(buttonClicks, 0);
+  EXPECT_EQ(Col("Name")->Title().SortMarker(), smNoneX);
+  EXPECT_EQ(sorts, 0);
+  Click("Name");
+  EXPECT_EQ(buttonClicks, 1);
+  EXPECT_EQ(Col("Name")->Title().SortMarker(), smUpX);
+  EXPECT_EQ(sorts, 1);
+}
+
 // Ctrl-clicks made while the filter row's editor keeps the focus: Ctrl let go there sorts once.
 TEST_F(SortMarkingEdges, CtrlReleasedInTheFilterEditorSortsOnce) {
   grid.STFilter().SetLocal(true);
