@@ -105,6 +105,56 @@ TEST_F(SortMarkingEdges, ATitleWhoseNumberChangesIsRepainted) {
   EXPECT_EQ(d.items.Sort(), "[Price] DESC");
 }
 
+// The dataset closed and opened again by other code under designed columns, as the item list
+// has them: the markers stay as the user left them and nothing is sorted again.
+TEST(SortMarkingReopened, TheMarkersStayAndNothingSortsAgain) {
+  ResetDatasetFeaturesRegistry();
+  GridDb d(5);
+  d.items.Open();
+  RecordingGrid grid;
+  grid.ColumnDefValues().Title().TitleButton = true;
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  grid.SortLocal = true;
+  for (const char* field : {"Name", "Price", "Qty"}) {
+    TColumnX* column = grid.DBColumns().AddColumn();
+    column->SetFieldName(QString::fromLatin1(field));
+    column->SetWidth(120);
+  }
+  ShowGrid(grid, d.source, 500, 200);
+  int sorts = 0;
+  grid.OnSortMarkingChanged = [&](TCustomDBGridX* g) {
+    ++sorts;
+    g->DefaultApplySorting();
+  };
+  const auto col = [&](const char* name) { return grid.GetFieldColumns(QString::fromLatin1(name)); };
+  const auto click = [&](const char* name, Qt::KeyboardModifiers modifiers) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers,
+                      grid.CellRect(grid.IndicatorOffset() + col(name)->Index(), 0).center());
+    QApplication::processEvents();
+  };
+  click("Name", {});
+  click("Qty", Qt::ControlModifier);
+  QTest::keyRelease(&grid, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(sorts, 2);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    d.items.Close();
+    QApplication::processEvents();
+    d.items.Open();
+    QApplication::processEvents();
+    EXPECT_EQ(sorts, 2);
+    EXPECT_EQ(col("Name")->Title().SortMarker(), smUpX);
+    EXPECT_EQ(col("Name")->Title().SortIndex, 1);
+    EXPECT_EQ(col("Qty")->Title().SortMarker(), smDownX);
+    EXPECT_EQ(col("Qty")->Title().SortIndex, 2);
+    ASSERT_EQ(grid.SortMarkedColumns().Count(), 2);
+    EXPECT_EQ(grid.SortMarkedColumns().GetColumn(0), col("Name"));
+    EXPECT_EQ(grid.SortMarkedColumns().GetColumn(1), col("Qty"));
+  }
+  ResetDatasetFeaturesRegistry();
+}
+
 // Mirrored, the title under the mouse is the one sorted.
 TEST_F(SortMarkingEdges, AMirroredGridSortsTheTitleUnderTheMouse) {
   for (const Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
