@@ -6,6 +6,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
@@ -207,6 +208,26 @@ TEST_F(SortMarkingEdges, CtrlReleasedInTheFilterEditorSortsOnce) {
   EXPECT_EQ(sorts, 0);
   QWidget* focus = QApplication::focusWidget();
   ASSERT_NE(focus, nullptr);
+  QTest::keyRelease(focus, Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_FALSE(grid.MultiSortPending());
+  EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC");
+}
+
+// The same with the cell editor open (the grid always shows it): Ctrl let go in it sorts once.
+TEST_F(SortMarkingEdges, CtrlReleasedInTheCellEditorSortsOnce) {
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                    grid.CellRect(grid.IndicatorOffset() + Col("Name")->Index(), grid.TitleOffset() + 1).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.InplaceEditor() && grid.InplaceEditor()->isVisible(); }));
+  Click("Name", Qt::ControlModifier);
+  Click("Price", Qt::ControlModifier);
+  EXPECT_EQ(sorts, 0);
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  ASSERT_TRUE(grid.InplaceEditor()->isAncestorOf(focus) || focus == grid.InplaceEditor()) << focus->metaObject()->className();
   QTest::keyRelease(focus, Qt::Key_Control, Qt::ControlModifier);
   QApplication::processEvents();
   EXPECT_EQ(sorts, 1);
