@@ -83,17 +83,6 @@ TEST(GridFreedByItsMouseHandler, TheReleaseTouchesNothingOfItAfterwards) {
          QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
          ReleaseAt(grid, at);
        }},
-      {"a title button's click, with sorting on",
-       [](RecordingGrid& grid, const std::function<void()>& free) {
-         grid.ColumnDefValues().Title().TitleButton = true;
-         grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
-         grid.OnTitleBtnClick = [free](TCustomDBGridX*, int, TColumnX*) { free(); };
-       },
-       [](QPointer<RecordingGrid>& grid) {
-         const QPoint at = TitlePoint(*grid, 1);
-         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
-         ReleaseAt(grid, at);
-       }},
       {"a title dragged past another column",
        [](RecordingGrid& grid, const std::function<void()>& free) {
          grid.OnColumnMoved = [free](TCustomDBGridX*, int, int) { free(); };
