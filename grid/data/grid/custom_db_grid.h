@@ -230,8 +230,6 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
 
   // ---- columns
   TColumnX* GetFieldColumns(const QString& fieldName) const;
-  // Whether the column is still one of the grid's (compares the pointer only).
-  bool HasColumn(const TColumnX* column) const;
   void RebuildSortMarkedColumns();
   // The marker a first title click gives the column: text columns start ascending.
   virtual TSortMarkerX GetDefaultSortMarker(TColumnX* column) const;

@@ -58,13 +58,6 @@ void TCustomDBGridX::TitleSortClick(TColumnX* column, bool ctrl, bool askSortabl
   if (!ctrl && alive) SortMarkingChanged();
 }
 
-bool TCustomDBGridX::HasColumn(const TColumnX* column) const {
-  for (int i = 0; i < Columns().Count(); ++i) {
-    if (GetColumn(i) == column) return true;
-  }
-  return false;
-}
-
 void TCustomDBGridX::EndMultiSort() {
   if (!multiSortPending_) return;
   multiSortPending_ = false;
