@@ -906,3 +906,80 @@ TEST_F(DateLeftAndCalendar, APressOutsideEndsTheChoiceAlsoWithTheYearFieldOpen) 
 }
 
 }  // namespace
+
+namespace {
+
+// A press outside that ends the choice with the year field open leaves the calendar as one with the
+// field closed: on the edit's own button it does not open it again, on the text or the window it
+// closes it alone; the next opening shows the title's year button on the edit's year, not the
+// field or the year typed into it, and its keys work the days.
+TEST_F(DateLeftAndCalendar, APressOutsideWithTheYearFieldOpenLeavesTheNextOpeningAsUsual) {
+  enum class Where { Button, Text, Window };
+  const struct {
+    Where where;
+    const char* name;
+  } presses[] = {{Where::Button, "the edit's button"}, {Where::Text, "the edit's text"}, {Where::Window, "the window"}};
+  for (const auto& press : presses) {
+    for (const bool yearFieldOpen : {false, true}) {
+      SCOPED_TRACE(std::string(press.name) + (yearFieldOpen ? ", year field open" : ", year field closed"));
+      edit_->SetValue(DayAt(2026, 3, 4));
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+      int closes = 0;
+      edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) {
+        ++closes;
+        EXPECT_FALSE(accept);
+      };
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+      TPopupMonthCalendarX* calendar = edit_->Calendar();
+      auto* yearButton = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton"));
+      auto* yearEdit = calendar->findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit"));
+      ASSERT_TRUE(yearButton && yearEdit);
+      if (yearFieldOpen) {
+        QTest::mouseClick(yearButton, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return yearEdit->isVisible(); }));
+        QTest::keyClick(window_.windowHandle(), Qt::Key_A, Qt::ControlModifier);
+        for (const char ch : std::string("2030")) QTest::keyClick(window_.windowHandle(), ch);
+      }
+      // Through the window, as the pointer reaches what lies under the open calendar.
+      QPoint at;
+      switch (press.where) {
+        case Where::Button: {
+          TEditButtonControlX* button = edit_->ButtonControl(0);
+          at = button->mapTo(&window_, button->rect().center());
+          break;
+        }
+        case Where::Text: at = edit_->Body()->mapTo(&window_, QPoint(4, edit_->Body()->height() / 2)); break;
+        case Where::Window: at = window_.mapFromGlobal(calendar->frameGeometry().bottomLeft() + QPoint(4, 12)); break;
+      }
+      ASSERT_FALSE(calendar->frameGeometry().contains(window_.mapToGlobal(at)));
+      QTest::mouseClick(window_.windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !calendar->isVisible(); }));
+      QApplication::processEvents();
+      EXPECT_FALSE(edit_->CalendarDropped());
+      EXPECT_FALSE(calendar->isVisible());
+      EXPECT_EQ(closes, 1);
+      EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-04"));
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+      edit_->OnCloseUp = nullptr;
+
+      edit_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Open(); }));
+      EXPECT_FALSE(yearEdit->isVisible());
+      EXPECT_TRUE(yearButton->isVisible());
+      EXPECT_EQ(calendar->yearShown(), 2026);
+      EXPECT_EQ(calendar->Date(), QDate(2026, 3, 4));
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Right);
+      QTest::keyClick(window_.windowHandle(), Qt::Key_Return);
+      EXPECT_FALSE(edit_->CalendarDropped());
+      EXPECT_EQ(edit_->Text(), QStringLiteral("2026-03-05"));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit_->Body()->hasFocus(); }));
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
