@@ -444,6 +444,16 @@ void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
     // Backspace and Esc clear the search; printable characters extend it.
     const bool searchKey =
         !mnemonic && (ch.unicode() == 8 || ch.unicode() == 27 || (ch.unicode() > 31 && ch.unicode() != 127));
+    if (mnemonic && owner_ && owner_->isVisible() && !ownerTakesTyping_) {
+      // The list holds the keyboard, which keeps the key from the window's shortcuts: it closes
+      // untaken and the owner, holding the focus, passes the key on again, without its letter.
+      const QPointer<QWidget> owner = owner_;
+      close();
+      if (!owner) return;
+      QKeyEvent again(QEvent::KeyPress, event->key(), event->modifiers());
+      QCoreApplication::sendEvent(owner, &again);
+      return;
+    }
     if (owner_ && owner_->isVisible() && (ownerTakesTyping_ || (!searchKey && !mnemonic))) {
       // The focus stays with the owner: it decides what a key does to the list.
       QKeyEvent copy(event->type(), event->key(), event->modifiers(), text);

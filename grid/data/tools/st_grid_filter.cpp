@@ -149,7 +149,7 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
     }
     painter.setPen(selected ? pal.highlightedText().color() : pal.text().color());
     painter.drawText(rtl ? rect.adjusted(0, 0, -(kGlyphBox + 2), 0) : rect.adjusted(kGlyphBox + 2, 0, 0, 0),
-                     Qt::AlignLeft | Qt::AlignVCenter, sender->ItemText(index));
+                     Qt::AlignLeft | Qt::AlignVCenter, LineEndsAsBlanksX(sender->ItemText(index)));
   }
 
   void MouseDown(TPopupListboxX* sender, int index, const QPoint&, Qt::MouseButton button,

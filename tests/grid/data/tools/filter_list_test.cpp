@@ -658,6 +658,87 @@ TEST_F(TitleListTest, EnterOnARowMovedToAfterADragKeepsTheDraggedRows) {
   EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s')"));
 }
 
+// Alt with a letter typed while the title list is open (the list holds the keyboard) is the
+// window's: the list closes untaken, the labelled control takes the focus by its mnemonic, and
+// a letter the window has no mnemonic for searches nothing and types nothing into the grid.
+TEST(TitleListMnemonic, AltWithALetterReachesTheWindow) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    bool toLabelled;
+  } cases[] = {{"the label's mnemonic", Qt::Key_N, true}, {"no mnemonic", Qt::Key_I, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridAboveALineEdit t(6, 320);
+    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+    label->setBuddy(t.other);
+    t.window.layout()->addWidget(label);
+    t.grid->STFilter().SetVisible(true);
+    t.grid->STFilter().SetLocation(stflInTitleFilterX);
+    ASSERT_TRUE(ShowActive(t.grid));
+    t.grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return t.grid->hasFocus(); }));
+    TColumnX* name = t.grid->GetFieldColumns(QStringLiteral("Name"));
+    t.grid->STFilter().DropDownTitleFilterList(name);
+    TPopupListboxX* list = t.grid->STFilter().TitleList();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    const int row = list->ItemIndex();
+    QTest::keyClick(t.window.windowHandle(), c.key, Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(t.grid->STFilter().TitleFilterListOpen());
+    EXPECT_EQ(list->ItemIndex(), row);  // no search: "item…" starts with the letter
+    EXPECT_EQ(name->STFilter().ExpressionText(), QString());
+    EXPECT_FALSE(t.grid->IsEditorVisible());
+    EXPECT_EQ(t.d.items.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("item 1"));
+    QWidget* focus = QApplication::focusWidget();
+    if (c.toLabelled) EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.other; }));
+    else EXPECT_EQ(focus, t.grid);
+  }
+}
+
+// A value holding a line end is one row of one line: the line end shows as a blank, so the row
+// looks as the value with a blank there does.
+TEST(TitleListLook, AValuesLineEndShowsAsABlank) {
+  TMemTableDataX data;
+  AddFields(data, {{"Colour", mfcString, ftString, 20}});
+  for (const char* value : {"aa", "two\nlines", "two lines", "zz"}) AddRow(data, {Variant(value)});
+  MemTableDataSet ds;
+  ds.SetData(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 400, 300);
+  ds.Open();
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  TColumnX* colour = grid.GetFieldColumns(QStringLiteral("Colour"));
+  grid.STFilter().DropDownTitleFilterList(colour);
+  TPopupListboxX* list = grid.STFilter().TitleList();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  const TFilterListItemsX& items = grid.STFilter().TitleListItems();
+  int broken = -1, blank = -1;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].text == QStringLiteral("two\nlines")) broken = int(i);
+    if (items[i].text == QStringLiteral("two lines")) blank = int(i);
+  }
+  ASSERT_GE(broken, 1);
+  ASSERT_GE(blank, 0);
+  list->SetItemIndex(0);
+  list->SetTopIndex(0);
+  list->resize(list->width(), list->height() + list->ItemHeight() * int(items.size()));
+  QApplication::processEvents();
+  const QImage shot = list->viewport()->grab().toImage();
+  const QRect brokenRow = list->visualRect(list->model()->index(broken, 0));
+  const QRect blankRow = list->visualRect(list->model()->index(blank, 0));
+  ASSERT_TRUE(list->viewport()->rect().contains(brokenRow));
+  ASSERT_TRUE(list->viewport()->rect().contains(blankRow));
+  EXPECT_EQ(shot.copy(brokenRow), shot.copy(blankRow));
+  grid.STFilter().CloseTitleFilterList(false);
+}
+
 // The list wears the grid's colour behind its rows, as the grid's cells do.
 TEST_F(TitleListTest, TheListTakesTheGridsColour) {
   const QColor cream(0xFF, 0xF0, 0xC0);
