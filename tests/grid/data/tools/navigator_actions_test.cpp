@@ -102,6 +102,99 @@ TEST_F(NavigatorActions, OnAClosedDatasetOnlyTheClickEventFires) {
   EXPECT_EQ(events, QStringList{QStringLiteral("click 0")});
 }
 
+// Each button, clicked or pressed by Space, with nothing freed meanwhile: the before-action
+// handler, the button's own action on the data, then the click handler, each once.
+TEST_F(NavigatorActions, EachButtonRunsItsActionBetweenItsHandlersOnce) {
+  const struct {
+    int button;
+    const char* event;  // the data event the action raises
+    int recNo;  // the record current after it, 0: the one current before, -1: not checked
+    DataSetState state;
+    int records;  // records added (the new one counts while it is typed)
+  } cases[] = {
+      {nbFirstX, "after scroll", 1, dsBrowse, 0},   {nbPriorX, "after scroll", 2, dsBrowse, 0},
+      {nbNextX, "after scroll", 4, dsBrowse, 0},    {nbLastX, "after scroll", 6, dsBrowse, 0},
+      {nbInsertX, "before insert", -1, dsInsert, 1}, {nbDeleteX, "before delete", -1, dsBrowse, -1},
+      {nbEditX, "before edit", 0, dsEdit, 0},        {nbPostX, "before post", 0, dsBrowse, 0},
+      {nbCancelX, "before cancel", 0, dsBrowse, 0},  {nbRefreshX, "before refresh", -1, dsBrowse, 0},
+  };
+  for (const auto& c : cases) {
+    for (const bool byKey : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "button " << c.button << (byKey ? " Space" : " click"));
+      if (!d.items.Active()) d.items.Open();
+      d.items.SetRecNo(3);
+      const QString before = d.F("Name")->AsString();
+      const qint64 id = Id();
+      const int records = d.items.RecordCount();
+      const bool editing = c.button == nbPostX || c.button == nbCancelX;
+      if (editing) {
+        d.items.Edit();
+        d.F("Name")->SetAsString(QStringLiteral("changed"));
+      }
+      QApplication::processEvents();
+      ASSERT_TRUE(nav->ButtonEnabled(c.button));
+      QStringList events;
+      const auto note = [&events](const char* what) { return [&events, what](DataSet&) { events << QString::fromLatin1(what); }; };
+      const Subscription subscriptions[] = {
+          d.items.AfterScroll.Subscribe(note("after scroll")),   d.items.BeforeInsert.Subscribe(note("before insert")),
+          d.items.BeforeDelete.Subscribe(note("before delete")), d.items.BeforeEdit.Subscribe(note("before edit")),
+          d.items.BeforePost.Subscribe(note("before post")),     d.items.BeforeCancel.Subscribe(note("before cancel")),
+          d.items.BeforeRefresh.Subscribe(note("before refresh")),
+      };
+      nav->BeforeAction = [&](TDBGridXNavigatorPanel* sender, int b) {
+        EXPECT_EQ(sender, nav.get());
+        events << QStringLiteral("before %1").arg(b);
+      };
+      nav->OnClick = [&](TDBGridXNavigatorPanel* sender, int b) {
+        EXPECT_EQ(sender, nav.get());
+        events << QStringLiteral("click %1").arg(b);
+      };
+      if (byKey) {
+        nav->setFocus();
+        for (int i = 0; i < kNavButtonCount && nav->FocusedButton() != c.button; ++i) QTest::keyClick(nav.get(), Qt::Key_Right);
+        for (int i = 0; i < kNavButtonCount && nav->FocusedButton() != c.button; ++i) QTest::keyClick(nav.get(), Qt::Key_Left);
+        ASSERT_EQ(nav->FocusedButton(), c.button);
+        QTest::keyClick(nav.get(), Qt::Key_Space);
+      } else {
+        Click(c.button);
+      }
+      QApplication::processEvents();
+      nav->BeforeAction = nullptr;
+      nav->OnClick = nullptr;
+      // Moves made by the action itself (a post, a refresh) may scroll too; the button's own event
+      // comes once, after the before-action handler and before the click handler.
+      ASSERT_FALSE(events.isEmpty());
+      EXPECT_EQ(events.constFirst(), QStringLiteral("before %1").arg(c.button));
+      EXPECT_EQ(events.constLast(), QStringLiteral("click %1").arg(c.button));
+      EXPECT_EQ(events.count(QStringLiteral("before %1").arg(c.button)), 1) << events.join(u'|').toStdString();
+      EXPECT_EQ(events.count(QStringLiteral("click %1").arg(c.button)), 1) << events.join(u'|').toStdString();
+      EXPECT_EQ(events.count(QString::fromLatin1(c.event)), 1) << events.join(u'|').toStdString();
+      EXPECT_EQ(d.items.State(), c.state);
+      EXPECT_EQ(d.items.RecordCount(), records + c.records);
+      if (c.recNo > 0) {
+        EXPECT_EQ(d.items.RecNo(), c.button == nbLastX ? records : c.recNo);
+      }
+      if (c.recNo == 0) {
+        EXPECT_EQ(Id(), id);
+      }
+      if (c.button == nbPostX) {
+        EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("changed"));
+      }
+      if (c.button == nbCancelX) {
+        EXPECT_EQ(d.F("Name")->AsString(), before);
+      }
+      // The record as it was for the next case.
+      if (d.items.State() != dsBrowse) d.items.Cancel();
+      if (c.button == nbPostX) {
+        d.items.Edit();
+        d.F("Name")->SetAsString(before);
+        d.items.Post();
+      }
+      QApplication::processEvents();
+    }
+  }
+}
+
 // Expects: on a grouped grid's record row the insert button leaves a new record to type and post.
 TEST(NavigatorOnGroupedRows, TheInsertButtonLeavesANewRecordToType) {
   TMemTableDataX data;

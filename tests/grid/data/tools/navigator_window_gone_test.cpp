@@ -6,6 +6,8 @@
 
 #include "grid/data/tools/grid_tool_res.h"
 #include "grid/data/tools/navigator_panel.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/scroll_bar_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
 
@@ -111,6 +113,55 @@ TEST(NavigatorWindowGone, AButtonWhoseHandlerEndsTheWindowOrTheDataStopsQuietly)
         }
         delete alive.data();
       }
+    }
+  }
+}
+
+// The grid's own strip, with Prior or Next held down: the handler of the step on the press, or of
+// a repeated step while the button is held, frees the grid. The repeat stops with the strip, the
+// dataset is left where that step found it, and the button is let go over another window.
+TEST(NavigatorWindowGone, AHeldStepWhoseHandlerFreesTheGridStopsTheRepeat) {
+  for (const int button : {nbPriorX, nbNextX}) {
+    for (const int freeingStep : {1, 2, 3}) {
+      SCOPED_TRACE(testing::Message() << "button " << button << " freed on step " << freeingStep);
+      GridDb d(20);
+      QPointer<RecordingGrid> grid = new RecordingGrid;
+      ShowGrid(*grid, d.source, 520, 260);
+      d.items.Open();
+      d.items.SetRecNo(10);
+      grid->HorzScrollBar().ExtraPanel().SetVisible(true);
+      QApplication::processEvents();
+      TDBGridXNavigatorPanel* nav = HorzPanelControl(*grid)->Navigator();
+      ASSERT_NE(nav, nullptr);
+      ASSERT_TRUE(nav->ButtonEnabled(button));
+      QPointer<TDBGridXNavigatorPanel> strip(nav);
+      QStringList told;
+      const ErrorReporter previousReporter = SetErrorReporter([&told](const QString& m) { told << m; });
+      int steps = 0;
+      int clicks = 0;
+      int recNoWhenFreed = 0;
+      nav->BeforeAction = [&](TDBGridXNavigatorPanel*, int) {
+        if (++steps < freeingStep) return;
+        recNoWhenFreed = d.items.RecNo();
+        delete grid.data();
+      };
+      nav->OnClick = [&clicks](TDBGridXNavigatorPanel*, int) { ++clicks; };
+      QWidget other;
+      other.resize(200, 100);
+      other.show();
+      QTest::mousePress(nav, Qt::LeftButton, {}, nav->ButtonRect(button).center());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid.isNull(); }, 20000));
+      QTest::mouseRelease(&other, Qt::LeftButton, {}, QPoint(10, 10));
+      QApplication::processEvents();
+      SetErrorReporter(previousReporter);
+      EXPECT_TRUE(strip.isNull());
+      EXPECT_EQ(steps, freeingStep);
+      EXPECT_EQ(clicks, freeingStep - 1) << "the click handler of a freed strip ran";
+      EXPECT_TRUE(told.isEmpty()) << told.join(u'|').toStdString();
+      EXPECT_EQ(d.items.RecNo(), recNoWhenFreed);
+      EXPECT_TRUE(d.items.Active());
+      d.items.Next();
+      delete grid.data();
     }
   }
 }
