@@ -382,12 +382,19 @@ void TCustomDBAxisGridX::CaptureEditorBeforeLayout() {
     editorBeforeLayout_ = {true,
                            Col(),
                            Row() - FixedRows(),
+                           EditedRecord(),
                            SelectedColumn(),
                            SelectedColumnField(),
                            editor->Text(),
                            editor->SelStart(),
                            editor->SelLength(),
                            editor->CaretPos()};
+}
+
+Bookmark TCustomDBAxisGridX::EditedRecord() const {
+  const TAxisGridDataLinkX& link = DataLinkX();
+  const DataSet* ds = link.Active() ? link.GetDataSet() : nullptr;
+  return ds ? ds->GetBookmark() : Bookmark();
 }
 
 void TCustomDBAxisGridX::HoldEditorAcrossLayout() {
@@ -420,8 +427,10 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   const bool sameColumn = before.field ? SelectedColumnField() == before.field : SelectedColumn() == before.column;
   // The cell is the column and the row below the fixed ones: a title row or an indicator column
   // that came or went moved it, not the editor's place on it.
-  const bool sameCell = (before.column || before.field ? sameColumn : Col() == before.col) &&
-                        Row() - FixedRows() == before.row;
+  // Fewer rows may move the record edited up: it is the record that counts, not its row.
+  const bool sameRow = before.record.IsNull() ? Row() - FixedRows() == before.row
+                                              : Row() >= FixedRows() && EditedRecord() == before.record;
+  const bool sameCell = (before.column || before.field ? sameColumn : Col() == before.col) && sameRow;
   if (!before.shown || !EditorMode() || !sameCell) return;
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();

@@ -339,6 +339,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   // A typed character the grid takes as its own text (not the editor's), as a search does.
   virtual bool TakesTypedCharacter(QChar ch) { Q_UNUSED(ch); return false; }
 
+  // The current record of the dataset the grid shows (null when none).
+  Bookmark EditedRecord() const;
  private:
   // Input methods on or off by ImeMode, the only part of it the platform takes.
   void ApplyImeMode();
@@ -364,6 +366,7 @@ class TCustomDBAxisGridX : public TCustomGridX {
   struct EditorBeforeLayout {
     bool shown = false;
     int col = -1, row = -1;  // the row counted below the fixed rows
+    Bookmark record;  // the record edited: fewer rows may put it on another row
     const TAxisBarX* column = nullptr;  // compared only: the layout may have freed it
     const Field* field = nullptr;
     QString text;

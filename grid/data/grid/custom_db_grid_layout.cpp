@@ -69,6 +69,7 @@ void TCustomDBGridX::InternalLayout() {
   // An editor open on that column stays open on it (shown again once the layout ends).
   const bool editorOpen = EditorMode() && IsEditorVisible();
   const int editorRow = Row() - FixedRows();
+  const Bookmark editorRecord = editorOpen ? EditedRecord() : Bookmark();
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
   TCustomDBAxisGridX::InternalLayout();
 
@@ -161,8 +162,11 @@ void TCustomDBGridX::InternalLayout() {
       keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
     MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
   }
-  if (editorOpen && !EditorMode() && keepColumn >= 0 && Col() == keepRaw && Row() - FixedRows() == editorRow)
-    TCustomDBAxisGridX::ShowEditor();
+  // As row panels all columns share one raw column.
+  const bool editorColumn = rowPanel_->Active() ? Col() == indicatorOffset_ : keepColumn >= 0 && Col() == keepRaw;
+  const bool editorRecordKept = editorRecord.IsNull() ? Row() - FixedRows() == editorRow
+                                                      : Row() >= FixedRows() && EditedRecord() == editorRecord;
+  if (editorOpen && !EditorMode() && editorColumn && editorRecordKept) TCustomDBAxisGridX::ShowEditor();
   // Columns gone or moved: the search panel's find stands in the column now current.
   if (searchPanel_ && searchPanel_->IsSearchEditorActive() && !(options_ & dgRowSelect))
     searchPanel_->SetSearchColumn(GetSelectedIndex());

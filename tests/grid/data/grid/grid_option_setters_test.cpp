@@ -13,6 +13,7 @@
 #include "grid/data/grid/db_grid_selection.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "grid/base/edits/combo_box.h"
 
@@ -608,6 +609,134 @@ TEST(GridFixedRowsGoing, TheirRowsTakeTheDataRowHeight) {
           EXPECT_EQ(grid.GetRowHeights(row), 28 + grid.RowLineWidth()) << row;
       }
     }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The editor with typed text on the Price column under the indicator column or the title row
+// coming and going: with frozen columns, right to left, as row panels and on the last row that
+// fits, it stays open on the same record and column with the text, over the cell it edits.
+TEST(GridLayoutUnderTheEditor, TheEditorStaysOnItsRecordAndColumn) {
+  struct Case {
+    const char* name;
+    Qt::LayoutDirection direction;
+    int frozen;
+    bool rowPanel;
+    bool lastRow;  // the current record on the last row that fits with the titles off
+    bool inMemory;
+  };
+  const Case cases[] = {
+      {"frozen columns", Qt::LeftToRight, 2, false, false, false},
+      {"frozen columns right to left", Qt::RightToLeft, 2, false, false, false},
+      {"row panels", Qt::LeftToRight, 0, true, false, false},
+      {"row panels right to left", Qt::RightToLeft, 0, true, false, false},
+      {"last row", Qt::LeftToRight, 0, false, true, false},
+      {"last row, frozen, right to left", Qt::RightToLeft, 1, false, true, false},
+      {"in-memory, frozen columns", Qt::LeftToRight, 2, false, false, true},
+      {"in-memory, row panels right to left", Qt::RightToLeft, 0, true, false, true},
+      {"in-memory, last row", Qt::LeftToRight, 0, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(200);
+    d.items.Open();
+    TMemTableDataX data;
+    AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}, {"Price", mfcNumeric, ftFloat}});
+    for (int id = 1; id <= 200; ++id) AddRow(data, {id, "n", id + 0.5});
+    MemTableDataSet table{&data};
+    table.Open();
+    DataSource tableSource;
+    tableSource.SetDataSet(&table);
+    DataSet& ds = c.inMemory ? static_cast<DataSet&>(table) : d.items;
+    RecordingGrid grid;
+    grid.setLayoutDirection(c.direction);
+    if (c.rowPanel) grid.RowPanel().SetActive(true);
+    ShowGrid(grid, c.inMemory ? tableSource : d.source, 500, 260);
+    grid.SetFrozenCols(c.frozen);
+    grid.setFocus();
+    QApplication::processEvents();
+    TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+    const auto cellRect = [&] {
+      if (!c.rowPanel) return grid.CellRect(grid.IndicatorOffset() + price->Index(), grid.Row());
+      return grid.CellRect(grid.Col(), grid.Row());
+    };
+    if (c.lastRow) {
+      grid.SetOptions(grid.Options() & ~dgTitles);
+      QApplication::processEvents();
+    }
+    const int row = c.lastRow ? grid.TopRow() + grid.VisibleDataRowCount() - 1 : grid.TitleOffset() + 2;
+    // Row panel cells are laid out left to right and shown mirrored right to left.
+    const auto panelCell = [&](int at) {
+      const TGridRowPanelX& panel = grid.RowPanel();
+      const QPoint middle = price->InRow.DataRect().center();
+      const int x = grid.UseRightToLeftAlignment() ? panel.Layout().Width - 1 - middle.x() : middle.x();
+      return QPoint(panel.PanelOrigin(at).x() + x, panel.PanelOrigin(at).y() + middle.y());
+    };
+    const QPoint at = c.rowPanel ? panelCell(row) : grid.CellRect(grid.IndicatorOffset() + price->Index(), row).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    ASSERT_EQ(grid.GetSelectedIndex(), price->Index());
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.IsEditorVisible());
+    const QString text = grid.InplaceEditor()->Text();
+    const qint64 id = ds.FieldByName(QStringLiteral("ID"))->AsLargeInt();
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"titles on", [&] { grid.SetOptions(grid.Options() | dgTitles); }},
+        {"indicator off", [&] { grid.SetOptions(grid.Options() & ~dgIndicator); }},
+        {"titles off", [&] { grid.SetOptions(grid.Options() & ~dgTitles); }},
+        {"indicator on", [&] { grid.SetOptions(grid.Options() | dgIndicator); }},
+        {"titles back", [&] { grid.SetOptions(grid.Options() | dgTitles); }},
+    };
+    for (const Step& s : steps) {
+      SCOPED_TRACE(s.what);
+      s.change();
+      QApplication::processEvents();
+      EXPECT_EQ(ds.FieldByName(QStringLiteral("ID"))->AsLargeInt(), id);
+      EXPECT_EQ(grid.GetSelectedIndex(), price->Index());
+      const bool open = grid.IsEditorVisible();
+      EXPECT_TRUE(open);
+      if (!open) break;
+      EXPECT_EQ(grid.InplaceEditor()->Text(), text);
+      EXPECT_TRUE(cellRect().contains(grid.InplaceEditor()->geometry().center()));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Footer rows taller than a record's row going, fewer or none: the rows the records take over
+// have a record's height.
+TEST_F(GridOptionSetters, FooterRowsGoneLeaveRecordRowsOfTheirHeight) {
+  Show();
+  const int standard = grid.GetRowHeights(grid.TitleOffset());
+  grid.SetFooterRowCount(3);
+  TFontX big = grid.FooterParams().Font();
+  big.Font.setPointSizeF(big.Font.pointSizeF() * 3);
+  grid.FooterParams().SetFont(big);
+  QApplication::processEvents();
+  ASSERT_GT(grid.GetRowHeights(grid.RowCount()), standard);
+  for (const int left : {1, 0}) {
+    SCOPED_TRACE(left);
+    const int rowsBefore = grid.RowCount();
+    grid.SetFooterRowCount(left);
+    QApplication::processEvents();
+    ASSERT_GT(grid.RowCount(), rowsBefore);
+    ExpectRowsOf(standard);
   }
 }
 
