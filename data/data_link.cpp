@@ -7,10 +7,12 @@
 #include "data/dataset.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
 DataLink::~DataLink() {
+  if (freed_) *freed_ = true;
   // No callbacks from here on: the control owning this link is already gone.
   active_ = false;
   editing_ = false;
@@ -104,7 +106,23 @@ void DataLink::SetActiveRecord(int record) {
 }
 
 bool DataLink::Edit() {
-  if (!readOnly_ && dataSource_) dataSource_->Edit();
+  if (!readOnly_ && dataSource_) {
+    // A handler of the edit's start may free the control, and this link with it.
+    bool freed = false;
+    bool* const outer = std::exchange(freed_, &freed);
+    try {
+      dataSource_->Edit();
+    } catch (...) {
+      if (!freed) freed_ = outer;
+      else if (outer) *outer = true;
+      throw;
+    }
+    if (freed) {
+      if (outer) *outer = true;
+      return false;
+    }
+    freed_ = outer;
+  }
   return editing_;
 }
 

@@ -92,6 +92,7 @@ class DataLink {
   bool dataSourceFixed_ = false;
   bool visualControl_ = false;
   bool updating_ = false;
+  bool* freed_ = nullptr;  // set by the destructor while Edit waits on the data source
   int bufferCount_ = 1;
   int first_ = 0;         // the window's first record, as an index of the dataset's view
   int activeOffset_ = 0;  // the current record's row at the last placement

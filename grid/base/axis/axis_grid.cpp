@@ -715,8 +715,11 @@ bool TCustomDBAxisGridX::CanModifyCellData() {
     return field && field->CanModify() && !IsFieldOrLookupKeysReadOnlyX(field) &&
            (!field->IsBlob() || (IsMemoFieldTypeX(field->DataType()) && drawMemoText_));
   };
+  // A handler of the edit's start may free the grid (its window closed).
+  const QPointer<TCustomDBAxisGridX> alive(this);
   const auto startEdit = [&] {
     link.Edit();
+    if (!alive) return false;
     const bool editing = link.Editing();
     if (editing) link.Modified();
     return editing;

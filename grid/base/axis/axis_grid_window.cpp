@@ -375,7 +375,17 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     }
     // As a typed character would: the editor opens, shows the composition and takes what is
     // committed through its own typing rules.
-    if (HasOption(goEditing) && CanEditModify()) ShowEditor();
+    if (HasOption(goEditing)) {
+      // Starting the record's edit may free the grid (a handler closed its window): the text
+      // goes nowhere then.
+      const QPointer<TCustomDBAxisGridX> alive(this);
+      const bool modify = CanEditModify();
+      if (!alive) {
+        event->accept();
+        return;
+      }
+      if (modify) ShowEditor();
+    }
     TInplaceEdit* editor = InplaceEditor();
     if (editor && editor->GetWindowVisible() && editor->Body()) {
       editor->Body()->setFocus();

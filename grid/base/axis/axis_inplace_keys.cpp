@@ -514,12 +514,13 @@ bool TDBAxisGridInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     replaced = key != QChar(format_profile::kDecimalSeparator);
     key = QChar(format_profile::kDecimalSeparator);
   }
+  // Starting the record's edit for a list's text, and the grid's handler of the character, may
+  // free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   typedText_ = QString(key);
   ProcessTypedText(typedText_);
-  if (typedText_.isEmpty()) return true;
+  if (!alive || typedText_.isEmpty()) return true;
   if (key == u'\n' && !WordWrap() && GetKeyboardShiftStateX() == ssCtrlX) return true;
-  // The grid's handler of the character may free the grid, and this editor with it.
-  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   bool consumed = TInplaceEdit::EditKeyPress(key, keyCode, shift);
   if (!alive) return true;
   if (!consumed && replaced) {

@@ -201,8 +201,20 @@ void TCustomGridX::KeyPress(QChar& key) {
 
 void TCustomGridX::WMChar(QChar& key) {
   const ushort ch = key.unicode();
-  if (HasOption(goEditing) && (ch == 8 || ch >= 32) && CanEditModify()) ShowEditorChar(key);
-  else KeyPress(key);
+  if (HasOption(goEditing) && (ch == 8 || ch >= 32)) {
+    // Starting the record's edit may free the grid (a handler closed its window).
+    const QPointer<TCustomGridX> alive(this);
+    const bool modify = CanEditModify();
+    if (!alive) {
+      key = QChar();
+      return;
+    }
+    if (modify) {
+      ShowEditorChar(key);
+      return;
+    }
+  }
+  KeyPress(key);
 }
 
 void TCustomGridX::ShowEditorChar(QChar key) {

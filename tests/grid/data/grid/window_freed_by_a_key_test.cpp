@@ -1,8 +1,9 @@
 // A data grid whose key handlers close and free its window: Esc, Enter, Tab, Down, F2 and a
 // typed letter in the cell editor and a key the grid itself holds while the editor is shown;
 // the character's handler on Enter, Space on a check box and typing in the editor, also of text
-// an input method commits; and the window freed while Ctrl+Delete's question is open. Nothing of the grid or its editor is read
-// afterwards (run under AddressSanitizer too), and the handler is asked once.
+// an input method commits; typing whose start of the record's edit frees it; and the window freed
+// while Ctrl+Delete's question is open. Nothing of the grid or its editor is read afterwards (run
+// under AddressSanitizer too), and the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/tools/error_reporter.h"
@@ -165,6 +166,60 @@ TEST(WindowFreedByAKey, AnInputMethodCommitWhoseFirstCharacterFreesTheGridTouche
     QApplication::sendEvent(focus, &commit);
     QApplication::processEvents();
     EXPECT_EQ(typed, QStringList{QStringLiteral("a")});
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+}
+
+// The first character typed on a browsed record starts the record's edit, and the dataset's
+// handler for it closes and frees the window: a typed letter and text of two characters an input
+// method commits, in the open editor and on the grid, which opens the editor for it. The rest
+// goes nowhere and nothing of the grid or its editor is read afterwards; the handler is asked once.
+TEST(WindowFreedByAKey, TypingWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    bool editorOpen;
+    bool committed;
+  } cases[] = {{"a letter in the editor", true, false},
+               {"a commit in the editor", true, true},
+               {"a letter on the grid", false, false},
+               {"a commit on the grid", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new RecordingGrid;
+    (new QVBoxLayout(window))->addWidget(grid);
+    window->resize(500, 260);
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    QTest::keyClick(grid, Qt::Key_Right);
+    if (c.editorOpen) {
+      QTest::keyClick(grid, Qt::Key_F2);
+      ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    }
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    int asked = 0;
+    const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    if (c.committed) {
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("ab"));
+      QApplication::sendEvent(focus, &commit);
+    } else {
+      QPointer<QWidget> target(focus);
+      QTest::keyPress(focus, Qt::Key_A);
+      QWidget standIn;
+      QTest::keyRelease(target ? target.data() : &standIn, Qt::Key_A);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window.isNull());
     delete window.data();
   }
