@@ -209,6 +209,9 @@ void TCustomDBGridX::InsertWithGroupKeys() { dataGrouping_->Cursor().InsertWithG
 void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTreeNodeX* node) {
   const int title = TitleOffset();
   if (oldRow >= 0) InvalidateRow(title + oldRow);
+  // The row painted as current: the cursor may have lost its own row (a dropped new record took
+  // its node) while the grid still shows this one highlighted.
+  if (Row() != title + oldRow && Row() < RowCount()) InvalidateRow(Row());
   if (node && node->NodeType != gntRecord) HideEditor();
   const int target = newRow >= 0 && title + newRow < RowCount() ? title + newRow : title;
   // A hide handler that raises keeps the panel, as one that refuses does: the current row still

@@ -3,6 +3,7 @@
 // rows, Insert on a record row taking that record's groups, the row detail panel across a
 // click on a group's expand sign, and the always-shown editor across grouping switched off and on.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/column.h"
@@ -19,6 +20,70 @@
 
 namespace velmora::grid {
 namespace {
+
+// Pixels where the screen differs from a fresh paint of the grid.
+int OffFreshPaint(TDBGridX& grid) {
+  const QImage screen = OnScreen(&grid).convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (screen.size() != fresh.size()) return screen.width() * screen.height();
+  int off = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) off += screen.pixel(x, y) != fresh.pixel(x, y);
+  return off;
+}
+
+// Ten records in groups a, b, c of Cat and x, y of Sub, expanded, with the first column frozen
+// and the row detail panel on: "a x #1 #3 #8 y #6 b x #5 y #2 #9 c x #7 #10 y #4".
+class GroupedTwoLevelsFrozen : public InMemoryTableGrid {
+ protected:
+  GroupedTwoLevelsFrozen() {
+    AddCatSubRecords(data_, {{"a", "x"}, {"b", "y"}, {"a", "x"}, {"c", "y"}, {"b", "x"},
+                             {"a", "y"}, {"c", "x"}, {"a", "x"}, {"b", "y"}, {"c", "x"}}, 10);
+    OpenTable();
+    ShowGrid(grid_, source_, 500, 420);
+    grid_.SetFrozenCols(1);
+    grid_.RowDetailPanel().SetActive(true);
+    Grouping().SetDefaultStateExpanded(true);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(1)));
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetColumn(2)));
+    Grouping().SetActive(true);
+    grid_.setFocus();
+    QApplication::processEvents();
+  }
+};
+
+// Ctrl+Home drops a new record nobody touched, which leaves the cursor without a row of its own
+// while the grid still shows the first row current. A click of any button, or a middle or right
+// double click, on a group row further down then repaints that first row too: it kept the
+// current row's look beside the frozen column.
+TEST_F(GroupedTwoLevelsFrozen, APressAfterADroppedNewRecordRepaintsTheRowShownCurrent) {
+  ASSERT_EQ(Rows(), "a x #1 #3 #8 y #6 b x #5 y #2 #9 c x #7 #10 y #4");
+  const struct {
+    Qt::MouseButton button;
+    bool twice;
+  } cases[] = {{Qt::LeftButton, false},  {Qt::MiddleButton, false}, {Qt::MiddleButton, true},
+               {Qt::RightButton, false}, {Qt::RightButton, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "button " << int(c.button) << (c.twice ? ", double click" : ", click"));
+    dataSet_.Append();
+    QApplication::processEvents();
+    Key(Qt::Key_Home, Qt::ControlModifier);
+    ASSERT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_EQ(grid_.Row(), grid_.TitleOffset());
+    ASSERT_EQ(OffFreshPaint(grid_), 0);
+    // Group b's row of y, well below the first row.
+    ASSERT_EQ(Flat(10)->NodeType, gntGroup);
+    const QPoint at = grid_.CellRect(grid_.IndicatorOffset() + 2, grid_.TitleOffset() + 10).center();
+    if (c.twice) QTest::mouseDClick(grid_.viewport(), c.button, Qt::NoModifier, at);
+    else QTest::mouseClick(grid_.viewport(), c.button, Qt::NoModifier, at);
+    // A right press may raise the grid's menu.
+    if (QWidget* menu = QApplication::activePopupWidget()) menu->close();
+    QApplication::processEvents();
+    EXPECT_EQ(CurrentFlat(), 10);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 10);
+    EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
 
 // Records 1 a/x, 2 a/y, 3 b/x, 4 a/x grouped by Cat, expanded.
 class GroupedCursorMoves : public CatSubTableGrid {
