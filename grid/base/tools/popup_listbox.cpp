@@ -471,6 +471,19 @@ void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
   });
 }
 
+// The owner keeps the focus, so it hears the keys let go as well (Ctrl released ends what it
+// gathers under Ctrl); the list does nothing with them.
+void TPopupListboxX::keyReleaseEvent(QKeyEvent* event) {
+  if (!owner_ || !owner_->isVisible()) {
+    QListView::keyReleaseEvent(event);
+    return;
+  }
+  QWidget* target = owner_->focusProxy() ? owner_->focusProxy() : owner_.data();
+  QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat());
+  GuardedCall([&] { QCoreApplication::sendEvent(target, &copy); });
+  event->setAccepted(copy.isAccepted());
+}
+
 // Committed text is typed, character by character; a composition is the owner's to show.
 void TPopupListboxX::InputMethodCommit(QInputMethodEvent* event) {
   event->accept();

@@ -5,7 +5,9 @@
 // columns it clicked.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
@@ -233,6 +235,70 @@ TEST_F(SortMarkingEdges, CtrlReleasedInTheCellEditorSortsOnce) {
   EXPECT_EQ(sorts, 1);
   EXPECT_FALSE(grid.MultiSortPending());
   EXPECT_EQ(d.items.Sort(), "[Name], [Price] DESC");
+}
+
+// Ctrl still held after the Ctrl-clicks, the user drops the list of the editor the grid keeps
+// (by its button, so the list takes the keyboard): Ctrl let go over the open list sorts once,
+// and nothing sorts again once the list is gone.
+TEST_F(SortMarkingEdges, CtrlReleasedOverAnEditorsOpenListSortsOnce) {
+  struct Case {
+    const char* name;
+    // The drop-down button of the editor it opened.
+    std::function<QWidget*()> open;
+  };
+  const Case cases[] = {
+      {"the filter row's editor",
+       [this]() -> QWidget* {
+         grid.STFilter().SetLocal(true);
+         grid.STFilter().SetVisible(true);
+         QApplication::processEvents();
+         const QRect cell =
+             grid.CellRect(grid.IndicatorOffset() + Col("Qty")->Index(), grid.TitleOffset() - 1);
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+         QApplication::processEvents();
+         if (!grid.STFilter().FilterEditActive()) return nullptr;
+         TDBComboBoxX* editor = grid.STFilter().FilterEdit();
+         return editor->ButtonControlCount() > 0 ? editor->ButtonControl(0) : nullptr;
+       }},
+      {"the cell editor with a pick list",
+       [this]() -> QWidget* {
+         Col("Name")->PickList() = QStringList{QStringLiteral("alpha"), QStringLiteral("beta")};
+         grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                           grid.CellRect(grid.IndicatorOffset() + Col("Name")->Index(), grid.TitleOffset() + 1)
+                               .center());
+         QApplication::processEvents();
+         auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid.InplaceEditor());
+         return editor && editor->isVisible() ? editor->ButtonControl(0) : nullptr;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.STFilter().SetVisible(false);
+    grid.SetOptions(grid.Options() & ~(dgEditing | dgAlwaysShowEditor));
+    for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->Title().SetSortMarker(smNoneX);
+    ASSERT_TRUE(ShowActive(&grid));
+    QWidget* button = c.open();
+    ASSERT_TRUE(button && button->isVisible());
+    sorts = 0;
+    Click("Qty", Qt::ControlModifier);
+    Click("Price", Qt::ControlModifier);
+    ASSERT_EQ(sorts, 0);
+    QTest::mouseClick(button, Qt::LeftButton, Qt::ControlModifier, button->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; }));
+    ASSERT_EQ(sorts, 0);
+    // The key goes where the window system sends it: to the window, which hands it to the popup.
+    QTest::keyRelease(grid.window()->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(sorts, 1);
+    EXPECT_FALSE(grid.MultiSortPending());
+    EXPECT_EQ(d.items.Sort(), "[Qty] DESC, [Price] DESC");
+    QTest::keyClick(grid.window()->windowHandle(), Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
+    QTest::keyClick(grid.window()->windowHandle(), Qt::Key_Shift);
+    QApplication::processEvents();
+    EXPECT_EQ(sorts, 1);
+  }
 }
 
 // The focus leaving with Ctrl still held, every way: one sort over the gathered markers.
