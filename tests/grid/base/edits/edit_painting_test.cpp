@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace velmora;
@@ -228,7 +229,9 @@ TEST_F(EditPainting, AWrappedEditsTipFollowsItsLines) {
   edit_->SetText(many);
   QWidget* tip = AskForTip();
   ASSERT_NE(tip, nullptr);
-  EXPECT_GE(tip->height(), 8 * metrics.height());
+  // Eight lines, each at least as high as the font's line spacing or its height, whichever is
+  // less: a font with negative leading sets its lines closer than its height.
+  EXPECT_GE(tip->height(), 8 * std::min(metrics.height(), metrics.lineSpacing()));
 }
 
 // Disabled, the text the edit paints itself is as grey as the body draws its own.
