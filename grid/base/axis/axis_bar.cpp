@@ -13,7 +13,7 @@
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_list.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/dataset.h"

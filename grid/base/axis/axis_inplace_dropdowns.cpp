@@ -22,7 +22,7 @@
 #include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/size_grip.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"

@@ -7,7 +7,7 @@
 #include "grid/base/axis/column_title.h"
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/base/tools/graphics.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/data_source.h"

@@ -8,7 +8,7 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/axis/popup_data_list.h"
 #include "grid/base/tools/image_list.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/grid/st_column_filter.h"

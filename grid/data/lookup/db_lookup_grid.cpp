@@ -14,7 +14,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/text_draw.h"
 #include "grid/base/tools/value_helpers.h"
 

@@ -3,7 +3,7 @@
 
 #include "grid/data/lookup/db_lookup_grid.h"
 
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 
 namespace velmora::grid {
 

@@ -8,7 +8,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/private_messages.h"
 #include "grid/base/tools/scoped_flag.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "grid/base/tools/color.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_list.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 
 #include "data/field.h"
 

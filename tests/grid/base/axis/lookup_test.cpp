@@ -4,7 +4,7 @@
 #include "axis_fixture.h"
 
 #include "grid/base/axis/lookup_data.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"

@@ -16,7 +16,7 @@
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/axis/lookup_data.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 
 #include <QBuffer>
 #include <QImage>

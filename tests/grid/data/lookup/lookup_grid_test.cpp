@@ -16,7 +16,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/size_grip.h"
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"

@@ -7,7 +7,7 @@
 
 #include "grid/data/lookup/popup_data_grid.h"
 
-#include "grid/base/tools/special_row.h"
+#include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
 #include <QApplication>

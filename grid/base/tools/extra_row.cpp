@@ -1,5 +1,5 @@
-// The special row's settings, their defaults from the owner and their storage.
-#include "grid/base/tools/special_row.h"
+// The extra row's settings, their defaults from the owner and their storage.
+#include "grid/base/tools/extra_row.h"
 
 #include "grid/base/tools/value_helpers.h"
 
