@@ -411,6 +411,8 @@ void TCustomDBEditX::UpdateShowHint() { controlShowHint_ = tooltips_ || showHint
 void TCustomDBEditX::SetPasswordChar(QChar ch) {
   if (ch == passwordChar_) return;
   passwordChar_ = ch;
+  // A tip of the text already up would keep a password readable until it timed out.
+  if (!ch.isNull()) HideToolTipOf(this);
   RecreateWnd();
 }
 

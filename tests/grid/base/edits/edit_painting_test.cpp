@@ -261,6 +261,19 @@ TEST_F(EditPainting, APasswordEditShowsNoTipOfItsText) {
   EXPECT_FALSE(QToolTip::isVisible());
 }
 
+// An edit turned into a password edit while the tip of its text shows takes that tip down at
+// once: the text is not left readable until the tip times out.
+TEST_F(EditPainting, APasswordCharSetWhileTheTipShowsTakesTheTipDown) {
+  edit_->SetTooltips(true);
+  edit_->resize(60, edit_->height());
+  edit_->SetText(QStringLiteral("correct horse battery staple"));
+  QWidget* tip = AskForTip();
+  ASSERT_NE(tip, nullptr);
+  edit_->SetPasswordChar(u'*');
+  EXPECT_FALSE(tip->isVisible());
+  EXPECT_EQ(AskForTip(), nullptr);
+}
+
 // Around the width where the text just fits: whenever the body cuts the text off, the tip
 // offers it whole; with room to spare there is no tip.
 TEST_F(EditPainting, ATextTheBodyCutsOffShowsItsTip) {
