@@ -506,6 +506,36 @@ TEST(MRUListbox, OwnScrollBarOnlyWhileEntriesDoNotFitAndBesideTheGrip) {
   EXPECT_TRUE(grip->TriangleWindow());
 }
 
+// Right to left the rows are right-aligned: the bar at the right edge must not cover their ends,
+// and no strip stays empty at the other side.
+TEST(MRUListbox, RightToLeftRowsEndWhereTheBarBegins) {
+  for (const bool aboveTheEdit : {false, true}) {
+    SCOPED_TRACE(aboveTheEdit ? "opened upwards" : "opened downwards");
+    TMRUListboxX list;
+    list.setLayoutDirection(Qt::RightToLeft);
+    QStringList items;
+    for (int i = 0; i < 10; ++i) items << QStringLiteral("entry %1").arg(i);
+    list.SetItems(items);
+    list.SetBounds(0, 0, 160, 0);
+    list.SetRowCount(4);
+    list.show();
+    if (aboveTheEdit) {
+      PrivateMessageEventX direction(pmDropDownDirectionX, dddAboveX);
+      QApplication::sendEvent(&list, &direction);
+    }
+    QScrollBar* bar = list.ScrollBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QRect rows = list.viewport()->geometry();
+    EXPECT_FALSE(rows.intersects(bar->geometry())) << "rows " << rows.left() << ".." << rows.right()
+                                                    << ", bar from " << bar->geometry().left();
+    EXPECT_EQ(rows.left(), list.contentsRect().left());
+    EXPECT_EQ(rows.right() + 1, bar->geometry().left());
+    // A click at the bar's lower end reaches the bar and scrolls by one row.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() / 2, bar->height() - 3));
+    EXPECT_EQ(list.TopIndex(), 1);
+  }
+}
+
 // --- button faces in the classic look (the platform style without visual styles)
 
 class ClassicFaces : public ::testing::Test {
