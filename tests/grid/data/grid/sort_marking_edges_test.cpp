@@ -10,6 +10,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 
 #include <functional>
+#include <map>
 
 namespace velmora::grid {
 namespace {
@@ -414,6 +416,149 @@ TEST(SortMarkingFocusLeaving, AFailingSortLeavesTheRestOfTheLeavingDone) {
   EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 2 xyz"));
   SetErrorReporter(nullptr);
   ResetDatasetFeaturesRegistry();
+}
+
+// The title's filter list dropped (it takes the keyboard, the grid keeps the focus): Ctrl let go
+// over it sorts the gathered titles once, and each key let go reaches the grid once.
+TEST_F(SortMarkingEdges, CtrlReleasedOverTheTitleFilterListSortsOnce) {
+  ASSERT_TRUE(ShowActive(&grid));
+  Click("Qty", Qt::ControlModifier);
+  Click("Price", Qt::ControlModifier);
+  ASSERT_EQ(sorts, 0);
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  QApplication::processEvents();
+  grid.STFilter().DropDownTitleFilterList(Col("Name"));
+  TPopupListboxX* list = grid.STFilter().TitleList();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  ASSERT_EQ(sorts, 0);
+  QTest::keyRelease(grid.window()->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_FALSE(grid.MultiSortPending());
+  EXPECT_EQ(d.items.Sort(), "[Qty] DESC, [Price] DESC");
+  EXPECT_TRUE(list->isVisible());
+  grid.STFilter().CloseTitleFilterList(false);
+}
+
+// Ctrl-clicks gathered, then one on a title that cannot be sorted: that one is refused, the
+// others stay gathered and sort once when Ctrl is let go.
+TEST(SortMarkingRefused, ACtrlClickOnAnUnsortableTitleKeepsTheGatheredSort) {
+  ResetDatasetFeaturesRegistry();
+  GridDb d(4);
+  d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Pic BLOB"));
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Pic FROM items"));
+  d.items.Open();
+  RecordingGrid grid;
+  grid.ColumnDefValues().Title().TitleButton = true;
+  ShowGrid(grid, d.source, 500, 200);
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+  grid.SortLocal = true;
+  for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(100);
+  QApplication::processEvents();
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { reports << message; });
+  int sorts = 0;
+  grid.OnSortMarkingChanged = [&](TCustomDBGridX* g) {
+    ++sorts;
+    g->DefaultApplySorting();
+  };
+  const auto click = [&](const char* name) {
+    TColumnX* column = grid.GetFieldColumns(QString::fromLatin1(name));
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      grid.CellRect(grid.IndicatorOffset() + column->Index(), 0).center());
+    QApplication::processEvents();
+  };
+  click("Price");
+  click("Name");
+  click("Pic");
+  EXPECT_EQ(reports, QStringList{QStringLiteral("Sorting by this column is not possible")});
+  EXPECT_EQ(sorts, 0);
+  EXPECT_TRUE(grid.MultiSortPending());
+  QTest::keyRelease(grid.window()->windowHandle(), Qt::Key_Control, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(d.items.Sort(), "[Price] DESC, [Name]");
+  EXPECT_EQ(grid.GetFieldColumns(QStringLiteral("Pic"))->Title().SortMarker(), smNoneX);
+  SetErrorReporter(previous);
+  ResetDatasetFeaturesRegistry();
+}
+
+// A key pressed and let go while a list of the grid or of its cell editor shows reaches the grid's
+// key handling once as pressed and once as let go, as it does with no list.
+TEST(SortMarkingKeysOverLists, EachKeyLetGoReachesTheGridOnce) {
+  class CountingGrid : public RecordingGrid {
+   public:
+    std::map<int, int> ups, downs;
+    void KeyUp(int& key, int shift) override {
+      ++ups[key];
+      RecordingGrid::KeyUp(key, shift);
+    }
+    void KeyDown(int& key, int shift) override {
+      ++downs[key];
+      RecordingGrid::KeyDown(key, shift);
+    }
+  };
+  struct Case {
+    const char* name;
+    // Opens the list; false when it could not.
+    std::function<bool(CountingGrid&)> open;
+  };
+  const auto col = [](CountingGrid& grid, const char* name) {
+    return grid.GetFieldColumns(QString::fromLatin1(name));
+  };
+  const Case cases[] = {
+      {"no list, the grid focused", [](CountingGrid&) { return true; }},
+      {"the title's filter list",
+       [&](CountingGrid& grid) {
+         grid.STFilter().SetVisible(true);
+         grid.STFilter().SetLocation(stflInTitleFilterX);
+         QApplication::processEvents();
+         grid.STFilter().DropDownTitleFilterList(col(grid, "Name"));
+         return grid.STFilter().TitleList() && QTest::qWaitForWindowExposed(grid.STFilter().TitleList());
+       }},
+      {"the cell editor's pick list",
+       [&](CountingGrid& grid) {
+         col(grid, "Name")->PickList() = QStringList{QStringLiteral("alpha"), QStringLiteral("beta")};
+         grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                           grid.CellRect(grid.IndicatorOffset() + col(grid, "Name")->Index(), grid.TitleOffset() + 1)
+                               .center());
+         QApplication::processEvents();
+         auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid.InplaceEditor());
+         if (!editor || !editor->isVisible()) return false;
+         QWidget* button = editor->ButtonControl(0);
+         QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+         return QTest::qWaitFor([&] { return QApplication::activePopupWidget() != nullptr; });
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDatasetFeaturesRegistry();
+    GridDb d(5);
+    d.items.Open();
+    CountingGrid grid;
+    grid.ColumnDefValues().Title().TitleButton = true;
+    ShowGrid(grid, d.source, 560, 220);
+    for (int i = 0; i < grid.Columns().Count(); ++i) grid.GetColumn(i)->SetWidth(120);
+    ASSERT_TRUE(ShowActive(&grid));
+    ASSERT_TRUE(c.open(grid));
+    QWidget* popup = QApplication::activePopupWidget();
+    grid.ups.clear();
+    grid.downs.clear();
+    QTest::keyPress(grid.window()->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    QTest::keyRelease(grid.window()->windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.downs[Qt::Key_Shift], 1);
+    EXPECT_EQ(grid.ups[Qt::Key_Shift], 1);
+    if (popup) {
+      EXPECT_TRUE(popup->isVisible());
+      popup->close();
+    }
+    QApplication::processEvents();
+    ResetDatasetFeaturesRegistry();
+  }
 }
 
 // A field named in Chinese whose code-page-936 bytes hold a backslash and braces, with ™: sorted

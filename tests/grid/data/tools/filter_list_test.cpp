@@ -18,6 +18,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -696,6 +698,38 @@ TEST(TitleListMnemonic, AltWithALetterReachesTheWindow) {
     if (c.toLabelled) EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.other; }));
     else EXPECT_EQ(focus, t.grid);
   }
+}
+
+// Alt with the letter of a menu bar's title while the title list is open: the list closes and
+// that menu opens, and Alt let go after it leaves the menu open.
+TEST(TitleListMnemonic, AltWithAMenuLetterOpensTheMenu) {
+  GridAboveALineEdit t(6, 320);
+  auto* bar = new QMenuBar(&t.window);
+  QMenu* tools = bar->addMenu(QStringLiteral("&Tools"));
+  tools->addAction(QStringLiteral("Sort"));
+  t.window.layout()->setMenuBar(bar);
+  t.grid->STFilter().SetVisible(true);
+  t.grid->STFilter().SetLocation(stflInTitleFilterX);
+  ASSERT_TRUE(ShowActive(t.grid));
+  t.grid->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return t.grid->hasFocus(); }));
+  t.grid->STFilter().DropDownTitleFilterList(t.grid->GetFieldColumns(QStringLiteral("Name")));
+  TPopupListboxX* list = t.grid->STFilter().TitleList();
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  QTest::keyPress(t.window.windowHandle(), Qt::Key_Alt, Qt::NoModifier);
+  QTest::keyPress(t.window.windowHandle(), Qt::Key_T, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == tools; }));
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(t.grid->STFilter().TitleFilterListOpen());
+  QWidget* popup = QApplication::activePopupWidget();
+  QTest::keyRelease(popup->windowHandle(), Qt::Key_T, Qt::AltModifier);
+  QTest::keyRelease(popup->windowHandle(), Qt::Key_Alt, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(QApplication::activePopupWidget(), tools);
+  EXPECT_EQ(t.d.items.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("item 1"));
+  tools->close();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activePopupWidget() == nullptr; }));
 }
 
 // A value holding a line end is one row of one line: the line end shows as a blank, so the row
