@@ -693,3 +693,48 @@ TEST_F(ComboEdges, TheDesktopsDeleteRemovesTheCompletedTailAndOpensNoList) {
   EXPECT_FALSE(combo_->ListDropped());
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
+
+namespace {
+
+// The key presses and releases of one key that reach a widget itself (not its children).
+class KeyCount : public QObject {
+ public:
+  KeyCount(QWidget* widget, int key) : widget_(widget), key_(key) { widget_->installEventFilter(this); }
+  ~KeyCount() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == widget_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        static_cast<QKeyEvent*>(event)->key() == key_)
+      ++(event->type() == QEvent::KeyPress ? presses : releases);
+    return false;
+  }
+  int presses = 0;
+  int releases = 0;
+
+ private:
+  QWidget* widget_;
+  int key_;
+};
+
+// A key let go over the open list reaches the edit's text box once, as it does with the list
+// closed, and the window behind it at most once.
+TEST_F(ComboEdges, AKeyLetGoOverTheOpenListReachesTheEditOnce) {
+  combo_->SetItems({QStringLiteral("alpha"), QStringLiteral("beta")});
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "list open" : "list closed");
+    if (open) OpenByButton();
+    KeyCount body(combo_->Body(), Qt::Key_Shift);
+    KeyCount window(&window_, Qt::Key_Shift);
+    QTest::keyPress(window_.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    QTest::keyRelease(window_.windowHandle(), Qt::Key_Shift, Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_GE(body.presses, 1);
+    EXPECT_EQ(body.releases, 1);
+    EXPECT_LE(window.releases, 1);
+    EXPECT_EQ(combo_->ListDropped(), open);
+  }
+  QTest::keyClick(window_.windowHandle(), Qt::Key_Escape);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !combo_->PopupListbox()->isVisible(); }));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+}  // namespace
