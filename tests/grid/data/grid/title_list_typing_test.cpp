@@ -77,8 +77,8 @@ TEST_F(TitleListTyping, LettersSearchTheListAndEscWritesNothing) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
-// Alt with a letter over the open list is no typed letter: the list's choice and search stay,
-// and nothing reaches the record behind it.
+// Alt with a letter over the open list is no typed letter: it goes to the window (closing the
+// list), the list's choice and search are left as they were, and nothing reaches the record.
 TEST_F(TitleListTyping, AltWithALetterNeitherSearchesNorEdits) {
   TPopupListboxX* list = OpenList("Name");
   ASSERT_TRUE(list);
