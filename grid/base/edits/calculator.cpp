@@ -26,10 +26,6 @@
 namespace velmora::grid {
 namespace {
 
-// The display read and written in the arithmetic's own 80-bit precision and range: through a
-// double, 10.1 - 10 showed 0.0999999999999996, and a result past a double's range read as 0.
-std::optional<long double> ReadExtended(const QString& text) { return number_text::ReadLongNumber(text); }
-
 // General format, 15 significant digits, the exponent as "E-5" / "E20".
 QString ExtendedText(long double value) {
   char buffer[64];
@@ -163,7 +159,9 @@ QString TCalculatorX::DisplayText() const { return display_->text(); }
 
 long double TCalculatorX::DisplayValue() const {
   if (status_ == 2) return 0;
-  return ReadExtended(display_->text().trimmed()).value_or(0);
+  // Read in the arithmetic's own 80-bit precision and range: through a double, 10.1 - 10 showed
+  // 0.0999999999999996, and a result past a double's range read as 0.
+  return number_text::ReadLongNumber(display_->text().trimmed()).value_or(0);
 }
 
 void TCalculatorX::SetDisplayValue(long double value) {
@@ -257,7 +255,7 @@ void TCalculatorX::CalcKey(QChar key) {
       case 22: {
         const QString text = QApplication::clipboard()->text().trimmed();
         if (text.isEmpty()) break;
-        const auto value = ReadExtended(text);
+        const auto value = number_text::ReadLongNumber(text);
         if (!value) throw GridLibraryError(number_text::NotAFloatMessage(text));
         SetDisplayValue(*value);
         break;

@@ -7,6 +7,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/window_mnemonic.h"
 
 #include "data/field.h"
 
@@ -324,7 +325,7 @@ void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
       key = 0;
       return;
     }
-    if (IsWindowMnemonic(key, shift)) {
+    if (IsWindowMnemonicX(key, shift)) {
       // The list closes unaccepted, as a click on the mnemonic's control closes it.
       CloseUp(false);
       ResendMnemonic(key, shift);

@@ -832,7 +832,7 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
     auto* press = static_cast<QKeyEvent*>(event);
     int key = press->key();
     const Qt::KeyboardModifiers shift = press->modifiers();
-    if (IsWindowMnemonic(key, shift)) {
+    if (IsWindowMnemonicX(key, shift)) {
       // Closes unaccepted, as a click on the mnemonic's control would.
       GuardedCall([&] {
         CloseUp(false);
@@ -1117,8 +1117,6 @@ QString TCustomDBEditX::TypedText(QChar key) const {
   }
   return QString(key);
 }
-
-bool TCustomDBEditX::IsWindowMnemonic(int key, Qt::KeyboardModifiers shift) { return IsWindowMnemonicX(key, shift); }
 
 void TCustomDBEditX::ResendMnemonic(int& key, Qt::KeyboardModifiers shift) {
   const int mnemonic = key;

@@ -118,10 +118,6 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   explicit TCustomDBEditX(QWidget* parent = nullptr);
   ~TCustomDBEditX() override;
 
-  // Alt with a key that moves in no list, while a list of an edit is open: a mnemonic of the
-  // window, which the open list, a popup, keeps from the window's shortcuts.
-  static bool IsWindowMnemonic(int key, Qt::KeyboardModifiers shift);
-
   // --- text and value
   void SetText(const QString& value) override;
   Variant Value() const { return GetVariantValue(); }

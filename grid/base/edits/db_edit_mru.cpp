@@ -7,6 +7,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/window_mnemonic.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -243,7 +244,7 @@ bool TCustomDBEditX::MRUListKey(int& key, Qt::KeyboardModifiers shift) {
   const bool arrowOrPage =
       key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown;
   if (arrowOrPage && (shift & Qt::AltModifier)) return false;
-  if (IsWindowMnemonic(key, shift)) {
+  if (IsWindowMnemonicX(key, shift)) {
     // Unaccepted, as a click on the mnemonic's control closes the list.
     mruList_.CloseUp(false);
     ResendMnemonic(key, shift);
