@@ -332,8 +332,6 @@ class TCustomDBAxisGridX : public TCustomGridX {
   void changeEvent(QEvent* event) override;
   // Committed text goes the way of typed characters; a composition opens the editor.
   void inputMethodEvent(QInputMethodEvent* event) override;
-  // Types `text` into the grid itself; false once a character's handler freed the grid.
-  bool SendTypedToSelf(const QString& text);
   // A character the grid takes as a key of its own rather than as text for a cell.
   virtual bool TakesCharacterAsKey(QChar ch) { Q_UNUSED(ch); return false; }
   // A typed character the grid takes as its own text (not the editor's), as a search does.

@@ -345,16 +345,6 @@ void TCustomDBAxisGridX::ApplyImeMode() {
   setAttribute(Qt::WA_InputMethodEnabled, ImeMode != imDisable);
 }
 
-bool TCustomDBAxisGridX::SendTypedToSelf(const QString& text) {
-  // A character's handler may free the grid (its window closed): the rest goes nowhere.
-  const QPointer<TCustomDBAxisGridX> alive(this);
-  for (const auto& key : TypedKeyEvents(text)) {
-    QCoreApplication::sendEvent(this, key.get());
-    if (!alive) return false;
-  }
-  return true;
-}
-
 void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
   GuardedCall([&] {
     if (event->preeditString().isEmpty() && event->commitString().isEmpty()) return;
@@ -364,7 +354,7 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     const QString lead = commit.isEmpty() ? event->preeditString() : commit;
     if (event->replacementLength() == 0 && TakesTypedCharacter(lead.at(0))) {
       event->accept();
-      if (!commit.isEmpty() && !SendTypedToSelf(commit)) return;
+      if (!commit.isEmpty() && !SendTypedKeys(this, commit)) return;
       // The search may have moved the current cell the candidate window goes by.
       updateMicroFocus(Qt::ImCursorRectangle);
       return;
@@ -393,7 +383,7 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
       return;
     }
     event->accept();
-    if (IsPlainCommit(*event)) SendTypedToSelf(event->commitString());
+    if (IsPlainCommit(*event)) SendTypedKeys(this, event->commitString());
   });
 }
 

@@ -9,7 +9,6 @@
 #include <QKeySequence>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPointer>
 #include <QTextCursor>
 #include <QWidget>
 
@@ -20,16 +19,6 @@
 namespace velmora::grid {
 
 namespace {
-
-// False once a character's handler freed the body (its window closed): the rest goes nowhere.
-bool SendAsKeys(QWidget* body, const QString& text) {
-  const QPointer<QWidget> alive(body);
-  for (const auto& key : TypedKeyEvents(text)) {
-    QCoreApplication::sendEvent(body, key.get());
-    if (!alive) return false;
-  }
-  return true;
-}
 
 // Text the input method puts in place of text around the caret is typing over a selection:
 // the replaced range is selected and the commit typed over it, or deleted when nothing is
@@ -55,7 +44,7 @@ bool ReplaceAsTyping(QWidget* body, const QInputMethodEvent& event) {
     return false;
   }
   if (!event.commitString().isEmpty()) {
-    if (!SendAsKeys(body, event.commitString())) return true;
+    if (!SendTypedKeys(body, event.commitString())) return true;
   } else if (end > start) {
     QKeyEvent del(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
     QCoreApplication::sendEvent(body, &del);
@@ -68,7 +57,7 @@ bool ReplaceAsTyping(QWidget* body, const QInputMethodEvent& event) {
 bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::function<bool()>& mayCompose) {
   if (!body) return false;
   if (IsPlainCommit(*event)) {
-    SendAsKeys(body, event->commitString());
+    SendTypedKeys(body, event->commitString());
     event->accept();
     return true;
   }
@@ -83,7 +72,7 @@ bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::fun
       return true;
     }
   } else if (!event->commitString().isEmpty()) {
-    if (!SendAsKeys(body, event->commitString())) {
+    if (!SendTypedKeys(body, event->commitString())) {
       event->accept();
       return true;
     }

@@ -1,7 +1,10 @@
 // Committed input-method text as the key presses that would have typed it.
 #include "grid/base/tools/typed_text.h"
 
+#include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
+#include <QWidget>
 
 namespace velmora::grid {
 
@@ -30,6 +33,15 @@ std::vector<std::unique_ptr<QKeyEvent>> TypedKeyEvents(const QString& text) {
     i += length - 1;
   }
   return keys;
+}
+
+bool SendTypedKeys(QWidget* target, const QString& text) {
+  const QPointer<QWidget> alive(target);
+  for (const auto& key : TypedKeyEvents(text)) {
+    QCoreApplication::sendEvent(target, key.get());
+    if (!alive) return false;
+  }
+  return true;
 }
 
 }  // namespace velmora::grid

@@ -10,6 +10,7 @@
 #include <vector>
 
 class QInputMethodEvent;
+class QWidget;
 
 namespace velmora::grid {
 
@@ -20,5 +21,9 @@ bool IsPlainCommit(const QInputMethodEvent& event);
 // The key presses a user would have made to type `text`: one per character, a surrogate pair kept
 // whole, Tab, Return and Backspace as their keys.
 std::vector<std::unique_ptr<QKeyEvent>> TypedKeyEvents(const QString& text);
+
+// Sends those key presses to `target`; false once a character's handler freed it (its window
+// closed): the rest goes nowhere.
+bool SendTypedKeys(QWidget* target, const QString& text);
 
 }  // namespace velmora::grid
