@@ -397,6 +397,11 @@ Bookmark TCustomDBAxisGridX::EditedRecord() const {
   return ds ? ds->GetBookmark() : Bookmark();
 }
 
+bool TCustomDBAxisGridX::StillOnEditedRow(const Bookmark& record, int row) const {
+  if (record.IsNull()) return Row() - FixedRows() == row;
+  return Row() >= FixedRows() && EditedRecord() == record;
+}
+
 void TCustomDBAxisGridX::HoldEditorAcrossLayout() {
   if (editorHold_++ == 0 && layoutCount_ == 0) CaptureEditorBeforeLayout();
 }
@@ -427,10 +432,8 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   const bool sameColumn = before.field ? SelectedColumnField() == before.field : SelectedColumn() == before.column;
   // The cell is the column and the row below the fixed ones: a title row or an indicator column
   // that came or went moved it, not the editor's place on it.
-  // Fewer rows may move the record edited up: it is the record that counts, not its row.
-  const bool sameRow = before.record.IsNull() ? Row() - FixedRows() == before.row
-                                              : Row() >= FixedRows() && EditedRecord() == before.record;
-  const bool sameCell = (before.column || before.field ? sameColumn : Col() == before.col) && sameRow;
+  const bool sameCell = (before.column || before.field ? sameColumn : Col() == before.col) &&
+                        StillOnEditedRow(before.record, before.row);
   if (!before.shown || !EditorMode() || !sameCell) return;
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();

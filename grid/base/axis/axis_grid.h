@@ -339,6 +339,9 @@ class TCustomDBAxisGridX : public TCustomGridX {
 
   // The current record of the dataset the grid shows (null when none).
   Bookmark EditedRecord() const;
+  // Whether the current row is still the one edited before a layout: by its record where there
+  // was one (fewer rows may move it up), else by `row`, counted below the fixed rows.
+  bool StillOnEditedRow(const Bookmark& record, int row) const;
  private:
   // Input methods on or off by ImeMode, the only part of it the platform takes.
   void ApplyImeMode();

@@ -164,9 +164,8 @@ void TCustomDBGridX::InternalLayout() {
   }
   // As row panels all columns share one raw column.
   const bool editorColumn = rowPanel_->Active() ? Col() == indicatorOffset_ : keepColumn >= 0 && Col() == keepRaw;
-  const bool editorRecordKept = editorRecord.IsNull() ? Row() - FixedRows() == editorRow
-                                                      : Row() >= FixedRows() && EditedRecord() == editorRecord;
-  if (editorOpen && !EditorMode() && editorColumn && editorRecordKept) TCustomDBAxisGridX::ShowEditor();
+  if (editorOpen && !EditorMode() && editorColumn && StillOnEditedRow(editorRecord, editorRow))
+    TCustomDBAxisGridX::ShowEditor();
   // Columns gone or moved: the search panel's find stands in the column now current.
   if (searchPanel_ && searchPanel_->IsSearchEditorActive() && !(options_ & dgRowSelect))
     searchPanel_->SetSearchColumn(GetSelectedIndex());
