@@ -96,23 +96,31 @@ std::optional<QByteArray> CanonicalNumber(const QString& text) {
   return c.toLatin1();
 }
 
+// A canonical number text read whole; the error as from_chars gives it ("+" is no start it
+// takes). Not strtod: it reads by the user's locale, which the program takes on at start, and a
+// desktop with a decimal comma would read "1.5" as 1.
+template <typename T>
+std::errc ReadCanonical(const QByteArray& c, T& value) {
+  const char* begin = c.constData() + (c.startsWith('+') ? 1 : 0);
+  const char* last = c.constData() + c.size();
+  const auto [end, error] = std::from_chars(begin, last, value);
+  if (error == std::errc() && end != last) return std::errc::invalid_argument;
+  return error;
+}
+
 }  // namespace
 
 std::optional<double> ReadNumber(const QString& text) {
   const auto c = CanonicalNumber(text);
   if (!c) return std::nullopt;
-  // Not strtod: it reads by the user's locale, which the program takes on at start, and a
-  // desktop with a decimal comma would read "1.5" as 1.
-  const char* begin = c->constData() + (c->startsWith('+') ? 1 : 0);
-  const char* last = c->constData() + c->size();
   double value = 0;
-  const auto [end, error] = std::from_chars(begin, last, value);
+  const std::errc error = ReadCanonical(*c, value);
   if (error == std::errc::result_out_of_range) {
     // Past a double's range: too large is no number, too small comes out as nearly zero.
     const auto wide = ReadLongNumber(text);
     if (!wide) return std::nullopt;
     value = static_cast<double>(*wide);
-  } else if (error != std::errc() || end != last) {
+  } else if (error != std::errc()) {
     return std::nullopt;
   }
   if (!std::isfinite(value)) return std::nullopt;
@@ -122,12 +130,8 @@ std::optional<double> ReadNumber(const QString& text) {
 std::optional<long double> ReadLongNumber(const QString& text) {
   const auto c = CanonicalNumber(text);
   if (!c) return std::nullopt;
-  // "+" is no start from_chars takes.
-  const char* begin = c->constData() + (c->startsWith('+') ? 1 : 0);
-  const char* last = c->constData() + c->size();
   long double value = 0;
-  const auto [end, error] = std::from_chars(begin, last, value);
-  if (error != std::errc() || end != last || !std::isfinite(value)) return std::nullopt;
+  if (ReadCanonical(*c, value) != std::errc() || !std::isfinite(value)) return std::nullopt;
   return value;
 }
 
