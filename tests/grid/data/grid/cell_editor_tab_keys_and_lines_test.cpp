@@ -299,6 +299,27 @@ void AddMade(Bench& t) {
   t.d.items.Open();
 }
 
+// The lookup table the lookup column lists: codes 1 to 3 titled one, two, three.
+void OpenKinds(Bench& t, SqliteQueryDataSet& kinds) {
+  t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+  t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+  kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+  kinds.Open();
+}
+
+// A label whose mnemonic, Alt+N, gives the control after the grid the focus.
+void AddNotesLabel(Bench& t) {
+  auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
+  label->setBuddy(t.after);
+  t.window.layout()->addWidget(label);
+}
+
+// For a failure's message: the class of the widget with the focus.
+const char* FocusedClass() {
+  const QWidget* focus = QApplication::focusWidget();
+  return focus ? focus->metaObject()->className() : "none";
+}
+
 bool DropDownOpen(Bench& t) {
   TDBGridInplaceEdit* e = t.Editor();
   return e->ListVisible() || (e->MRUListBox() && e->MRUListBox()->isVisible());
@@ -346,10 +367,7 @@ TEST(CellEditorLeaving, TabFromEveryOpenDropDownReachesTheControlBesideTheGrid) 
       Bench t;
       AddMade(t);
       SqliteQueryDataSet kinds{t.d.db.Main()};
-      t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-      t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-      kinds.Open();
+      OpenKinds(t, kinds);
       c.arrange(t, kinds);
       t.Show(kNoTabs);
       t.grid->SetSelectedIndex(t.Col(c.column)->Index());
@@ -360,7 +378,7 @@ TEST(CellEditorLeaving, TabFromEveryOpenDropDownReachesTheControlBesideTheGrid) 
       const QString made = t.d.F("Made")->AsString();
       t.Key(Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
       EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == (forward ? t.after : t.before); }))
-          << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+          << FocusedClass();
       EXPECT_FALSE(AnyPopupShown(t));
       EXPECT_FALSE(t.EditorShown());
       EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
@@ -383,14 +401,9 @@ TEST(CellEditorLeaving, AWindowsMnemonicFromEveryOpenDropDownReachesTheWindow) {
     Bench t;
     AddMade(t);
     SqliteQueryDataSet kinds{t.d.db.Main()};
-    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-    kinds.Open();
+    OpenKinds(t, kinds);
     c.arrange(t, kinds);
-    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
-    label->setBuddy(t.after);
-    t.window.layout()->addWidget(label);
+    AddNotesLabel(t);
     t.Show(kNoTabs);
     t.grid->SetSelectedIndex(t.Col(c.column)->Index());
     t.Key(Qt::Key_F2);
@@ -401,7 +414,7 @@ TEST(CellEditorLeaving, AWindowsMnemonicFromEveryOpenDropDownReachesTheWindow) {
     QTest::keyClick(t.window.windowHandle(), Qt::Key_N, Qt::AltModifier);
     QApplication::processEvents();
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.after; }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        << FocusedClass();
     EXPECT_FALSE(AnyPopupShown(t));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
@@ -426,9 +439,7 @@ TEST(CellEditorLeaving, LeavingKeysWithTheFocusInTheCalendarsDaysLeaveTheCell) {
     SCOPED_TRACE(w.what);
     Bench t;
     AddMade(t);
-    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
-    label->setBuddy(t.after);
-    t.window.layout()->addWidget(label);
+    AddNotesLabel(t);
     t.Show(kNoTabs);
     t.grid->SetSelectedIndex(t.Col("Made")->Index());
     t.Key(Qt::Key_F2);
@@ -447,7 +458,7 @@ TEST(CellEditorLeaving, LeavingKeysWithTheFocusInTheCalendarsDaysLeaveTheCell) {
     QApplication::processEvents();
     QLineEdit* next = w.forward ? t.after : t.before;
     EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == next; }))
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        << FocusedClass();
     EXPECT_FALSE(AnyPopupShown(t));
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
@@ -466,14 +477,9 @@ TEST(CellEditorLeaving, AltGrTypingOverAnOpenDropDownIsNoMnemonic) {
     Bench t;
     AddMade(t);
     SqliteQueryDataSet kinds{t.d.db.Main()};
-    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-    kinds.Open();
+    OpenKinds(t, kinds);
     c.arrange(t, kinds);
-    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
-    label->setBuddy(t.after);
-    t.window.layout()->addWidget(label);
+    AddNotesLabel(t);
     t.Show(kNoTabs);
     t.grid->SetSelectedIndex(t.Col(c.column)->Index());
     t.Key(Qt::Key_F2);
@@ -503,10 +509,7 @@ TEST(CellEditorLeaving, AClickOnTheControlBesideTheGridOverAnOpenLookupListKeeps
   Bench t;
   AddMade(t);
   SqliteQueryDataSet kinds{t.d.db.Main()};
-  t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-  t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-  kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-  kinds.Open();
+  OpenKinds(t, kinds);
   lookup.arrange(t, kinds);
   t.Show(kNoTabs);
   t.grid->SetSelectedIndex(t.Col(lookup.column)->Index());
@@ -517,7 +520,7 @@ TEST(CellEditorLeaving, AClickOnTheControlBesideTheGridOverAnOpenLookupListKeeps
   QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
   QApplication::processEvents();
   EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.after; }))
-      << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+      << FocusedClass();
   EXPECT_FALSE(AnyPopupShown(t));
   EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
   EXPECT_EQ(t.d.F(lookup.column)->AsString(), lookup.stored);
@@ -539,19 +542,14 @@ TEST(CellEditorLeaving, ATypedLookupChoiceLeftForAnotherControlIsWrittenOrRefuse
       Bench t;
       AddMade(t);
       SqliteQueryDataSet kinds{t.d.db.Main()};
-      t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-      t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-      kinds.Open();
+      OpenKinds(t, kinds);
       lookup.arrange(t, kinds);
       if (refused) {
         t.Col("Qty")->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) {
           throw DataSetError(QStringLiteral("Not now"));
         };
       }
-      auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
-      label->setBuddy(t.after);
-      t.window.layout()->addWidget(label);
+      AddNotesLabel(t);
       t.Show(kNoTabs);
       t.grid->SetSelectedIndex(t.Col(lookup.column)->Index());
       t.Key(Qt::Key_F2);
@@ -569,7 +567,7 @@ TEST(CellEditorLeaving, ATypedLookupChoiceLeftForAnotherControlIsWrittenOrRefuse
       if (refused) {
         EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return t.Editor()->EditHasFocus() || t.grid->hasFocus(); }))
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            << FocusedClass();
         EXPECT_TRUE(t.EditorShown());
         EXPECT_EQ(t.Editor()->Text(), QStringLiteral("two"));
         EXPECT_EQ(t.d.F("Qty")->AsString(), QStringLiteral("1"));
@@ -578,7 +576,7 @@ TEST(CellEditorLeaving, ATypedLookupChoiceLeftForAnotherControlIsWrittenOrRefuse
         EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
       } else {
         EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == t.after; }))
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+            << FocusedClass();
         EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
         EXPECT_EQ(t.d.F("Qty")->AsString(), QStringLiteral("2"));
       }
@@ -598,14 +596,9 @@ TEST(CellEditorLeaving, AnAltLetterThatIsNoMnemonicTypesNothingIntoTheCell) {
     Bench t;
     AddMade(t);
     SqliteQueryDataSet kinds{t.d.db.Main()};
-    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-    kinds.Open();
+    OpenKinds(t, kinds);
     c.arrange(t, kinds);
-    auto* label = new QLabel(QStringLiteral("&Notes"), &t.window);
-    label->setBuddy(t.after);
-    t.window.layout()->addWidget(label);
+    AddNotesLabel(t);
     t.Show(kNoTabs);
     t.grid->SetSelectedIndex(t.Col(c.column)->Index());
     t.Key(Qt::Key_F2);
@@ -618,7 +611,7 @@ TEST(CellEditorLeaving, AnAltLetterThatIsNoMnemonicTypesNothingIntoTheCell) {
     QApplication::processEvents();
     EXPECT_EQ(t.Editor()->Text(), text);
     EXPECT_TRUE(t.Editor()->EditHasFocus())
-        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "none");
+        << FocusedClass();
     EXPECT_TRUE(t.after->text().isEmpty());
     EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
     // Escape now ends the edit, not a drop-down left behind.
@@ -638,10 +631,7 @@ TEST(CellEditorLeaving, TabFromAnOpenDropDownWithNoControlToGoTo) {
       Bench t;
       AddMade(t);
       SqliteQueryDataSet kinds{t.d.db.Main()};
-      t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-      t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-      kinds.Open();
+      OpenKinds(t, kinds);
       c.arrange(t, kinds);
       if (!tabs) {
         t.before->hide();
@@ -832,10 +822,7 @@ TEST(CellEditorLeaving, TheWheelOverTheRowsNeverCarriesAnOpenDropDownToAnotherRe
     Bench t;
     AddMade(t);
     SqliteQueryDataSet kinds{t.d.db.Main()};
-    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-    kinds.Open();
+    OpenKinds(t, kinds);
     c.arrange(t, kinds);
     const QString others = QStringLiteral("SELECT group_concat(ID || Name || ifnull(Qty, '') || Price || Made) FROM items WHERE ID > 1");
     const QString before = t.Stored(others);
@@ -870,10 +857,7 @@ TEST(CellEditorLeaving, AnotherWindowTakingTheFocusClosesAnOpenDropDownUntaken) 
     Bench t;
     AddMade(t);
     SqliteQueryDataSet kinds{t.d.db.Main()};
-    t.d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
-    t.d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
-    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
-    kinds.Open();
+    OpenKinds(t, kinds);
     c.arrange(t, kinds);
     t.Show(kNoTabs);
     t.grid->SetSelectedIndex(t.Col(c.column)->Index());
