@@ -18,6 +18,15 @@
 namespace velmora::grid {
 namespace {
 
+// A grid alone in a window of its own, which the test's handlers free; `window` follows it.
+RecordingGrid* GridInOwnWindow(QPointer<QWidget>& window) {
+  window = new QWidget;
+  auto* grid = new RecordingGrid;
+  (new QVBoxLayout(window))->addWidget(grid);
+  window->resize(500, 260);
+  return grid;
+}
+
 TEST(WindowFreedByAKey, TheEditorsKeyTouchesNothingOfTheFreedGrid) {
   const struct {
     const char* what;
@@ -34,11 +43,8 @@ TEST(WindowFreedByAKey, TheEditorsKeyTouchesNothingOfTheFreedGrid) {
   for (const auto& k : keys) {
     SCOPED_TRACE(k.what);
     GridDb d(5);
-    QPointer<QWidget> window = new QWidget;
-    auto* grid = new RecordingGrid;
-    auto* layout = new QVBoxLayout(window);
-    layout->addWidget(grid);
-    window->resize(500, 260);
+    QPointer<QWidget> window;
+    RecordingGrid* grid = GridInOwnWindow(window);
     grid->SetOptions(grid->Options() | dgEditing | dgTabs);
     grid->SetDataSource(&d.source);
     d.items.Open();
@@ -84,11 +90,8 @@ TEST(WindowFreedByAKey, ACharacterWhoseHandlerFreesTheGridTouchesNothingOfIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GridDb d(5);
-    QPointer<QWidget> window = new QWidget;
-    auto* grid = new RecordingGrid;
-    auto* layout = new QVBoxLayout(window);
-    layout->addWidget(grid);
-    window->resize(500, 260);
+    QPointer<QWidget> window;
+    RecordingGrid* grid = GridInOwnWindow(window);
     grid->SetOptions(grid->Options() | dgEditing);
     grid->SetDataSource(&d.source);
     d.items.Open();
@@ -134,11 +137,8 @@ TEST(WindowFreedByAKey, AnInputMethodCommitWhoseFirstCharacterFreesTheGridTouche
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GridDb d(5);
-    QPointer<QWidget> window = new QWidget;
-    auto* grid = new RecordingGrid;
-    auto* layout = new QVBoxLayout(window);
-    layout->addWidget(grid);
-    window->resize(500, 260);
+    QPointer<QWidget> window;
+    RecordingGrid* grid = GridInOwnWindow(window);
     if (c.editing) {
       grid->SetOptions(grid->Options() | dgEditing);
     } else {
@@ -187,10 +187,8 @@ TEST(WindowFreedByAKey, TypingWhoseEditStartFreesTheGridTouchesNothingOfIt) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     GridDb d(5);
-    QPointer<QWidget> window = new QWidget;
-    auto* grid = new RecordingGrid;
-    (new QVBoxLayout(window))->addWidget(grid);
-    window->resize(500, 260);
+    QPointer<QWidget> window;
+    RecordingGrid* grid = GridInOwnWindow(window);
     grid->SetOptions(grid->Options() | dgEditing);
     grid->SetDataSource(&d.source);
     d.items.Open();
@@ -232,11 +230,8 @@ TEST(WindowFreedByAKey, CtrlDeleteWhoseQuestionOutlivesTheWindow) {
   for (const bool inEditor : {false, true}) {
     SCOPED_TRACE(inEditor ? "in the editor" : "in the grid");
     GridDb d(5);
-    QPointer<QWidget> window = new QWidget;
-    auto* grid = new RecordingGrid;
-    auto* layout = new QVBoxLayout(window);
-    layout->addWidget(grid);
-    window->resize(500, 260);
+    QPointer<QWidget> window;
+    RecordingGrid* grid = GridInOwnWindow(window);
     grid->SetOptions(grid->Options() | dgEditing | dgConfirmDelete);
     grid->SetDataSource(&d.source);
     d.items.Open();
