@@ -1,16 +1,13 @@
 // The navigator's delete button while its question is open: the window holding the grid and
 // the strip is closed (both freed), or the data closed. OK then deletes nothing, raises nothing
 // and runs no click handler of a strip that is gone.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/navigator_fixture.h"
 
 #include "grid/data/grid/db_grid_selection.h"
-#include "grid/data/tools/grid_tool_res.h"
-#include "grid/data/tools/navigator_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace velmora::grid {
 namespace {
@@ -65,14 +62,10 @@ TEST(NavigatorDeleteQuestion, WindowFreedOrDataClosedWhileAskingDeletesNothing) 
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     GridDb d(6);
-    auto* window = new QWidget;
-    auto* layout = new QVBoxLayout(window);
-    auto* grid = new RecordingGrid;
-    grid->SetDataSource(&d.source);
-    auto* nav = new TDBGridXNavigatorPanel(grid);
-    layout->addWidget(grid);
-    layout->addWidget(nav);
-    window->resize(420, 300);
+    const NavigatorWindow shown(d.source);
+    QWidget* window = shown.window;
+    RecordingGrid* grid = shown.grid;
+    TDBGridXNavigatorPanel* nav = shown.nav;
     grid->SetOptions(grid->Options() | dgConfirmDelete | dgMultiSelect);
     d.items.Open();
     EXPECT_TRUE(ShowActive(window));

@@ -1,12 +1,14 @@
 // A grid over the SQLite test table, shown, with a navigator panel for it shown beside:
 // `NavigatorGrid`. The confirmations the navigator asks are kept in questions and answered by
-// answer.
+// answer. `NavigatorWindow`: a grid and its strip in a window of their own, for tests that free it.
 #pragma once
 
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/tools/grid_tool_res.h"
 #include "grid/data/tools/navigator_panel.h"
+
+#include <QVBoxLayout>
 
 #include <memory>
 
@@ -36,6 +38,22 @@ class NavigatorGrid : public ::testing::Test {
   std::unique_ptr<TDBGridXNavigatorPanel> nav;
   QStringList questions;
   bool answer = true;
+};
+
+// A window of its own, not yet shown, holding a grid over `source` with its navigator strip
+// below; freed by the test or by a handler the test runs.
+struct NavigatorWindow {
+  explicit NavigatorWindow(DataSource& source) : window(new QWidget), grid(new RecordingGrid) {
+    auto* layout = new QVBoxLayout(window);
+    grid->SetDataSource(&source);
+    nav = new TDBGridXNavigatorPanel(grid);
+    layout->addWidget(grid);
+    layout->addWidget(nav);
+    window->resize(420, 300);
+  }
+  QWidget* window;
+  RecordingGrid* grid;
+  TDBGridXNavigatorPanel* nav = nullptr;
 };
 
 }  // namespace velmora::grid

@@ -2,17 +2,14 @@
 // closed, by a handler the button runs: the strip's own before-action handler, or the data's
 // event of the action. Nothing is raised, the data are left alone where they were closed, and no
 // click handler of a freed strip runs.
-#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/tools/navigator_fixture.h"
 
-#include "grid/data/tools/grid_tool_res.h"
-#include "grid/data/tools/navigator_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 #include "grid/data/tools/scroll_bar_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
 
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace velmora::grid {
 namespace {
@@ -51,14 +48,10 @@ TEST(NavigatorWindowGone, AButtonWhoseHandlerEndsTheWindowOrTheDataStopsQuietly)
         SCOPED_TRACE(testing::Message() << "button " << button << " meanwhile " << int(meanwhile)
                                         << (byKey ? " Space" : " click"));
         GridDb d(6);
-        auto* window = new QWidget;
-        auto* layout = new QVBoxLayout(window);
-        auto* grid = new RecordingGrid;
-        grid->SetDataSource(&d.source);
-        auto* nav = new TDBGridXNavigatorPanel(grid);
-        layout->addWidget(grid);
-        layout->addWidget(nav);
-        window->resize(420, 300);
+        const NavigatorWindow shown(d.source);
+        QWidget* window = shown.window;
+        RecordingGrid* grid = shown.grid;
+        TDBGridXNavigatorPanel* nav = shown.nav;
         grid->SetOptions(grid->Options() & ~dgConfirmDelete);
         d.items.Open();
         d.items.SetRecNo(3);
