@@ -408,10 +408,7 @@ TEST_F(ComboEdges, EveryWayOfClosingTheListTakesOrLeavesTheHighlightedItem) {
 // list closes unaccepted and the combo's item stays.
 TEST_F(ComboEdges, ALabelsMnemonicLeavesTheComboAsAClickDoes) {
   combo_->SetItems({QStringLiteral("red"), QStringLiteral("green"), QStringLiteral("blue")});
-  auto* label = new QLabel(QStringLiteral("&Other"), &window_);
-  label->setGeometry(120, 260, 60, 24);
-  label->setBuddy(other_);
-  label->show();
+  AddOtherLabel(window_, other_);
   for (const bool open : {false, true}) {
     SCOPED_TRACE(open ? "list open" : "list closed");
     combo_->Body()->setFocus();

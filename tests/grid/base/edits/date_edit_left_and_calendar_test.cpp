@@ -746,13 +746,8 @@ TEST_F(DateLeftAndCalendar, TextTypedBeforeAClickInTheCalendarIsKept) {
 // focus in the edit: a button's clicks it, a label's moves the focus to its field; the calendar
 // closes without taking its day.
 TEST_F(DateLeftAndCalendar, AWindowsMnemonicWithTheFocusInTheDaysReachesTheWindow) {
-  auto* label = new QLabel(QStringLiteral("&Other"), &window_);
-  label->setGeometry(120, 260, 60, 24);
-  label->setBuddy(other_);
-  label->show();
-  auto* button = new QPushButton(QStringLiteral("&Go"), &window_);
-  button->setGeometry(200, 260, 60, 24);
-  button->show();
+  AddOtherLabel(window_, other_);
+  QPushButton* button = AddGoButton(window_);
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
   const struct {

@@ -1,6 +1,7 @@
 // A shown, active window holding one edit (focused) and a plain line edit to move the focus to,
 // with the library's error reports collected, for tests that work an edit with keys and clicks;
-// such a window whose edit remembers recent values; and a window of two tab pages.
+// such a window whose edit remembers recent values; a window of two tab pages; and the label and
+// button whose mnemonics a window's tests type.
 #pragma once
 
 #include "grid/base/edits/db_edit.h"
@@ -10,8 +11,10 @@
 #include "grid/base/tools/size_grip.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <QTest>
@@ -19,6 +22,22 @@
 #include <gtest/gtest.h>
 
 namespace velmora::grid {
+
+// A label "&Other" in `window` whose mnemonic, Alt+O, moves the focus to `field`.
+inline void AddOtherLabel(QWidget& window, QWidget* field) {
+  auto* label = new QLabel(QStringLiteral("&Other"), &window);
+  label->setGeometry(120, 260, 60, 24);
+  label->setBuddy(field);
+  label->show();
+}
+
+// A button "&Go" in `window`, clicked by its mnemonic, Alt+G.
+inline QPushButton* AddGoButton(QWidget& window) {
+  auto* button = new QPushButton(QStringLiteral("&Go"), &window);
+  button->setGeometry(200, 260, 60, 24);
+  button->show();
+  return button;
+}
 
 // Drags a drop-down's size grip by delta with the left button held, as the user does.
 inline void DragGrip(TSizeGripX* grip, const QPoint& delta) {

@@ -181,13 +181,8 @@ TEST_F(RecentValuesWorked, LeavingTheEditClosesTheListWithoutTakingTheEntry) {
 // the list closed: a label's moves the focus to its field, a button's clicks it; the list closes
 // without taking the chosen entry and the letter is not typed into the edit.
 TEST_F(RecentValuesWorked, AWindowsMnemonicReachesTheWindowWhileTheListIsOpen) {
-  auto* label = new QLabel(QStringLiteral("&Other"), &window_);
-  label->setGeometry(120, 260, 60, 24);
-  label->setBuddy(other_);
-  label->show();
-  auto* button = new QPushButton(QStringLiteral("&Go"), &window_);
-  button->setGeometry(200, 260, 60, 24);
-  button->show();
+  AddOtherLabel(window_, other_);
+  QPushButton* button = AddGoButton(window_);
   int clicks = 0;
   QObject::connect(button, &QPushButton::clicked, [&clicks] { ++clicks; });
   const struct {
