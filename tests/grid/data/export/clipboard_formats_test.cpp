@@ -46,39 +46,6 @@ QByteArray WideTextStream(int columns, const QStringList& values) {
   return stream + char(0);
 }
 
-// Answers every question from a script and keeps what was asked.
-class Answers {
- public:
-  explicit Answers(std::vector<GridAnswerX> answers) : answers_(std::move(answers)) {
-    previousConfirm_ = SetGridConfirm([this](QWidget*, const QString& text) {
-      asked << text;
-      return Next() == GridAnswerX::Yes;
-    });
-    previousIgnoreError_ = SetGridIgnoreErrorQuestion([this](QWidget*, const QString& text) {
-      asked << text;
-      return Next();
-    });
-  }
-  ~Answers() {
-    SetGridConfirm(previousConfirm_);
-    SetGridIgnoreErrorQuestion(previousIgnoreError_);
-  }
-  Answers(const Answers&) = delete;
-  Answers& operator=(const Answers&) = delete;
-  QStringList asked;
-
- private:
-  GridAnswerX Next() {
-    if (answers_.empty()) return GridAnswerX::No;
-    const GridAnswerX answer = answers_.front();
-    answers_.erase(answers_.begin());
-    return answer;
-  }
-  std::vector<GridAnswerX> answers_;
-  TGridConfirmX previousConfirm_;
-  GridIgnoreErrorX previousIgnoreError_;
-};
-
 // Name alone is shown; records 1 and 2 are selected.
 void NameOverTwoRows(GoodsGrid& g) {
   for (const char* field : {"ID", "Price", "Qty", "Note", "Added"}) g.Column(field)->SetVisible(false);
@@ -134,7 +101,7 @@ TEST(CutStopped, TheClipboardHoldsTheCopyWhenTheDeleteIsCancelledOrRefused) {
     const Subscription refusal = g.goods.BeforeDelete.Subscribe([refuse](DataSet&) {
       if (refuse) throw DataSetError(QStringLiteral("kept"));
     });
-    Answers answers({refuse ? GridAnswerX::Yes : GridAnswerX::No});
+    ScriptedQuestions answers({refuse ? GridAnswerX::Yes : GridAnswerX::No});
     if (refuse) {
       EXPECT_THROW(GridClipboardCut(g.grid, false), DataSetError);
     } else {
@@ -150,7 +117,7 @@ TEST(CutStopped, TheClipboardHoldsTheCopyWhenTheDeleteIsCancelledOrRefused) {
     EXPECT_FALSE(data->data(QString::fromLatin1(kGridVcldbifMime)).isEmpty());
     // Pasted back into an empty grid the two records arrive.
     GoodsGrid to(false);
-    Answers none({});
+    ScriptedQuestions none;
     GridClipboardPaste(to.grid, false);
     to.goods.CheckBrowseMode();
     EXPECT_EQ(NamesById(to.db), (QStringList{QStringLiteral("橙子;橘子"), QStringLiteral("誠品 藍色")}));
@@ -177,7 +144,7 @@ TEST(VcldbifImport, RefusedValuesAskAndTheAnswersGoOnStopOrStopAsking) {
     // Name, Qty.
     const QByteArray stream = WideTextStream(2, {QStringLiteral("A"), QStringLiteral("x1"), QStringLiteral("B"),
                                                  QStringLiteral("x2"), QStringLiteral("C"), QStringLiteral("x3")});
-    Answers answers(c.answers);
+    ScriptedQuestions answers(c.answers);
     EXPECT_NO_THROW(ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsVCLDBIF>, g.grid, stream, true));
     EXPECT_EQ(answers.asked.size(), c.asked);
     EXPECT_TRUE(answers.asked.value(0).startsWith(QStringLiteral("Error during insert value:\n")));
@@ -217,7 +184,7 @@ TEST(PasteOverAView, WrittenValuesThatMoveRecordsSkipNone) {
     auto* data = new QMimeData;
     data->setText(QStringLiteral("Z1\r\nA0\r\nZ3\r\n"));
     QGuiApplication::clipboard()->setMimeData(data);
-    Answers none({});
+    ScriptedQuestions none;
     GridClipboardPaste(g.grid, false);
     g.goods.CheckBrowseMode();
     QStringList expected = OriginalNames();

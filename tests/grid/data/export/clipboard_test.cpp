@@ -22,40 +22,6 @@
 namespace velmora::grid {
 namespace {
 
-// Answers the grid's confirmations and error boxes from a script and keeps what was asked.
-class ScriptedQuestions {
- public:
-  ScriptedQuestions() {
-    previousConfirm_ = SetGridConfirm([this](QWidget*, const QString& text) {
-      asked << text;
-      return Next() == GridAnswerX::Yes;
-    });
-    previousIgnoreError_ = SetGridIgnoreErrorQuestion([this](QWidget*, const QString& text) {
-      asked << text;
-      return Next();
-    });
-  }
-  ~ScriptedQuestions() {
-    SetGridConfirm(previousConfirm_);
-    SetGridIgnoreErrorQuestion(previousIgnoreError_);
-  }
-  ScriptedQuestions(const ScriptedQuestions&) = delete;
-  ScriptedQuestions& operator=(const ScriptedQuestions&) = delete;
-  // Yes stands for OK in a confirmation, No for Cancel.
-  std::vector<GridAnswerX> answers;
-  QStringList asked;
-
- private:
-  GridAnswerX Next() {
-    if (answers.empty()) return GridAnswerX::No;
-    const GridAnswerX answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  }
-  TGridConfirmX previousConfirm_;
-  GridIgnoreErrorX previousIgnoreError_;
-};
-
 // Every record's values, field by field.
 std::vector<std::vector<Variant>> Values(DataSet& ds) {
   std::vector<std::vector<Variant>> rows;

@@ -2,7 +2,7 @@
 // characters whose second code-page-936 byte is a backslash or a brace, a Null price and
 // quantity, an apostrophe, double quotes, a backslash and braces, characters code page 936
 // cannot hold, a line break, a date) behind a shown data grid with a sum footer on the price
-// and a count footer on the id.
+// and a count footer on the id; and the grid's questions answered from a script.
 #pragma once
 
 #include "tests/grid/data/grid/grid_fixture.h"
@@ -15,6 +15,9 @@
 
 #include <QBuffer>
 #include <QStringList>
+
+#include <utility>
+#include <vector>
 
 namespace velmora::grid {
 
@@ -116,6 +119,41 @@ class GoodsGrid {
   RecordingGrid grid;
 
  private:
+  TGridConfirmX previousConfirm_;
+  GridIgnoreErrorX previousIgnoreError_;
+};
+
+// Answers the grid's confirmations and error boxes from a script and keeps what was asked; an
+// exhausted script answers No.
+class ScriptedQuestions {
+ public:
+  explicit ScriptedQuestions(std::vector<GridAnswerX> script = {}) : answers(std::move(script)) {
+    previousConfirm_ = SetGridConfirm([this](QWidget*, const QString& text) {
+      asked << text;
+      return Next() == GridAnswerX::Yes;
+    });
+    previousIgnoreError_ = SetGridIgnoreErrorQuestion([this](QWidget*, const QString& text) {
+      asked << text;
+      return Next();
+    });
+  }
+  ~ScriptedQuestions() {
+    SetGridConfirm(previousConfirm_);
+    SetGridIgnoreErrorQuestion(previousIgnoreError_);
+  }
+  ScriptedQuestions(const ScriptedQuestions&) = delete;
+  ScriptedQuestions& operator=(const ScriptedQuestions&) = delete;
+  // Yes stands for OK in a confirmation, No for Cancel.
+  std::vector<GridAnswerX> answers;
+  QStringList asked;
+
+ private:
+  GridAnswerX Next() {
+    if (answers.empty()) return GridAnswerX::No;
+    const GridAnswerX answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  }
   TGridConfirmX previousConfirm_;
   GridIgnoreErrorX previousIgnoreError_;
 };
