@@ -1,5 +1,5 @@
-// Probes of grabbed pictures for the grid's painting tests, and the switch to the classic look
-// (visual styles off) for one scope.
+// Probes of grabbed pictures for the grid's painting tests, the parts of a widget its paint events
+// covered, and the switch to the classic look (visual styles off) for one scope.
 #pragma once
 
 #include "tests/support/pointer.h"
@@ -10,7 +10,9 @@
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
@@ -20,6 +22,21 @@
 #include <cstdlib>
 
 namespace velmora::grid {
+
+// The parts of a widget its paint events covered while it lives.
+class PaintedRegion : public QObject {
+ public:
+  explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
+  ~PaintedRegion() override { widget_->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
+    return false;
+  }
+  QRegion region;
+
+ private:
+  QWidget* widget_;
+};
 
 // Pixels in the rectangle that differ from the given colour.
 inline int InkIn(const QImage& image, const QRect& rect, QRgb ground) {

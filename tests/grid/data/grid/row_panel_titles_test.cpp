@@ -17,21 +17,6 @@
 namespace velmora::grid {
 namespace {
 
-// The parts of a widget its paint events covered while it lives.
-class PaintedRegion : public QObject {
- public:
-  explicit PaintedRegion(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
-  ~PaintedRegion() override { widget_->removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-  QRegion region;
-
- private:
-  QWidget* widget_;
-};
-
 class RowPanelTitlesTest : public ::testing::Test {
  protected:
   RowPanelTitlesTest() {

@@ -4,6 +4,7 @@
 // the mouse, a field named in hard text sorts, and a title click's own handler may free the
 // columns it clicked.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/edits/combo_box.h"
@@ -24,21 +25,6 @@
 
 namespace velmora::grid {
 namespace {
-
-// The parts of a widget its paint events covered while it lives.
-class RepaintedArea : public QObject {
- public:
-  explicit RepaintedArea(QWidget* widget) : widget_(widget) { widget_->installEventFilter(this); }
-  ~RepaintedArea() override { widget_->removeEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Paint) region += static_cast<QPaintEvent*>(event)->region();
-    return false;
-  }
-  QRegion region;
-
- private:
-  QWidget* widget_;
-};
 
 class SortMarkingEdges : public ::testing::Test {
  protected:
@@ -94,7 +80,7 @@ TEST_F(SortMarkingEdges, ATitleWhoseNumberChangesIsRepainted) {
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
     QApplication::processEvents();
-    RepaintedArea painted(grid.viewport());
+    PaintedRegion painted(grid.viewport());
     step.act();
     for (const char* name : step.repainted) {
       const QRect title = Title(name);
