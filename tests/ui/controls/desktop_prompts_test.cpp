@@ -6,6 +6,7 @@
 
 #include "tests/support/test_files.h"
 #include "tests/support/ui/layout_check.h"
+#include "tests/ui/controls/when_open.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -38,21 +39,6 @@ bool ReadsChinese(QString text) {
   text = text.section(QLatin1Char('\t'), 0, 0);
   text.remove(QRegularExpression(QStringLiteral(R"(\(&.\))")));
   return !text.contains(QRegularExpression(QStringLiteral("[A-Za-z]")));
-}
-
-// Runs work on the first modal window of kind T once it is open (polled, never a fixed wait).
-template <class T>
-void WhenOpen(std::function<void(T&)> work) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, work] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    work(*modal);
-  });
-  timer->start();
 }
 
 class DesktopPromptsTest : public ::testing::Test {

@@ -3,6 +3,8 @@
 // is the one that stops, and nothing is freed twice.
 #include "ui/controls/prompt_service.h"
 
+#include "tests/ui/controls/when_open.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -24,21 +26,6 @@
 
 namespace velmora::ui {
 namespace {
-
-// Runs work on the first modal window of kind T once it is open (polled, never a fixed wait).
-template <class T>
-void WhenOpen(std::function<void(T&)> work) {
-  auto* timer = new QTimer;
-  timer->setInterval(5);
-  QObject::connect(timer, &QTimer::timeout, [timer, work] {
-    auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-    if (!modal || !modal->isVisible()) return;
-    timer->stop();
-    timer->deleteLater();
-    work(*modal);
-  });
-  timer->start();
-}
 
 enum class Leave { Escape, CloseButton, OwnerFreed };
 
