@@ -89,8 +89,8 @@ TEST(CellCalendarKeys, TheClosingKeysEndTheChoiceOnceWhereverTheFocusIs) {
       TPopupMonthCalendarX* calendar = editor->Calendar();
       ASSERT_TRUE(calendar && calendar->isVisible());
       if (focusInTheDays) {
-      ASSERT_TRUE(b.ClickTheWeekdays(calendar));
-    }
+        ASSERT_TRUE(b.ClickTheWeekdays(calendar));
+      }
       b.Type(Qt::Key_Right);
       ASSERT_EQ(calendar->Date(), QDate(2024, 3, 6));
       b.Type(c.key, c.mods);
