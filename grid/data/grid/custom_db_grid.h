@@ -518,6 +518,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   int DistanceToWindowEdge(int dir) const;
   // Grouped rows: rows from the current row to the first (dir < 0) or last record row shown.
   int DistanceToEdgeRecordRow(int dir);
+  // Ctrl+Home or Ctrl+End over grouped rows: to the first or last record row shown.
+  void MoveToEdgeRecordRow(int dir);
   void TimedSelectionScroll();
   void StopMouseTracking();
   // ---- the indicator title: with a title button it pops up its menu (or tracks the press

@@ -358,7 +358,16 @@ int TCustomDBGridX::DistanceToEdgeRecordRow(int dir) {
       break;
     }
   }
-  return edge - CurrentRecordRow();
+  return edge - dataGrouping_->Cursor().MoveStartRow();
+}
+
+void TCustomDBGridX::MoveToEdgeRecordRow(int dir) {
+  // An open detail panel closes first, as for any move; one that stays open keeps the record.
+  if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return;
+  // The record edited is posted or, untouched and new, dropped before the edge row is looked
+  // for: a new record's row may be that row, and the rows after it move up when it goes.
+  dataGrouping_->Cursor().LeaveEditForMove();
+  if (GroupRowsShown()) MoveBy(DistanceToEdgeRecordRow(dir));
 }
 
 void TCustomDBGridX::PageMove(int shift, int dir) {
@@ -395,7 +404,7 @@ void TCustomDBGridX::HomeEnd(int& key, int shift) {
   ClearSelectionByOption();
   // Grouped rows stand in another order than the records: the first or last record row shown.
   if (GroupRowsShown()) {
-    MoveBy(DistanceToEdgeRecordRow(end ? 1 : -1));
+    MoveToEdgeRecordRow(end ? 1 : -1);
     return;
   }
   DataSet* ds = DataLinkX().GetDataSet();

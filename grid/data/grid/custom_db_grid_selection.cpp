@@ -169,7 +169,7 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
       selection_->Rect().Select(col, ds->GetBookmark(), false);
     if (toTheEnd && GroupRowsShown()) {
       // Grouped rows stand in another order than the records: the first or last record row shown.
-      MoveBy(DistanceToEdgeRecordRow(distance < 0 ? -1 : 1));
+      MoveToEdgeRecordRow(distance < 0 ? -1 : 1);
     } else if (toTheEnd) {
       if (distance < 0) ds->First();
       else ds->Last();

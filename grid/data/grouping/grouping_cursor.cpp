@@ -184,6 +184,10 @@ void TGroupingCursorX::SyncDataSetToNode() {
   if (syncing_ || !dataSet || !settings_.IsGroupingWorks()) return;
   TGroupDataTreeNodeX* record = CurrentRowRecord();
   if (!record) return;
+  // A new record has no record number: its own row puts the dataset nowhere, as going there
+  // would drop it.
+  IMemTableX* table = settings_.MemTable();
+  if (dataSet->State() == dsInsert && table && table->CurrentIndex() == record->RecIndex) return;
   ScopedFlagX syncing(syncing_);
   const int recNo = dataSet->RecNo();
   if (recNo < 1)
@@ -192,19 +196,28 @@ void TGroupingCursorX::SyncDataSetToNode() {
     dataSet->MoveBy(record->RecIndex + 1 - recNo);
 }
 
+int TGroupingCursorX::MoveStartRow() const {
+  const int c = CurrentDataNode() ? Tree().IndexOfFlatVisibleItem(CurrentDataNode()) : -1;
+  return std::max(c, 0);
+}
+
+void TGroupingCursorX::LeaveEditForMove() {
+  if (IGroupingHostX* host = settings_.Host()) host->UpdateEditedData();
+  DataSet* dataSet = settings_.GetDataSet();
+  if (!dataSet || !IsEditing(*dataSet)) return;
+  if (dataSet->Modified())
+    dataSet->Post();
+  else
+    dataSet->Cancel();
+}
+
 int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
   atEnd_ = false;
   DataSet* dataSet = settings_.GetDataSet();
   IMemTableX* table = settings_.MemTable();
-  int c = CurrentDataNode() ? Tree().IndexOfFlatVisibleItem(CurrentDataNode()) : -1;
-  if (c < 0) c = 0;
-  if (IGroupingHostX* host = settings_.Host()) host->UpdateEditedData();
-  if (distance != 0 && dataSet && IsEditing(*dataSet)) {
-    if (dataSet->Modified())
-      dataSet->Post();
-    else
-      dataSet->Cancel();
-  }
+  const int c = MoveStartRow();
+  if (distance != 0) LeaveEditForMove();
+  else if (IGroupingHostX* host = settings_.Host()) host->UpdateEditedData();
   const int count = Tree().FlatVisibleCount();
   if (count == 0) {
     atStart_ = atEnd_ = true;

@@ -50,6 +50,11 @@ class TGroupingCursorX {
   // Answers the distance moved; moving down from the last row, a record row, makes a new
   // record after it in its group when appending is allowed.
   int GroupModeMoveBy(int distance, bool mayAppend);
+  // The flat position a move counts its distance from.
+  int MoveStartRow() const;
+  // What a move does first: the cell's text goes into its field, then an edited record is
+  // posted and a new one nobody touched dropped.
+  void LeaveEditForMove();
   // A new record at the end of a group of the deepest level.
   void InsertRecordInGroup(TGroupDataTreeNodeX* group);
   // Insert on a record row: the new record goes before the current one, in its groups.

@@ -52,10 +52,10 @@ class GroupedTwoLevelsFrozen : public InMemoryTableGrid {
   }
 };
 
-// Ctrl+Home drops a new record nobody touched, which leaves the cursor without a row of its own
-// while the grid still shows the first row current. A click of any button, or a middle or right
-// double click, on a group row further down then repaints that first row too: it kept the
-// current row's look beside the frozen column.
+// Ctrl+Home drops a new record the application appended and nobody touched, and lands on the
+// first record row. A click of any button, or a middle or right double click, on a group row
+// further down then repaints the row left: it kept the current row's look beside the frozen
+// column.
 TEST_F(GroupedTwoLevelsFrozen, APressAfterADroppedNewRecordRepaintsTheRowShownCurrent) {
   ASSERT_EQ(Rows(), "a x #1 #3 #8 y #6 b x #5 y #2 #9 c x #7 #10 y #4");
   const struct {
@@ -69,7 +69,9 @@ TEST_F(GroupedTwoLevelsFrozen, APressAfterADroppedNewRecordRepaintsTheRowShownCu
     QApplication::processEvents();
     Key(Qt::Key_Home, Qt::ControlModifier);
     ASSERT_EQ(dataSet_.State(), dsBrowse);
-    ASSERT_EQ(grid_.Row(), grid_.TitleOffset());
+    ASSERT_EQ(CurrentFlat(), 2);
+    ASSERT_EQ(grid_.Row(), grid_.TitleOffset() + 2);
+    ASSERT_EQ(CurrentId(), 1);
     ASSERT_EQ(OffFreshPaint(grid_), 0);
     // Group b's row of y, well below the first row.
     ASSERT_EQ(Flat(10)->NodeType, gntGroup);
@@ -82,6 +84,65 @@ TEST_F(GroupedTwoLevelsFrozen, APressAfterADroppedNewRecordRepaintsTheRowShownCu
     EXPECT_EQ(CurrentFlat(), 10);
     EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 10);
     EXPECT_EQ(OffFreshPaint(grid_), 0);
+  }
+}
+
+// Ctrl+Home and Ctrl+End over a new record nobody touched drop it and land on the first or last
+// record row, as they do without one: the row shown current is the cursor's, and the dataset
+// stands on its record. However the record came: Down from the last row, Insert on a record row
+// in the middle, Insert where only appending is allowed.
+TEST_F(GroupedTwoLevelsFrozen, CtrlHomeAndEndDropAnUntouchedNewRecordAndLandOnTheEdgeRecordRow) {
+  ASSERT_EQ(Rows(), "a x #1 #3 #8 y #6 b x #5 y #2 #9 c x #7 #10 y #4");
+  const std::string rows = Rows();
+  const struct {
+    const char* what;
+    int from;  // the row the new record is made from
+    int key;
+    bool appendOnly;
+  } ways[] = {{"down from the last row", 18, Qt::Key_Down, false},
+              {"insert on a record row", 4, Qt::Key_Insert, false},
+              {"insert, append only", 4, Qt::Key_Insert, true}};
+  const struct {
+    int key;
+    int flat;
+    qint64 id;
+  } ends[] = {{Qt::Key_Home, 2, 1}, {Qt::Key_End, 18, 4}};
+  for (const auto& way : ways) {
+    for (const auto& end : ends) {
+      SCOPED_TRACE(testing::Message() << way.what << (end.key == Qt::Key_Home ? ", Ctrl+Home" : ", Ctrl+End"));
+      grid_.SetAllowedOperations(way.appendOnly ? quint8(alopAppendX | alopUpdateX | alopDeleteX)
+                                                : quint8(alopInsertX | alopAppendX | alopUpdateX | alopDeleteX));
+      GoToFlat(way.from);
+      Key(way.key);
+      ASSERT_EQ(dataSet_.State(), dsInsert);
+      Key(end.key, Qt::ControlModifier);
+      EXPECT_EQ(dataSet_.State(), dsBrowse);
+      EXPECT_EQ(dataSet_.RecordCount(), 10);
+      EXPECT_EQ(Rows(), rows);
+      ASSERT_NE(Current(), nullptr);
+      EXPECT_EQ(CurrentFlat(), end.flat);
+      EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + end.flat);
+      EXPECT_EQ(CurrentId(), end.id);
+    }
+  }
+}
+
+// A move of no rows over a new record nobody touched (Ctrl+Page Down on the last row shown, where
+// the new record stands) keeps the record and its row, as Down does there.
+TEST_F(GroupedTwoLevelsFrozen, AMoveOfNoRowsKeepsTheNewRecordOnItsRow) {
+  GoToFlat(18);
+  Key(Qt::Key_Down);
+  ASSERT_EQ(dataSet_.State(), dsInsert);
+  const int flat = CurrentFlat();
+  ASSERT_EQ(flat, 19);
+  for (const int key : {Qt::Key_PageDown, Qt::Key_Down}) {
+    SCOPED_TRACE(key);
+    Key(key, Qt::ControlModifier);
+    EXPECT_EQ(dataSet_.State(), dsInsert);
+    EXPECT_EQ(dataSet_.RecordCount(), 11);
+    ASSERT_NE(Current(), nullptr);
+    EXPECT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + flat);
   }
 }
 
