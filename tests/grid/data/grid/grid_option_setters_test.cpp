@@ -742,3 +742,50 @@ TEST_F(GridOptionSetters, FooterRowsGoneLeaveRecordRowsOfTheirHeight) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Taller rows, more lines a row and a footer row each leave fewer rows: the record edited on the
+// last row moves up, and the editor goes with it, text and all, over the cell it edits.
+TEST(GridRowsUnderTheEditor, FewerRowsMoveTheEditorUpWithItsRecord) {
+  GridDb d(200);
+  d.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 500, 260);
+  grid.setFocus();
+  QApplication::processEvents();
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  const int last = grid.TopRow() + grid.VisibleDataRowCount() - 1;
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.CellRect(grid.IndicatorOffset() + name->Index(), last).center());
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.IsEditorVisible());
+  const QString text = grid.InplaceEditor()->Text();
+  const qint64 id = d.F("ID")->AsLargeInt();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"taller rows", [&] { grid.SetRowHeight(grid.GetRowHeights(grid.TitleOffset()) + 12); }},
+      {"two lines a row", [&] { grid.SetRowLines(2); }},
+      {"a footer row", [&] { grid.SetFooterRowCount(1); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    const int rowBefore = grid.Row();
+    s.change();
+    QApplication::processEvents();
+    EXPECT_LT(grid.Row(), rowBefore);
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), id);
+    EXPECT_EQ(grid.GetSelectedIndex(), name->Index());
+    ASSERT_TRUE(grid.IsEditorVisible());
+    EXPECT_EQ(grid.InplaceEditor()->Text(), text);
+    EXPECT_TRUE(grid.CellRect(grid.Col(), grid.Row()).contains(grid.InplaceEditor()->geometry().center()));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -425,6 +425,31 @@ TEST_F(GroupedCursorMoves, TheAlwaysShownEditorOutlivesALayoutOnARecordRow) {
   }
 }
 
+// A click on the sign of a group above the record edited collapses or expands that group: the
+// always-shown editor goes up or down with the record's row, keeping the text typed.
+TEST_F(GroupedCursorMoves, TheAlwaysShownEditorFollowsItsRecordAcrossAGroupAbove) {
+  grid_.SetOptions(grid_.Options() | dgEditing | dgAlwaysShowEditor);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  GoToFlat(5);  // record 3
+  grid_.SetSelectedIndex(2);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("w"));
+  QApplication::processEvents();
+  ASSERT_TRUE(grid_.IsEditorVisible());
+  const QString text = grid_.InplaceEditor()->Text();
+  for (const char* rows : {"a b #3", "a #1 #2 #4 b #3"}) {
+    SCOPED_TRACE(rows);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, SignPoint(0));
+    QApplication::processEvents();
+    ASSERT_EQ(Rows(), rows);
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + CurrentFlat());
+    ASSERT_TRUE(grid_.IsEditorVisible());
+    EXPECT_EQ(grid_.InplaceEditor()->Text(), text);
+    EXPECT_TRUE(grid_.CellRect(grid_.Col(), grid_.Row()).contains(grid_.InplaceEditor()->geometry().center()));
+  }
+}
+
 // A paste with nothing selected starts at the current row's record: on a group row that is a
 // record the row does not show (the group's first), so the grid offers no paste there, from a
 // menu or from code, as Ctrl+V does nothing; a record's row still takes it.
