@@ -329,8 +329,12 @@ void TDBAxisGridInplaceEdit::UpdateEditButtons() {
   const int n = column ? column->EditButtons().Count() : 0;
   const size_t count = size_t(n) + 1;
   while (controls_.size() > count) {
-    delete controls_.back().control;
-    delete controls_.back().line;
+    // A button's own handler may have brought the editor to a column with fewer buttons: that
+    // button is still inside its press or release, so it goes once its event is over.
+    for (QWidget* w : {static_cast<QWidget*>(controls_.back().control), controls_.back().line}) {
+      w->hide();
+      w->deleteLater();
+    }
     controls_.pop_back();
   }
   while (controls_.size() < count) {

@@ -1,0 +1,223 @@
+// The axis grid's cell editor at its edges: the image following what is typed, the button
+// strip and image mirrored right to left, an up-down press after typing, a button handler that
+// raises, and the editor hidden and shown with a list open.
+#include "paint_fixture.h"
+
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/image_list.h"
+#include "grid/base/tools/popup_listbox.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+class EdgesGrid : public EditingAxisGrid {
+ public:
+  EdgesGrid() : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, Qty, State FROM items ORDER BY ID"), 700) {}
+};
+
+void ThreeColours(TImageListX& images) {
+  for (const QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+    QPixmap p(16, 16);
+    p.fill(c);
+    images.Add(p);
+  }
+}
+
+void Commit(QWidget* body, const QString& text) {
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(body, &commit);
+}
+
+TEST(AxisCellEditorEdges, TheImageFollowsTheTextTypedOrCommitted) {
+  EdgesGrid g;
+  TImageListX images(16, 16);
+  ThreeColours(images);
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("表示")};
+  state->SetImageList(&images);
+  state->SetShowImageAndText(true);
+  state->SetNotInKeyListIndex(-1);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("N"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("N"));
+  EXPECT_EQ(editor->ImageIndex(), 0);
+  editor->SelectAll();
+  Commit(g.Body(), QStringLiteral("表示"));
+  EXPECT_EQ(editor->Text(), QStringLiteral("表示"));
+  EXPECT_EQ(editor->ImageIndex(), 2);
+  // Text outside the list shows the column's image for it, here none.
+  editor->SelectAll();
+  g.Keys(QStringLiteral("Q"));
+  EXPECT_EQ(editor->ImageIndex(), -1);
+  state->SetNotInKeyListIndex(1);
+  g.Keys(QStringLiteral("Q"));
+  EXPECT_EQ(editor->ImageIndex(), 1);
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditorEdges, RightToLeftPutsTheButtonsLeftAndTheImageRight) {
+  EdgesGrid g;
+  g.grid.setLayoutDirection(Qt::RightToLeft);
+  TImageListX images(16, 16);
+  ThreeColours(images);
+  TAxisBarX* state = g.Column("State");
+  state->SetButtonStyle(cbsEllipsis);
+  state->SetImageList(&images);
+  state->SetShowImageAndText(true);
+  state->SetNotInKeyListIndex(0);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->layoutDirection(), Qt::RightToLeft);
+  ASSERT_GT(editor->ButtonWidth(), 0);
+  EXPECT_EQ(editor->ButtonsPanel()->geometry().left(), 0);
+  EXPECT_TRUE(editor->ButtonsPanel()->isVisible());
+  const QRect r = editor->GetEditRect();
+  EXPECT_EQ(r.left(), 3 + editor->ButtonWidth());
+  EXPECT_EQ(r.right() + 1, editor->width() - 2 - 16 - 5);
+  // The picture sits at the right edge, the text between it and the buttons.
+  const QImage shot = editor->grab().toImage();
+  const int y = shot.height() / 2;
+  int right = -1;
+  for (int x = shot.width() - 1; x >= 0 && right < 0; --x) {
+    if (shot.pixelColor(x, y) == QColor(Qt::red)) right = x;
+  }
+  EXPECT_EQ(right, editor->width() - 2 - 1);
+  // The main button answers its click at its mirrored place.
+  int clicks = 0;
+  state->OnEditButtonClick = [&](TAxisBarX*, bool& handled) {
+    ++clicks;
+    handled = true;
+  };
+  TEditButtonControlX* main = editor->ButtonControl(0);
+  ASSERT_TRUE(main && main->isVisible());
+  QTest::mouseClick(main, Qt::LeftButton, {}, main->rect().center());
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST(AxisCellEditorEdges, AnUpDownPressAfterTypingStepsFromTheTypedValue) {
+  EdgesGrid g;
+  TAxisBarX* qty = g.Column("Qty");
+  qty->SetButtonStyle(cbsUpDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+  ASSERT_EQ(editor->EditStyle(), esUpDownX);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("7"));
+  TEditButtonControlX* main = editor->ButtonControl(0);
+  ASSERT_TRUE(main && main->isVisible());
+  QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(main->width() / 2, 2));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 8);
+  EXPECT_EQ(editor->Text(), QStringLiteral("8"));
+  QTest::mouseClick(main, Qt::LeftButton, {}, QPoint(main->width() / 2, main->height() - 3));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 7);
+  g.d.items.Cancel();
+}
+
+TEST(AxisCellEditorEdges, AButtonHandlerThatRaisesIsToldAndTheEditorGoesOn) {
+  EdgesGrid g;
+  QStringList told;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { told << m; });
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y")};
+  bool raise = true;
+  state->OnEditButtonDown = [&](TAxisBarX*, bool, bool&, bool&) {
+    if (raise) throw std::runtime_error("down refused");
+  };
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_EQ(editor->EditStyle(), esPickListX);
+  TEditButtonControlX* main = editor->ButtonControl(0);
+  QTest::mouseClick(main, Qt::LeftButton, {}, main->rect().center());
+  EXPECT_EQ(told.size(), 1);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(main->isDown());
+  EXPECT_TRUE(editor->isVisible());
+  raise = false;
+  QTest::mouseClick(main, Qt::LeftButton, {}, main->rect().center());
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_TRUE(editor->PickListBox()->isVisible());
+  g.Key(Qt::Key_Escape);
+  EXPECT_FALSE(editor->ListVisible());
+  SetErrorReporter(previous);
+}
+
+TEST(AxisCellEditorEdges, HiddenWithAnOpenListAndShownAgainOpensItAgain) {
+  EdgesGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("M")};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->ListVisible());
+  g.grid.hide();
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(editor->PickListBox()->isVisible());
+  EXPECT_FALSE(editor->ButtonControl(0)->AlwaysDown());
+  ASSERT_TRUE(ShowActive(&g.grid));
+  g.grid.AxisEditor()->Body()->setFocus();
+  ASSERT_TRUE(editor->isVisible());
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  EXPECT_TRUE(editor->ListVisible());
+  g.Key(Qt::Key_Down);
+  g.Key(Qt::Key_Return);
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("M"));
+  g.d.items.Cancel();
+}
+
+
+// A button whose handler takes the cell to a column with fewer buttons: the strip is laid out
+// anew while that button is still handling its press or release.
+TEST(AxisCellEditorEdges, AButtonHandlerThatMovesToAnotherColumnTouchesNothingFreed) {
+  for (const bool onDown : {false, true}) {
+    EdgesGrid g;
+    g.grid.SetOptions(g.grid.GridOptions() | goAlwaysShowEditor);
+    TAxisBarX* name = g.Column("Name");
+    TAxisBarX* price = g.Column("Price");
+    int handled = 0;
+    for (int i = 0; i < 2; ++i) {
+      TEditButtonX* button = name->EditButtons().Add();
+      button->SetVisible(true);
+      button->SetStyle(ebsEllipsisX);
+    }
+    TEditButtonX* last = name->EditButtons().EditButtons(1);
+    const auto move = [&] {
+      ++handled;
+      g.grid.SetSelectedIndex(price->Index());
+    };
+    if (onDown) last->OnDown = [&](QObject*, bool, bool&, bool& done) {
+      move();
+      done = true;
+    };
+    else last->OnClick = [&](QObject*, bool& done) {
+      move();
+      done = true;
+    };
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_EQ(editor->ButtonControlCount(), 3);
+    TEditButtonControlX* control = editor->ButtonControl(2);
+    ASSERT_TRUE(control && control->isVisible());
+    QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+    EXPECT_EQ(handled, 1) << onDown;
+    ASSERT_TRUE(g.grid.AxisEditor());
+    EXPECT_EQ(g.grid.AxisEditor()->GetColumn(), price) << onDown;
+    EXPECT_TRUE(g.grid.AxisEditor()->isVisible()) << onDown;
+    EXPECT_EQ(g.grid.AxisEditor()->ButtonControlCount(), 1) << onDown;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
