@@ -530,9 +530,12 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
     if (!handled) ButtonDown(!topButton);
     return;
   }
-  if (index < 1) return;
+  if (index < 1 || index > column->EditButtons().Count()) return;
   TEditButtonX* button = column->EditButtons().EditButtons(index - 1);
+  const WeakRef<TEditButtonX> alive(button);
   if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
+  // A handler that took the button away (or its column) ended the press.
+  if (!alive || GetColumn() != column) return;
   if (!handled) ShowDropDownForm(button, sender, handled);
   if (handled) return;
   if (QMenu* menu = button->DropdownMenu()) {
@@ -572,8 +575,11 @@ void TDBAxisGridInplaceEdit::EditButtonClick(TEditButtonControlX* sender) {
   if (main) {
     if (column->OnEditButtonClick) column->OnEditButtonClick(column, handled);
   } else {
+    // The column's buttons may have changed since the strip was laid out: a control with no
+    // button behind it any more clicks nothing.
     for (size_t i = 1; i < controls_.size(); ++i) {
-      if (controls_[i].control == sender) column->EditButtons().EditButtons(int(i) - 1)->Click(sender, handled);
+      if (controls_[i].control == sender && int(i) <= column->EditButtons().Count())
+        column->EditButtons().EditButtons(int(i) - 1)->Click(sender, handled);
     }
   }
   if (!handled && listDropped_ && !droppedByPress_ && (main || FirstVisibleControl() == sender)) CloseUp(false);

@@ -7,6 +7,7 @@
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/image_list.h"
+#include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 
 #include "data/field.h"
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -217,6 +219,117 @@ TEST(AxisCellEditorEdges, AButtonHandlerThatMovesToAnotherColumnTouchesNothingFr
     EXPECT_TRUE(g.grid.AxisEditor()->isVisible()) << onDown;
     EXPECT_EQ(g.grid.AxisEditor()->ButtonControlCount(), 1) << onDown;
   }
+}
+
+
+// The grid goes while one of its editor's drop-downs is open, with its events still queued.
+TEST(AxisCellEditorEdges, TheGridFreedWithADropDownOpenLeavesNothingBehind) {
+  enum Kind { Pick, Calendar, Calculator, Recent };
+  for (const Kind kind : {Pick, Calendar, Calculator, Recent}) {
+    auto g = std::make_unique<EditingAxisGrid>(
+        QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"), 700,
+        [](AxisDb& d) { d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME")); });
+    TAxisBarX* column = nullptr;
+    switch (kind) {
+      case Pick:
+        column = g->Column("State");
+        column->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y")};
+        break;
+      case Calendar:
+        column = g->Column("Made");
+        break;
+      case Calculator:
+        column = g->Column("Price");
+        column->SetButtonStyle(cbsDropDown);
+        break;
+      case Recent:
+        column = g->Column("Name");
+        break;
+    }
+    TDBAxisGridInplaceEdit* editor =
+        kind == Recent ? g->EditRemembering(column, {QStringLiteral("Kettle pot"), QStringLiteral("Kiwi")})
+                       : g->Edit(column);
+    ASSERT_TRUE(editor) << kind;
+    if (kind == Recent) {
+      g->Keys(QStringLiteral("K"));
+      ASSERT_TRUE(editor->MRUListBox() && editor->MRUListBox()->isVisible()) << kind;
+    } else {
+      g->Key(Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(editor->ListVisible()) << kind;
+      g->Keys(QStringLiteral("1"));
+    }
+    g.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << kind;
+  }
+}
+
+
+// The main button, or the first visible extra button of a plain column, opens the list by its
+// press and closes it by the next click, as Alt+Down opens and closes it.
+TEST(AxisCellEditorEdges, TheButtonThatOpensTheListByItsPressClosesItByTheNextClick) {
+  for (const bool extra : {false, true}) {
+    EdgesGrid g;
+    TAxisBarX* state = g.Column("State");
+    state->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("M")};
+    int index = 0;
+    if (extra) {
+      state->SetButtonStyle(cbsNone);
+      TEditButtonX* hidden = state->EditButtons().Add();
+      hidden->SetVisible(false);
+      TEditButtonX* drop = state->EditButtons().Add();
+      drop->SetVisible(true);
+      drop->SetStyle(ebsDropDownX);
+      index = 2;
+    }
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_EQ(editor->EditStyle(), esPickListX) << extra;
+    TEditButtonControlX* button = editor->ButtonControl(index);
+    ASSERT_TRUE(button && button->isVisible()) << extra;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(editor->ListVisible()) << extra;
+    EXPECT_TRUE(editor->PickListBox()->isVisible()) << extra;
+    EXPECT_FALSE(editor->DroppedByPress()) << extra;
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_FALSE(editor->ListVisible()) << extra;
+    EXPECT_FALSE(editor->PickListBox()->isVisible()) << extra;
+    EXPECT_EQ(editor->Text(), QStringLiteral("Y")) << extra;
+    // The keyboard the same way.
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(editor->ListVisible()) << extra;
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_FALSE(editor->ListVisible()) << extra;
+  }
+}
+
+// An extra button's press handler that takes the column's buttons away: the press goes on
+// without the button it was given.
+TEST(AxisCellEditorEdges, APressHandlerThatRemovesTheButtonsTouchesNothingFreed) {
+  EdgesGrid g;
+  TAxisBarX* name = g.Column("Name");
+  TEditButtonX* button = name->EditButtons().Add();
+  button->SetVisible(true);
+  button->SetStyle(ebsEllipsisX);
+  QStringList told;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { told << m; });
+  int pressed = 0;
+  button->OnDown = [&](QObject*, bool, bool&, bool&) {
+    ++pressed;
+    name->EditButtons().Clear();
+  };
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  ASSERT_EQ(editor->ButtonControlCount(), 2);
+  TEditButtonControlX* control = editor->ButtonControl(1);
+  QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(pressed, 1);
+  EXPECT_EQ(name->EditButtons().Count(), 0);
+  editor->ApplyTextMargins();
+  EXPECT_EQ(editor->ButtonControlCount(), 1);
+  EXPECT_EQ(editor->ButtonWidth(), 0);
+  EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+  SetErrorReporter(previous);
 }
 
 }  // namespace
