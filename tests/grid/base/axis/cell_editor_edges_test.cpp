@@ -332,5 +332,62 @@ TEST(AxisCellEditorEdges, APressHandlerThatRemovesTheButtonsTouchesNothingFreed)
   SetErrorReporter(previous);
 }
 
+
+// Text the field refuses stops the step at the write: told once, the field and the text kept.
+TEST(AxisCellEditorEdges, AnUpDownPressOverRefusedTextIsToldOnceAndStepsNothing) {
+  EdgesGrid g;
+  QStringList told;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { told << m; });
+  TAxisBarX* qty = g.Column("Qty");
+  qty->SetButtonStyle(cbsUpDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+  ASSERT_EQ(editor->EditStyle(), esUpDownX);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("1-2"));
+  const QString typed = editor->Text();
+  ASSERT_FALSE(typed.isEmpty());
+  TEditButtonControlX* main = editor->ButtonControl(0);
+  QTest::mousePress(main, Qt::LeftButton, {}, QPoint(main->width() / 2, 2));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !told.isEmpty(); }, 2000));
+  QTest::mouseRelease(main, Qt::LeftButton, {}, QPoint(main->width() / 2, 2));
+  EXPECT_EQ(told.size(), 1) << told.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 3);
+  EXPECT_EQ(editor->Text(), typed);
+  EXPECT_TRUE(editor->isVisible());
+  SetErrorReporter(previous);
+  g.Key(Qt::Key_Escape);
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
+}
+
+
+// A press on the main button dragged down into the list it opened and let go over an item
+// takes that item, as a click on it does.
+TEST(AxisCellEditorEdges, APressOnTheButtonDraggedIntoTheListTakesTheItemReleasedOver) {
+  EdgesGrid g;
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("乗{倉}")};
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  TEditButtonControlX* main = editor->ButtonControl(0);
+  ASSERT_TRUE(main && main->isVisible());
+  QTest::mousePress(main, Qt::LeftButton, {}, main->rect().center());
+  TPopupListboxX* list = editor->PickListBox();
+  ASSERT_TRUE(list && list->isVisible());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  QWidget* rows = list->viewport();
+  const QPoint third = list->visualRect(list->model()->index(2, 0)).center();
+  // The pointer travels from the button into the list with the button held.
+  QTest::mouseMove(main, main->rect().center() + QPoint(0, 2));
+  QTest::mouseMove(rows, third);
+  QTest::mouseRelease(rows, Qt::LeftButton, {}, third);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_FALSE(editor->ListVisible());
+  EXPECT_FALSE(main->isDown());
+  EXPECT_FALSE(main->AlwaysDown());
+  EXPECT_EQ(editor->Text(), QStringLiteral("乗{倉}"));
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("乗{倉}"));
+  g.d.items.Cancel();
+}
+
 }  // namespace
 }  // namespace velmora::grid
