@@ -389,5 +389,58 @@ TEST(AxisCellEditorEdges, APressOnTheButtonDraggedIntoTheListTakesTheItemRelease
   g.d.items.Cancel();
 }
 
+
+// A word-wrapped cell's editor is another window: it keeps the strip, the image and the list
+// rules of its column, right to left too.
+TEST(AxisCellEditorEdges, AWrappedCellKeepsItsButtonsImageAndListRules) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    EdgesGrid g;
+    g.grid.setLayoutDirection(direction);
+    g.grid.SetDefaultRowHeight(70);
+    g.grid.SetRowHeights(1, 70);
+    TImageListX images(16, 16);
+    ThreeColours(images);
+    TAxisBarX* state = g.Column("State");
+    state->SetWordWrap(true);
+    state->PickList() = QStringList{QStringLiteral("N"), QStringLiteral("Y"), QStringLiteral("乗車")};
+    state->SetLimitTextToListValues(true);
+    state->SetImageList(&images);
+    state->SetShowImageAndText(true);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(editor->WordWrapMode());
+    ASSERT_EQ(editor->EditStyle(), esPickListX);
+    EXPECT_TRUE(editor->ButtonsPanel()->isVisible());
+    EXPECT_EQ(editor->ButtonsPanel()->geometry().left(),
+              direction == Qt::RightToLeft ? 0 : editor->width() - editor->ButtonWidth());
+    EXPECT_EQ(editor->ImageIndex(), 1);
+    editor->SelectAll();
+    Commit(g.Body(), QStringLiteral("乗"));
+    EXPECT_EQ(editor->Text(), QStringLiteral("乗車"));
+    EXPECT_EQ(editor->ImageIndex(), 2);
+    editor->SelectAll();
+    Commit(g.Body(), QStringLiteral("zz"));
+    EXPECT_EQ(editor->Text(), QStringLiteral("乗車"));
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->ListVisible());
+    g.Key(Qt::Key_Up);
+    g.Key(Qt::Key_Return);
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+    EXPECT_EQ(editor->ImageIndex(), 1);
+    // The next cell is a single line again, and takes the keys.
+    g.Column("Name")->SetWordWrap(false);
+    TDBAxisGridInplaceEdit* name = g.Edit(g.Column("Name"));
+    ASSERT_TRUE(name);
+    EXPECT_FALSE(name->WordWrapMode());
+    EXPECT_FALSE(name->ButtonsPanel()->isVisible());
+    name->SelectAll();
+    g.Keys(QStringLiteral("Pot"));
+    EXPECT_EQ(name->Text(), QStringLiteral("Pot"));
+    g.d.items.Cancel();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
