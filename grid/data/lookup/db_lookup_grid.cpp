@@ -445,6 +445,17 @@ void TDBLookupGridX::showEvent(QShowEvent* event) {
   GuardedCall([this] { SetRowCount(rowCount_); });
 }
 
+void TDBLookupGridX::hideEvent(QHideEvent* event) {
+  TCustomDBGridX::hideEvent(event);
+  // A press still held when the list hides gets no release here: its tracking ends now, or the
+  // list shown again would walk its choice with no button held.
+  sizingColumn_ = false;
+  if (!mouseTracking_) return;
+  mouseTracking_ = false;
+  trackTimer_.stop();
+  GuardedCall([this] { StopMouseTracking(); });
+}
+
 bool TDBLookupGridX::ShowTitles() const { return (TCustomDBGridX::Options() & dgTitles) != 0; }
 
 void TDBLookupGridX::SetShowTitles(bool show) {

@@ -98,14 +98,22 @@ void TPopupDataGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const bool went = mouseWentDown_;
   mouseWentDown_ = false;
   if (!wasNormal || !went || !OnMouseCloseUp) return;
-  if (!QRect(QPoint(0, 0), ClientSize()).contains(x, y)) OnMouseCloseUp(false);
-  else if (ownArea) OnMouseCloseUp(true);
+  // Only a release outside the whole window drops the choice; on the list's own scroll bar, edge
+  // or grip it is no answer at all.
+  if (!rect().contains(viewport()->mapTo(this, QPoint(x, y)))) OnMouseCloseUp(false);
+  else if (ownArea && QRect(QPoint(0, 0), ClientSize()).contains(x, y)) OnMouseCloseUp(true);
 }
 
 void TPopupDataGridX::showEvent(QShowEvent* event) {
   QWidget* active = QApplication::activeWindow();
   if (active != this) ownerWindow_ = active;
   TDBLookupGridX::showEvent(event);
+}
+
+void TPopupDataGridX::hideEvent(QHideEvent* event) {
+  TDBLookupGridX::hideEvent(event);
+  // The release of a press the closing cut off never comes: the next showing starts afresh.
+  mouseWentDown_ = false;
 }
 
 bool TPopupDataGridX::eventFilter(QObject* watched, QEvent* event) {

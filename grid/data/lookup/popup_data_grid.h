@@ -73,6 +73,7 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void UpdateGripSpace();

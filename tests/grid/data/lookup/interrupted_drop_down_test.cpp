@@ -1,0 +1,188 @@
+// The lookup cell's drop-down list where the user's work is cut off or unusual: a press still
+// held when the list closes, a release inside the list's window but off its rows, text typed
+// through an input method, and the list's data or owner going away while it shows.
+#include "tests/grid/base/axis/paint_fixture.h"
+#include "tests/support/active_window.h"
+
+#include "grid/data/lookup/popup_data_grid.h"
+
+#include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/extra_row.h"
+#include "grid/base/tools/value_helpers.h"
+
+#include "data/field.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QPointer>
+#include <QScrollBar>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+Variant CatKey(int code, int sub) { return Variant(std::vector<Variant>{Variant(code), Variant(sub)}); }
+
+// An axis grid over the items whose category cell is a lookup into the categories, with more
+// categories than the list's seven rows show.
+class CategoryCell : public EditingAxisGrid {
+ public:
+  explicit CategoryCell(const QStringList& extraTitles = {})
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"), 600,
+                        [extraTitles](AxisDb& d) {
+                          RegisterLookupGridsX();
+                          for (int i = 4; i <= 20; ++i) {
+                            d.db.Exec(QStringLiteral("INSERT INTO cats VALUES (?,?,?,?)"),
+                                      {Variant(i), Variant(27 + i), Variant(1),
+                                       Variant(QStringLiteral("Shelf %1").arg(i, 2, 10, QChar(u'0')))});
+                          }
+                          int id = 100;
+                          for (const QString& title : extraTitles) {
+                            d.db.Exec(QStringLiteral("INSERT INTO cats VALUES (?,?,?,?)"),
+                                      {Variant(id), Variant(id), Variant(1), Variant(title)});
+                            ++id;
+                          }
+                          d.cats.Open();
+                        }) {
+    column = Column("CatID");
+    TDBLookupDataX& l = column->LookupParams();
+    l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+    l.SetLookupDataSet(&d.cats);
+    l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+    l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  }
+  TPopupDataGridX* Open() {
+    TDBAxisGridInplaceEdit* editor = Edit(column);
+    if (!editor) return nullptr;
+    Key(Qt::Key_Down, Qt::AltModifier);
+    QApplication::processEvents();
+    auto* list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+    return list && list->isVisible() ? list : nullptr;
+  }
+  static QPoint RowPoint(TPopupDataGridX* list, int row) {
+    return QPoint(20, list->TitleHeight() + row * list->RowPitch() + list->RowPitch() / 2);
+  }
+  Variant StoredKey() {
+    return CatKey(d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(),
+                  d.items.FieldByName(QStringLiteral("Sub"))->AsInteger());
+  }
+
+  TAxisBarX* column = nullptr;
+};
+
+// A button pressed on a row and held while Esc closes the list: the list opened again is not
+// still tracking that press, and its choice does not walk on by itself.
+TEST(InterruptedDropDown, APressHeldWhileTheListClosesIsNotTrackedWhenItOpensAgain) {
+  struct Case {
+    const char* what;
+    int belowRows;  // where the held mouse stands below the rows when the list closes (0: on a row)
+  };
+  for (const Case& k : {Case{"held on a row", 0}, Case{"held below the list", 60}}) {
+    SCOPED_TRACE(k.what);
+    CategoryCell c;
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    QWidget* rows = list->viewport();
+    QTest::mousePress(rows, Qt::LeftButton, {}, CategoryCell::RowPoint(list, 2));
+    if (k.belowRows > 0) QTest::mouseMove(rows, QPoint(20, rows->height() + k.belowRows));
+    c.Key(Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 1000));
+    // The button comes up over the grid, away from the closed list.
+    const QPoint away(c.grid.viewport()->width() - 5, c.grid.viewport()->height() - 5);
+    QTest::mouseRelease(c.grid.viewport(), Qt::LeftButton, {}, away);
+    EXPECT_FALSE(list->MouseTrackingActive());
+    TPopupDataGridX* again = c.Open();
+    ASSERT_TRUE(again);
+    ASSERT_EQ(again, list);
+    EXPECT_FALSE(again->MouseTrackingActive());
+    const Variant chosen = again->KeyValue();
+    EXPECT_TRUE(VarEqualsX(chosen, CatKey(20, 1)));
+    EXPECT_FALSE(QTest::qWaitFor([&] { return !VarEqualsX(again->KeyValue(), chosen); }, 500))
+        << "the choice walked with no button held";
+    c.Key(Qt::Key_Escape);
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
+  }
+}
+
+// A press on a row released inside the list's window but off its rows (on its scroll bar, on
+// its edge) neither takes nor drops the choice: the list stays open on the pressed row.
+TEST(InterruptedDropDown, AReleaseInsideTheListOffItsRowsKeepsItOpen) {
+  struct Case {
+    const char* what;
+    std::function<QPoint(TPopupDataGridX*)> at;  // in the rows' coordinates
+  };
+  const std::vector<Case> cases = {
+      {"on the scroll bar",
+       [](TPopupDataGridX* l) {
+         QScrollBar* bar = l->verticalScrollBar();
+         return l->viewport()->mapFromGlobal(bar->mapToGlobal(QPoint(bar->width() / 2, bar->height() / 2)));
+       }},
+      {"on the edge", [](TPopupDataGridX* l) { return l->viewport()->mapFrom(l, QPoint(0, l->height() / 2)); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    CategoryCell c;
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
+    QWidget* rows = list->viewport();
+    const QPoint at = k.at(list);
+    ASSERT_TRUE(list->rect().contains(rows->mapTo(list, at)));
+    ASSERT_FALSE(rows->rect().contains(at));
+    QTest::mousePress(rows, Qt::LeftButton, {}, CategoryCell::RowPoint(list, 2));
+    QTest::mouseMove(rows, at);
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(c.grid.AxisEditor()->ListVisible());
+    EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+    c.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 2)));
+  }
+}
+
+// Titles an input method types: Chinese whose double-byte code has a backslash or a brace as
+// its second byte, an emoji, a line break. The commit picks the record, Enter stores its key.
+TEST(InterruptedDropDown, TextCommittedByAnInputMethodChoosesTheRecordItStarts) {
+  struct Case {
+    QString title;
+    QString typed;
+  };
+  const std::vector<Case> cases = {
+      {QStringLiteral("乗車券\\表"), QStringLiteral("乗車")},
+      {QStringLiteral("倉庫{}"), QStringLiteral("倉")},
+      {QStringLiteral("亇}x"), QStringLiteral("亇}")},
+      {QStringLiteral("🍵 Teapots"), QStringLiteral("🍵")},
+      {QStringLiteral("Two\nlines"), QStringLiteral("Two")},
+  };
+  QStringList titles;
+  for (const Case& k : cases) titles << k.title;
+  for (size_t i = 0; i < cases.size(); ++i) {
+    const Case& k = cases[i];
+    SCOPED_TRACE(k.title.toStdString());
+    CategoryCell c(titles);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    TDBAxisGridInplaceEdit* editor = c.grid.AxisEditor();
+    editor->SelectAll();
+    QInputMethodEvent commit;
+    commit.setCommitString(k.typed);
+    QApplication::sendEvent(editor->Body(), &commit);
+    QApplication::processEvents();
+    const Variant key = CatKey(100 + int(i), 1);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_TRUE(VarEqualsX(list->KeyValue(), key)) << list->KeyValue().ToString().toStdString();
+    c.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), key));
+    EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(), 100 + int(i));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
