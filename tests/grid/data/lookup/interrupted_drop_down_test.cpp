@@ -15,7 +15,9 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -48,6 +50,9 @@ class CategoryCell : public EditingAxisGrid {
                           }
                           d.cats.Open();
                         }) {
+    UseLookup();
+  }
+  void UseLookup() {
     column = Column("CatID");
     TDBLookupDataX& l = column->LookupParams();
     l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
@@ -181,6 +186,168 @@ TEST(InterruptedDropDown, TextCommittedByAnInputMethodChoosesTheRecordItStarts) 
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(VarEqualsX(c.StoredKey(), key));
     EXPECT_EQ(c.d.items.FieldByName(QStringLiteral("CatID"))->AsInteger(), 100 + int(i));
+  }
+}
+
+// The list's records closed, or its dataset freed, while the list shows: the keys, the wheel,
+// the mouse and closing the list touch nothing freed and change nothing stored; the records
+// opened again serve the next drop-down.
+TEST(InterruptedDropDown, TheListsRecordsClosedOrFreedWhileItShows) {
+  enum Loss { kClosed, kFreed };
+  for (const Loss loss : {kClosed, kFreed}) {
+    SCOPED_TRACE(loss == kClosed ? "closed" : "freed");
+    CategoryCell c;
+    auto own = std::make_unique<SqliteQueryDataSet>(c.d.db.Main());
+    own->SetSql(QStringLiteral("SELECT ID, Code, Sub, Title FROM cats ORDER BY ID"));
+    own->Open();
+    c.column->LookupParams().SetLookupDataSet(own.get());
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    QPointer<TPopupDataGridX> alive(list);
+    c.Key(Qt::Key_Down);
+    if (loss == kClosed) own->Close();
+    else own.reset();
+    QApplication::processEvents();
+    if (alive && alive->isVisible()) {
+      c.Key(Qt::Key_Down);
+      c.Key(Qt::Key_PageDown);
+      QWheelEvent wheel(QPointF(20, 20), alive->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, -120),
+                        Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(alive->viewport(), &wheel);
+      QTest::mouseMove(alive->viewport(), CategoryCell::RowPoint(alive, 3));
+      if (alive) QTest::mouseClick(alive->viewport(), Qt::LeftButton, {}, CategoryCell::RowPoint(alive, 3));
+      c.Key(Qt::Key_Return);
+    }
+    QApplication::processEvents();
+    if (c.grid.AxisEditor()) c.Key(Qt::Key_Escape);
+    if (c.d.items.State() != dsBrowse) c.d.items.Cancel();
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
+    if (loss == kClosed) {
+      own->Open();
+      TPopupDataGridX* again = c.Open();
+      ASSERT_TRUE(again);
+      EXPECT_TRUE(VarEqualsX(again->KeyValue(), CatKey(20, 1)));
+      c.Key(Qt::Key_Down);
+      c.Key(Qt::Key_Return);
+      EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 1)));
+    }
+    c.column->LookupParams().SetLookupDataSet(&c.d.cats);
+  }
+}
+
+// The grid's records closed, or the whole grid freed, while the cell's list shows.
+TEST(InterruptedDropDown, TheOwnerClosedOrFreedWhileTheListShows) {
+  {
+    CategoryCell c;
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    QPointer<TPopupDataGridX> alive(list);
+    c.Key(Qt::Key_Down);
+    c.d.items.Close();
+    QApplication::processEvents();
+    EXPECT_FALSE(alive && alive->isVisible());
+    if (alive) {
+      QTest::keyClick(alive, Qt::Key_Down);
+      QTest::mouseMove(alive->viewport(), CategoryCell::RowPoint(alive, 2));
+    }
+    QTest::keyClick(&c.grid, Qt::Key_Return);
+    c.d.items.Open();
+    // Default columns are made afresh for the reopened records.
+    c.UseLookup();
+    TPopupDataGridX* again = c.Open();
+    ASSERT_TRUE(again);
+    c.Key(Qt::Key_Down);
+    c.Key(Qt::Key_Return);
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 1)));
+  }
+  {
+    auto c = std::make_unique<CategoryCell>();
+    TPopupDataGridX* list = c->Open();
+    ASSERT_TRUE(list);
+    QPointer<TPopupDataGridX> alive(list);
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, CategoryCell::RowPoint(list, 1));
+    QTest::mouseMove(list->viewport(), QPoint(20, list->viewport()->height() + 40));
+    c.reset();
+    EXPECT_FALSE(alive);
+    // The held button comes up over another window once the grid is gone.
+    QWidget elsewhere;
+    elsewhere.resize(80, 40);
+    elsewhere.show();
+    QTest::mouseRelease(&elsewhere, Qt::LeftButton, {}, QPoint(10, 10));
+    QApplication::processEvents();
+  }
+}
+
+// The size grip sits in the list's corner away from the cell: low on the screen the list opens
+// above the cell, right to left it opens leftwards; the grip stays on top of the scroll bar.
+TEST(InterruptedDropDown, TheSizeGripTakesTheCornerAwayFromTheCell) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const bool low : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "right to left" : "left to right")
+                                      << (low ? ", low on the screen" : ""));
+      CategoryCell c;
+      c.column->SetDropDownSizing(true);
+      c.grid.setLayoutDirection(direction);
+      ASSERT_TRUE(ShowActive(&c.grid));
+      const QRect area = c.grid.screen()->availableGeometry();
+      const QRect frame = c.grid.frameGeometry();
+      c.grid.move(low ? QPoint(area.left() + 200, area.bottom() - frame.height()) : QPoint(area.left() + 200, area.top() + 20));
+      QApplication::processEvents();
+      TPopupDataGridX* list = c.Open();
+      ASSERT_TRUE(list);
+      QApplication::processEvents();
+      const QRect cell(c.grid.AxisEditor()->mapToGlobal(QPoint(0, 0)), c.grid.AxisEditor()->size());
+      const QRect box = list->frameGeometry();
+      ASSERT_EQ(box.top() < cell.top(), low);
+      const QRect grip = list->SizeGrip()->geometry();
+      ASSERT_TRUE(list->SizeGrip()->isVisible());
+      const bool left = direction == Qt::RightToLeft;
+      const QPoint corner(left ? 0 : list->width() - 1, low ? 0 : list->height() - 1);
+      EXPECT_TRUE(grip.contains(corner)) << grip.x() << "," << grip.y() << " " << grip.width() << "x" << grip.height();
+      const QPoint inside = corner + QPoint(left ? 2 : -2, low ? 2 : -2);
+      EXPECT_EQ(list->childAt(inside), list->SizeGrip());
+      c.Key(Qt::Key_Escape);
+    }
+  }
+}
+
+// Titles switched off and on again give back the list's first height, rows and title.
+TEST(InterruptedDropDown, TitlesOffAndOnAgainGiveBackTheSameList) {
+  for (const bool specRow : {false, true}) {
+    SCOPED_TRACE(specRow ? "with the special row" : "without");
+    CategoryCell c;
+    c.column->SetDropDownShowTitles(true);
+    if (specRow) {
+      TSpecRowX& s = c.column->DropDownSpecRow();
+      s.SetCellsText(QStringLiteral("(none)"));
+      s.SetVisible(true);
+    }
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    const int height = list->height(), rows = list->RowCount(), title = list->TitleHeight();
+    ASSERT_GT(title, list->RowPitch() / 2);
+    list->SetShowTitles(false);
+    EXPECT_EQ(list->RowCount(), rows);
+    EXPECT_EQ(list->height(), height - title);
+    list->SetShowTitles(true);
+    QApplication::processEvents();
+    EXPECT_EQ(list->TitleHeight(), title);
+    EXPECT_EQ(list->RowCount(), rows);
+    EXPECT_EQ(list->height(), height);
+    c.Key(Qt::Key_Escape);
+    // Dropped down again with the titles the column asks for.
+    c.column->SetDropDownShowTitles(false);
+    list = c.Open();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->TitleHeight(), 0);
+    EXPECT_EQ(list->height(), height - title);
+    c.Key(Qt::Key_Escape);
+    c.column->SetDropDownShowTitles(true);
+    list = c.Open();
+    ASSERT_TRUE(list);
+    EXPECT_EQ(list->TitleHeight(), title);
+    EXPECT_EQ(list->height(), height);
+    c.Key(Qt::Key_Escape);
   }
 }
 
