@@ -3,10 +3,12 @@
 // through an input method, and the list's data or owner going away while it shows.
 #include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/support/active_window.h"
+#include "tests/support/window_system.h"
 
 #include "grid/data/lookup/popup_data_grid.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 
@@ -15,6 +17,8 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -349,6 +353,94 @@ TEST(InterruptedDropDown, TitlesOffAndOnAgainGiveBackTheSameList) {
     EXPECT_EQ(list->height(), height);
     c.Key(Qt::Key_Escape);
   }
+}
+
+// The wheel over the open list scrolls its rows and leaves the choice, which Enter stores.
+TEST(InterruptedDropDown, TheWheelOverTheOpenListLeavesTheChoiceEnterStores) {
+  CategoryCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  c.Key(Qt::Key_Down);
+  c.Key(Qt::Key_Down);
+  ASSERT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+  for (int i = 0; i < 6; ++i) TurnWheelAsUser(list->viewport(), -120, CategoryCell::RowPoint(list, 1));
+  QApplication::processEvents();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+  EXPECT_EQ(list->ChosenWindowIndex(), -1) << "the rows scrolled past the choice";
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Cups"));
+  c.Key(Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 2)));
+}
+
+// A handler of the list's records that raises while a key moves the choice: the error is told,
+// the list is left unlocked on a record, and the next keys and Enter work as before.
+TEST(InterruptedDropDown, ARecordMoveThatRaisesLeavesTheListWorking) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  CategoryCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  bool raise = true;
+  Subscription scrolled = c.d.cats.AfterScroll.Subscribe([&](DataSet& ds) {
+    if (raise && ds.FieldByName(QStringLiteral("Title"))->AsString() == QLatin1String("Cups"))
+      throw DataSetError(QStringLiteral("Shelf locked"));
+  });
+  c.Key(Qt::Key_Down);
+  c.Key(Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("Shelf locked")});
+  EXPECT_FALSE(list->Locked());
+  EXPECT_TRUE(list->isVisible());
+  raise = false;
+  c.Key(Qt::Key_Down);
+  const Variant chosen = list->KeyValue();
+  EXPECT_FALSE(VarEqualsX(chosen, CatKey(20, 1)));
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), list->SelectedItemText());
+  c.Key(Qt::Key_Return);
+  EXPECT_TRUE(VarEqualsX(c.StoredKey(), chosen));
+  SetErrorReporter(previous);
+}
+
+// The window's Save button, clicked or reached by its mnemonic while the list is open with a
+// moved choice: both store the same, and leave the record saved.
+TEST(InterruptedDropDown, TheWindowsMnemonicStoresWhatAClickStores) {
+  QStringList stored;
+  for (const bool byMnemonic : {false, true}) {
+    SCOPED_TRACE(byMnemonic ? "Alt+S" : "a click");
+    CategoryCell c;
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    c.grid.setParent(&window);
+    layout->addWidget(&c.grid);
+    auto* save = new QPushButton(QStringLiteral("&Save"), &window);
+    layout->addWidget(save);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] {
+      ++saves;
+      if (c.d.items.State() != dsBrowse) c.d.items.Post();
+    });
+    window.resize(640, 260);
+    ASSERT_TRUE(ShowActive(&window));
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    c.Key(Qt::Key_Down);
+    c.Key(Qt::Key_Down);
+    ASSERT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Cups"));
+    if (byMnemonic) QTest::keyClick(c.grid.AxisEditor()->Body(), Qt::Key_S, Qt::AltModifier);
+    else QTest::mouseClick(save, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 2000));
+    EXPECT_EQ(c.d.items.State(), dsBrowse);
+    // The mnemonic leaves the keyboard in the cell: Esc there still gives the cell back.
+    if (list->isVisible()) c.Key(Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(c.d.items.State(), dsBrowse);
+    stored << c.d.items.FieldByName(QStringLiteral("CatID"))->AsString() + QLatin1Char('/') +
+                  c.d.items.FieldByName(QStringLiteral("Sub"))->AsString();
+    c.grid.setParent(nullptr);
+  }
+  EXPECT_EQ(stored[0], stored[1]);
 }
 
 }  // namespace
