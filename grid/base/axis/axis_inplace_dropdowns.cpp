@@ -221,6 +221,9 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
     chosen = dataList->KeyValue();
     listHasSelection = dataList->LocateKey() || dataList->SpecRowSelected();
     listText = dataList->SelectedItemText();
+    // A key no list record has (one that was never listed, or whose record went while the list
+    // showed) is no choice: the cell keeps what it holds or what was typed.
+    if (!listHasSelection) accept = false;
     // The user's size is the column's from now on.
     if (column && dataList->ResizedByUser()) {
       column->DropDownRows = unsigned(dataList->ListRowCount());

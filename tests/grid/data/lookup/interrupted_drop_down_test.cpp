@@ -443,5 +443,103 @@ TEST(InterruptedDropDown, TheWindowsMnemonicStoresWhatAClickStores) {
   EXPECT_EQ(stored[0], stored[1]);
 }
 
+// A list as wide as its three columns, wider than the cell, opened near either side of the
+// screen in both directions: whole on the screen, on the cell's side where there is room, and
+// as wide as its columns.
+TEST(InterruptedDropDown, AWideListNearTheScreensSidesStaysWholeOnIt) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const bool nearEdge : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (direction == Qt::RightToLeft ? "right to left" : "left to right")
+                                      << (nearEdge ? ", near the screen's side" : ""));
+      CategoryCell c;
+      c.column->SetLookupDisplayFields(QStringLiteral("Title;Code;Sub"));
+      c.column->SetDropDownWidth(-1);
+      c.grid.setLayoutDirection(direction);
+      ASSERT_TRUE(ShowActive(&c.grid));
+      const QRect area = c.grid.screen()->availableGeometry();
+      const int w = c.grid.frameGeometry().width();
+      const bool rtl = direction == Qt::RightToLeft;
+      // Near the side the list grows towards: the right one left to right, the left one else.
+      const int x = nearEdge ? (rtl ? area.left() : area.right() - w) : area.left() + (area.width() - w) / 2;
+      c.grid.move(x, area.top() + 40);
+      QApplication::processEvents();
+      TPopupDataGridX* list = c.Open();
+      ASSERT_TRUE(list);
+      QApplication::processEvents();
+      const QRect cell(c.grid.AxisEditor()->mapToGlobal(QPoint(0, 0)), c.grid.AxisEditor()->size());
+      const QRect box = list->frameGeometry();
+      EXPECT_TRUE(area.contains(box)) << box.x() << "," << box.y() << " " << box.width() << "x" << box.height();
+      EXPECT_GE(list->viewport()->width(), list->GetColumnsWidth());
+      EXPECT_GT(box.width(), cell.width());
+      EXPECT_EQ(box.top(), cell.bottom() + 1);
+      if (!nearEdge) {
+        if (rtl) EXPECT_EQ(box.right(), cell.right());
+        else EXPECT_EQ(box.left(), cell.left());
+      }
+      c.Key(Qt::Key_Escape);
+    }
+  }
+}
+
+// The chosen record shows its focus frame as soon as the list shows: on the first drop-down,
+// on one opened again on another record, and on a chosen record far down the list.
+TEST(InterruptedDropDown, TheChosenRowIsFramedAsSoonAsTheListShows) {
+  CategoryCell c;
+  struct Case {
+    int itemRecNo;
+    int catId;
+    int sub;
+  };
+  c.d.db.Exec(QStringLiteral("UPDATE items SET CatID = 44, Sub = 1 WHERE ID = 3"));
+  c.d.items.Close();
+  c.d.items.Open();
+  c.UseLookup();
+  for (const Case& k : {Case{1, 20, 1}, Case{2, 10, 1}, Case{3, 44, 1}, Case{1, 20, 1}}) {
+    SCOPED_TRACE(k.itemRecNo);
+    c.d.items.SetRecNo(k.itemRecNo);
+    c.grid.ShowRecords(1);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    QApplication::processEvents();
+    EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(k.catId, k.sub)));
+    EXPECT_GE(list->ChosenWindowIndex(), 0);
+    EXPECT_TRUE(list->RowFocusShown());
+    EXPECT_TRUE(list->ShowsRowFocusRect());
+    c.Key(Qt::Key_Escape);
+  }
+}
+
+// Enter takes the list's choice only when a list record has that key (or the special row is
+// chosen): a cell whose key no category has, or a choice whose record went while the list
+// showed, is left as it was and the record is not put into editing.
+TEST(InterruptedDropDown, EnterOnAKeyNoListRecordHasTakesNothing) {
+  enum Way { kKeyNotListed, kChosenRecordDeleted };
+  for (const Way way : {kKeyNotListed, kChosenRecordDeleted}) {
+    SCOPED_TRACE(way == kKeyNotListed ? "a key not listed" : "the chosen record deleted");
+    CategoryCell c;
+    if (way == kKeyNotListed) {
+      c.d.db.Exec(QStringLiteral("UPDATE items SET CatID = 99, Sub = 9 WHERE ID = 1"));
+      c.d.items.Close();
+      c.d.items.Open();
+      c.UseLookup();
+    }
+    const Variant before = c.StoredKey();
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    if (way == kChosenRecordDeleted) {
+      c.Key(Qt::Key_Down);
+      c.Key(Qt::Key_Down);
+      ASSERT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+      ASSERT_EQ(c.d.cats.FieldByName(QStringLiteral("Title"))->AsString(), QStringLiteral("Cups"));
+      c.d.cats.Delete();
+      QApplication::processEvents();
+    }
+    c.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(c.d.items.State(), dsBrowse);
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), before));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
