@@ -456,6 +456,12 @@ void TDBLookupGridX::hideEvent(QHideEvent* event) {
   GuardedCall([this] { StopMouseTracking(); });
 }
 
+void TDBLookupGridX::focusInEvent(QFocusEvent* event) {
+  // A search goes on only while the list keeps the focus.
+  searchText_.clear();
+  TCustomDBGridX::focusInEvent(event);
+}
+
 bool TDBLookupGridX::ShowTitles() const { return (TCustomDBGridX::Options() & dgTitles) != 0; }
 
 void TDBLookupGridX::SetShowTitles(bool show) {

@@ -183,6 +183,7 @@ class TDBLookupGridX : public TCustomDBGridX {
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
 
   bool isDropDown_ = false;

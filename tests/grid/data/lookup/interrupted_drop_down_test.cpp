@@ -16,6 +16,8 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -539,6 +541,44 @@ TEST(InterruptedDropDown, EnterOnAKeyNoListRecordHasTakesNothing) {
     EXPECT_EQ(c.d.items.State(), dsBrowse);
     EXPECT_TRUE(VarEqualsX(c.StoredKey(), before));
   }
+}
+
+// The lookup grid placed on a window (no drop-down): a click on a row gives it the focus and
+// chooses the row; its incremental search starts afresh whenever it gains the focus again, by
+// a click or by its label's mnemonic.
+TEST(InterruptedDropDown, AListOnAWindowStartsItsSearchAfreshOnEveryFocusGain) {
+  AxisDb d;
+  d.cats.Open();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* label = new QLabel(QStringLiteral("&Category"), &window);
+  auto* list = new TDBLookupGridX(&window);
+  auto* other = new QLineEdit(&window);
+  label->setBuddy(list);
+  layout->addWidget(label);
+  layout->addWidget(list);
+  layout->addWidget(other);
+  list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+  list->SetListFieldNames(QStringLiteral("Title"));
+  list->SetListSource(&d.catSource);
+  window.resize(300, 300);
+  ASSERT_TRUE(ShowActive(&window));
+  other->setFocus();
+  const QPoint second(20, list->TitleHeight() + list->RowPitch() + list->RowPitch() / 2);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second);
+  EXPECT_TRUE(list->hasFocus());
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 1)));
+  list->ProcessSearchKey(u'c');
+  EXPECT_EQ(list->SearchText(), QStringLiteral("c"));
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+  other->setFocus();
+  QTest::keyClick(other, Qt::Key_C, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }, 1000));
+  EXPECT_TRUE(list->SearchText().isEmpty()) << list->SearchText().toStdString();
+  // Typed now, "k" is a search of its own, not "ck".
+  list->ProcessSearchKey(u'k');
+  EXPECT_EQ(list->SearchText(), QStringLiteral("k"));
+  EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(20, 1)));
 }
 
 }  // namespace
