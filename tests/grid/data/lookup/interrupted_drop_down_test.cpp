@@ -3,6 +3,7 @@
 // through an input method, and the list's data or owner going away while it shows.
 #include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/support/active_window.h"
+#include "tests/support/pointer.h"
 #include "tests/support/window_system.h"
 
 #include "grid/data/lookup/popup_data_grid.h"
@@ -579,6 +580,43 @@ TEST(InterruptedDropDown, AListOnAWindowStartsItsSearchAfreshOnEveryFocusGain) {
   list->ProcessSearchKey(u'k');
   EXPECT_EQ(list->SearchText(), QStringLiteral("k"));
   EXPECT_TRUE(VarEqualsX(list->KeyValue(), CatKey(20, 1)));
+}
+
+// The drop-down tells its owner of a choice the user made (a key, a hovered row, a press, the
+// special row), once per change, and not of a key the owner set.
+TEST(InterruptedDropDown, TheUsersChoiceIsToldOnceAndTheOwnersNot) {
+  AxisDb d;
+  d.cats.Open();
+  TPopupDataGridX list;
+  list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+  list.SetListFieldNames(QStringLiteral("Title"));
+  list.SetListDataSet(&d.cats);
+  TSpecRowX row;
+  row.SetCellsText(QStringLiteral("(none)"));
+  row.SetVisible(true);
+  list.SetSpecRow(row);
+  list.SetRowCount(5);
+  list.resize(240, list.height());
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QStringList told;
+  list.OnUserKeyValueChange = [&](TPopupDataGridX* l) { told << (l->KeyValue().IsNull() ? QStringLiteral("-") : l->SelectedItemText()); };
+  list.SetKeyValue(CatKey(10, 1));
+  EXPECT_TRUE(told.isEmpty());
+  const auto rowAt = [&](int r) { return QPoint(20, list.TitleHeight() + (r + 1) * list.RowPitch() + list.RowPitch() / 2); };
+  QTest::keyClick(&list, Qt::Key_Down);
+  EXPECT_EQ(told, QStringList{QStringLiteral("Cups")});
+  told.clear();
+  QTest::keyClick(&list, Qt::Key_Down);  // the last record: nothing changes
+  EXPECT_TRUE(told.isEmpty());
+  HoverTo(list.viewport(), rowAt(0));
+  EXPECT_EQ(told, QStringList{QStringLiteral("Kitchen")});
+  told.clear();
+  HoverTo(list.viewport(), QPoint(20, list.TitleHeight() + list.RowPitch() / 2));
+  EXPECT_EQ(told, QStringList{QStringLiteral("-")});
+  told.clear();
+  QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, rowAt(1));
+  EXPECT_EQ(told, QStringList{QStringLiteral("Tea")});
 }
 
 }  // namespace
