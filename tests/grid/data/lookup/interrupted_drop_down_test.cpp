@@ -619,5 +619,25 @@ TEST(InterruptedDropDown, TheUsersChoiceIsToldOnceAndTheOwnersNot) {
   EXPECT_EQ(told, QStringList{QStringLiteral("Tea")});
 }
 
+// The grid's window hidden while the list shows takes the list with it; shown again, the cell
+// holds what it held and its list opens afresh.
+TEST(InterruptedDropDown, TheOwnersWindowHiddenTakesTheListAlong) {
+  CategoryCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  c.Key(Qt::Key_Down);
+  c.grid.hide();
+  QApplication::processEvents();
+  EXPECT_FALSE(list->isVisible());
+  ASSERT_TRUE(ShowActive(&c.grid));
+  EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
+  TPopupDataGridX* again = c.Open();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(VarEqualsX(again->KeyValue(), CatKey(20, 1)));
+  c.Key(Qt::Key_Down);
+  c.Key(Qt::Key_Return);
+  EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 1)));
+}
+
 }  // namespace
 }  // namespace velmora::grid
