@@ -126,6 +126,8 @@ void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
 void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   (void)select;  // a group or footer row never extends a selection; the grid keeps its rules
   const TGroupDataTreeNodeX* before = current_;
+  TGroupDataTreeNodeX* const left = CurrentDataNode();
+  const quint64 removalsBefore = Tree().RemovalCount();
   {
     ScopedFlagX setting(settingNode_);
     if (node && node->Owner() == &Tree()) {
@@ -146,7 +148,12 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
     // the dataset still goes to the node, and the error comes after.
     if (host) told.Run([&] { host->CurrentRowChanged(old, target, now); });
     const quint64 removals = Tree().RemovalCount();
-    SyncDataSetToNode();
+    try {
+      SyncDataSetToNode();
+    } catch (...) {
+      StayWithRefusedMove(left, removalsBefore);
+      throw;
+    }
     // Leaving a pending record dropped it: a node left the tree, and the current row with it.
     // The row is found again from the record the dataset now stands on.
     IMemTableX* table = settings_.MemTable();
@@ -161,6 +168,20 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   now = CurrentDataNode();
   if (host) host->CurrentNodeSettled(now, now != before);
   told.RethrowIfAny();
+}
+
+void TGroupingCursorX::StayWithRefusedMove(TGroupDataTreeNodeX* left, quint64 removalsBefore) {
+  IMemTableX* table = settings_.MemTable();
+  const TGroupDataTreeNodeX* record = CurrentRowRecord();
+  if (!table || (record && record->RecIndex == table->CurrentIndex())) return;
+  // The dataset stayed where it was (a scroll handler refused): so does the row shown current,
+  // found again without moving the dataset.
+  ScopedFlagX quiet(syncing_);
+  // A row folded away meanwhile stays folded: the dataset's record is then found shown.
+  if (left && Tree().RemovalCount() == removalsBefore && Tree().IndexOfFlatVisibleItem(left) >= 0)
+    SetCurrentNode(left, false);
+  else
+    GotoRecordRow(table->CurrentIndex(), false);
 }
 
 TGroupDataTreeNodeX* TGroupingCursorX::CurrentRowRecord() const {

@@ -77,6 +77,8 @@ class TGroupingCursorX {
   bool KeepsEditedRow() const;
   // The record the current row puts the dataset on: a group's first, a footer's last record.
   TGroupDataTreeNodeX* CurrentRowRecord() const;
+  // A sync the dataset refused: the row goes back to the one left, or to the dataset's record.
+  void StayWithRefusedMove(TGroupDataTreeNodeX* left, quint64 removalsBefore);
   // Back to the record a refused insert moved the dataset away from.
   void ReturnAfterRefusedInsert(int recordIndex);
   // After a refused insert: a new record the dataset kept in insert state is the row shown;

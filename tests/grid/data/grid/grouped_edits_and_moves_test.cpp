@@ -634,5 +634,99 @@ TEST_F(GroupedEditsAndMoves, AFooterValueThatFailsIsToldOnceAndMendedByTheNextEd
   EXPECT_EQ(Tree().GroupRoot()->GetFooterValues(0)[2], Variant(1310.75));
 }
 
+// A move the dataset refuses to make (its scroll handler raises): the refusal is told once and the
+// row shown current stays the one of the record the dataset stands on, by key or by click.
+TEST_F(GroupedEditsAndMoves, AMoveTheDataSetRefusesLeavesTheGridOnItsRecord) {
+  GroupShown(2);
+  const std::string rows = Rows();
+  ASSERT_EQ(rows, "a x #1 #4 y #2 b x #3");
+  bool refuse = false;
+  Subscription stuck = dataSet_.BeforeScroll.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetError(QStringLiteral("stay"));
+  });
+  const auto click = [this](QPoint at) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } ways[] = {
+      {"Down", [this] { Key(Qt::Key_Down); }},
+      {"Up", [this] { Key(Qt::Key_Up); }},
+      {"Page Down", [this] { Key(Qt::Key_PageDown); }},
+      {"Ctrl+Page Up", [this] { Key(Qt::Key_PageUp, Qt::ControlModifier); }},
+      {"Ctrl+Home", [this] { Key(Qt::Key_Home, Qt::ControlModifier); }},
+      {"Ctrl+End", [this] { Key(Qt::Key_End, Qt::ControlModifier); }},
+      {"a click on another record",
+       [&] { click(grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + 8).center()); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    refuse = false;
+    GoToFlat(3);  // record 4
+    ASSERT_EQ(CurrentId(), 4);
+    errors_.clear();
+    refuse = true;
+    way.move();
+    refuse = false;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("stay")});
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(CurrentId(), 4);
+    EXPECT_EQ(CurrentFlat(), 3);
+    ExpectGridOnCursor();
+  }
+}
+
+// A new record typed into and then refused by its post on the way to the first or last record
+// row: the move stops there, the record stays new with what was typed, on its row, in its editor.
+TEST_F(GroupedEditsAndMoves, EdgeMovesFromATypedNewRecordStopAtARefusedPost) {
+  GroupShown(2);
+  ASSERT_EQ(Rows(), "a x #1 #4 y #2 b x #3");
+  grid_.SetOptions(grid_.Options() | dgMultiSelect);
+  Subscription refusal = dataSet_.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("not now")); });
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } ways[] = {
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+      {"Ctrl+Shift+Home", Qt::Key_Home, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+Shift+End", Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier},
+      {"Ctrl+Page Up", Qt::Key_PageUp, Qt::ControlModifier},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    GoToFlat(3);  // record 4, the last of a/x
+    grid_.setFocus();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    const int flat = CurrentFlat();
+    grid_.SetSelectedIndex(0);
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editor() && Editor()->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("77"));
+    QApplication::processEvents();
+    errors_.clear();
+    Key(way.key, way.modifiers);
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("not now")});
+    EXPECT_EQ(dataSet_.State(), dsInsert);
+    EXPECT_EQ(dataSet_.RecordCount(), 5);
+    EXPECT_EQ(CurrentId(), 77);
+    EXPECT_EQ(CurrentFlat(), flat);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + flat);
+    ASSERT_TRUE(Editor() != nullptr);
+    EXPECT_TRUE(Editor()->isVisible());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("77"));
+    grid_.setFocus();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(dataSet_.State(), dsBrowse);
+    ASSERT_EQ(dataSet_.RecordCount(), 4);
+    grid_.Selection().Clear();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
