@@ -106,24 +106,28 @@ void DataLink::SetActiveRecord(int record) {
 }
 
 bool DataLink::Edit() {
-  if (!readOnly_ && dataSource_) {
-    // A handler of the edit's start may free the control, and this link with it.
-    bool freed = false;
-    bool* const outer = std::exchange(freed_, &freed);
-    try {
-      dataSource_->Edit();
-    } catch (...) {
-      if (!freed) freed_ = outer;
-      else if (outer) *outer = true;
-      throw;
-    }
-    if (freed) {
-      if (outer) *outer = true;
-      return false;
-    }
-    freed_ = outer;
-  }
+  if (!StartSourceEdit()) return false;
   return editing_;
+}
+
+bool DataLink::StartSourceEdit() {
+  if (readOnly_ || !dataSource_) return true;
+  // A handler of the edit's start may free the control, and this link with it.
+  bool freed = false;
+  bool* const outer = std::exchange(freed_, &freed);
+  try {
+    dataSource_->Edit();
+  } catch (...) {
+    if (!freed) freed_ = outer;
+    else if (outer) *outer = true;
+    throw;
+  }
+  if (freed) {
+    if (outer) *outer = true;
+    return false;
+  }
+  freed_ = outer;
+  return true;
 }
 
 void DataLink::UpdateRecord() {

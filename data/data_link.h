@@ -53,6 +53,10 @@ class DataLink {
   bool Eof() const;
 
  protected:
+  // Asks the data source for the edit as Edit does; false when a handler of the edit's start
+  // freed this link (nothing of it may be read then).
+  bool StartSourceEdit();
+
   // The callbacks. The defaults follow the platform: DataSetChanged, DataSetScrolled and
   // LayoutChanged fall through to RecordChanged(nullptr); the others do nothing.
   virtual void ActiveChanged() {}

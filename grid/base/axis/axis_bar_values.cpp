@@ -23,6 +23,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPointer>
 #include <QStyle>
 
 namespace velmora::grid {
@@ -178,7 +179,10 @@ bool TAxisBarX::CanModify(bool editNow) {
   TCustomDBAxisGridX* grid = GetGrid();
   if (editNow && answer && grid) {
     TAxisGridDataLinkX& link = grid->DataLinkX();
+    // A handler of the edit's start may free the grid, and this column with it.
+    const QPointer<TCustomDBAxisGridX> alive(grid);
     link.Edit();
+    if (!alive) return false;
     answer = link.Editing();
     if (answer) link.Modified();
   }
@@ -246,8 +250,10 @@ void TAxisBarX::SetNextFieldValue(double step) {
   GetColCellParams(true, params);
   if (params.ReadOnly) return;
   TAxisGridDataLinkX& link = grid->DataLinkX();
+  // A handler of the edit's start may free the grid, and this column with it.
+  const QPointer<TCustomDBAxisGridX> alive(grid);
   link.Edit();
-  if (!link.Editing()) return;
+  if (!alive || !link.Editing()) return;
   const bool textPending = link.IsModified();
   link.Modified();
   link.ChangeLeavingNoText(textPending, [&] { StepFieldValue(step); });

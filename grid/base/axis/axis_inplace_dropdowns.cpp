@@ -389,14 +389,18 @@ void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Varian
   };
   TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
   bool editing = false;
+  // A handler of the edit's start may free the grid (its window closed), and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   try {
-    if (!AllFieldsCanModifyX(keys) || !axisGrid_->CanModifyCellData() || !column.CanModify(true)) {
+    const bool modify = AllFieldsCanModifyX(keys) && axisGrid_->CanModifyCellData() && column.CanModify(true);
+    if (!alive) return;
+    if (!modify) {
       showStored();
       return;
     }
     editing = link.Edit();
   } catch (...) {
-    showStored();
+    if (alive) showStored();
     throw;
   }
   if (editing) {

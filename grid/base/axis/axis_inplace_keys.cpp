@@ -400,11 +400,16 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     return true;
   }
   const bool limited = column->LimitTextToListValues();
+  // Starting the record's edit may free the grid (a handler closed its window), and this editor
+  // with it: the key is used up then.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   if (key == Qt::Key_Delete && shift == 0 && (IsListKind(kind) || (kind == vkPickListX && limited)) &&
       column->CanModify(false)) {
     const int length = int(Text().size());
     if (SelStart() == 0 && SelLength() == length) {
-      if (column->CanModify(true)) {
+      const bool modify = column->CanModify(true);
+      if (!alive) return true;
+      if (modify) {
         if (IsDataListStyle()) {
           if (AllFieldsCanModifyX(column->LookupParams().GetKeyFields()) && WriteText()) {
             axisGrid_->SetEditValue(Variant::Null());
@@ -421,7 +426,9 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       return TInplaceEdit::EditKeyDown(key, shift);
     }
     if (column->OnNotInList) {
-      if (column->CanModify(true)) {
+      const bool modify = column->CanModify(true);
+      if (!alive) return true;
+      if (modify) {
         const int caret = SelStart();
         SetText(GetTextWithoutSelection());
         SetCursorPosition(caret);
@@ -439,7 +446,9 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       SetCursorPosition(caret);
       return true;
     }
-    if (IsListKind(kind) && column->CanModify(true)) {
+    const bool modify = IsListKind(kind) && column->CanModify(true);
+    if (!alive) return true;
+    if (modify) {
       axisGrid_->DataLinkX().Edit();
       // The selection (a completion) goes, and with it the character in front of it.
       QString text = GetTextWithoutSelection();

@@ -32,16 +32,18 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QStyleHints>
 #include <QStyle>
 #include <QStyleOptionFrame>
-#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolTip>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 
 namespace velmora::grid {
 namespace {
@@ -881,12 +883,18 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       return false;
     }
     case QEvent::KeyPress: {
+      // A handler of the key may free the edit (its window closed); the key is used up then.
+      const QPointer<TCustomDBEditX> alive(this);
       const bool used = HandleKeyPress(static_cast<QKeyEvent*>(event));
-      typingIntoBody_ = !used;
+      if (alive) typingIntoBody_ = !used;
       return used;
     }
     case QEvent::InputMethod: {
-      ScopedFlagX committing(committingText_);
+      const QPointer<TCustomDBEditX> alive(this);
+      const bool wasCommitting = std::exchange(committingText_, true);
+      const auto committed = qScopeGuard([&] {
+        if (alive) committingText_ = wasCommitting;
+      });
       auto* input = static_cast<QInputMethodEvent*>(event);
       const auto mayCompose = [this] { return EditCanModify(); };
       if (!input->commitString().contains(QStringLiteral("\r\n"))) return DeliverCommitAsKeys(Body(), input, mayCompose);
@@ -1002,6 +1010,7 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     return true;
   }
   // A character alone (no key code, as a grid hands over what opened it) has no key-down side.
+  // KeyDown and KeyPress clear the key when a handler freed the edit.
   if (key != 0) {
     KeyDown(key, event->modifiers());
     if (key == 0) {
@@ -1013,7 +1022,11 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   if (typed.isNull()) return false;
   QChar ch = typed;
   {
-    const QScopedValueRollback<const QKeyEvent*> inHand(keyInHand_, event);
+    const QPointer<TCustomDBEditX> alive(this);
+    const QKeyEvent* const before = std::exchange(keyInHand_, event);
+    const auto handed = qScopeGuard([&] {
+      if (alive) keyInHand_ = before;
+    });
     KeyPress(ch);
   }
   if (ch.isNull()) {
@@ -1052,6 +1065,9 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
 
 void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   if (MRUListKey(key, shift)) return;
+  // The record's edit a key starts may free the edit (a handler closed its window): the key
+  // goes nowhere then.
+  const QPointer<TCustomDBEditX> alive(this);
   if (holderIntf_) {
     holderIntf_->InplaceEditKeyDown(this, key, shift);
     if (key == 0) return;
@@ -1082,16 +1098,21 @@ void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   const bool startsEditing = key == Qt::Key_Delete || (key == Qt::Key_Insert && (shift & Qt::ShiftModifier)) ||
                              ((key == Qt::Key_Return || key == Qt::Key_Enter) && WantReturns) ||
                              (key == Qt::Key_Tab && WantTabs) || BodyDeletesByPlatformBinding(key, shift);
-  if (startsEditing && !readOnly_) dataLink_->Edit();
+  if (startsEditing && !readOnly_ && !dataLink_->Edit() && !alive) key = 0;
 }
 
 void TCustomDBEditX::KeyPress(QChar& key) {
+  // A handler, or one of the record's edit start, may free the edit (its window closed): the
+  // key goes nowhere then.
+  const QPointer<TCustomDBEditX> alive(this);
   if (holderIntf_) {
     holderIntf_->InplaceEditKeyPress(this, key);
+    if (!alive) key = QChar();
     if (key.isNull()) return;
   }
   if (OnKeyPress) {
     OnKeyPress(this, key);
+    if (!alive) key = QChar();
     if (key.isNull()) return;
   }
   const ushort code = key.unicode();
@@ -1106,7 +1127,8 @@ void TCustomDBEditX::KeyPress(QChar& key) {
     key = QChar();
     return;
   }
-  if ((code == 8 || code == 22 || code == 24 || code >= 32) && !readOnly_) dataLink_->Edit();
+  if ((code == 8 || code == 22 || code == 24 || code >= 32) && !readOnly_ && !dataLink_->Edit() && !alive)
+    key = QChar();
 }
 
 QString TCustomDBEditX::TypedText(QChar key) const {

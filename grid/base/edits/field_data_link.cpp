@@ -96,8 +96,8 @@ bool TFieldDataLinkX::Edit() {
       modified_ = false;
       if (OnEditingChange) OnEditingChange(this);
     }
-  } else if (CanModify()) {
-    DataLink::Edit();
+  } else if (CanModify() && !StartSourceEdit()) {
+    return false;  // the edit's start freed the control, and this link with it
   }
   return editing_;
 }

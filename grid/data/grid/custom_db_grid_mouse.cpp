@@ -297,7 +297,12 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DoubleClickPress(int shift, int x, int
   if (cell.X >= 0 && cell.Y >= 0 && type.ColArea == kAreaData && type.RowArea == kRowData && DataLinkX().Active() &&
       type.AreaCol < DBColumns().Count()) {
     TColumnX* column = GetColumn(type.AreaCol);
-    if (IsSteppedColumn(column) && column->DblClickNextVal()) StepCurrentCell(shift & ssShiftX);
+    if (IsSteppedColumn(column) && column->DblClickNextVal()) {
+      // The record's edit the step starts may free the grid (a handler closed its window).
+      const QPointer<TCustomDBGridX> alive(this);
+      StepCurrentCell(shift & ssShiftX);
+      if (!alive) return PressEndX::Fire;
+    }
   }
   DblClick();
   return PressEndX::Fire;

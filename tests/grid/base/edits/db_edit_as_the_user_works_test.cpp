@@ -1,9 +1,11 @@
 // The data-aware edit worked as a user works it, over a real SQLite dataset: line breaks and
 // tabs inside committed text, a value the program puts into an edit whose dataset cannot take
 // it, an in-place holder that wants Tab, a mask left incomplete, the focus going to another
-// window and coming back, a write-back that raises, a label's mnemonic, and the record closed or
-// the edit disabled while it holds typed text.
+// window and coming back, a write-back that raises, a label's mnemonic, the record closed or the
+// edit disabled while it holds typed text, and the edit's window freed by a handler while typing.
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/error_reporter.h"
 
 #include "data/data_source.h"
@@ -11,10 +13,12 @@
 #include "tests/data/sqlite_test_db.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -73,6 +77,108 @@ TEST(CommittedText, ALineBreakOrTabIsTypedNotPressed) {
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_TRUE(edit->Body()->hasFocus());
   }
+}
+
+// An edit on a record's field whose window a handler closes and frees while a key or committed
+// text is on its way: the edit's own key handler for the first character, or the dataset's handler
+// of the edit's start for a typed character, committed text, Ctrl+V, Shift+Insert, Delete and
+// Backspace. The handler is asked once, the rest goes nowhere and nothing of the freed edit is
+// read afterwards (run under AddressSanitizer too). A plain edit, a wrapped one, a number edit
+// and a combo box.
+TEST(FreedWhileTyping, AnEditWhoseWindowAHandlerFreesReadsNothingOfIt) {
+  enum Handler { kKeyPress, kEditStart };
+  enum Way { kLetter, kCommit, kPaste, kShiftInsert, kDelete, kBackspace };
+  const struct {
+    const char* what;
+    Handler handler;
+    Way way;
+  } ways[] = {{"key handler, a typed character", kKeyPress, kLetter},
+              {"key handler, committed text", kKeyPress, kCommit},
+              {"edit's start, a typed character", kEditStart, kLetter},
+              {"edit's start, committed text", kEditStart, kCommit},
+              {"edit's start, Ctrl+V", kEditStart, kPaste},
+              {"edit's start, Shift+Insert", kEditStart, kShiftInsert},
+              {"edit's start, Delete", kEditStart, kDelete},
+              {"edit's start, Backspace", kEditStart, kBackspace}};
+  const struct {
+    const char* what;
+    const char* field;
+    std::function<TCustomDBEditX*(QWidget*)> make;
+  } kinds[] = {
+      {"plain edit", "Name", [](QWidget* w) { return new TCustomDBEditX(w); }},
+      {"wrapped edit", "Name",
+       [](QWidget* w) {
+         auto* e = new TCustomDBEditX(w);
+         e->SetWordWrap(true);
+         return e;
+       }},
+      {"number edit", "Qty", [](QWidget* w) { return new TDBNumberEditX(w); }},
+      {"combo box", "Name", [](QWidget* w) { return new TDBComboBoxX(w); }},
+  };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& kind : kinds) {
+    for (const auto& w : ways) {
+      SCOPED_TRACE(testing::Message() << kind.what << ", " << w.what);
+      SqliteTestDb db;
+      db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20), Qty INTEGER)"));
+      db.Exec(QStringLiteral("INSERT INTO items VALUES (1, 'alpha', 12)"));
+      SqliteQueryDataSet ds(db.Main());
+      ds.SetSql(QStringLiteral("SELECT ID, Name, Qty FROM items"));
+      ds.Open();
+      DataSource source(&ds);
+      QPointer<QDialog> window = new QDialog;
+      window->resize(240, 110);
+      QPointer<TCustomDBEditX> edit = kind.make(window);
+      edit->setGeometry(10, 10, 200, 60);
+      edit->SetDataSource(&source);
+      edit->SetDataField(QString::fromLatin1(kind.field));
+      window->show();
+      QApplication::setActiveWindow(window);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      edit->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+      QTest::keyClick(edit->Body(), Qt::Key_End);
+      QGuiApplication::clipboard()->setText(QStringLiteral("3"));
+      ASSERT_EQ(ds.State(), dsBrowse);
+      int asked = 0;
+      const auto freeWindow = [&] {
+        ++asked;
+        delete window.data();
+      };
+      if (w.handler == kKeyPress) edit->OnKeyPress = [&](QObject*, QChar&) { freeWindow(); };
+      const Subscription closing = ds.BeforeEdit.Subscribe([&](DataSet&) {
+        if (w.handler == kEditStart) freeWindow();
+      });
+      QWidget* body = edit->Body();
+      if (w.way == kCommit) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("34"));
+        QApplication::sendEvent(body, &commit);
+      } else {
+        const Qt::Key key = w.way == kPaste         ? Qt::Key_V
+                            : w.way == kShiftInsert ? Qt::Key_Insert
+                            : w.way == kDelete      ? Qt::Key_Delete
+                            : w.way == kBackspace   ? Qt::Key_Backspace
+                                                    : Qt::Key_3;
+        const Qt::KeyboardModifiers mods = w.way == kPaste         ? Qt::ControlModifier
+                                           : w.way == kShiftInsert ? Qt::ShiftModifier
+                                                                   : Qt::NoModifier;
+        // Delete takes the character before the caret off, the others type or paste there.
+        if (w.way == kDelete) QTest::keyClick(body, Qt::Key_Left);
+        QPointer<QWidget> target(body);
+        QTest::keyPress(body, key, mods);
+        QWidget standIn;
+        QTest::keyRelease(target ? target.data() : &standIn, key, mods);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      delete window.data();
+    }
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // A holder that wants Tab and counts the Tabs it is handed.

@@ -1,9 +1,10 @@
 // A data grid whose key handlers close and free its window: Esc, Enter, Tab, Down, F2 and a
 // typed letter in the cell editor and a key the grid itself holds while the editor is shown;
 // the character's handler on Enter, Space on a check box and typing in the editor, also of text
-// an input method commits; typing whose start of the record's edit frees it; and the window freed
-// while Ctrl+Delete's question is open. Nothing of the grid or its editor is read afterwards (run
-// under AddressSanitizer too), and the handler is asked once.
+// an input method commits; typing, pasting, deleting, a drop-down's choice or a check box's step
+// whose start of the record's edit frees it; and the window freed while Ctrl+Delete's question is
+// open. Nothing of the grid or its editor is read afterwards (run under AddressSanitizer too), and
+// the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/tools/error_reporter.h"
@@ -11,6 +12,8 @@
 #include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/active_window.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -221,6 +224,171 @@ TEST(WindowFreedByAKey, TypingWhoseEditStartFreesTheGridTouchesNothingOfIt) {
     EXPECT_TRUE(window.isNull());
     delete window.data();
   }
+}
+
+// The same through every way a list cell's text changes: a letter, a commit, Ctrl+V, Backspace
+// and Delete of the whole text in the editor, a letter on the grid and a choice from the cell's
+// drop-down, in a pick list's cell and a lookup cell, limited to the list's values or not. The
+// dataset's handler of the edit's start frees the window: nothing of the grid, its editor or its
+// column is read afterwards; the handler is asked once.
+TEST(WindowFreedByAKey, ChangingAListCellWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  enum Way { kLetter, kCommit, kPaste, kBackspace, kDeleteAll, kLetterOnTheGrid, kChoice };
+  const struct {
+    const char* what;
+    Way way;
+  } ways[] = {{"a letter", kLetter},          {"a commit", kCommit},
+              {"Ctrl+V", kPaste},             {"Backspace", kBackspace},
+              {"Delete of the whole text", kDeleteAll}, {"a letter on the grid", kLetterOnTheGrid},
+              {"a choice from the drop-down", kChoice}};
+  const struct {
+    const char* what;
+    int column;
+    bool pickList;
+    bool limited;
+  } cells[] = {{"pick list", 1, true, false},
+               {"pick list limited to its values", 1, true, true},
+               {"lookup", 3, false, true},
+               {"lookup taking other text", 3, false, false}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& cell : cells) {
+    for (const auto& w : ways) {
+      SCOPED_TRACE(testing::Message() << cell.what << ", " << w.what);
+      GridDb d(5);
+      SqliteQueryDataSet kinds{d.db.Main()};
+      d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER PRIMARY KEY, Title VARCHAR(40))"));
+      d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+      kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+      kinds.Open();
+      QPointer<QWidget> window = new QWidget;
+      auto* grid = new RecordingGrid;
+      (new QVBoxLayout(window))->addWidget(grid);
+      window->resize(500, 260);
+      grid->SetOptions(grid->Options() | dgEditing);
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      TColumnX* column = grid->GetColumn(cell.column);
+      if (cell.pickList) {
+        column->PickList() = QStringList{QStringLiteral("item 1"), QStringLiteral("two")};
+      } else {
+        ShowTitlesOf(column, "Qty", kinds);
+      }
+      column->SetLimitTextToListValues(cell.limited);
+      ASSERT_TRUE(ShowActive(grid));
+      grid->SetSelectedIndex(cell.column);
+      if (w.way != kLetterOnTheGrid) {
+        QTest::keyClick(grid, Qt::Key_F2);
+        ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+      }
+      if (w.way == kChoice) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down, Qt::AltModifier);
+        QApplication::processEvents();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QApplication::processEvents();
+      }
+      // The pasted text replaces the whole text: a limited pick list takes only an item's text.
+      if (w.way == kDeleteAll || w.way == kPaste)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+      if (w.way == kPaste) QGuiApplication::clipboard()->setText(QStringLiteral("two"));
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      int asked = 0;
+      const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+        ++asked;
+        delete window.data();
+      });
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      if (w.way == kCommit) {
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("tw"));
+        QApplication::sendEvent(focus, &commit);
+      } else {
+        const Qt::Key key = w.way == kPaste       ? Qt::Key_V
+                            : w.way == kBackspace ? Qt::Key_Backspace
+                            : w.way == kDeleteAll ? Qt::Key_Delete
+                            : w.way == kChoice    ? Qt::Key_Return
+                                                  : Qt::Key_T;
+        const Qt::KeyboardModifiers mods = w.way == kPaste ? Qt::ControlModifier : Qt::NoModifier;
+        QPointer<QWidget> target(focus);
+        QTest::keyPress(focus, key, mods);
+        QWidget standIn;
+        QTest::keyRelease(target ? target.data() : &standIn, key, mods);
+      }
+      QApplication::processEvents();
+      // Backspace in a limited pick list moves the caret and starts nothing.
+      const bool startsEdit = !(cell.limited && w.way == kBackspace);
+      EXPECT_EQ(asked, startsEdit ? 1 : 0);
+      EXPECT_EQ(window.isNull(), startsEdit);
+      delete window.data();
+    }
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A check-box cell steps or empties without the editor: Space, Shift+Space, Delete, a click on
+// the current cell and a double click where the column steps on it. Each starts the record's edit,
+// and the dataset's handler for it frees the window: nothing of the grid or its column is read
+// afterwards; the handler is asked once.
+TEST(WindowFreedByAKey, SteppingACheckBoxWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  enum Way { kSpace, kShiftSpace, kDelete, kClick, kDoubleClick };
+  const struct {
+    const char* what;
+    Way way;
+  } ways[] = {{"Space", kSpace},
+              {"Shift+Space", kShiftSpace},
+              {"Delete", kDelete},
+              {"a click", kClick},
+              {"a double click", kDoubleClick}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    (new QVBoxLayout(window))->addWidget(grid);
+    window->resize(500, 260);
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    TColumnX* qty = grid->GetColumn(3);
+    qty->SetCheckboxes(true);
+    qty->SetDblClickNextVal(w.way == kDoubleClick);
+    ASSERT_TRUE(ShowActive(grid));
+    grid->SetSelectedIndex(3);
+    const QPoint at = grid->CellRect(grid->IndicatorOffset() + 3, grid->TitleOffset()).center();
+    if (w.way == kDoubleClick) QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    int asked = 0;
+    const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QWidget standIn;
+    if (w.way == kClick || w.way == kDoubleClick) {
+      if (w.way == kClick) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+      } else {
+        // The second press, as the platform delivers it.
+        QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid->viewport(), &dbl);
+      }
+      QTest::mouseRelease(grid ? grid->viewport() : &standIn, Qt::LeftButton, {}, at);
+    } else {
+      const Qt::Key key = w.way == kDelete ? Qt::Key_Delete : Qt::Key_Space;
+      const Qt::KeyboardModifiers mods = w.way == kShiftSpace ? Qt::ShiftModifier : Qt::NoModifier;
+      QTest::keyPress(grid.data(), key, mods);
+      QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, key, mods);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // The window closed and freed while the delete question of Ctrl+Delete is open, with the focus
