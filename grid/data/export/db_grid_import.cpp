@@ -164,7 +164,11 @@ bool TDBGridXImport::CanWrite(TColumnX* column) {
   if (!field) return false;
   DataSet* ds = field->GetDataSet();
   if (!ds->CanModify()) return false;
+  // A handler of the edit's start may free the grid (its window closed), and this column with it:
+  // the import ends there.
+  const QPointer<TCustomDBGridX> grid(Grid);
   ds->Edit();
+  if (!grid) throw ImportAbortX{};
   return ds->State() == dsEdit || ds->State() == dsInsert;
 }
 

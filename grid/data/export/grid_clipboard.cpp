@@ -50,8 +50,9 @@ QByteArray WindowsOrMime(const QMimeData& data, const char* mime, [[maybe_unused
   return {};
 }
 
-// Clears the fields a column writes in the current record.
-void ClearCells(const std::vector<TColumnX*>& columns) {
+// Clears the fields a column writes in the current record; false once a handler of the edit's
+// start freed the grid (its window closed), and the columns with it.
+bool ClearCells(const QPointer<TCustomDBGridX>& grid, const std::vector<TColumnX*>& columns) {
   for (TColumnX* column : columns) {
     if (!column->CanModify(false)) continue;
     Field* field = column->GetField();
@@ -59,8 +60,10 @@ void ClearCells(const std::vector<TColumnX*>& columns) {
     DataSet* ds = field->GetDataSet();
     if (!ds->CanModify()) continue;
     ds->Edit();
+    if (!grid) return false;
     if (ds->State() == dsEdit || ds->State() == dsInsert) field->Clear();
   }
+  return true;
 }
 
 }  // namespace
@@ -135,6 +138,7 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
   }
   grid.SaveCurrentPosition();
   ScopedDisableControls disabled(ds);
+  const QPointer<TCustomDBGridX> alive(&grid);
   switch (range.Kind) {
     case TSelectionRangeKindX::RecordBookmarks:
       for (auto it = range.Rows.rbegin(); it != range.Rows.rend(); ++it) {
@@ -150,7 +154,7 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
       }
       ds.GotoBookmark(range.TopRow);
       while (!ds.Eof()) {
-        ClearCells(columns);
+        if (!ClearCells(alive, columns)) return;
         if (ds.CompareBookmarks(ds.GetBookmark(), range.BottomRow) == 0) break;
         ds.Next();
       }
@@ -160,7 +164,7 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
     case TSelectionRangeKindX::Columns:
       ds.First();
       while (!ds.Eof()) {
-        ClearCells(range.Columns);
+        if (!ClearCells(alive, range.Columns)) return;
         ds.Next();
       }
       grid.RestoreCurrentPosition();

@@ -391,6 +391,56 @@ TEST(WindowFreedByAKey, SteppingACheckBoxWhoseEditStartFreesTheGridTouchesNothin
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The grid's own clipboard keys with no editor shown: a paste into the current cell and a cut of
+// a selected column's cells start the record's edit, and the dataset's handler for it frees the
+// window. Nothing of the grid or its columns is read afterwards; the handler is asked once.
+TEST(WindowFreedByAKey, TheGridsPasteOrCutWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool columnSelected;
+  } ways[] = {{"Ctrl+V", Qt::Key_V, Qt::ControlModifier, false},
+              {"Shift+Insert", Qt::Key_Insert, Qt::ShiftModifier, false},
+              {"Ctrl+X of a column", Qt::Key_X, Qt::ControlModifier, true},
+              {"Shift+Delete of a column", Qt::Key_Delete, Qt::ShiftModifier, true}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    GridDb d(5);
+    QPointer<QWidget> window = new QWidget;
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    (new QVBoxLayout(window))->addWidget(grid);
+    window->resize(500, 260);
+    grid->SetOptions(grid->Options() | dgEditing | dgMultiSelect);
+    grid->SetEditActions(geaCutX | geaCopyX | geaPasteX | geaDeleteX | geaSelectAllX);
+    grid->SetAllowedSelections(gstRecordBookmarks | gstRectangle | gstColumns | gstAll);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    grid->SetSelectedIndex(1);
+    if (w.columnSelected) SelectByTitle(*grid, grid->GetColumn(1));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    int asked = 0;
+    const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QTest::keyPress(grid.data(), w.key, w.mods);
+    QWidget standIn;
+    QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, w.key, w.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The window closed and freed while the delete question of Ctrl+Delete is open, with the focus
 // in the grid or in its cell editor: nothing is deleted through the freed grid, nothing of it is
 // read afterwards.
