@@ -524,18 +524,26 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
   for (size_t i = 0; i < controls_.size(); ++i) {
     if (controls_[i].control == sender) index = int(i);
   }
+  // A handler that hid the editor or took it to another column ended the press: nothing opens
+  // or steps under a hidden editor or for a cell the press was not on.
+  const bool shown = isVisible();
+  const auto ended = [&] { return (shown && !isVisible()) || GetColumn() != column; };
   if (index == 0) {
     if (column->OnEditButtonDown) column->OnEditButtonDown(column, topButton, autoRepeat, handled);
+    if (ended()) return;
     if (!handled) ShowDropDownForm(nullptr, sender, handled);
     if (!handled) ButtonDown(!topButton);
     return;
   }
-  if (index < 1 || index > column->EditButtons().Count()) return;
+  if (index < 1) return;
+  controls_[size_t(index)].pressed.reset();
+  if (index > column->EditButtons().Count()) return;
   TEditButtonX* button = column->EditButtons().EditButtons(index - 1);
   const WeakRef<TEditButtonX> alive(button);
+  controls_[size_t(index)].pressed = alive;
   if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
-  // A handler that took the button away (or its column) ended the press.
-  if (!alive || GetColumn() != column) return;
+  // A handler that took the button away ended the press as well.
+  if (!alive || ended()) return;
   if (!handled) ShowDropDownForm(button, sender, handled);
   if (handled) return;
   if (QMenu* menu = button->DropdownMenu()) {
@@ -575,11 +583,12 @@ void TDBAxisGridInplaceEdit::EditButtonClick(TEditButtonControlX* sender) {
   if (main) {
     if (column->OnEditButtonClick) column->OnEditButtonClick(column, handled);
   } else {
-    // The column's buttons may have changed since the strip was laid out: a control with no
-    // button behind it any more clicks nothing.
+    // The column's buttons may have changed since the press: the click is the pressed button's,
+    // and a control whose button went (or shows another one now) clicks nothing.
     for (size_t i = 1; i < controls_.size(); ++i) {
-      if (controls_[i].control == sender && int(i) <= column->EditButtons().Count())
-        column->EditButtons().EditButtons(int(i) - 1)->Click(sender, handled);
+      if (controls_[i].control != sender || int(i) > column->EditButtons().Count()) continue;
+      TEditButtonX* button = column->EditButtons().EditButtons(int(i) - 1);
+      if (controls_[i].pressed.Is(button)) button->Click(sender, handled);
     }
   }
   if (!handled && listDropped_ && !droppedByPress_ && (main || FirstVisibleControl() == sender)) CloseUp(false);

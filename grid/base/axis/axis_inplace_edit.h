@@ -145,6 +145,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   struct ControlLine {
     TEditButtonControlX* control = nullptr;
     QWidget* line = nullptr;
+    // The column's button the control's last press was given.
+    WeakRef<TEditButtonX> pressed;
   };
   void UpdateActiveList();
   TPopupListboxX* GetPickListBox();
@@ -170,6 +172,9 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool EditDrop(QDropEvent* event);
   // The desktop's middle-button paste of its selection, taken as Ctrl+V takes the clipboard.
   bool PasteSelection(QMouseEvent* event);
+  // A press beside the text (the margins around it, full height) places no caret and selects
+  // nothing; answers whether the event was dropped.
+  bool DropBesideText(QMouseEvent* event);
   void ApplyImeMode();
   bool RouteKey(QKeyEvent* event);
   // Whether the window is one of the editor's drop-downs (not the grid's own window).
@@ -218,6 +223,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   const void* formClosedKey_ = nullptr;
   // The list a button press was handed to; its moves and release follow it there.
   QPointer<QWidget> pressPassedTo_;
+  // Buttons pressed beside the text, their releases still to come.
+  Qt::MouseButtons besidePresses_;
   // The data list whose end is watched, and the watch.
   std::pair<QWidget*, QMetaObject::Connection> dataListGone_;
 };

@@ -304,7 +304,11 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
     case QEvent::Drop:
       if (EditDrop(static_cast<QDropEvent*>(event))) return true;
       break;
+    case QEvent::MouseButtonPress:
+      if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;
+      break;
     case QEvent::MouseButtonRelease:
+      if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;
       if (PasteSelection(static_cast<QMouseEvent*>(event))) return true;
       break;
     case QEvent::Wheel:
@@ -312,7 +316,7 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       if (listVisible_) return true;
       break;
     case QEvent::MouseButtonDblClick: {
-      const bool consumed = TInplaceEdit::BodyEvent(event);
+      const bool consumed = DropBesideText(static_cast<QMouseEvent*>(event)) || TInplaceEdit::BodyEvent(event);
       GuardedCall([&] {
         TAxisBarX* column = GetColumn();
         if (column && column->DblClickNextVal() && column->CanModify(true)) {
@@ -755,6 +759,25 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   reroute("edit-cut", &TDBAxisGridInplaceEdit::Cut);
   reroute("edit-delete", &TDBAxisGridInplaceEdit::ClearSelected);
   menu->popup(event->globalPos());
+  event->accept();
+  return true;
+}
+
+bool TDBAxisGridInplaceEdit::DropBesideText(QMouseEvent* event) {
+  const QRect text = GetEditRect();
+  const int x = Body()->mapTo(this, event->position().toPoint()).x();
+  const bool beside = x < text.left() || x > text.right();
+  const Qt::MouseButton button = event->button();
+  if (event->type() == QEvent::MouseButtonRelease) {
+    // The release of a press the text never had; one it had ends there wherever it is let go.
+    const bool dropped = (besidePresses_ & button) != 0;
+    besidePresses_ &= ~button;
+    if (!dropped || !beside) return false;
+  } else {
+    // While the text holds a press of another button, the mouse is the text's.
+    if (!beside || (event->buttons() & ~button & ~besidePresses_)) return false;
+    besidePresses_ |= button;
+  }
   event->accept();
   return true;
 }
