@@ -774,7 +774,9 @@ bool TDBAxisGridInplaceEdit::DropBesideText(QMouseEvent* event) {
     besidePresses_ &= ~button;
     if (!dropped || !beside) return false;
   } else {
-    // While the text holds a press of another button, the mouse is the text's.
+    // A new press starts afresh, whatever became of the last one's release. While the text
+    // holds a press of another button, the mouse is the text's.
+    besidePresses_ &= ~button;
     if (!beside || (event->buttons() & ~button & ~besidePresses_)) return false;
     besidePresses_ |= button;
   }

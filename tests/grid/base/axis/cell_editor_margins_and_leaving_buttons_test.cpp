@@ -7,8 +7,10 @@
 #include "grid/base/tools/error_reporter.h"
 
 #include "data/field.h"
+#include "tests/grid/base/desktop_editing_ways.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -141,6 +143,29 @@ TEST(AxisCellEditorMargins, ASelectionDraggedOutBesideTheTextEndsThere) {
   QTest::mouseClick(line, Qt::LeftButton, {}, from);
   EXPECT_EQ(editor->SelLength(), 0);
   g.Key(Qt::Key_Escape);
+}
+
+// The desktop's middle-button paste is the text's: beside it nothing is pasted.
+TEST(AxisCellEditorMargins, AMiddleClickBesideTheTextPastesNothing) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  EditingAxisGrid g(kItems, 700);
+  TAxisBarX* name = g.Column("Name");
+  name->SetWordWrap(false);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  ASSERT_TRUE(editor);
+  const QString text = editor->Text();
+  QApplication::clipboard()->setText(QStringLiteral("鏱™"), QClipboard::Selection);
+  for (const QPoint& at : BesideTheText(editor)) {
+    const auto [target, local] = Under(editor, at);
+    QTest::mouseClick(target, Qt::MiddleButton, {}, local);
+    EXPECT_EQ(editor->Text(), text) << at.x();
+  }
+  const auto [target, local] = Under(editor, QPoint(editor->GetEditRect().left(), editor->height() / 2));
+  QTest::mouseClick(target, Qt::MiddleButton, {}, local);
+  EXPECT_EQ(editor->Text(), QStringLiteral("鏱™") + text);
+  g.Key(Qt::Key_Escape);
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
 }
 
 // The first extra button's press handler takes it away, or takes the cell to a column whose

@@ -1049,7 +1049,9 @@ TEST(AxisCellEditor, TheMiddleButtonsSelectionPasteKeepsALimitedPickListCellToIt
     TDBAxisGridInplaceEdit* editor = g.Edit(state);
     ASSERT_EQ(editor->Text(), k.cell);
     QApplication::clipboard()->setText(k.selection, QClipboard::Selection);
-    QTest::mouseClick(g.Body(), Qt::MiddleButton, {}, QPoint(2, g.Body()->height() / 2));
+    // At the start of the text: beside it the click is nobody's.
+    const QPoint start = g.Body()->mapFrom(editor, QPoint(editor->GetEditRect().left(), editor->height() / 2));
+    QTest::mouseClick(g.Body(), Qt::MiddleButton, {}, start);
     EXPECT_EQ(editor->Text(), k.expected);
     g.d.items.Cancel();
   }
