@@ -296,7 +296,11 @@ void TCustomMaskEditX::ApplyMaxLengthToWrap() {
   // What went over the limit was typed or pasted just before the caret.
   QTextCursor c = wrap_->textCursor();
   const int end = c.position();
-  const int begin = std::max(0, end - (size - maxLength_));
+  int begin = std::max(0, end - (size - maxLength_));
+  // A character of two units is taken out whole, never cut in half.
+  const QString text = wrap_->toPlainText();
+  if (begin > 0 && begin < text.size() && text.at(begin).isLowSurrogate() && text.at(begin - 1).isHighSurrogate())
+    --begin;
   c.setPosition(begin);
   c.setPosition(end, QTextCursor::KeepAnchor);
   c.removeSelectedText();
@@ -308,8 +312,22 @@ void TCustomMaskEditX::ApplyMaxLengthToWrap() {
   }
 }
 
+bool TCustomMaskEditX::DropHalfCharacterAtLimit() {
+  // Qt's length limit cuts what goes in by units: a character of two units that only half fits
+  // would leave its first half, which no field can store.
+  if (!line_ || maxLength_ <= 0 || IsMasked()) return false;
+  const QString text = line_->text();
+  const int caret = line_->cursorPosition();
+  if (caret <= 0 || caret > text.size() || !text.at(caret - 1).isHighSurrogate()) return false;
+  if (caret < text.size() && text.at(caret).isLowSurrogate()) return false;
+  line_->backspace();
+  return true;
+}
+
 void TCustomMaskEditX::BodyChanged() {
   GuardedCall([&] {
+    // The change's own handling runs once more, for the mended text.
+    if (!settingText_ && DropHalfCharacterAtLimit()) return;
     if (wrap_ && !settingText_) {
       const QSignalBlocker block(wrap_);
       ApplyMaxLengthToWrap();

@@ -109,6 +109,8 @@ class TCustomMaskEditX : public QFrame {
   void CreateBody();
   void ApplySettings();
   void ApplyMaxLengthToWrap();
+  // Takes back the first half of a two-unit character the length limit cut; answers whether it did.
+  bool DropHalfCharacterAtLimit();
   QString BodyText() const;
   void SetBodyText(const QString& text);
   void BodyChanged();
