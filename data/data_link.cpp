@@ -131,14 +131,25 @@ bool DataLink::StartSourceEdit() {
 }
 
 void DataLink::UpdateRecord() {
+  // Writing the control's value may free the control, and this link with it.
+  bool freed = false;
+  bool* const outer = std::exchange(freed_, &freed);
+  const auto leave = [&] {
+    if (freed) {
+      if (outer) *outer = true;
+      return;
+    }
+    freed_ = outer;
+    updating_ = false;
+  };
   updating_ = true;
   try {
     UpdateData();
   } catch (...) {
-    updating_ = false;
+    leave();
     throw;
   }
-  updating_ = false;
+  leave();
 }
 
 int DataLink::MoveBy(int distance) {

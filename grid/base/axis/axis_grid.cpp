@@ -176,16 +176,22 @@ void TAxisGridDataLinkX::Modified() {
 void TAxisGridDataLinkX::UpdateData() {
   if (!Active() || updating_) return;
   updating_ = true;
+  // A handler of the write (a "not in the list" question) may free the grid, and this link with it.
+  const QPointer<TCustomDBAxisGridX> alive(grid_);
   struct Done {
     TAxisGridDataLinkX* link;
-    ~Done() { link->updating_ = false; }
-  } done{this};
+    const QPointer<TCustomDBAxisGridX>& alive;
+    ~Done() {
+      if (alive) link->updating_ = false;
+    }
+  } done{this, alive};
   if (modified_ && grid_->TypedCellNowReadOnly()) {
     // Nothing may go in any more: the editor shows the record's value again.
     modified_ = false;
     grid_->RecordChanged(nullptr);
   } else if (modified_) {
     grid_->UpdateData();
+    if (!alive) return;
   }
   // Cleared only once written: text the field refused stays pending, so the next write (leaving
   // the grid, posting) refuses it again instead of dropping it.
@@ -794,6 +800,8 @@ void TCustomDBAxisGridX::UpdateData() {
     column = Columns().At(index);
   }
   if (!column || Columns().IndexOf(column) < 0) return;
+  // A "not in the list" handler may free the grid (its question's window closed meanwhile).
+  const QPointer<TCustomDBAxisGridX> alive(this);
   const QString text = editText_;
   Variant value = editValue_;
   TDBLookupDataX& lookup = column->LookupParams();
@@ -806,6 +814,7 @@ void TCustomDBAxisGridX::UpdateData() {
       if (!found) {
         bool recheck = false;
         column->OnNotInList(column, text, recheck);
+        if (!alive) return;
         found = recheck && list->Locate(display, Variant(text), loCaseInsensitive);
       }
       // The text names a list record: its key is what the cell takes.
@@ -826,6 +835,7 @@ void TCustomDBAxisGridX::UpdateData() {
       if (column->OnNotInList && IndexOfTextInStringsX(column->PickList(), text, itoIgnoreCaseX) < 0) {
         bool recheck = false;
         column->OnNotInList(column, text, recheck);
+        if (!alive) return;
       }
       column->UpdateDataText(text);
       return;
@@ -841,6 +851,7 @@ void TCustomDBAxisGridX::UpdateData() {
       } else if (column->OnNotInList && !text.isEmpty()) {
         bool recheck = false;
         column->OnNotInList(column, text, recheck);
+        if (!alive) return;
         if (recheck) keyValue = keyOf(text);
       }
       column->UpdateDataValues(text, keyValue, false);

@@ -508,7 +508,15 @@ void TCustomDBGridX::KeyUp(int& key, int shift) {
 
 void TCustomDBGridX::KeyPress(QChar& key) {
   if ((optionsX_ & dghEnterAsTab) && key == QChar(13)) key = QChar(9);
-  if (key == QChar(13) && !(options_ & dgAlwaysShowEditor)) GridDataLink().WriteBack();
+  if (key == QChar(13) && !(options_ & dgAlwaysShowEditor)) {
+    // The write's handlers may free the grid: the key is used up then.
+    const QPointer<TCustomDBGridX> alive(this);
+    GridDataLink().WriteBack();
+    if (!alive) {
+      key = QChar();
+      return;
+    }
+  }
   TCustomDBAxisGridX::KeyPress(key);
 }
 

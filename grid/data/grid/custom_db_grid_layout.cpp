@@ -20,6 +20,7 @@
 #include "data/first_error.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
@@ -557,8 +558,10 @@ void TCustomDBGridX::UpdateData() {
   // The data link hears nothing of the grid's own writes, and a refused post repaints nothing
   // after them: every cell of the record and a footer showing a written field follow here, also
   // when a write throws.
-  const auto repaint = qScopeGuard([this] {
-    if (destroyingGrid_) return;
+  const QPointer<TCustomDBGridX> alive(this);
+  const auto repaint = qScopeGuard([this, &alive] {
+    // The write's handlers may have freed the grid.
+    if (!alive || destroyingGrid_) return;
     InvalidateRowCellsX(this, Row());
     InvalidateCurrentRecordElsewhere();
   });

@@ -1,0 +1,86 @@
+// A "not in the list" handler that closes the window holding the grid (its question answered
+// in a nested event loop, the window freed meanwhile): the write the cell's Enter started ends
+// without touching the freed grid or its columns, whichever kind of list the cell offers.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+
+#include "grid/base/tools/error_reporter.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
+  struct Case {
+    const char* kind;
+    std::function<void(TColumnX*, GridDb&, SqliteQueryDataSet&)> prepare;
+  };
+  const Case cases[] = {
+      {"pick list", [](TColumnX* c, GridDb&, SqliteQueryDataSet&) { c->PickList() = QStringList{"item 1", "other"}; }},
+      {"key pick list",
+       [](TColumnX* c, GridDb&, SqliteQueryDataSet&) {
+         c->PickList() = QStringList{"one", "two"};
+         c->KeyList() = QStringList{"1", "2"};
+       }},
+      {"lookup", [](TColumnX* c, GridDb&, SqliteQueryDataSet& kinds) { ShowTitlesOf(c, "Qty", kinds); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    GridDb d(3);
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER, Title VARCHAR(20))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'Small'), (2, 'Large')"));
+    SqliteQueryDataSet kinds(d.db.Main());
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    d.items.Open();
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new TDBGridX;
+    auto* layout = new QVBoxLayout(window);
+    layout->addWidget(grid);
+    window->resize(500, 240);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    TColumnX* column = grid->DBColumns().AddColumn();
+    column->SetFieldName(QString::fromLatin1(k.kind == std::string("lookup") ? "Qty" : "Name"));
+    column->SetWidth(200);
+    k.prepare(column, d, kinds);
+    int asked = 0;
+    column->OnNotInList = [&](TAxisBarX*, const QString&, bool& recheck) {
+      ++asked;
+      recheck = true;
+      delete window.data();
+    };
+    grid->SetDataSource(&d.source);
+    ASSERT_TRUE(ShowActive(window));
+    grid->setFocus();
+    QApplication::processEvents();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    const QPointer<QWidget> body = QApplication::focusWidget();
+    ASSERT_TRUE(body);
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(body, QStringLiteral("nowhere"));
+    ASSERT_TRUE(window);
+    QTest::keyPress(body, Qt::Key_Return);
+    if (body) QTest::keyRelease(body, Qt::Key_Return);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(window);
+    // The dataset goes on without the grid.
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+    d.items.Next();
+    EXPECT_EQ(d.F("ID")->AsInteger(), 2);
+    delete window.data();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
