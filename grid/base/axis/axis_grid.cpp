@@ -191,7 +191,8 @@ void TAxisGridDataLinkX::UpdateData() {
     grid_->RecordChanged(nullptr);
   } else if (modified_) {
     grid_->UpdateData();
-    if (!alive) return;
+    // Nothing was written: what asked for the write (a move, a post) stops, silently.
+    if (!alive) throw DataSetAbort();
   }
   // Cleared only once written: text the field refused stays pending, so the next write (leaving
   // the grid, posting) refuses it again instead of dropping it.

@@ -16,6 +16,10 @@
 namespace velmora::grid {
 namespace {
 
+// The key that ends the cell's typing and writes it. (A click elsewhere writes it as the focus
+// leaves the editor: Qt's own focus change cannot outlive the window freed under it.)
+enum class WayOut { Enter, Down, Tab };
+
 TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
   struct Case {
     const char* kind;
@@ -30,8 +34,13 @@ TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
        }},
       {"lookup", [](TColumnX* c, GridDb&, SqliteQueryDataSet& kinds) { ShowTitlesOf(c, "Qty", kinds); }},
   };
+  const std::pair<WayOut, const char*> ways[] = {{WayOut::Enter, "Enter"},
+                                                 {WayOut::Down, "Down"},
+                                                 {WayOut::Tab, "Tab"}};
+  for (const auto& [way, wayName] : ways) {
   for (const Case& k : cases) {
     SCOPED_TRACE(k.kind);
+    SCOPED_TRACE(wayName);
     GridDb d(3);
     d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER, Title VARCHAR(20))"));
     d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'Small'), (2, 'Large')"));
@@ -44,10 +53,11 @@ TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
     auto* layout = new QVBoxLayout(window);
     layout->addWidget(grid);
     window->resize(500, 240);
-    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection | dgTabs);
     TColumnX* column = grid->DBColumns().AddColumn();
     column->SetFieldName(QString::fromLatin1(k.kind == std::string("lookup") ? "Qty" : "Name"));
     column->SetWidth(200);
+    grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
     k.prepare(column, d, kinds);
     int asked = 0;
     column->OnNotInList = [&](TAxisBarX*, const QString&, bool& recheck) {
@@ -68,8 +78,9 @@ TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
     QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(body, QStringLiteral("nowhere"));
     ASSERT_TRUE(window);
-    QTest::keyPress(body, Qt::Key_Return);
-    if (body) QTest::keyRelease(body, Qt::Key_Return);
+    const Qt::Key key = way == WayOut::Enter ? Qt::Key_Return : way == WayOut::Down ? Qt::Key_Down : Qt::Key_Tab;
+    QTest::keyPress(body, key);
+    if (body) QTest::keyRelease(body, key);
     QApplication::processEvents();
     SetErrorReporter(previous);
     EXPECT_EQ(asked, 1);
@@ -79,6 +90,7 @@ TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
     d.items.Next();
     EXPECT_EQ(d.F("ID")->AsInteger(), 2);
     delete window.data();
+  }
   }
 }
 
