@@ -2,6 +2,7 @@
 // at a time, its shapes per direction, and the pixels of both markers and of the sizing line
 // over a real grid (written as PNG files when GRID_SHOTS_DIR names a folder).
 #include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 #include "tests/grid/base/grid/input_grid.h"
 
@@ -122,6 +123,45 @@ TEST(GridDragWindows, MarkersAndSizingLineOverAGrid) {
   EXPECT_EQ(cells.pixelColor(170, 60), QColor(0, 0, 0));  // white cells turn black
   SaveShot(image, "sizing-line.png");
   s.Release(QPoint(170, 10));
+}
+
+// A move cut short by its grid going out of sight (its window hidden, or the grid itself on a
+// page switched away) leaves no marker standing and none claimed: the next move, in this grid
+// or another, shows its marker without an error.
+TEST(GridDragWindows, AMoveCutShortByHidingLeavesTheMarkerFree) {
+  const char* hidden[] = {"the window", "the grid"};
+  for (const char* what : hidden) {
+    SCOPED_TRACE(what);
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    {
+      ShownGrid s(kDefaultGridOptions | goColMoving, QSize(330, 130));
+      s.Press(CellCentre(2, 0));
+      s.Move(CellCentre(3, 0));
+      ASSERT_EQ(s.grid->GridState(), TGridStateX::ColMoving);
+      TGridMoveLineX* marker = GridMoveLineX();
+      ASSERT_EQ(marker->CapturedBy(), s.grid);
+      QWidget* gone = what == std::string("the window") ? static_cast<QWidget*>(&s.window) : s.grid;
+      gone->hide();
+      QApplication::processEvents();
+      EXPECT_EQ(marker->CapturedBy(), nullptr);
+      gone->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&s.window));
+      QApplication::processEvents();
+      EXPECT_FALSE(marker->isVisible());
+      // A new move in the same grid.
+      s.Press(CellCentre(1, 0));
+      s.Move(CellCentre(3, 0));
+      EXPECT_EQ(s.grid->GridState(), TGridStateX::ColMoving);
+      EXPECT_TRUE(marker->isVisible());
+      EXPECT_EQ(marker->CapturedBy(), s.grid);
+      s.Release(CellCentre(3, 0));
+      EXPECT_FALSE(marker->isVisible());
+      EXPECT_EQ(marker->CapturedBy(), nullptr);
+    }
+    SetErrorReporter(previous);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  }
 }
 
 }  // namespace
