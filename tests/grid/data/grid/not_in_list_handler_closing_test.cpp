@@ -8,6 +8,7 @@
 
 #include "grid/base/tools/error_reporter.h"
 
+#include <QAction>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -95,4 +96,52 @@ TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
 }
 
 }  // namespace
+// The window's save shortcut pressed with the focus still in the cell: the post writes the cell
+// first, whose handler closes the window. Nothing was written, so nothing is posted: the record
+// stays in edit for the dataset's owner, and no error is shown.
+TEST(NotInListHandlerClosingTheWindow, ASaveShortcutPostsNothingTheFreedGridDidNotWrite) {
+  GridDb d(3);
+  d.items.Open();
+  QPointer<QWidget> window = new QWidget;
+  auto* grid = new TDBGridX;
+  auto* layout = new QVBoxLayout(window);
+  layout->addWidget(grid);
+  window->resize(500, 240);
+  grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+  TColumnX* column = grid->DBColumns().AddColumn();
+  column->SetFieldName(QStringLiteral("Name"));
+  column->SetWidth(200);
+  column->PickList() = QStringList{"item 1", "other"};
+  column->OnNotInList = [&](TAxisBarX*, const QString&, bool&) { delete window.data(); };
+  auto* save = new QAction(window);
+  save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+  save->setShortcutContext(Qt::WindowShortcut);
+  window->addAction(save);
+  QStringList errors;
+  QObject::connect(save, &QAction::triggered, [&] { GuardedCall([&] { d.items.Post(); }); });
+  grid->SetDataSource(&d.source);
+  ASSERT_TRUE(ShowActive(window));
+  grid->setFocus();
+  QApplication::processEvents();
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  QTest::keyClick(grid, Qt::Key_F2);
+  const QPointer<QWidget> body = QApplication::focusWidget();
+  ASSERT_TRUE(body);
+  QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(body, QStringLiteral("nowhere"));
+  ASSERT_EQ(d.items.State(), dsEdit);
+  QTest::keyPress(body, Qt::Key_S, Qt::ControlModifier);
+  if (body) QTest::keyRelease(body, Qt::Key_S, Qt::ControlModifier);
+  QApplication::processEvents();
+  SetErrorReporter(previous);
+  EXPECT_FALSE(window);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(d.items.State(), dsEdit);
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+  d.items.Cancel();
+  EXPECT_EQ(SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = 1")),
+            QStringLiteral("item 1"));
+  delete window.data();
+}
+
 }  // namespace velmora::grid
