@@ -801,8 +801,12 @@ void TCustomDBAxisGridX::UpdateData() {
     column = Columns().At(index);
   }
   if (!column || Columns().IndexOf(column) < 0) return;
-  // A "not in the list" handler may free the grid (its question's window closed meanwhile).
+  // A "not in the list" handler may free the grid (its question's window closed meanwhile), or
+  // read the records again, which ends the edit the text was typed in: the text then goes into
+  // no record (a reopen makes another record current).
   const QPointer<TCustomDBAxisGridX> alive(this);
+  const bool typed = DataLinkX().IsModified();
+  const auto editGone = [&] { return !alive || !DataLinkX().Active() || (typed && !DataLinkX().IsModified()); };
   const QString text = editText_;
   Variant value = editValue_;
   TDBLookupDataX& lookup = column->LookupParams();
@@ -815,7 +819,7 @@ void TCustomDBAxisGridX::UpdateData() {
       if (!found) {
         bool recheck = false;
         column->OnNotInList(column, text, recheck);
-        if (!alive) return;
+        if (editGone()) return;
         found = recheck && list->Locate(display, Variant(text), loCaseInsensitive);
       }
       // The text names a list record: its key is what the cell takes.
@@ -836,7 +840,7 @@ void TCustomDBAxisGridX::UpdateData() {
       if (column->OnNotInList && IndexOfTextInStringsX(column->PickList(), text, itoIgnoreCaseX) < 0) {
         bool recheck = false;
         column->OnNotInList(column, text, recheck);
-        if (!alive) return;
+        if (editGone()) return;
       }
       column->UpdateDataText(text);
       return;
@@ -852,7 +856,7 @@ void TCustomDBAxisGridX::UpdateData() {
       } else if (column->OnNotInList && !text.isEmpty()) {
         bool recheck = false;
         column->OnNotInList(column, text, recheck);
-        if (!alive) return;
+        if (editGone()) return;
         if (recheck) keyValue = keyOf(text);
       }
       column->UpdateDataValues(text, keyValue, false);

@@ -144,4 +144,78 @@ TEST(NotInListHandlerClosingTheWindow, ASaveShortcutPostsNothingTheFreedGridDidN
   delete window.data();
 }
 
+// The handler reads the grid's own records again (closed and opened, or requeried) before it
+// answers: that ended the edit the text was typed in, so the text, or the empty key of a title
+// the list lacks, goes into no record (after a reopen the first record is current, not the
+// one typed in).
+TEST(NotInListHandlerReloadingTheRecords, TheTypedTextGoesIntoNoRecord) {
+  struct Case {
+    const char* kind;
+    bool lookup;
+    bool reopen;
+  };
+  const Case cases[] = {{"pick list, reopened", false, true},
+                        {"pick list, requeried", false, false},
+                        {"lookup, reopened", true, true},
+                        {"lookup, requeried", true, false}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.kind);
+    GridDb d(3);
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER, Title VARCHAR(20))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'Small'), (2, 'Large')"));
+    SqliteQueryDataSet kinds(d.db.Main());
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    d.items.Open();
+    QWidget window;
+    auto* grid = new TDBGridX;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.resize(500, 240);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    TColumnX* column = grid->DBColumns().AddColumn();
+    column->SetFieldName(QString::fromLatin1(k.lookup ? "Qty" : "Name"));
+    column->SetWidth(200);
+    if (k.lookup) ShowTitlesOf(column, "Qty", kinds);
+    else column->PickList() = QStringList{"item 1", "other"};
+    grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
+    int asked = 0;
+    column->OnNotInList = [&](TAxisBarX*, const QString&, bool& recheck) {
+      ++asked;
+      recheck = true;
+      if (k.reopen) {
+        d.items.Close();
+        d.items.Open();
+      } else {
+        d.items.Requery();
+      }
+    };
+    grid->SetDataSource(&d.source);
+    ASSERT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    QApplication::processEvents();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    QTest::keyClick(grid, Qt::Key_Down);
+    ASSERT_EQ(d.F("ID")->AsInteger(), 2);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* body = QApplication::focusWidget();
+    ASSERT_TRUE(body);
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(body, QStringLiteral("nowhere"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    if (d.items.State() != dsBrowse) d.items.Post();
+    const QString stored = SqliteTestDb::Text(
+        d.db.Other(), QStringLiteral("SELECT group_concat(Name || '/' || ifnull(Qty, ''), ',') FROM items"));
+    EXPECT_EQ(stored, QStringLiteral("item 1/1,item 2/2,item 3/3"));
+    grid->SetDataSource(nullptr);
+  }
+}
+
 }  // namespace velmora::grid
