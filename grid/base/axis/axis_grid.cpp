@@ -303,8 +303,9 @@ TAxisBarX* TCustomDBAxisGridX::GetFieldAxisBars(const QString& fieldName) const 
 }
 
 void TCustomDBAxisGridX::SelectColumnByFieldX(Field* field) {
+  // A hidden column is never made current: typing would change a value nobody sees.
   for (int i = 0; i < Columns().Count(); ++i) {
-    if (Columns().At(i)->GetField() == field) {
+    if (Columns().At(i)->Visible() && Columns().At(i)->GetField() == field) {
       SetSelectedIndex(i);
       return;
     }

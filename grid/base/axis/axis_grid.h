@@ -116,6 +116,7 @@ class TCustomDBAxisGridX : public TCustomGridX {
   TAxisGridDataLinkX& DataLinkX() const;
   Field* GetSelectedField();
   TAxisBarX* GetFieldAxisBars(const QString& fieldName) const;
+  // The first shown column bound to the field becomes current.
   void SelectColumnByFieldX(Field* field);
   TGridAxisBarsX& Columns() const;
   void SetColumns(const TGridAxisBarsX& value) { Columns().Assign(value); }
