@@ -1,11 +1,17 @@
 // A field asking for the focus (a validation that found its value wrong, a "go to" of the
 // program): the grid brings up the editor of the column showing it, unless that column is out of
-// sight, and the request goes on to whoever else shows the field.
+// sight. And a record that refuses its edit whichever way the user types into a cell.
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
 
+#include "grid/base/tools/error_reporter.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -43,6 +49,72 @@ TEST(FieldFocusRequest, AHiddenColumnIsNotMadeCurrent) {
   ASSERT_TRUE(grid->InplaceEditor());
   EXPECT_TRUE(grid->InplaceEditor()->isVisible());
   EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("item 1"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The record refuses to go into edit (its BeforeEdit raises) as the user types into a cell by a
+// key, an input method's commit or a paste: the cell keeps the stored text, the dataset stays
+// browsing, and the refusal is told each time.
+TEST(CellEditRefused, EveryWayOfTypingLeavesTheStoredText) {
+  struct Way {
+    const char* name;
+    std::function<void(QWidget*)> type;
+  };
+  const Way ways[] = {
+      {"a key", [](QWidget* w) { QTest::keyClicks(w, QStringLiteral("x")); }},
+      {"an input method's commit",
+       [](QWidget* w) {
+         QInputMethodEvent commit;
+         commit.setCommitString(QString::fromUtf8("\xE5\xA3\xB6"));
+         QApplication::sendEvent(w, &commit);
+       }},
+      {"Ctrl+V",
+       [](QWidget* w) {
+         QApplication::clipboard()->setText(QStringLiteral("pasted"));
+         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    GridDb d(3);
+    d.items.Open();
+    QWidget window;
+    auto* grid = new TDBGridX;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.resize(500, 240);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("Name"));
+    grid->SetDataSource(&d.source);
+    const auto refusal = d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("记录已锁定")); });
+    ASSERT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    QApplication::processEvents();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_TRUE(target);
+    way.type(target);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+    if (grid->InplaceEditor() && grid->InplaceEditor()->isVisible()) {
+      EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("item 1"));
+    }
+    EXPECT_EQ(errors, QStringList{QStringLiteral("记录已锁定")});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = 1")),
+              QStringLiteral("item 1"));
+  }
 }
 
 }  // namespace
