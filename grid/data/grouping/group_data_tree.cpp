@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <type_traits>
 
 namespace velmora::grid {
 
@@ -26,11 +27,38 @@ bool SameKeys(const std::vector<Variant>& a, const std::vector<Variant>& b) {
   return true;
 }
 
+// A change stopped because a handler took nodes out of the tree under it.
+struct ChangedUnderneath {};
+
 std::vector<Variant> UnassignedValues(const TGridDataGroupFooterX* footer) {
   return std::vector<Variant>(footer ? size_t(footer->ColumnItemsCount()) : 0);
 }
 
 }  // namespace
+
+// --- TGridGroupDataTreeX: handlers called while nodes are held
+
+template <typename F>
+auto TGridGroupDataTreeX::CallOut(F&& call) -> decltype(call()) {
+  const quint64 removals = RemovalCount();
+  if constexpr (std::is_void_v<decltype(call())>) {
+    call();
+    if (RemovalCount() != removals) throw ChangedUnderneath{};
+  } else {
+    auto result = call();
+    if (RemovalCount() != removals) throw ChangedUnderneath{};
+    return result;
+  }
+}
+
+template <typename F>
+void TGridGroupDataTreeX::Change(F&& change) {
+  try {
+    change();
+  } catch (const ChangedUnderneath&) {
+    // Whoever emptied or rebuilt the tree meanwhile left it as it wants it.
+  }
+}
 
 // --- TGroupDataTreeNodeX
 
@@ -163,7 +191,7 @@ TGroupDataTreeNodeX* TGridGroupDataTreeX::AddRecordNode(const std::vector<Varian
     else
       AttachGroupNode(group, parent, namAddChildLast);
     QString text;
-    level->GetKeyValueAsText(group, text);
+    CallOut([&] { level->GetKeyValueAsText(group, text); });
     group->SetText(text);
     group->SetExpanded(settings_.DefaultStateExpanded());
     group->SetHeightObsolete();
@@ -189,11 +217,20 @@ TGroupDataTreeNodeX* TGridGroupDataTreeX::AddRecordNode(const std::vector<Varian
 
 TGroupDataTreeNodeX* TGridGroupDataTreeX::DeleteRecordNode(TGroupDataTreeNodeX* node) {
   TGroupDataTreeNodeX* parent = node->GroupParent();
+  const int index = node->RecIndex;
   DeleteNode(node, true);
   for (int i = 0; i < settings_.ActiveGroupLevelsCount() && parent && parent != GroupRoot() && parent->DataCount() == 0; ++i) {
     TGroupDataTreeNodeX* upper = parent->GroupParent();
     DeleteNode(parent, true);
     parent = upper;
+  }
+  // A group whose first record this was would name whatever record takes that index next, of
+  // another group or none (a group row reads its record): it names the first of those it keeps.
+  for (TGroupDataTreeNodeX* group = parent; group && group != GroupRoot(); group = group->GroupParent()) {
+    if (group->RecIndex != index) continue;
+    group->RecIndex = -1;
+    for (TGroupDataTreeNodeX* n = NextNode(group); n && n->Level() > group->Level(); n = NextNode(n))
+      if (n->NodeType == gntRecord && (group->RecIndex < 0 || n->RecIndex < group->RecIndex)) group->RecIndex = n->RecIndex;
   }
   if (parent) MarkFootersDirty(parent);
   return parent;
@@ -230,6 +267,10 @@ void TGridGroupDataTreeX::ForEachNode(const std::function<void(TGroupDataTreeNod
 }
 
 void TGridGroupDataTreeX::Rebuild() {
+  Change([this] { RebuildNodes(); });
+}
+
+void TGridGroupDataTreeX::RebuildNodes() {
   IMemTableX* table = settings_.MemTable();
   dirtyGroups_.clear();
   {
@@ -259,7 +300,7 @@ void TGridGroupDataTreeX::Rebuild() {
       const int count = table->VisibleRecordCount();
       for (int r = 0; r < count; ++r) {
         ScopedInstantRead read(table, r);
-        AddRecordNode(settings_.KeysOfReadRecord(r), r);
+        AddRecordNode(CallOut([&] { return settings_.KeysOfReadRecord(r); }), r);
       }
     }
 
@@ -289,12 +330,16 @@ void TGridGroupDataTreeX::Rebuild() {
 }
 
 void TGridGroupDataTreeX::RecordInserted(int index) {
+  Change([&] { InsertRecord(index); });
+}
+
+void TGridGroupDataTreeX::InsertRecord(int index) {
   IMemTableX* table = settings_.MemTable();
   ShiftRecIndexes(index, 1);
   {
     TreeUpdate update(*this);
     ScopedInstantRead read(table, index);
-    std::vector<Variant> keys = settings_.KeysOfReadRecord(index);
+    std::vector<Variant> keys = CallOut([&] { return settings_.KeysOfReadRecord(index); });
     // The user's own insert (the dataset made the record at its cursor): a chosen group's keys
     // file it there; the settings write them into its fields when the dataset makes it.
     const bool inserting = table->CurrentIndex() == index;
@@ -310,13 +355,17 @@ void TGridGroupDataTreeX::RecordInserted(int index) {
 }
 
 void TGridGroupDataTreeX::RecordChanged(int index) {
+  Change([&] { ChangeRecord(index); });
+}
+
+void TGridGroupDataTreeX::ChangeRecord(int index) {
   TGroupDataTreeNodeX* node = FindRecordNode(index);
   if (!node) {
     // The tree is out of step with the view: build it again.
-    Rebuild();
+    RebuildNodes();
     return;
   }
-  std::vector<Variant> keys = settings_.GetKeyValuesForRecord(index);
+  std::vector<Variant> keys = CallOut([&] { return settings_.GetKeyValuesForRecord(index); });
   if (!SameKeys(keys, node->KeyValues)) {
     node->KeyValues = std::move(keys);
     {
@@ -338,6 +387,10 @@ void TGridGroupDataTreeX::RecordChanged(int index) {
 }
 
 void TGridGroupDataTreeX::RecordDeleted(int index) {
+  Change([&] { DeleteRecord(index); });
+}
+
+void TGridGroupDataTreeX::DeleteRecord(int index) {
   {
     TreeUpdate update(*this);
     if (TGroupDataTreeNodeX* node = FindRecordNode(index)) DeleteRecordNode(node);
@@ -376,6 +429,10 @@ void TGridGroupDataTreeX::CreateFooters(TGroupDataTreeNodeX* node) {
 }
 
 void TGridGroupDataTreeX::RebuildFooters() {
+  Change([this] { RebuildFooterNodes(); });
+}
+
+void TGridGroupDataTreeX::RebuildFooterNodes() {
   {
     TreeUpdate update(*this);
     CreateFooters(GroupRoot());
@@ -390,12 +447,14 @@ void TGridGroupDataTreeX::RebuildFooters() {
 }
 
 void TGridGroupDataTreeX::RecalcFooterValues() {
-  {
-    TreeUpdate update(*this);
-    UpdateAllNodeHeights();
-    ComputeFooterValues(true);
-  }
-  BuildFlatList();
+  Change([this] {
+    {
+      TreeUpdate update(*this);
+      UpdateAllNodeHeights();
+      ComputeFooterValues(true);
+    }
+    BuildFlatList();
+  });
 }
 
 void TGridGroupDataTreeX::MarkFootersDirty(TGroupDataTreeNodeX* group) {
@@ -467,14 +526,16 @@ void TGridGroupDataTreeX::ComputeFootersByRecords() {
         TGroupDataTreeNodeX* f = parent->GetFooterItem(i);
         TGridDataGroupFooterX* footer = f->DataGroupFooter;
         const int items = std::min(footer->ColumnItemsCount(), int(f->FooterValues.size()));
-        for (int j = 0; j < items; ++j) footer->ColumnItem(j)->AggregateValue(f->FooterValues[size_t(j)], child);
+        for (int j = 0; j < items; ++j)
+          CallOut([&] { footer->ColumnItem(j)->AggregateValue(f->FooterValues[size_t(j)], child); });
       }
     }
   }
   for (TGroupDataTreeNodeX* f : footers) {
     f->accumulated_ = f->FooterValues;
     const int items = std::min(f->DataGroupFooter->ColumnItemsCount(), int(f->FooterValues.size()));
-    for (int j = 0; j < items; ++j) f->DataGroupFooter->ColumnItem(j)->FinalizeValue(f->FooterValues[size_t(j)]);
+    for (int j = 0; j < items; ++j)
+      CallOut([&] { f->DataGroupFooter->ColumnItem(j)->FinalizeValue(f->FooterValues[size_t(j)]); });
   }
 }
 

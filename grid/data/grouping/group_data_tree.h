@@ -115,6 +115,20 @@ class TGridGroupDataTreeX : public TTreeListX {
     bool found = false;
   };
 
+  // Calls a handler of the application while nodes are held: when the handler took nodes out of
+  // the tree (closing the dataset empties it), those held may be gone and the change stops.
+  template <typename F>
+  auto CallOut(F&& call) -> decltype(call());
+  // Runs a public change; one stopped by CallOut ends quietly, the flat list built from what the
+  // tree holds by the update bracket it left.
+  template <typename F>
+  void Change(F&& change);
+
+  void RebuildNodes();
+  void InsertRecord(int index);
+  void ChangeRecord(int index);
+  void DeleteRecord(int index);
+  void RebuildFooterNodes();
   KeyPlace FindKeyNode(TGroupDataTreeNodeX* parent, const Variant& key, int sortOrder) const;
   void AttachGroupNode(TGroupDataTreeNodeX* node, TGroupDataTreeNodeX* target, TTreeNodeAttachModeX mode);
   TGroupDataTreeNodeX* AddChildBeforeFooters(TGroupDataTreeNodeX* parent);
