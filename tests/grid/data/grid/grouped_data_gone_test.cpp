@@ -67,10 +67,10 @@ TEST(GroupedDataGone, TheGroupedGridOutlivesItsDatasetAndItsDataSource) {
 
 // A handler that closes the dataset while the records are filed: the key handler as the sort's
 // rebuild reaches the third record, the key text handler as a level added makes the second new
-// group. The build stops without touching what the close freed, the grid shows no rows and
+// group, a footer handler as the sort's footer pass adds the third value. The build stops without touching what the close freed, the grid shows no rows and
 // works; opened again, the records are grouped as before.
 TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
-  enum Handler { KeyValue, KeyText };
+  enum Handler { KeyValue, KeyText, FooterValue };
   const struct {
     const char* what;
     Handler handler;
@@ -78,6 +78,7 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
   } cases[] = {
       {"key handler during a sort", KeyValue, "a #1 #2 #4 f b #3 f"},
       {"key text handler during a new level", KeyText, "a x #1 #4 f y #2 f f b x #3 f f"},
+      {"footer handler during a sort", FooterValue, "a #1 #2 #4 f b #3 f"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -113,9 +114,14 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
       if (c.handler == KeyValue) {
         grouping.GroupLevel(0)->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) { closeAt(3); };
         table.SetSort(QStringLiteral("[ID] DESC"));
-      } else {
+      } else if (c.handler == KeyText) {
         sub->OnGroupGetKeyValueAsText = [&](TGroupDataTreeNodeX*, const Variant&, QString&) { closeAt(2); };
         grouping.AddGroupLevel(sub);
+      } else {
+        grouping.Footer(0)->ColumnItem(0)->SetValueType(gfvSumX);
+        grouping.FooterEvents.OnDataGroupFooterAggregateValue = [&](TGridDataGroupFooterColumnItemX&, Variant&,
+                                                                    TGroupDataTreeNodeX*, bool&) { closeAt(3); };
+        table.SetSort(QStringLiteral("[ID] DESC"));
       }
     } catch (...) {
       // Whatever the dataset makes of being closed under its own change: the grid counts here.
@@ -127,6 +133,7 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
 
     grouping.GroupLevel(0)->OnGetKeyValue = nullptr;
     sub->OnGroupGetKeyValueAsText = nullptr;
+    grouping.FooterEvents.OnDataGroupFooterAggregateValue = nullptr;
     table.SetSort(QString());
     table.Open();
     Settle();
