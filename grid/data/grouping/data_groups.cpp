@@ -81,9 +81,11 @@ void TGridDataGroupLevelX::GetKeyValue(Variant& keyValue) {
 }
 
 void TGridDataGroupLevelX::GetKeyValueAsText(TGroupDataTreeNodeX* node, QString& text) {
-  text = column_ ? column_->GroupDisplayText() : node->KeyValue.ToString();
-  if (column_ && column_->OnGroupGetKeyValueAsText) column_->OnGroupGetKeyValueAsText(node, node->KeyValue, text);
-  if (OnGetKeyValueAsText) OnGetKeyValueAsText(node, node->KeyValue, text);
+  // A copy: a handler that closes the dataset frees the node with the tree's other nodes.
+  const Variant key = node->KeyValue;
+  text = column_ ? column_->GroupDisplayText() : key.ToString();
+  if (column_ && column_->OnGroupGetKeyValueAsText) column_->OnGroupGetKeyValueAsText(node, key, text);
+  if (OnGetKeyValueAsText) OnGetKeyValueAsText(node, key, text);
 }
 
 void TGridDataGroupLevelX::GetGroupRowText(TGroupDataTreeNodeX* node, QString& text) {

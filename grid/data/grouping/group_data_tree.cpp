@@ -526,16 +526,24 @@ void TGridGroupDataTreeX::ComputeFootersByRecords() {
         TGroupDataTreeNodeX* f = parent->GetFooterItem(i);
         TGridDataGroupFooterX* footer = f->DataGroupFooter;
         const int items = std::min(footer->ColumnItemsCount(), int(f->FooterValues.size()));
-        for (int j = 0; j < items; ++j)
-          CallOut([&] { footer->ColumnItem(j)->AggregateValue(f->FooterValues[size_t(j)], child); });
+        // The handler works on a copy: a handler that empties the tree frees the node's values.
+        for (int j = 0; j < items; ++j) {
+          Variant value = f->FooterValues[size_t(j)];
+          CallOut([&] { footer->ColumnItem(j)->AggregateValue(value, child); });
+          f->FooterValues[size_t(j)] = std::move(value);
+        }
       }
     }
   }
   for (TGroupDataTreeNodeX* f : footers) {
     f->accumulated_ = f->FooterValues;
     const int items = std::min(f->DataGroupFooter->ColumnItemsCount(), int(f->FooterValues.size()));
-    for (int j = 0; j < items; ++j)
-      CallOut([&] { f->DataGroupFooter->ColumnItem(j)->FinalizeValue(f->FooterValues[size_t(j)]); });
+    for (int j = 0; j < items; ++j) {
+      Variant value = f->FooterValues[size_t(j)];
+      TGridDataGroupFooterColumnItemX* item = f->DataGroupFooter->ColumnItem(j);
+      CallOut([&] { item->FinalizeValue(value); });
+      f->FooterValues[size_t(j)] = std::move(value);
+    }
   }
 }
 

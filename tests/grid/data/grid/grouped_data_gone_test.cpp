@@ -103,6 +103,7 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
 
     int calls = 0;
     bool armed = true;
+    QString keys;
     const auto closeAt = [&](int call) {
       if (armed && ++calls == call) {
         armed = false;
@@ -116,7 +117,12 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
         table.SetSort(QStringLiteral("[ID] DESC"));
       } else if (c.handler == KeyText) {
         sub->OnGroupGetKeyValueAsText = [&](TGroupDataTreeNodeX*, const Variant&, QString&) { closeAt(2); };
-        grouping.AddGroupLevel(sub);
+        // The level's own handler comes after the column's, with the key it was given.
+        grouping.AddGroupLevel()->OnGetKeyValueAsText = [&](TGroupDataTreeNodeX*, const Variant& key, QString&) {
+          keys += key.ToString();
+        };
+        grouping.GroupLevel(1)->SetColumn(sub);
+        EXPECT_EQ(keys, QStringLiteral("xy"));
       } else {
         grouping.Footer(0)->ColumnItem(0)->SetValueType(gfvSumX);
         grouping.FooterEvents.OnDataGroupFooterAggregateValue = [&](TGridDataGroupFooterColumnItemX&, Variant&,
@@ -133,6 +139,7 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
 
     grouping.GroupLevel(0)->OnGetKeyValue = nullptr;
     sub->OnGroupGetKeyValueAsText = nullptr;
+    if (grouping.GroupLevelsCount() > 1) grouping.GroupLevel(1)->OnGetKeyValueAsText = nullptr;
     grouping.FooterEvents.OnDataGroupFooterAggregateValue = nullptr;
     table.SetSort(QString());
     table.Open();
