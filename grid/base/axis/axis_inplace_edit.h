@@ -179,6 +179,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool RouteKey(QKeyEvent* event);
   // Whether the window is one of the editor's drop-downs (not the grid's own window).
   bool IsOwnPopupWindow(const QWidget* window) const;
+  // A key the cell takes itself: the special row's shortcut or one of its edit buttons'.
+  bool IsOwnShortCut(int key, int shift);
   void InsertTyped(const QString& text);
   void ReportedClose(TEditButtonX* button);
   bool PassButtonPressToList(TEditButtonControlX* sender, QMouseEvent* event);

@@ -274,6 +274,18 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   return TInplaceEdit::eventFilter(watched, event);
 }
 
+bool TDBAxisGridInplaceEdit::IsOwnShortCut(int key, int shift) {
+  TAxisBarX* column = GetColumn();
+  const quint16 shortCut = ShortCutOf(key, shift);
+  if (!column || shortCut == 0) return false;
+  const TSpecRowX& special = column->DropDownSpecRow();
+  if (special.Visible() && IsDataListStyle() && special.ShortCut == shortCut) return true;
+  for (int i = 0; i < column->EditButtons().Count(); ++i) {
+    if (column->EditButtons().EditButtons(i)->ShortCut() == shortCut) return true;
+  }
+  return false;
+}
+
 bool TDBAxisGridInplaceEdit::IsOwnPopupWindow(const QWidget* window) const {
   if (!window || window == this->window()) return false;
   for (const QWidget* popup : {static_cast<const QWidget*>(pickListBox_), static_cast<const QWidget*>(calendar_),
@@ -294,6 +306,17 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         event->accept();
         return true;
       }
+      break;
+    }
+    case QEvent::ShortcutOverride: {
+      // The lookup list is no popup: the window's mnemonic reaches its control past the cell,
+      // and a button it clicks takes no focus that would close the list. The list closes
+      // untaken first, as a click on that control closes it.
+      auto* press = static_cast<QKeyEvent*>(event);
+      if (listVisible_ && ActiveDataList() && IsWindowMnemonicX(press->key(), press->modifiers()))
+        GuardedCall([&] {
+          if (!IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) CloseUp(false);
+        });
       break;
     }
     case QEvent::InputMethod:

@@ -639,5 +639,74 @@ TEST(InterruptedDropDown, TheOwnersWindowHiddenTakesTheListAlong) {
   EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 1)));
 }
 
+// A window mnemonic typed while the list is open with a moved choice does what a click on its
+// control does: the list closes untaken and the cell shows what it holds, whether the control
+// takes the focus (a label's buddy) or not (a button). The special row's own shortcut is the
+// list's, not the window's: the list stays open on that row.
+TEST(InterruptedDropDown, AWindowMnemonicClosesTheListAsAClickOnItsControlDoes) {
+  enum Way { kClickSave, kSaveMnemonic, kLabelMnemonic, kSpecialRowShortcut };
+  const struct {
+    Way way;
+    const char* what;
+  } ways[] = {{kClickSave, "a click on Save"},
+              {kSaveMnemonic, "Alt+S"},
+              {kLabelMnemonic, "Alt+N, a label's"},
+              {kSpecialRowShortcut, "Alt+Del, the special row's"}};
+  for (const auto& k : ways) {
+    SCOPED_TRACE(k.what);
+    CategoryCell c;
+    TSpecRowX& special = c.column->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetVisible(true);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    c.grid.setParent(&window);
+    layout->addWidget(&c.grid);
+    auto* label = new QLabel(QStringLiteral("&Note"), &window);
+    auto* note = new QLineEdit(&window);
+    label->setBuddy(note);
+    layout->addWidget(label);
+    layout->addWidget(note);
+    auto* save = new QPushButton(QStringLiteral("&Save"), &window);
+    layout->addWidget(save);
+    int saves = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++saves; });
+    window.resize(640, 320);
+    ASSERT_TRUE(ShowActive(&window));
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    TDBAxisGridInplaceEdit* editor = c.grid.AxisEditor();
+    c.Key(Qt::Key_Down);
+    c.Key(Qt::Key_Down);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Cups"));
+    switch (k.way) {
+      case kClickSave: QTest::mouseClick(save, Qt::LeftButton); break;
+      case kSaveMnemonic: QTest::keyClick(editor->Body(), Qt::Key_S, Qt::AltModifier); break;
+      case kLabelMnemonic: QTest::keyClick(editor->Body(), Qt::Key_N, Qt::AltModifier); break;
+      case kSpecialRowShortcut: QTest::keyClick(editor->Body(), Qt::Key_Delete, Qt::AltModifier); break;
+    }
+    if (k.way == kClickSave || k.way == kSaveMnemonic) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 2000));
+    }
+    if (k.way == kLabelMnemonic) {
+      ASSERT_TRUE(QTest::qWaitFor([&] { return note->hasFocus(); }, 2000));
+    }
+    if (k.way == kSpecialRowShortcut) {
+      EXPECT_TRUE(list->isVisible());
+      EXPECT_TRUE(editor->ListVisible());
+      EXPECT_TRUE(list->SpecRowSelected());
+      EXPECT_EQ(editor->Text(), QStringLiteral("(none)"));
+      c.Key(Qt::Key_Escape);
+    } else {
+      EXPECT_FALSE(list->isVisible());
+      EXPECT_FALSE(editor->ListVisible());
+      EXPECT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+      EXPECT_EQ(saves, k.way == kLabelMnemonic ? 0 : 1);
+    }
+    EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
+    c.grid.setParent(nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
