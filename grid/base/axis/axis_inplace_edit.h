@@ -220,6 +220,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool loading_ = false;
   // A key on its way from the editor to an open list.
   bool routing_ = false;
+  // The window's mnemonic being typed closed the lookup list: its letter types nothing.
+  bool mnemonicClosedList_ = false;
   // The close of a drop-down form, so that the click that closed it does not open it again.
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedKey_ = nullptr;

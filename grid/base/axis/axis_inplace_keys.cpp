@@ -300,8 +300,17 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
   if (!axisGrid_) return TInplaceEdit::BodyEvent(event);
   switch (event->type()) {
     case QEvent::KeyPress: {
+      auto* press = static_cast<QKeyEvent*>(event);
+      if (std::exchange(mnemonicClosedList_, false) && IsWindowMnemonicX(press->key(), press->modifiers()) &&
+          !press->text().isEmpty()) {
+        // No control of the window took it: as over the popups, the key goes on without its letter.
+        QKeyEvent again(QEvent::KeyPress, press->key(), press->modifiers());
+        QCoreApplication::sendEvent(Body(), &again);
+        event->setAccepted(again.isAccepted());
+        return true;
+      }
       bool used = false;
-      GuardedCall([&] { used = RouteKey(static_cast<QKeyEvent*>(event)); });
+      GuardedCall([&] { used = RouteKey(press); });
       if (used) {
         event->accept();
         return true;
@@ -313,9 +322,12 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       // and a button it clicks takes no focus that would close the list. The list closes
       // untaken first, as a click on that control closes it.
       auto* press = static_cast<QKeyEvent*>(event);
+      mnemonicClosedList_ = false;
       if (listVisible_ && ActiveDataList() && IsWindowMnemonicX(press->key(), press->modifiers()))
         GuardedCall([&] {
-          if (!IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) CloseUp(false);
+          if (IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) return;
+          mnemonicClosedList_ = true;
+          CloseUp(false);
         });
       break;
     }

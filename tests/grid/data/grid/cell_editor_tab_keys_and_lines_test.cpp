@@ -609,6 +609,7 @@ TEST(CellEditorLeaving, AnAltLetterThatIsNoMnemonicTypesNothingIntoTheCell) {
     const QString stored = t.d.F(c.column)->AsString();
     QTest::keyClick(t.window.windowHandle(), Qt::Key_T, Qt::AltModifier);
     QApplication::processEvents();
+    EXPECT_FALSE(DropDownOpen(t));
     EXPECT_EQ(t.Editor()->Text(), text);
     EXPECT_TRUE(t.Editor()->EditHasFocus())
         << FocusedClass();

@@ -708,5 +708,101 @@ TEST(InterruptedDropDown, AWindowMnemonicClosesTheListAsAClickOnItsControlDoes) 
   }
 }
 
+// What closing the list takes, every way it closes: a listed record or the special row is a
+// choice; an empty cell's key, which no record has, is none. A double click and a click take
+// the row under the mouse, Enter the row chosen.
+TEST(InterruptedDropDown, ClosingTakesAListedRecordOrTheSpecialRowEveryWay) {
+  enum Close { kEnter, kClick, kDoubleClick };
+  const struct {
+    const char* what;
+    bool emptyCell;
+    bool specialRow;
+    int row;  // the row clicked, -1 for the special row; unused for Enter
+    Close close;
+    bool taken;
+    const char* text;  // the cell's text after
+    Variant stored;
+  } cases[] = {
+      {"Enter on an empty cell", true, false, 0, kEnter, false, "", Variant::Null()},
+      {"Enter on an empty cell shown as the special row", true, true, 0, kEnter, true, "(none)", Variant::Null()},
+      {"a click on the special row", false, true, -1, kClick, true, "(none)", Variant::Null()},
+      {"a click on a row", false, true, 2, kClick, true, "Cups", CatKey(10, 2)},
+      {"a double click on a row", false, false, 1, kDoubleClick, true, "Tea", CatKey(10, 1)},
+      {"a double click on an empty cell's row", true, false, 2, kDoubleClick, true, "Cups", CatKey(10, 2)},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    CategoryCell c;
+    if (k.emptyCell) {
+      c.d.db.Exec(QStringLiteral("UPDATE items SET CatID = NULL, Sub = NULL WHERE ID = 1"));
+      c.d.items.Close();
+      c.d.items.Open();
+      c.UseLookup();
+    }
+    if (k.specialRow) {
+      TSpecRowX& special = c.column->DropDownSpecRow();
+      special.SetCellsText(QStringLiteral("(none)"));
+      special.SetVisible(true);
+    }
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    QWidget* rows = list->viewport();
+    // The special row stands under the titles, the records under it.
+    const int first = k.specialRow ? 1 : 0;
+    const QPoint at = CategoryCell::RowPoint(list, k.row + first);
+    switch (k.close) {
+      case kEnter: c.Key(Qt::Key_Return); break;
+      case kClick: QTest::mouseClick(rows, Qt::LeftButton, {}, at); break;
+      case kDoubleClick:
+        QTest::mouseClick(rows, Qt::LeftButton, {}, at);
+        if (list->isVisible()) QTest::mouseDClick(rows, Qt::LeftButton, {}, at);
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_FALSE(c.grid.AxisEditor()->ListVisible());
+    EXPECT_EQ(c.grid.AxisEditor()->Text(), QString::fromUtf8(k.text));
+    EXPECT_EQ(c.d.items.State() != dsBrowse, k.taken);
+    if (c.d.items.State() != dsBrowse) c.d.items.Post();
+    const Field* cat = c.d.items.FieldByName(QStringLiteral("CatID"));
+    if (k.stored.IsNull()) EXPECT_TRUE(cat->IsNull()) << cat->AsString().toStdString();
+    else EXPECT_TRUE(VarEqualsX(c.StoredKey(), k.stored));
+  }
+}
+
+// A press held on the list while Esc closes it, then dragged over the grid and released on
+// another cell: the grid got no press, so the release neither moves its current cell nor
+// starts an edit; the cell keeps its record and the list opens again untouched.
+TEST(InterruptedDropDown, APressCutOffByEscReleasedOverTheGridDoesNothingThere) {
+  CategoryCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  const int col = c.grid.Col();
+  const int row = c.grid.Row();
+  QTest::mousePress(list->viewport(), Qt::LeftButton, {}, CategoryCell::RowPoint(list, 2));
+  ASSERT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+  c.Key(Qt::Key_Escape);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }, 1000));
+  QWidget* view = c.grid.viewport();
+  const QPoint other(15, view->height() / 2);
+  for (int x = view->width() / 2; x > other.x(); x -= 40) QTest::mouseMove(view, QPoint(x, other.y()));
+  QTest::mouseMove(view, other);
+  QTest::mouseRelease(view, Qt::LeftButton, {}, other);
+  QApplication::processEvents();
+  EXPECT_FALSE(list->MouseTrackingActive());
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(c.grid.Col(), col);
+  EXPECT_EQ(c.grid.Row(), row);
+  EXPECT_EQ(c.d.items.State(), dsBrowse);
+  EXPECT_EQ(c.grid.AxisEditor()->Text(), QStringLiteral("Kitchen"));
+  TPopupDataGridX* again = c.Open();
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(VarEqualsX(again->KeyValue(), CatKey(20, 1)));
+  EXPECT_FALSE(again->MouseTrackingActive());
+  c.Key(Qt::Key_Down);
+  c.Key(Qt::Key_Return);
+  EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 1)));
+}
+
 }  // namespace
 }  // namespace velmora::grid
