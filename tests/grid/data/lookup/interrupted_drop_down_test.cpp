@@ -804,5 +804,30 @@ TEST(InterruptedDropDown, APressCutOffByEscReleasedOverTheGridDoesNothingThere) 
   EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 1)));
 }
 
+// The chosen record deleted while the list shows its special row: Enter takes no key that
+// names no record, the special row shown in its place or not.
+TEST(InterruptedDropDown, EnterAfterTheChosenRecordWentWithTheSpecialRowShownTakesNoStaleKey) {
+  for (const bool showIfNotInKeyList : {true, false}) {
+    SCOPED_TRACE(showIfNotInKeyList ? "shown for a key not listed" : "not shown for it");
+    CategoryCell c;
+    TSpecRowX& special = c.column->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetShowIfNotInKeyList(showIfNotInKeyList);
+    special.SetVisible(true);
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    c.Key(Qt::Key_Down);
+    c.Key(Qt::Key_Down);
+    ASSERT_TRUE(VarEqualsX(list->KeyValue(), CatKey(10, 2)));
+    c.d.cats.Delete();
+    QApplication::processEvents();
+    c.Key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    if (c.d.items.State() != dsBrowse) c.d.items.Post();
+    const Variant stored = c.StoredKey();
+    EXPECT_FALSE(VarEqualsX(stored, CatKey(10, 2))) << c.grid.AxisEditor()->Text().toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
