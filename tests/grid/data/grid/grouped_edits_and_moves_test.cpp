@@ -3,6 +3,7 @@
 // group rows, every group collapsed, the last record of a group deleted and the grid hidden while
 // its current record moves.
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
@@ -10,6 +11,7 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/memory_record.h"
 #include "grid/data/memtable/records_list.h"
+#include "grid/data/panels/row_detail_panel.h"
 
 #include <functional>
 #include <utility>
@@ -725,6 +727,280 @@ TEST_F(GroupedEditsAndMoves, EdgeMovesFromATypedNewRecordStopAtARefusedPost) {
     ASSERT_EQ(dataSet_.State(), dsBrowse);
     ASSERT_EQ(dataSet_.RecordCount(), 4);
     grid_.Selection().Clear();
+  }
+}
+
+// A move the dataset refuses, made by a click on a group or footer row, a sign click that folds
+// the current record away or the Shift+wheel: told once, the grid shown on the dataset's record.
+TEST_F(GroupedEditsAndMoves, ARefusedMoveByMouseLeavesTheGridOnTheDataSetsRecord) {
+  GroupShown(1, true);
+  const std::string rows = Rows();
+  ASSERT_EQ(rows, "a #1 #2 #4 f b #3 f");
+  bool refuse = false;
+  Subscription stuck = dataSet_.BeforeScroll.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetError(QStringLiteral("stay"));
+  });
+  const auto click = [this](QPoint at, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, modifiers, at);
+    QApplication::processEvents();
+  };
+  const auto text = [this](int flat) {
+    return grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + flat).center();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    std::string rows;
+    int flat;
+  } ways[] = {
+      {"a click on its own group row", [&] { click(text(0)); }, rows, 2},
+      {"a click on its group's footer row", [&] { click(text(4)); }, rows, 2},
+      {"a click on another group row", [&] { click(text(5)); }, rows, 2},
+      {"a click on another group's footer row", [&] { click(text(7)); }, rows, 2},
+      {"Shift+wheel down",
+       [&] {
+         QWheelEvent wheel(QPointF(text(2)), grid_.viewport()->mapToGlobal(QPointF(text(2))), QPoint(),
+                           QPoint(0, -120), Qt::NoButton, Qt::ShiftModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(grid_.viewport(), &wheel);
+         QApplication::processEvents();
+       },
+       rows, 2},
+      // Folded away, the record is shown by its group row; the dataset stays on it.
+      {"a click on its group's sign", [&] { click(SignPoint(0)); }, "a b #3 f", 0},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    refuse = false;
+    if (Rows() != rows) {
+      GoToFlat(0);
+      Key(Qt::Key_Plus, Qt::KeypadModifier);
+    }
+    ASSERT_EQ(Rows(), rows);
+    GoToFlat(2);  // record 2
+    errors_.clear();
+    refuse = true;
+    way.move();
+    refuse = false;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("stay")});
+    EXPECT_EQ(Rows(), way.rows);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(CurrentFlat(), way.flat);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + way.flat);
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+  }
+}
+
+// A scroll handler that raises once the dataset stands on the new record: told once, and the grid
+// stays on the row it moved to.
+TEST_F(GroupedEditsAndMoves, AMoveWhoseArrivalRaisesStaysOnTheNewRow) {
+  GroupShown(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  bool raise = false;
+  Subscription arrived = dataSet_.AfterScroll.Subscribe([&](DataSet&) {
+    if (raise) throw DataSetError(QStringLiteral("arrived"));
+  });
+  const auto click = [this](int flat) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + flat).center());
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> move;
+    int flat;
+    qint64 id;
+  } ways[] = {
+      {"Down", [this] { Key(Qt::Key_Down); }, 3, 4},
+      {"Up", [this] { Key(Qt::Key_Up); }, 1, 1},
+      {"Ctrl+End", [this] { Key(Qt::Key_End, Qt::ControlModifier); }, 6, 3},
+      {"a click on another record", [&] { click(6); }, 6, 3},
+      {"a click on another group row", [&] { click(5); }, 5, 3},
+      {"a click on its group's footer row", [&] { click(4); }, 4, 4},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    raise = false;
+    GoToFlat(2);  // record 2
+    errors_.clear();
+    raise = true;
+    way.move();
+    raise = false;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("arrived")});
+    EXPECT_EQ(CurrentId(), way.id);
+    EXPECT_EQ(CurrentFlat(), way.flat);
+    ExpectGridOnCursor();
+  }
+}
+
+// A refused move away from a record whose typed text was posted on the way: the editor that stays
+// or comes back is over the record's own row and shows what is stored.
+TEST_F(GroupedEditsAndMoves, ARefusedMoveKeepsTheEditorOverTheRecordsRow) {
+  GroupShown(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  bool refuse = false;
+  Subscription stuck = dataSet_.BeforeScroll.Subscribe([&](DataSet&) {
+    if (refuse) throw DataSetError(QStringLiteral("stay"));
+  });
+  const struct {
+    const char* what;
+    bool alwaysShown;
+    int key;
+  } ways[] = {
+      {"Down onto a record", false, Qt::Key_Down},
+      {"Down onto a footer row", false, Qt::Key_PageDown},
+      {"Down onto a record, always shown", true, Qt::Key_Down},
+      {"onto a footer row, always shown", true, Qt::Key_PageDown},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    refuse = false;
+    grid_.SetOptions(way.alwaysShown ? grid_.Options() | dgAlwaysShowEditor : grid_.Options() & ~dgAlwaysShowEditor);
+    GoToFlat(2);  // record 2
+    grid_.SetSelectedIndex(2);
+    grid_.setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(Editor() && Editor()->isVisible());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+    QApplication::processEvents();
+    errors_.clear();
+    refuse = true;
+    Key(way.key);
+    refuse = false;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("stay")});
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 2);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Sub"))->AsString(), QStringLiteral("typed"));
+    if (way.alwaysShown) {
+      EXPECT_TRUE(Editor() && Editor()->isVisible());
+    }
+    if (Editor() && Editor()->isVisible()) {
+      const QRect row = grid_.CellRect(grid_.Col(), grid_.TitleOffset() + 2);
+      EXPECT_TRUE(row.contains(Editor()->geometry().center())) << Editor()->geometry().top() << " " << row.top();
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("typed"));
+    }
+    if (dataSet_.State() != dsBrowse) dataSet_.Cancel();
+    grid_.setFocus();
+  }
+}
+
+// A refused move made with the row detail panel open: the panel closes as for any move, and the
+// grid stays on the record.
+TEST_F(GroupedEditsAndMoves, ARefusedMoveWithTheDetailPanelOpenStaysOnTheRecord) {
+  GroupShown(1, true);
+  grid_.RowDetailPanel().SetActive(true);
+  GoToFlat(2);  // record 2
+  Subscription stuck =
+      dataSet_.BeforeScroll.Subscribe([&](DataSet&) { throw DataSetError(QStringLiteral("stay")); });
+  for (const int key : {Qt::Key_Up, Qt::Key_PageDown, Qt::Key_PageUp}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(grid_.RowDetailPanel().SetVisible(true));
+    QApplication::processEvents();
+    errors_.clear();
+    grid_.setFocus();
+    QTest::keyClick(&grid_, Qt::Key(key));
+    QApplication::processEvents();
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("stay")});
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(CurrentFlat(), 2);
+    EXPECT_EQ(grid_.Row(), grid_.TitleOffset() + 2);
+  }
+}
+
+// Both rows a refused move touched are painted as a fresh paint shows them.
+TEST_F(GroupedEditsAndMoves, ARefusedMoveRepaintsBothRows) {
+  GroupShown(1, true);
+  GoToFlat(2);  // record 2
+  Subscription stuck =
+      dataSet_.BeforeScroll.Subscribe([&](DataSet&) { throw DataSetError(QStringLiteral("stay")); });
+  for (const int key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_PageDown}) {
+    SCOPED_TRACE(key);
+    Key(key);
+    const QImage screen = OnScreen(&grid_).convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = grid_.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(screen.size(), fresh.size());
+    EXPECT_TRUE(screen == fresh);
+  }
+}
+
+// A click on the group row or footer row standing for an untouched new record (the group's first
+// or last): the record is dropped and the dataset goes to the group's first or last record left.
+TEST_F(GroupedEditsAndMoves, AClickOnTheRowStandingForAnUntouchedNewRecordLeavesIt) {
+  GroupShown(1, true);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  const struct {
+    const char* what;
+    int from;  // the row Insert is pressed on
+    int clicked;
+    qint64 id;
+  } cases[] = {
+      {"the group row over a new first record", 1, 0, 1},
+      {"the footer row under a new last record", 4, 5, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFlat(c.from);
+    grid_.setFocus();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    ASSERT_EQ(Rows(), c.clicked == 0 ? "a #1 #2 #3 #5 f b #4 f" : "a #1 #2 #4 #5 f b #3 f");
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + c.clicked).center());
+    QApplication::processEvents();
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 4);
+    EXPECT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+    EXPECT_EQ(CurrentFlat(), c.clicked == 0 ? 0 : 4);
+    EXPECT_EQ(CurrentId(), c.id);
+    ExpectGridOnCursor();
+  }
+}
+
+// Leaving an untouched new record drops it; a move on from there that the dataset refuses leaves
+// the grid on the record the dataset went back to. (Down only drops it.)
+TEST_F(GroupedEditsAndMoves, ARefusedMoveFromADroppedNewRecordShowsTheDataSetsRecord) {
+  GroupShown(1, true);
+  const std::string rows = Rows();
+  ASSERT_EQ(rows, "a #1 #2 #4 f b #3 f");
+  bool refuse = false;
+  Subscription stuck = dataSet_.BeforeScroll.Subscribe([&](DataSet&) {
+    // The drop itself goes round the scroll events: only the move after it is refused.
+    if (refuse && dataSet_.State() == dsBrowse) throw DataSetError(QStringLiteral("stay"));
+  });
+  const auto click = [this](int flat) {
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid_.CellRect(grid_.FixedCols() + 1, grid_.TitleOffset() + flat).center());
+    QApplication::processEvents();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> move;
+  } ways[] = {
+      {"Up", [this] { Key(Qt::Key_Up); }},
+      {"a click on a record of another group", [&] { click(7); }},
+      {"a click on another group row", [&] { click(6); }},
+      {"a click on its group's footer row", [&] { click(5); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    refuse = false;
+    GoToFlat(2);  // record 2
+    grid_.setFocus();
+    Key(Qt::Key_Insert);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    ASSERT_EQ(Rows(), "a #1 #2 #3 #5 f b #4 f");
+    errors_.clear();
+    refuse = true;
+    way.move();
+    refuse = false;
+    EXPECT_EQ(errors_, QStringList{QStringLiteral("stay")});
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(Rows(), rows);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(CurrentFlat(), 2);
+    ExpectGridOnCursor();
   }
 }
 
