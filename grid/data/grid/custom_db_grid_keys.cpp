@@ -615,16 +615,20 @@ void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocate
     if (column && column->CaseInsensitiveTextSearch) options |= lfIgnoreCase;
     const Field* field = column ? column->GetField() : nullptr;
     if (field && field->IsNumeric() && GridCenter(this).NumbersAsDataText) options &= ~unsigned(lfDisplayText);
-    const bool wasInside = insideIncSearch_;
-    insideIncSearch_ = true;
+    // A hook run by the search may free this grid: nothing of it is touched after that.
+    const QPointer<TCustomDBGridX> alive(this);
     struct Restore {
-      bool& flag;
+      QPointer<TCustomDBGridX> grid;
       bool value;
-      ~Restore() { flag = value; }
-    } restore{insideIncSearch_, wasInside};
+      ~Restore() {
+        if (grid) grid->insideIncSearch_ = value;
+      }
+    } restore{alive, insideIncSearch_};
+    insideIncSearch_ = true;
     // Under row selection the search keeps to the first visible column.
     const QString fieldName = (options_ & dgRowSelect) && field ? field->FieldName() : QString();
     found = LocateText(fieldName, candidate, options, direction, lmFromBeginning, ltrAllNodes, 0);
+    if (!alive) return;
     if (found) {
       // The kept text takes the found value's letter case.
       const QString cell = !column                     ? candidate

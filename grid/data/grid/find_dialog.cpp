@@ -120,6 +120,8 @@ void TDBGridXFindDlg::Execute(TCustomDBGridX* grid, const QString& text) {
   cbText_->setEditText(text);
   FillFindIn();
   restart_ = true;
+  // Shown again, so that a change between modal and not takes effect.
+  if (isVisible()) hide();
   show();
   raise();
   activateWindow();

@@ -12,6 +12,9 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QLocale>
+#include <QPointer>
+
 #include <optional>
 #include <vector>
 
@@ -21,15 +24,34 @@ namespace {
 // How often, on the grid's clock, a search that Escape may stop looks for the key.
 constexpr qint64 kEscapePollMs = 100;
 
-bool Matches(const QString& cell, const QString& text, unsigned options, TLocateTextMatchingX matching) {
-  const Qt::CaseSensitivity cs = (options & lfIgnoreCase) ? Qt::CaseInsensitive : Qt::CaseSensitive;
-  switch (matching) {
-    case lmAnyPart: return cell.contains(text, cs);
-    case lmWholeField: return cell.compare(text, cs) == 0;
-    case lmFromBeginning: return cell.startsWith(text, cs);
+// Without the case option both sides are compared in capitals as the locale writes them, so
+// "STRASSE" finds "Straße"; with it, exactly.
+class TextMatch {
+ public:
+  TextMatch(const QString& text, unsigned options, TLocateTextMatchingX matching)
+      : ignoreCase_(options & lfIgnoreCase), matching_(matching), text_(text),
+        wanted_(ignoreCase_ ? locale_.toUpper(text) : text) {}
+
+  bool operator()(const QString& cell) const {
+    switch (matching_) {
+      case lmAnyPart: return Side(cell).contains(wanted_);
+      case lmWholeField: return Side(cell) == wanted_;
+      case lmFromBeginning:
+        // The cell's first characters, as many as the text has.
+        return ignoreCase_ ? locale_.toUpper(cell.left(text_.size())) == wanted_ : cell.startsWith(text_);
+    }
+    return false;
   }
-  return false;
-}
+
+ private:
+  QString Side(const QString& cell) const { return ignoreCase_ ? locale_.toUpper(cell) : cell; }
+
+  const QLocale locale_;
+  const bool ignoreCase_;
+  const TLocateTextMatchingX matching_;
+  const QString text_;
+  const QString wanted_;
+};
 
 // What the column shows (its format, key/pick list, lookup), not the stored value.
 QString CellText(TColumnX* column, unsigned options) {
@@ -198,6 +220,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     if (dataSet->BookmarkValid(startRecord) && dataSet->CompareBookmarks(dataSet->GetBookmark(), startRecord) != 0)
       dataSet->GotoBookmark(startRecord);
   };
+  // A hook run by a move (or an event let through while polling for Escape) may free the grid,
+  // and its columns with it: the search then ends as a miss, touching nothing of it.
+  const QPointer<TCustomDBGridX> alive(grid);
+  const TextMatch matches(text, options, matching);
   bool found = false;
   try {
     bool atRecord = true;
@@ -213,14 +239,15 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
     if (options & lfEscapeStops) escapeWatch.emplace(grid);
     qint64 lastPoll = start;
     for (;;) {
+      if (!alive) break;
       if (!atRecord) {
         if (wrapped) break;
         wrapped = true;
         atRecord = down ? range.First() : range.Last();
         position = down ? 0 : last;
-        if (!atRecord) break;
+        if (!atRecord || !alive) break;
       }
-      if (Matches(CellText(columns[size_t(position)], options), text, options, matching)) {
+      if (matches(CellText(columns[size_t(position)], options))) {
         found = true;
         break;
       }
@@ -228,7 +255,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
         const qint64 now = grid->ClockNowMs();
         if (escapeWatch && now - lastPoll >= kEscapePollMs) {
           lastPoll = now;
-          if (escapeWatch->Poll()) break;
+          if (escapeWatch->Poll() || !alive) break;
         }
         if (timeOutMs > 0 && now - start > timeOutMs) break;
       }
@@ -246,6 +273,7 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   // The grid follows the record first: a column scrolled into sight may resize the grid, which
   // must not meet a data link still out of step with the record found.
   disabled.reset();
+  if (!alive) return false;
   if (found && panelActive) panel->SetSearchColumn(columns[size_t(position)]->Index());
   else if (found) grid->SetSelectedIndex(columns[size_t(position)]->Index());
   return found;
