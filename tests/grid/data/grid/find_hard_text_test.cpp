@@ -9,6 +9,7 @@
 #include "grid/base/tools/error_reporter.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -101,6 +102,86 @@ TEST_F(FindHardTextRows, HardTextIsFoundAsItsCapitalsOrExactly) {
     EXPECT_EQ(Find(QString::fromUtf8(c.text), c.options, c.matching), c.foundId != 0);
     EXPECT_EQ(Id(), c.foundId ? c.foundId : 1);
   }
+}
+
+// The find key starts a typed search (which hides an always-shown editor), a typed ß finds its
+// capitals' word and keeps the found letters; Escape ends it and brings the editor back, and the
+// find key during a typed search opens the find form in its place.
+TEST_F(FindHardTextRows, TheFindKeyTypedLettersAndTheEditorAgain) {
+  grid.SetOptions(grid.Options() | dgAlwaysShowEditor);
+  grid.SetOptionsX(grid.OptionsX() | dghIncSearch | dghDialogFind);
+  grid.SetSelectedIndex(1);
+  grid.setFocus();
+  QApplication::processEvents();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.EditorMode(); }));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(grid.IncrementalSearchActive());
+  EXPECT_FALSE(grid.EditorMode());
+  QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8("STRAß"));
+  EXPECT_EQ(Id(), 4);
+  EXPECT_EQ(grid.IncrementalSearchText(), QString::fromUtf8("Straß"));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("q"));  // nothing starts so
+  EXPECT_EQ(Id(), 4);
+  EXPECT_EQ(grid.IncrementalSearchText(), QString::fromUtf8("Straß"));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(grid.IncrementalSearchActive());
+  EXPECT_TRUE(grid.IncrementalSearchText().isEmpty());
+  EXPECT_TRUE(grid.EditorMode());
+  EXPECT_EQ(Id(), 4);
+
+  TDBGridXFindDlg& dialog = SharedFindDialogX();
+  dialog.hide();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  ASSERT_TRUE(grid.IncrementalSearchActive());
+  EXPECT_FALSE(dialog.isVisible());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+  EXPECT_FALSE(grid.IncrementalSearchActive());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }));
+  EXPECT_EQ(QApplication::activeModalWidget(), &dialog);
+  dialog.hide();
+}
+
+// What the search walks: a hidden column only when it is named, filtered-out records never, and
+// a search that outlasts its time-out gives up on the record it started from.
+TEST_F(FindHardText, HiddenColumnsFilteredRecordsAndTheTimeOut) {
+  d.db.Exec(QStringLiteral("DELETE FROM items"));
+  d.Fill(40);
+  d.db.Exec(QStringLiteral("UPDATE items SET Qty = ID + 100"));
+  d.items.Close();
+  d.items.Open();
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  qty->SetVisible(false);
+  grid.SetSelectedIndex(1);
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(1), {}));
+  // 133 is only in the hidden column.
+  EXPECT_FALSE(grid.LocateText(QString(), QStringLiteral("133"), lfAllColumns, ldDown, lmWholeField, ltrAllNodes, 0));
+  EXPECT_EQ(Id(), 1);
+  EXPECT_TRUE(grid.LocateText(QStringLiteral("Qty"), QStringLiteral("133"), 0, ldDown, lmWholeField, ltrAllNodes, 0));
+  EXPECT_EQ(Id(), 33);
+  qty->SetVisible(true);
+
+  const int odd = d.items.AddRecordFilter([](DataSet& ds) { return ds.FieldByName(QStringLiteral("ID"))->AsLargeInt() % 2; });
+  d.items.SetFiltered(true);
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(1), {}));
+  EXPECT_FALSE(grid.LocateText(QStringLiteral("Name"), QStringLiteral("item 12"), 0, ldAll, lmWholeField, ltrAllNodes, 0));
+  EXPECT_EQ(Id(), 1);
+  EXPECT_TRUE(grid.LocateText(QStringLiteral("Name"), QStringLiteral("item 13"), 0, ldAll, lmWholeField, ltrAllNodes, 0));
+  EXPECT_EQ(Id(), 13);
+  d.items.SetFiltered(false);
+  d.items.RemoveRecordFilter(odd);
+
+  // Each record costs a few milliseconds to reach: a 20 ms limit ends the walk long before 39.
+  Subscription slow = d.items.AfterScroll.Subscribe([](DataSet&) {
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < 3) {
+    }
+  });
+  ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(2), {}));
+  EXPECT_FALSE(grid.LocateText(QStringLiteral("Name"), QStringLiteral("item 39"), 0, ldDown, lmWholeField, ltrAllNodes, 20));
+  EXPECT_EQ(Id(), 2);
+  EXPECT_TRUE(grid.LocateText(QStringLiteral("Name"), QStringLiteral("item 39"), 0, ldDown, lmWholeField, ltrAllNodes, 0));
+  EXPECT_EQ(Id(), 39);
 }
 
 // A scroll hook that closes the dataset halfway through a search: the search ends, the error is
