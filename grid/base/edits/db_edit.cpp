@@ -771,7 +771,12 @@ void TCustomDBEditX::keyPressEvent(QKeyEvent* event) {
     TCustomMaskEditX::keyPressEvent(event);
     return;
   }
-  ScopedFlagX forwarding(forwardingKey_);
+  // A handler of the key may free the edit (its window closed): the flag goes with it then.
+  const QPointer<TCustomDBEditX> alive(this);
+  forwardingKey_ = true;
+  const auto forwarded = qScopeGuard([&] {
+    if (alive) forwardingKey_ = false;
+  });
   QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text(), event->isAutoRepeat(), event->count());
   QCoreApplication::sendEvent(body, &copy);
   event->setAccepted(copy.isAccepted());
@@ -915,8 +920,11 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
         return false;
       // A refused edit raises out of here once; the body then pastes nothing.
       if (PasteText(QGuiApplication::clipboard()->text(QClipboard::Selection))) return true;
+      // A handler of the edit's start may free the edit (its window closed): the release is used
+      // up then.
+      const QPointer<TCustomDBEditX> alive(this);
       dataLink_->Edit();
-      return false;
+      return !alive;
     }
     case QEvent::KeyRelease: {
       auto* keyEvent = static_cast<QKeyEvent*>(event);

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOption>
 #include <qdrawutil.h>
@@ -127,7 +128,13 @@ void TEditButtonControlX::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) {
       leftHeld_ = isDown();
       UpdateDownButtonNum(event->position().toPoint().y());
-      if (pressedPart_ >= 1) ButtonDown(pressedPart_ == 1, autoRepeat);
+      if (pressedPart_ >= 1) {
+        // The step may start the record's edit, whose handler may free the window, and this
+        // button with it.
+        const QPointer<TEditButtonControlX> alive(this);
+        ButtonDown(pressedPart_ == 1, autoRepeat);
+        if (!alive) return;
+      }
     }
     // A step that hid or disabled the button ended the press: nothing is left to repeat.
     if (autoRepeat && event->button() == Qt::LeftButton && leftHeld_) ResetTimer(kFirstRepeatMs);
@@ -147,8 +154,9 @@ void TEditButtonControlX::RepeatTick() {
   if (repeatTimer_.interval() == kFirstRepeatMs) {
     repeatTimer_.setInterval(kNextRepeatMs);
   }
+  const QPointer<TEditButtonControlX> alive(this);
   ButtonDown(pressedPart_ == 1, autoRepeat);
-  if (!autoRepeat) repeatTimer_.stop();
+  if (alive && !autoRepeat) repeatTimer_.stop();
 }
 
 // A popup opened over the held button takes the release in popup mode, so the press never

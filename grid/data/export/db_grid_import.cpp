@@ -57,6 +57,7 @@ void TDBGridXImport::ImportFile(const QString& fileName, bool importAll) {
 
 void TDBGridXImport::Walk(bool importAll) {
   TCustomDBGridX& grid = *Grid;
+  gridAlive_ = Grid;
   DataSet* dataSet = grid.DataLinkX().GetDataSet();
   if (!dataSet) throw GridLibraryError(QStringLiteral("The grid has no dataset to import into"));
   DataSet& ds = *dataSet;
@@ -128,6 +129,7 @@ void TDBGridXImport::Walk(bool importAll) {
           ReadRecord(importColumns_);
           ds.Next();
         }
+        StopIfGridFreed();
         if (!Eos && (grid.AllowedOperations() & alopAppendX)) {
           // The rows left over become new records at the end.
           guard.KeepPosition = false;
@@ -138,6 +140,10 @@ void TDBGridXImport::Walk(bool importAll) {
     }
   }
   ReadSuffix();
+}
+
+void TDBGridXImport::StopIfGridFreed() const {
+  if (!gridAlive_) throw ImportAbortX{};
 }
 
 void TDBGridXImport::InsertLoop(bool append) {
@@ -159,6 +165,8 @@ void TDBGridXImport::ReadRecord(const TColumnsXList& columns) {
 }
 
 bool TDBGridXImport::CanWrite(TColumnX* column) {
+  // A handler of the last record's post, or of the new one's start, may have freed the grid.
+  StopIfGridFreed();
   if (!column || !column->CanModify(false)) return false;
   Field* field = column->GetField();
   if (!field) return false;
@@ -166,9 +174,8 @@ bool TDBGridXImport::CanWrite(TColumnX* column) {
   if (!ds->CanModify()) return false;
   // A handler of the edit's start may free the grid (its window closed), and this column with it:
   // the import ends there.
-  const QPointer<TCustomDBGridX> grid(Grid);
   ds->Edit();
-  if (!grid) throw ImportAbortX{};
+  StopIfGridFreed();
   return ds->State() == dsEdit || ds->State() == dsInsert;
 }
 
@@ -210,6 +217,7 @@ void TDBGridXImport::PutText(TColumnX* column, const QString& text) {
 }
 
 void TDBGridXImport::PutValue(TColumnX* column, const Variant& value) {
+  StopIfGridFreed();
   if (value.IsUnassigned() || !column || !column->CanModify(false)) return;
   if (!CanWrite(column)) return;
   Guarded([column, &value] { column->UpdateDataVariant(value); });

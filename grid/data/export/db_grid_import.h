@@ -11,6 +11,7 @@
 #include "data/variant.h"
 
 #include <QByteArray>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -58,11 +59,15 @@ class TDBGridXImport {
  private:
   void Walk(bool importAll);
   void InsertLoop(bool append);
+  // Ends the import once a dataset handler freed the grid (its window closed), and the columns
+  // with it.
+  void StopIfGridFreed() const;
   bool CanWrite(TColumnX* column);
   void Guarded(const std::function<void()>& write);
 
   QByteArray data_;
   TColumnsXList importColumns_;
+  QPointer<TCustomDBGridX> gridAlive_;
 };
 
 template <class T>

@@ -6,7 +6,9 @@
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/number_edit.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_listbox.h"
 
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
@@ -21,11 +23,14 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -176,6 +181,107 @@ TEST(FreedWhileTyping, AnEditWhoseWindowAHandlerFreesReadsNothingOfIt) {
       EXPECT_TRUE(window.isNull());
       delete window.data();
     }
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The same edit's other ways into the record's edit, each freeing the window from the dataset's
+// handler of the edit's start: a key handed to the edit itself (it passes it on to its text), a
+// choice from its recent values by Enter or by a click, a number edit's up-down button and, on a
+// desktop with a selection, the middle button's paste. The handler is asked once and nothing of
+// the freed edit, its list or its button is read afterwards (run under AddressSanitizer too).
+TEST(FreedWhileTyping, OtherWaysIntoTheEditWhoseStartFreesTheWindowReadNothingOfIt) {
+  enum Way { kKeyToTheEdit, kRecentByEnter, kRecentByClick, kStepButton, kMiddleButton };
+  std::vector<std::pair<const char*, Way>> ways = {{"a key handed to the edit", kKeyToTheEdit},
+                                                   {"a recent value by Enter", kRecentByEnter},
+                                                   {"a recent value by a click", kRecentByClick},
+                                                   {"the up-down button", kStepButton}};
+  if (QGuiApplication::clipboard()->supportsSelection()) ways.push_back({"the middle button", kMiddleButton});
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& [what, way] : ways) {
+    SCOPED_TRACE(what);
+    SqliteTestDb db;
+    db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20), Qty INTEGER)"));
+    db.Exec(QStringLiteral("INSERT INTO items VALUES (1, 'alpha', 12)"));
+    SqliteQueryDataSet ds(db.Main());
+    ds.SetSql(QStringLiteral("SELECT ID, Name, Qty FROM items"));
+    ds.Open();
+    DataSource source(&ds);
+    QPointer<QDialog> window = new QDialog;
+    window->resize(240, 110);
+    QPointer<TCustomDBEditX> edit;
+    if (way == kStepButton) {
+      auto* number = new TDBNumberEditX(window);
+      number->EditButton().SetStyle(ebsUpDownX);
+      edit = number;
+    } else {
+      edit = new TCustomDBEditX(window);
+    }
+    edit->setGeometry(10, 10, 200, 30);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QString::fromLatin1(way == kStepButton ? "Qty" : "Name"));
+    if (way == kRecentByEnter || way == kRecentByClick) {
+      edit->MRUList().SetItems({QStringLiteral("apple"), QStringLiteral("banana")});
+      edit->MRUList().SetActive(true);
+    }
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    edit->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    if (way == kMiddleButton) QGuiApplication::clipboard()->setText(QStringLiteral("3"), QClipboard::Selection);
+    if (way == kRecentByEnter || way == kRecentByClick) {
+      edit->MRUList().DropDown();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return edit->MRUListbox()->isVisible(); }));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(edit->MRUListbox()));
+    }
+    ASSERT_EQ(ds.State(), dsBrowse);
+    int asked = 0;
+    const Subscription closing = ds.BeforeEdit.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QWidget standIn;
+    const auto click = [&](QWidget* at, Qt::MouseButton button, QPoint pos) {
+      QPointer<QWidget> target(at);
+      QTest::mousePress(at, button, {}, pos);
+      QTest::mouseRelease(target ? target.data() : &standIn, button, {}, pos);
+    };
+    switch (way) {
+      case kKeyToTheEdit: {
+        QTest::keyPress(edit.data(), Qt::Key_3);
+        QTest::keyRelease(edit ? static_cast<QWidget*>(edit.data()) : &standIn, Qt::Key_3);
+        break;
+      }
+      case kRecentByEnter: {
+        QPointer<QWindow> handle(window->windowHandle());
+        QTest::keyClick(handle, Qt::Key_Down);
+        QApplication::processEvents();
+        QTest::keyPress(handle, Qt::Key_Return);
+        if (handle) QTest::keyRelease(handle, Qt::Key_Return);
+        break;
+      }
+      case kRecentByClick: {
+        QWidget* rows = edit->MRUListbox()->viewport();
+        click(rows, Qt::LeftButton, QPoint(rows->width() / 2, 3));
+        break;
+      }
+      case kStepButton: {
+        TEditButtonControlX* button = edit->ButtonControl(0);
+        ASSERT_TRUE(button && button->isVisible());
+        click(button, Qt::LeftButton, QPoint(button->width() / 2, 2));
+        break;
+      }
+      case kMiddleButton:
+        click(edit->Body(), Qt::MiddleButton, edit->Body()->rect().center());
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

@@ -7,6 +7,7 @@
 // the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
@@ -438,6 +439,103 @@ TEST(WindowFreedByAKey, TheGridsPasteOrCutWhoseEditStartFreesTheGridTouchesNothi
   }
   SetErrorReporter(previous);
   QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A paste of more lines than records are left below the current one appends the rest as new
+// records; the dataset's handler of the new record (its start, or the defaults it is given, or the
+// post of the record before it) frees the window. The paste ends there: nothing of the grid or its
+// columns is read afterwards, the handler is asked once.
+TEST(WindowFreedByAKey, APasteThatAppendsRecordsWhoseHandlerFreesTheGridTouchesNothingOfIt) {
+  enum When { kBeforeInsert, kNewRecord, kAfterPost };
+  const struct {
+    const char* what;
+    When when;
+  } ways[] = {{"the new record's start", kBeforeInsert},
+              {"the new record's defaults", kNewRecord},
+              {"the post of the record before it", kAfterPost}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    GridDb d(2);
+    QPointer<QWidget> window;
+    QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+    grid->SetOptions(grid->Options() | dgEditing);
+    grid->SetEditActions(geaCutX | geaCopyX | geaPasteX | geaDeleteX | geaSelectAllX);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    grid->SetSelectedIndex(1);
+    d.items.Last();
+    QGuiApplication::clipboard()->setText(QStringLiteral("last\nnew one\nnew two\n"));
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    int asked = 0;
+    const auto freeWindow = [&](DataSet&) {
+      ++asked;
+      delete window.data();
+    };
+    Event<DataSet&>& event = w.when == kBeforeInsert ? d.items.BeforeInsert
+                             : w.when == kNewRecord  ? d.items.OnNewRecord
+                                                     : d.items.AfterPost;
+    const Subscription closing = event.Subscribe(freeWindow);
+    QTest::keyPress(grid.data(), Qt::Key_V, Qt::ControlModifier);
+    QWidget standIn;
+    QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A cell editor's up-down button steps the cell's number; the press starts the record's edit and
+// the dataset's handler for it frees the window. Nothing of the grid, its editor or the pressed
+// button is read afterwards; the handler is asked once.
+TEST(WindowFreedByAKey, AStepButtonWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    bool upper;
+  } halves[] = {{"upper half", true}, {"lower half", false}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& half : halves) {
+    SCOPED_TRACE(half.what);
+    GridDb d(5);
+    QPointer<QWidget> window;
+    QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+    grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    grid->GetColumn(3)->SetButtonStyle(cbsUpDown);
+    ASSERT_TRUE(ShowActive(grid));
+    grid->SetSelectedIndex(3);
+    QTest::keyClick(grid.data(), Qt::Key_F2);
+    ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    TEditButtonControlX* button = nullptr;
+    for (auto* control : grid->InplaceEditor()->findChildren<TEditButtonControlX*>())
+      if (control->isVisible()) button = control;
+    ASSERT_NE(button, nullptr);
+    const QPoint at(button->width() / 2, half.upper ? button->height() / 4 : button->height() * 3 / 4);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    int asked = 0;
+    const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QPointer<TEditButtonControlX> target(button);
+    QTest::mousePress(button, Qt::LeftButton, {}, at);
+    QWidget standIn;
+    QTest::mouseRelease(target ? static_cast<QWidget*>(target.data()) : &standIn, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
