@@ -215,6 +215,7 @@ TEST(FreedWhileTyping, OtherWaysIntoTheEditWhoseStartFreesTheWindowReadNothingOf
     if (way == kStepButton) {
       auto* number = new TDBNumberEditX(window);
       number->EditButton().SetStyle(ebsUpDownX);
+      number->EditButton().SetVisible(true);
       edit = number;
     } else {
       edit = new TCustomDBEditX(window);
@@ -223,7 +224,8 @@ TEST(FreedWhileTyping, OtherWaysIntoTheEditWhoseStartFreesTheWindowReadNothingOf
     edit->SetDataSource(&source);
     edit->SetDataField(QString::fromLatin1(way == kStepButton ? "Qty" : "Name"));
     if (way == kRecentByEnter || way == kRecentByClick) {
-      edit->MRUList().SetItems({QStringLiteral("apple"), QStringLiteral("banana")});
+      // The list shows the values that begin with the record's text.
+      edit->MRUList().SetItems({QStringLiteral("alpha one"), QStringLiteral("alpha two")});
       edit->MRUList().SetActive(true);
     }
     window->show();
