@@ -7,6 +7,7 @@
 // the handler is asked once.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
