@@ -325,7 +325,12 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       mnemonicClosedList_ = false;
       if (listVisible_ && ActiveDataList() && IsWindowMnemonicX(press->key(), press->modifiers()))
         GuardedCall([&] {
-          if (IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) return;
+          if (IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) {
+            // The cell's own key before a window control naming the same letter, which would
+            // act past the open list.
+            press->accept();
+            return;
+          }
           mnemonicClosedList_ = true;
           CloseUp(false);
         });

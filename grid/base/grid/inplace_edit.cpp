@@ -217,7 +217,10 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           // Ctrl with a letter gives the letter's control character, as the platform's edits
           // see it; other texts go as they are.
           QChar ch;
-          if ((shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
+          // Ctrl with Alt typing a printable character is AltGr on some desktops: the character.
+          const bool altGrText = (shift & ssCtrlX) && (shift & ssAltX) && !ke->text().isEmpty() &&
+                                 ke->text().at(0).unicode() >= 32 && ke->text().at(0).category() != QChar::Other_Control;
+          if ((shift & ssCtrlX) && !altGrText && key >= Qt::Key_A && key <= Qt::Key_Z) ch = QChar(key - Qt::Key_A + 1);
           // The desktop's Delete carries the DEL character: a key the edit carries out, never a
           // character the cell's rule could refuse.
           else if (key == Qt::Key_Delete) ch = QChar();

@@ -9,6 +9,7 @@
 #include "grid/data/lookup/popup_data_grid.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
+#include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -826,6 +828,101 @@ TEST(InterruptedDropDown, EnterAfterTheChosenRecordWentWithTheSpecialRowShownTak
     if (c.d.items.State() != dsBrowse) c.d.items.Post();
     const Variant stored = c.StoredKey();
     EXPECT_FALSE(VarEqualsX(stored, CatKey(10, 2))) << c.grid.AxisEditor()->Text().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Keys with Alt that are the cell's or the user's text, not the window's mnemonic, while the
+// list shows a moved choice in a window whose controls have mnemonics: an edit button's
+// shortcut clicks that button and types nothing; a character typed with AltGr (Ctrl+Alt on
+// one desktop, the group switch on another) searches the list, which stays open on it; a
+// mnemonic naming the grid itself through its label closes the list untaken and leaves the
+// cell editing.
+TEST(InterruptedDropDown, AltKeysThatAreTheCellsOrTheUsersTextKeepToTheCell) {
+  enum Way { kEditButton, kAltGrCtrlAlt, kAltGrGroupSwitch, kGridsLabel };
+  const struct {
+    Way way;
+    const char* what;
+  } ways[] = {{kEditButton, "an edit button's Alt+B"},
+              {kAltGrCtrlAlt, "AltGr+S as Ctrl+Alt"},
+              {kAltGrGroupSwitch, "AltGr+S as the group switch"},
+              {kGridsLabel, "Alt+I, the grid's label's"}};
+  for (const auto& k : ways) {
+    SCOPED_TRACE(k.what);
+    CategoryCell c({QStringLiteral("\u015bmietana")});
+    int buttonClicks = 0;
+    TEditButtonX* button = c.column->EditButtons().Add();
+    button->SetStyle(ebsEllipsisX);
+    button->SetVisible(true);
+    button->SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::ALT | Qt::Key_B)));
+    button->OnClick = [&](QObject*, bool& handled) {
+      ++buttonClicks;
+      handled = true;
+    };
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* gridLabel = new QLabel(QStringLiteral("&Items"), &window);
+    gridLabel->setBuddy(&c.grid);
+    layout->addWidget(gridLabel);
+    c.grid.setParent(&window);
+    layout->addWidget(&c.grid);
+    // The window names the same letters: the cell's keys are still the cell's.
+    auto* save = new QPushButton(QStringLiteral("&Save"), &window);
+    auto* browse = new QPushButton(QStringLiteral("&Browse"), &window);
+    layout->addWidget(save);
+    layout->addWidget(browse);
+    int windowClicks = 0;
+    QObject::connect(save, &QPushButton::clicked, [&] { ++windowClicks; });
+    QObject::connect(browse, &QPushButton::clicked, [&] { ++windowClicks; });
+    window.resize(640, 360);
+    ASSERT_TRUE(ShowActive(&window));
+    TPopupDataGridX* list = c.Open();
+    ASSERT_TRUE(list);
+    TDBAxisGridInplaceEdit* editor = c.grid.AxisEditor();
+    c.Key(Qt::Key_Down);
+    c.Key(Qt::Key_Down);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Cups"));
+    const QString sAcute = QStringLiteral("\u015b");
+    switch (k.way) {
+      case kEditButton: QTest::keyClick(editor->Body(), Qt::Key_B, Qt::AltModifier); break;
+      case kAltGrCtrlAlt:
+        QTest::sendKeyEvent(QTest::Click, editor->Body(), Qt::Key_S, sAcute, Qt::ControlModifier | Qt::AltModifier);
+        break;
+      case kAltGrGroupSwitch:
+        QTest::sendKeyEvent(QTest::Click, editor->Body(), Qt::Key_S, sAcute, Qt::GroupSwitchModifier);
+        break;
+      case kGridsLabel: QTest::keyClick(editor->Body(), Qt::Key_I, Qt::AltModifier); break;
+    }
+    QApplication::processEvents();
+    // A button's mnemonic clicks it a moment later.
+    EXPECT_FALSE(QTest::qWaitFor([&] { return windowClicks > 0; }, 300)) << "a window's button took the key";
+    switch (k.way) {
+      case kEditButton:
+        EXPECT_EQ(buttonClicks, 1);
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_FALSE(editor->Text().contains(u'b', Qt::CaseInsensitive)) << editor->Text().toStdString();
+        break;
+      case kAltGrCtrlAlt:
+      case kAltGrGroupSwitch:
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_TRUE(editor->ListVisible());
+        EXPECT_EQ(editor->Text(), QStringLiteral("\u015bmietana"));
+        EXPECT_EQ(list->SelectedItemText(), QStringLiteral("\u015bmietana"));
+        break;
+      case kGridsLabel:
+        EXPECT_FALSE(list->isVisible());
+        EXPECT_FALSE(editor->ListVisible());
+        EXPECT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+        EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
+        break;
+    }
+    if (editor->ListVisible()) c.Key(Qt::Key_Escape);
+    c.grid.setParent(nullptr);
   }
 }
 
