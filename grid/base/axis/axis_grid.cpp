@@ -774,7 +774,9 @@ int TCustomDBAxisGridX::GetEditLimit() {
   if (index < 0 || index >= Columns().Count()) return 0;
   TAxisBarX* column = Columns().At(index);
   const Field* field = column->GetField();
-  if (column->HasKeyItems() || !field) return 0;
+  // A cell showing a list's title takes the title typed: the key field's size bounds the key
+  // written, not that text.
+  if (column->HasKeyItems() || !field || column->GetValueDisplayKind() == vkLookupX) return 0;
   return field->DataType() == ftString || field->DataType() == ftWideString ? field->Size() : 0;
 }
 

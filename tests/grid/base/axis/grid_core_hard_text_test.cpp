@@ -84,40 +84,51 @@ namespace velmora::grid {
 namespace {
 
 // A cell showing a list's title for a short text key takes titles longer than the key: the
-// key's size bounds the key written, not the title typed.
+// key's size bounds the key written, not the title typed, in the one-line editor and in the
+// multi-line one alike (which of them a row gets depends on the font's line height).
 TEST(GridCoreHardText, ALookupCellTakesTitlesLongerThanItsKey) {
   const QString title = QString::fromUtf8("\xE4\xB8\x80\xE5\x91\xA8\xE5\x86\x85\xE5\x8F\x91\xE8\xB4\xA7") +
                         QStringLiteral(" (ships in a week)");  // 一周内发货 (ships in a week)
-  EditingAxisGrid b(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"), 800, [&](AxisDb& d) {
-    d.db.Exec(QStringLiteral("CREATE TABLE states (Code VARCHAR(2), Title VARCHAR(60))"));
-    d.db.Exec(QStringLiteral("INSERT INTO states VALUES ('Y', ?), ('N', 'No')"), {Variant(title)});
-  });
-  SqliteQueryDataSet states(b.d.db.Main());
-  states.SetSql(QStringLiteral("SELECT Code, Title FROM states ORDER BY Code"));
-  states.Open();
-  TAxisBarX* state = b.Column("State");
-  TDBLookupDataX& lookup = state->LookupParams();
-  lookup.SetKeyFieldNames(QStringLiteral("State"));
-  lookup.SetLookupDataSet(&states);
-  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
-  ASSERT_TRUE(ShowActive(&b.grid));
-  // Record 2 holds the key "0", which names no title.
-  b.grid.MoveCurrentCell(state->Index() + 1, 1, true, true, true);
-  b.d.items.Next();
-  QApplication::processEvents();
-  TDBAxisGridInplaceEdit* editor = b.Edit(state);
-  ASSERT_TRUE(editor);
-  editor->SelectAll();
-  QTest::keyClick(editor->Body(), Qt::Key_Delete);
-  QInputMethodEvent commit;
-  commit.setCommitString(title);
-  QApplication::sendEvent(editor->Body(), &commit);
-  EXPECT_EQ(editor->Text(), title);
-  QTest::keyClick(editor->Body(), Qt::Key_Return);
-  QApplication::processEvents();
-  if (b.d.items.State() != dsBrowse) b.d.items.Post();
-  EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped editor" : "one-line editor");
+    EditingAxisGrid b(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"), 800, [&](AxisDb& d) {
+      d.db.Exec(QStringLiteral("CREATE TABLE states (Code VARCHAR(2), Title VARCHAR(60))"));
+      d.db.Exec(QStringLiteral("INSERT INTO states VALUES ('Y', ?), ('N', 'No')"), {Variant(title)});
+    });
+    SqliteQueryDataSet states(b.d.db.Main());
+    states.SetSql(QStringLiteral("SELECT Code, Title FROM states ORDER BY Code"));
+    states.Open();
+    TAxisBarX* state = b.Column("State");
+    TDBLookupDataX& lookup = state->LookupParams();
+    lookup.SetKeyFieldNames(QStringLiteral("State"));
+    lookup.SetLookupDataSet(&states);
+    lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    // A column that does not wrap takes the one-line editor; a wrapping one in a row three lines
+    // high the multi-line one, whatever the font.
+    state->SetWordWrap(wrapped);
+    if (wrapped) b.grid.SetRowHeights(1, 3 * b.grid.fontMetrics().height() + 12);
+    ASSERT_TRUE(ShowActive(&b.grid));
+    // Record 2 holds the key "0", which names no title.
+    b.grid.MoveCurrentCell(state->Index() + 1, 1, true, true, true);
+    b.d.items.Next();
+    QApplication::processEvents();
+    ASSERT_EQ(b.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("0"));
+    TDBAxisGridInplaceEdit* editor = b.Edit(state);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->WordWrap(), wrapped);
+    ASSERT_EQ(b.d.items.RecNo(), 2);
+    editor->SelectAll();
+    QTest::keyClick(editor->Body(), Qt::Key_Delete);
+    QInputMethodEvent commit;
+    commit.setCommitString(title);
+    QApplication::sendEvent(editor->Body(), &commit);
+    EXPECT_EQ(editor->Text(), title);
+    QTest::keyClick(editor->Body(), Qt::Key_Return);
+    QApplication::processEvents();
+    if (b.d.items.State() != dsBrowse) b.d.items.Post();
+    EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  }
 }
 
 }  // namespace
