@@ -175,7 +175,9 @@ TGroupDataTreeNodeX* TGridGroupDataTreeX::AddRecordNode(const std::vector<Varian
     if (searching) {
       place = FindKeyNode(parent, key, level->SortOrder());
       if (place.found) {
-        if (place.node->RecIndex == -1) place.node->RecIndex = recordIndex;
+        // A group names its first record in the view, as a full build leaves it: a record
+        // inserted or moved in before that one becomes it.
+        if (place.node->RecIndex == -1 || recordIndex < place.node->RecIndex) place.node->RecIndex = recordIndex;
         parent = place.node;
         continue;
       }

@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
 
 namespace velmora::grid {
 namespace {
@@ -146,6 +148,97 @@ TEST(GroupedDataGone, ADatasetClosedWhileItsRecordsAreFiledLeavesNoFreedRow) {
     Settle();
     EXPECT_EQ(ShownRows(grouping.GroupDataTree()), c.rowsAfter);
     WorkTheGrid(grid);
+  }
+}
+
+// The rows and footer values the grid shows: group keys, record IDs and each footer's values.
+std::string ShownRowsAndTotals(TGridGroupDataTreeX& tree) {
+  std::string text = ShownRows(tree) + " |";
+  const auto values = [&](const TGroupDataTreeNodeX* footer) {
+    for (const Variant& v : footer->FooterValues) text += ' ' + (v.IsEmpty() ? std::string("-") : v.ToString().toStdString());
+  };
+  for (int r = 0; r < tree.FlatVisibleCount(); ++r)
+    if (tree.GetFlatVisibleItem(r)->NodeType == gntFooter) values(tree.GetFlatVisibleItem(r));
+  for (int i = 0; i < tree.GroupRoot()->FooterCount(); ++i) values(tree.GroupRoot()->GetFooterItem(i));
+  return text;
+}
+
+// A handler that closes the dataset and opens it again before it returns, or closes it and
+// raises: the change under way stops without touching what the close freed; what the grid shows
+// after a reopen is what a fresh build of the groups shows, footer values too.
+TEST(GroupedDataGone, AHandlerThatClosesTheDatasetAndReopensItOrRaisesLeavesSoundRows) {
+  enum Handler { KeyValue, KeyText, FooterValue, FooterFinal };
+  enum Then { Reopen, Raise };
+  for (const Then then : {Reopen, Raise}) {
+    for (const Handler handler : {KeyValue, KeyText, FooterValue, FooterFinal}) {
+      SCOPED_TRACE(std::string(then == Reopen ? "reopened" : "raised") + ", handler " + std::to_string(int(handler)));
+      TMemTableDataX data;
+      AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}});
+      MemTableDataSet table(&data);
+      DataSource source;
+      source.SetDataSet(&table);
+      table.Open();
+      RecordingGrid grid;
+      for (const char* name : {"ID", "Cat", "Sub"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+      ShowGrid(grid, source, 500, 300);
+      TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+      grouping.SetDefaultStateExpanded(true);
+      grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+      grouping.AddFooter()->SetVisible(true);
+      grouping.Footer(0)->ColumnItem(0)->SetValueType(gfvSumX);
+      grouping.SetActive(true);
+      grid.setFocus();
+      Settle();
+      ASSERT_EQ(ShownRows(grouping.GroupDataTree()), "a #1 #2 #4 f b #3 f");
+
+      int calls = 0;
+      bool armed = true;
+      const auto closeAt = [&](int call) {
+        if (!armed || ++calls != call) return;
+        armed = false;
+        table.Close();
+        if (then == Raise) throw std::runtime_error("handler failed");
+        table.Open();
+      };
+      TDBGridGroupColumnX* sub = grouping.GroupColumnOf(grid.GetColumn(2));
+      try {
+        if (handler == KeyValue) {
+          grouping.GroupLevel(0)->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) { closeAt(3); };
+          table.SetSort(QStringLiteral("[ID] DESC"));
+        } else if (handler == KeyText) {
+          sub->OnGroupGetKeyValueAsText = [&](TGroupDataTreeNodeX*, const Variant&, QString&) { closeAt(2); };
+          grouping.AddGroupLevel(sub);
+        } else if (handler == FooterValue) {
+          grouping.FooterEvents.OnDataGroupFooterAggregateValue = [&](TGridDataGroupFooterColumnItemX&, Variant&,
+                                                                      TGroupDataTreeNodeX*, bool&) { closeAt(3); };
+          table.SetSort(QStringLiteral("[ID] DESC"));
+        } else {
+          grouping.FooterEvents.OnDataGroupFooterFinalizeValue = [&](TGridDataGroupFooterColumnItemX&, Variant&,
+                                                                     bool&) { closeAt(2); };
+          table.SetSort(QStringLiteral("[ID] DESC"));
+        }
+      } catch (...) {
+        // What the dataset makes of a handler raising under its own change: the grid counts here.
+      }
+      Settle();
+      EXPECT_FALSE(armed);
+      WorkTheGrid(grid);
+      if (!table.Active()) {
+        EXPECT_EQ(grouping.GroupDataTree().FlatVisibleCount(), 0);
+        table.Open();
+        Settle();
+      }
+      const std::string shown = ShownRowsAndTotals(grouping.GroupDataTree());
+      grouping.GroupDataTree().Rebuild();
+      Settle();
+      EXPECT_EQ(shown, ShownRowsAndTotals(grouping.GroupDataTree()));
+      EXPECT_NE(shown.find("| "), std::string::npos) << shown;
+      WorkTheGrid(grid);
+      grouping.GroupLevel(0)->OnGetKeyValue = nullptr;
+      sub->OnGroupGetKeyValueAsText = nullptr;
+      grouping.FooterEvents.OnDataGroupFooterAggregateValue = nullptr;
+      grouping.FooterEvents.OnDataGroupFooterFinalizeValue = nullptr;
+    }
   }
 }
 

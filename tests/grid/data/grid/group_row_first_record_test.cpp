@@ -1,0 +1,131 @@
+// A group row stands for the first record its group holds, in the view's order: the row
+// parameter event reads that record, and the row painted after records were deleted, edited into
+// other groups, sorted or filtered is the row a fresh build of the groups paints.
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+
+#include <QImage>
+
+#include <functional>
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x shown and grouped; each group row's text names the ID of
+// the record the row parameter event reads.
+struct Scene {
+  Scene(int levels, bool footer, bool descending) {
+    AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}});
+    source.SetDataSet(&table);
+    table.Open();
+    ShowGrid(grid, source, 600, 360);
+    TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+    if (levels > 1) grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(2)));
+    if (footer) grouping.AddFooter()->SetVisible(true);
+    grouping.SetActive(true);
+    if (descending) grouping.GridLevel(0)->SetSortOrder(soDescX);
+    grid.OnDataGroupGetRowParams = [this](TCustomDBGridX*, TGroupDataTreeNodeX* node, TGroupRowParamsX& params) {
+      params.GroupRowText = node->Text() + QStringLiteral(" from #") + table.FieldByName(QStringLiteral("ID"))->AsString();
+    };
+    grid.setFocus();
+    QApplication::processEvents();
+  }
+  TGridGroupDataTreeX& Tree() { return grid.DataGrouping().GroupDataTree(); }
+  void Set(int id, const char* field, const char* value) {
+    ASSERT_TRUE(table.Locate(QStringLiteral("ID"), Variant(id), 0));
+    table.Edit();
+    table.FieldByName(QString::fromLatin1(field))->SetValue(QString::fromLatin1(value));
+    table.Post();
+    QApplication::processEvents();
+  }
+  // Each group with the ID of the record it names, "-" where that is not the first it holds.
+  std::string Groups() {
+    std::string text;
+    const std::function<int(TGroupDataTreeNodeX*)> walk = [&](TGroupDataTreeNodeX* group) {
+      int first = -1;
+      for (int i = 0; i < group->DataCount(); ++i) {
+        TGroupDataTreeNodeX* child = group->GetDataItem(i);
+        const int index = child->NodeType == gntRecord ? child->RecIndex : walk(child);
+        if (first < 0 || (index >= 0 && index < first)) first = index;
+      }
+      if (group != Tree().GroupRoot()) {
+        text = group->KeyValue.ToString().toStdString() + (group->RecIndex == first ? "=" : "!=") +
+               std::to_string(first) + " " + text;
+      }
+      return first;
+    };
+    walk(Tree().GroupRoot());
+    return text;
+  }
+
+  TMemTableDataX data;
+  MemTableDataSet table{&data};
+  DataSource source;
+  RecordingGrid grid;
+};
+
+TEST(GroupRowFirstRecord, AGroupRowReadsTheFirstRecordItHoldsAsAFreshBuildPaintsIt) {
+  const struct {
+    const char* what;
+    int levels;
+    bool footer;
+    bool descending;
+    std::function<void(Scene&)> change;
+  } cases[] = {
+      {"its first record deleted", 1, false, false,
+       [](Scene& s) {
+         ASSERT_TRUE(s.table.Locate(QStringLiteral("ID"), Variant(1), 0));
+         s.table.Delete();
+       }},
+      {"its first record deleted, with footers", 1, true, false,
+       [](Scene& s) {
+         ASSERT_TRUE(s.table.Locate(QStringLiteral("ID"), Variant(1), 0));
+         s.table.Delete();
+       }},
+      {"its first record edited into a group whose records come after it", 1, false, false,
+       [](Scene& s) { s.Set(1, "Cat", "b"); }},
+      {"the same with the level sorted downwards and footers", 1, true, true,
+       [](Scene& s) { s.Set(1, "Cat", "b"); }},
+      {"its first record edited into a new group", 1, false, false, [](Scene& s) { s.Set(1, "Cat", "c"); }},
+      {"a later record edited in", 1, false, false, [](Scene& s) { s.Set(3, "Cat", "a"); }},
+      {"its first record edited into another sub-group of it", 2, false, false,
+       [](Scene& s) { s.Set(1, "Sub", "y"); }},
+      {"the same with footers", 2, true, true, [](Scene& s) { s.Set(1, "Sub", "z"); }},
+      {"sorted by ID downwards after an edit", 1, false, false,
+       [](Scene& s) {
+         s.Set(1, "Cat", "b");
+         s.table.SetSort(QStringLiteral("[ID] DESC"));
+       }},
+      {"filtered after an edit", 2, true, false,
+       [](Scene& s) {
+         s.Set(1, "Sub", "y");
+         s.table.SetFilter(QStringLiteral("ID <> 2"));
+         s.table.SetFiltered(true);
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto scene = std::make_unique<Scene>(c.levels, c.footer, c.descending);
+    Scene& s = *scene;
+    c.change(s);
+    QApplication::processEvents();
+    const std::string groups = s.Groups();
+    EXPECT_EQ(groups.find('!'), std::string::npos) << groups;
+    s.grid.update();
+    const QImage changed = s.grid.viewport()->grab().toImage();
+    s.Tree().Rebuild();
+    QApplication::processEvents();
+    EXPECT_EQ(s.Groups(), groups);
+    s.grid.update();
+    const QImage fresh = s.grid.viewport()->grab().toImage();
+    EXPECT_TRUE(changed == fresh) << "the rows painted differ from a fresh build's";
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
