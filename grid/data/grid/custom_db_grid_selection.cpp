@@ -99,7 +99,8 @@ std::optional<int> TCustomDBGridX::CompareWithKeyAnchor() {
   if (!GroupRowsShown() || !table) return ds->CompareBookmarks(ds->GetBookmark(), keyAnchor_);
   const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
   const int here = tree.IndexOfFlatVisibleItem(CurrentDataNode());
-  const int there = tree.FlatIndexOfRecIndex(table->IndexOfBookmark(keyAnchor_));
+  // The anchor's record row: its group row reads the same record when it is the group's first.
+  const int there = tree.IndexOfFlatVisibleItem(tree.FindRecordNode(table->IndexOfBookmark(keyAnchor_)));
   if (here < 0 || there < 0) return std::nullopt;
   return (here > there) - (here < there);
 }

@@ -129,3 +129,47 @@ TEST(GroupRowFirstRecord, AGroupRowReadsTheFirstRecordItHoldsAsAFreshBuildPaints
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Shift+arrows over grouped rows from a group's first record: the record row, not its group row
+// (which reads the same record), is where the range's anchor stands, so a step up from the anchor
+// keeps it marked.
+TEST_F(GroupedByCatGrid, AShiftStepUpFromTheAnchorKeepsItMarkedWhenItIsItsGroupsFirstRecord) {
+  grid_.SetOptions(grid_.Options() | dgMultiSelect | dgRowSelect);
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  const struct {
+    int flat;
+    qint64 id;
+  } anchors[] = {{2, 2}, {1, 1}, {5, 3}};
+  for (const auto& a : anchors) {
+    SCOPED_TRACE(a.id);
+    grid_.SelectedRows().Clear();
+    GoToFlat(a.flat);
+    grid_.setFocus();
+    // Plain steps away and back: any range before ends.
+    Key(Qt::Key_Up);
+    Key(Qt::Key_Down);
+    ASSERT_EQ(CurrentFlat(), a.flat);
+    if (a.flat < 5) {
+      Key(Qt::Key_Down, Qt::ShiftModifier);
+      ASSERT_EQ(grid_.SelectedRows().Count(), 2);
+      Key(Qt::Key_Up, Qt::ShiftModifier);  // back to the anchor: the row left is unmarked
+      ASSERT_EQ(CurrentId(), a.id);
+      EXPECT_EQ(grid_.SelectedRows().Count(), 1);
+    } else {
+      Key(Qt::Key_Down, Qt::ShiftModifier);  // the last row: the anchor alone
+    }
+    Key(Qt::Key_Up, Qt::ShiftModifier);
+    ASSERT_EQ(CurrentFlat(), a.flat - 1);
+    Key(Qt::Key_Up, Qt::ShiftModifier);  // on past the group row, where the grid allows it
+    EXPECT_TRUE(grid_.SelectedRows().Count() >= 1);
+    ASSERT_TRUE(dataSet_.Locate(QStringLiteral("ID"), Variant(a.id), 0));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid_.SelectedRows().GetCurrentRowSelected());
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
