@@ -189,6 +189,8 @@ void TDBAxisGridInplaceEdit::LoadCellContents() {
   SetWordWrap(column->CanWordWrap(axisGrid_->CalcCellDrawRect(axisGrid_->Col(), axisGrid_->Row()).height()));
   SetText(QString());
   SetEditMask(GetColumnEditMaskX(column));
+  // The limit of the cell before would cut the text as it goes in.
+  SetMaxLength(0);
   SetText(params.Text);
   SetMaxLength(std::max(axisGrid_->GetEditLimit(), 0));
   mruColumn_ = WeakRef<TAxisBarX>(column);

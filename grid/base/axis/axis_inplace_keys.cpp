@@ -698,7 +698,7 @@ void TDBAxisGridInplaceEdit::PasteText(const QString& clip) {
     QString piece = column->RemoveInvalidChars(clip);
     const int limit = MaxLength();
     if (limit > 0 && text.size() + piece.size() - selLength > limit)
-      piece = piece.left(std::max(selLength + limit - int(text.size()), 0));
+      piece = WholeCharactersLeft(piece, selLength + limit - int(text.size()));
     const QString merged = text.left(selStart) + piece + text.mid(selStart + selLength);
     if (WriteText()) {
       SetText(merged);

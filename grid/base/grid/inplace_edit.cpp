@@ -41,6 +41,8 @@ void TInplaceEdit::LoadCellContents() {
   const TGridCoord cell = grid_->Current();
   SetText(QString());
   SetEditMask(grid_->GetEditMask(cell.X, cell.Y));
+  // The limit of the cell before would cut the text as it goes in.
+  SetMaxLength(0);
   SetText(grid_->GetEditText(cell.X, cell.Y));
   editLimit_ = grid_->GetEditLimit();
   // -1 marks a read-only cell; the edit itself knows only "no limit" (0) and real limits.

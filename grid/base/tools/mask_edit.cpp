@@ -18,6 +18,12 @@
 
 namespace velmora::grid {
 
+QString WholeCharactersLeft(const QString& text, int limit) {
+  if (limit >= text.size()) return text;
+  if (limit <= 0) return QString();
+  return text.left(text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit);
+}
+
 EMaskEditErrorX::EMaskEditErrorX()
     : GridLibraryError(QStringLiteral("Invalid input value.  Use escape key to abandon changes")) {}
 
@@ -103,7 +109,12 @@ void TCustomMaskEditX::ApplySettings() {
     const QString current = line_->inputMask();
     if (current != qtMask && current + QStringLiteral("; ") != qtMask) line_->setInputMask(qtMask);
     const int maxLength = maxLength_ > 0 ? maxLength_ : std::numeric_limits<int>::max();
-    if (!IsMasked() && line_->maxLength() != maxLength) line_->setMaxLength(maxLength);
+    if (!IsMasked() && line_->maxLength() != maxLength) {
+      // Qt cuts the text to the limit by units: a character of two units is not left in half.
+      const QString text = line_->text();
+      if (text.size() > maxLength) line_->setText(WholeCharactersLeft(text, maxLength));
+      line_->setMaxLength(maxLength);
+    }
     line_->setReadOnly(readOnly_);
     line_->setAlignment(alignment_);
     line_->setFrame(hasFrame_);
@@ -182,7 +193,8 @@ QString TCustomMaskEditX::BodyText() const {
 void TCustomMaskEditX::SetBodyText(const QString& text) {
   settingText_ = true;
   if (line_) {
-    line_->setText(IsMasked() ? mask_.ToQtText(text) : text);
+    // A text longer than the limit is cut to whole characters, not by Qt's units.
+    line_->setText(IsMasked() ? mask_.ToQtText(text) : maxLength_ > 0 ? WholeCharactersLeft(text, maxLength_) : text);
     // As on the platform's edits, a text put in starts with the caret at its front.
     line_->setCursorPosition(0);
   } else {
@@ -306,7 +318,7 @@ void TCustomMaskEditX::ApplyMaxLengthToWrap() {
   c.removeSelectedText();
   if (wrap_->toPlainText().size() > maxLength_) {
     c.movePosition(QTextCursor::Start);
-    c.setPosition(maxLength_);
+    c.setPosition(int(WholeCharactersLeft(wrap_->toPlainText(), maxLength_).size()));
     c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
     c.removeSelectedText();
   }

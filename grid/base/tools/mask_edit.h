@@ -22,6 +22,9 @@ class EMaskEditErrorX : public GridLibraryError {
   EMaskEditErrorX();
 };
 
+// The first `limit` units of the text, less the first half of a two-unit character cut there.
+QString WholeCharactersLeft(const QString& text, int limit);
+
 class TCustomMaskEditX : public QFrame {
   Q_OBJECT
 

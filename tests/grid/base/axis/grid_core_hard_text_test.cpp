@@ -6,10 +6,14 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QInputMethodEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -73,6 +77,175 @@ TEST(GridCoreHardText, ACharacterPastTheStringLimitIsNotCutInHalf) {
     const QString stored = b.d.items.FieldByName(QStringLiteral("Name"))->AsString();
     EXPECT_FALSE(HasLoneSurrogate(stored)) << stored.toStdString();
     EXPECT_TRUE(stored.startsWith(c.before));
+  }
+  }
+}
+
+
+// items with a one-unit Mark and a State (10 units) stored one emoji longer than its size, as
+// data written by another program can be.
+class NarrowTextBench : public EditingAxisGrid {
+ public:
+  NarrowTextBench()
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, State, Mark FROM items ORDER BY ID"), 800, [](AxisDb& d) {
+          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Mark VARCHAR(1)"));
+          d.db.Exec(QStringLiteral("UPDATE items SET State = ? WHERE ID = 1"),
+                    {Variant(QString(9, QLatin1Char('s')) + QString::fromUtf8("\xF0\x9F\x98\x80"))});
+        }) {
+    EXPECT_TRUE(ShowActive(&grid));
+  }
+  // A row three lines high with a wrapping column takes the multi-line editor.
+  TDBAxisGridInplaceEdit* EditWrapped(const char* field, bool wrapped) {
+    Column(field)->SetWordWrap(wrapped);
+    if (wrapped) grid.SetRowHeights(1, 3 * grid.fontMetrics().height() + 12);
+    TDBAxisGridInplaceEdit* editor = Edit(Column(field));
+    if (editor) {
+      EXPECT_EQ(editor->WordWrap(), wrapped);
+    }
+    return editor;
+  }
+  QString Stored(const char* field) {
+    if (d.items.State() != dsBrowse) d.items.Post();
+    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(field)));
+  }
+};
+
+// A field one unit long: an emoji goes in by no way of entering it, as a key's text, an input
+// method's commit or a paste, and the field keeps no half of it.
+TEST(GridCoreHardText, AnEmojiIntoAOneUnitFieldLeavesNoHalf) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  struct Way {
+    const char* name;
+    std::function<void(QWidget*)> enter;
+  };
+  const Way ways[] = {
+      {"a key's text",
+       [&](QWidget* w) {
+         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, emoji);
+         QApplication::sendEvent(w, &press);
+         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, emoji);
+         QApplication::sendEvent(w, &release);
+       }},
+      {"an input method's commit",
+       [&](QWidget* w) {
+         QInputMethodEvent commit;
+         commit.setCommitString(emoji);
+         QApplication::sendEvent(w, &commit);
+       }},
+      {"Ctrl+V",
+       [&](QWidget* w) {
+         QApplication::clipboard()->setText(emoji);
+         QTest::keyClick(w, Qt::Key_V, Qt::ControlModifier);
+       }},
+  };
+  for (const bool wrapped : {false, true}) {
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    SCOPED_TRACE(wrapped ? "word-wrapped editor" : "one-line editor");
+    NarrowTextBench b;
+    TDBAxisGridInplaceEdit* editor = b.EditWrapped("Mark", wrapped);
+    ASSERT_TRUE(editor);
+    way.enter(editor->Body());
+    EXPECT_FALSE(HasLoneSurrogate(editor->Text())) << editor->Text().toStdString();
+    QTest::keyClick(editor->Body(), Qt::Key_Return);
+    QApplication::processEvents();
+    const QString stored = b.Stored("Mark");
+    EXPECT_FALSE(HasLoneSurrogate(stored)) << stored.toStdString();
+  }
+  }
+}
+
+// A stored text longer than its field ends in an emoji the limit cuts: the editor shows no half
+// of it, and an edit of the text's start writes none.
+TEST(GridCoreHardText, AStoredTextPastTheLimitIsNotCutInHalfByTheEditor) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped editor" : "one-line editor");
+    NarrowTextBench b;
+    TDBAxisGridInplaceEdit* editor = b.EditWrapped("State", wrapped);
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(HasLoneSurrogate(editor->Text())) << editor->Text().toStdString();
+    QTest::keyClick(editor->Body(), Qt::Key_Home, wrapped ? Qt::ControlModifier : Qt::NoModifier);
+    QTest::keyClick(editor->Body(), Qt::Key_Delete);
+    QTest::keyClick(editor->Body(), Qt::Key_T);
+    EXPECT_FALSE(HasLoneSurrogate(editor->Text())) << editor->Text().toStdString();
+    EXPECT_TRUE(editor->Text().startsWith(QStringLiteral("tssssssss")));
+    QTest::keyClick(editor->Body(), Qt::Key_Return);
+    QApplication::processEvents();
+    const QString stored = b.Stored("State");
+    EXPECT_FALSE(HasLoneSurrogate(stored)) << stored.toStdString();
+    EXPECT_TRUE(stored.startsWith(QStringLiteral("tssssssss")));
+  }
+}
+
+// The limit counts characters of one unit each, whatever bytes a legacy code page would give
+// them (a Chinese character whose second byte there is a backslash or a brace, a trade mark
+// sign it lacks): ten of them fill State, the eleventh is refused, by key or by paste.
+TEST(GridCoreHardText, CharactersOfOneUnitFillTheLimitExactly) {
+  const QString ten = QString::fromUtf8("\xE4\xB9\x97\xE4\xBA\x84\xE4\xBA\x87\xE2\x84\xA2\xE4\xBF\x93\xE5\x80\x87"
+                                        "\xE5\x80\x89\\{}");  // 乗亄亇™俓倇倉\{}
+  ASSERT_EQ(ten.size(), 10);
+  for (const bool paste : {false, true}) {
+    SCOPED_TRACE(paste ? "pasted" : "typed");
+    NarrowTextBench b;
+    TDBAxisGridInplaceEdit* editor = b.EditWrapped("State", false);
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    QTest::keyClick(editor->Body(), Qt::Key_Delete);
+    const QString text = ten + QString::fromUtf8("\xE4\xB9\x97");
+    if (paste) {
+      QApplication::clipboard()->setText(text);
+      QTest::keyClick(editor->Body(), Qt::Key_V, Qt::ControlModifier);
+    } else {
+      for (const QChar c : text) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor->Body(), &press);
+      }
+    }
+    EXPECT_EQ(editor->Text(), ten);
+    QTest::keyClick(editor->Body(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(b.Stored("State"), ten);
+  }
+}
+
+// The editor goes from the one-unit Mark to Name: Name's text shows whole, not cut to the limit
+// of the cell before.
+TEST(GridCoreHardText, AShortLimitOfTheCellBeforeCutsNoText) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped editor" : "one-line editor");
+    NarrowTextBench b;
+    ASSERT_TRUE(b.EditWrapped("Mark", false));
+    TDBAxisGridInplaceEdit* editor = b.EditWrapped("Name", wrapped);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Text(), QStringLiteral("Kettle"));
+    QTest::keyClick(editor->Body(), Qt::Key_End, wrapped ? Qt::ControlModifier : Qt::NoModifier);
+    QTest::keyClick(editor->Body(), Qt::Key_S);
+    QTest::keyClick(editor->Body(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(b.Stored("Name"), QStringLiteral("Kettles"));
+  }
+}
+
+// The limit lowered under text already typed, the caret at its start or its end: the cut takes
+// a two-unit character whole.
+TEST(GridCoreHardText, ALimitLoweredUnderTypedTextCutsWholeCharacters) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  for (const bool wrapped : {false, true}) {
+  for (const bool caretAtStart : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped editor" : "one-line editor");
+    SCOPED_TRACE(caretAtStart ? "caret at the start" : "caret at the end");
+    NarrowTextBench b;
+    TDBAxisGridInplaceEdit* editor = b.EditWrapped("Name", wrapped);
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    QTest::keyClicks(editor->Body(), QStringLiteral("ab"));
+    QInputMethodEvent commit;
+    commit.setCommitString(emoji);
+    QApplication::sendEvent(editor->Body(), &commit);
+    ASSERT_EQ(editor->Text(), QStringLiteral("ab") + emoji);
+    if (caretAtStart) editor->SetSelection(0, 0);
+    editor->SetMaxLength(3);
+    EXPECT_EQ(editor->Text(), QStringLiteral("ab"));
   }
   }
 }

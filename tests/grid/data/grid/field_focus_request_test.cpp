@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/panels/grid_row_panel.h"
 
 #include "grid/base/tools/error_reporter.h"
 
@@ -49,6 +50,61 @@ TEST(FieldFocusRequest, AHiddenColumnIsNotMadeCurrent) {
   ASSERT_TRUE(grid->InplaceEditor());
   EXPECT_TRUE(grid->InplaceEditor()->isVisible());
   EXPECT_EQ(grid->InplaceEditor()->Text(), QStringLiteral("item 1"));
+}
+
+// The request in grids laid out otherwise: a frozen first column, the row panel, a column kept
+// at the right edge, a field shown twice with its first column hidden. The field's shown column
+// becomes current with its editor up; a field nobody sees moves nothing.
+TEST(FieldFocusRequest, EachLayoutMakesTheFieldsShownColumnCurrent) {
+  struct Case {
+    const char* name;
+    std::function<void(TDBGridX*)> layout;
+    const char* field;
+    int current;  // the column current afterwards; -1: the one current before
+    const char* text;
+  };
+  const Case cases[] = {
+      {"frozen column", [](TDBGridX* g) { g->SetFrozenCols(1); }, "Name", 0, "item 1"},
+      {"frozen column, a field right of it", [](TDBGridX* g) { g->SetFrozenCols(1); }, "Qty", 3, "1"},
+      {"row panel", [](TDBGridX* g) { g->RowPanel().SetActive(true); }, "Qty", 3, "1"},
+      {"row panel, a hidden field", [](TDBGridX* g) { g->RowPanel().SetActive(true); }, "Price", -1, nullptr},
+      {"a field shown twice, first hidden", [](TDBGridX*) {}, "Name", 4, "item 1"},
+      {"every column of the field hidden",
+       [](TDBGridX* g) { g->GetColumn(3)->SetVisible(false); }, "Qty", -1, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(3);
+    d.items.Open();
+    QWidget window;
+    auto* grid = new TDBGridX;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.resize(700, 300);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    // Name (hidden), ID, Price (hidden), Qty, Name.
+    for (const char* name : {"Name", "ID", "Price", "Qty", "Name"})
+      grid->DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    grid->GetColumn(2)->SetVisible(false);
+    if (std::string(c.name).find("shown twice") != std::string::npos) grid->GetColumn(0)->SetVisible(false);
+    else grid->GetColumn(4)->SetVisible(false);
+    grid->SetDataSource(&d.source);
+    c.layout(grid);
+    ASSERT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    grid->SetSelectedIndex(1);
+    QApplication::processEvents();
+    ASSERT_EQ(grid->GetSelectedIndex(), 1);
+    d.F(c.field)->FocusControl();
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetSelectedIndex(), c.current < 0 ? 1 : c.current);
+    EXPECT_TRUE(grid->GetColumn(grid->GetSelectedIndex())->Visible());
+    if (c.text) {
+      ASSERT_TRUE(grid->InplaceEditor());
+      EXPECT_TRUE(grid->InplaceEditor()->isVisible());
+      EXPECT_EQ(grid->InplaceEditor()->Text(), QString::fromLatin1(c.text));
+    }
+  }
 }
 
 }  // namespace
