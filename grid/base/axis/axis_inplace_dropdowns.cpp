@@ -118,8 +118,6 @@ void TDBAxisGridInplaceEdit::DropDown() {
   QWidget* list = activeList_;
   IPopupDataListX* dataList = ActiveDataList();
   if (dataList && !GetColumnListDataSetX(column)) return;
-  // A refusal told at an earlier closing is no longer the one a hand-back can follow.
-  choiceRefused_ = false;
   list->resize(width(), list->height());
   Field* field = column->GetField();
   if (dataList) {
@@ -273,11 +271,6 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
     dataList->SetListDataSet(nullptr);
   }
   update();
-  choiceRefused_ = false;
-  // Set until the choice is written.
-  auto refusal = qScopeGuard([self] {
-    if (self) self->choiceRefused_ = true;
-  });
   if (column && accept) {
     if (dataList) {
       WriteDataListChoice(*column, chosen, listHasSelection, listText);
@@ -324,7 +317,6 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
     if (dataList && column && column->DropDownBox().ListSourceAutoFilter && column->DropDownBox().ListSource())
       ApplyListSourceFilter(QString());
   }
-  refusal.dismiss();
 }
 
 // ---- the data list ------------------------------------------------------------------------------------

@@ -208,9 +208,6 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   QWidget* buttonsPanel_ = nullptr;
   QWidget* imageArea_ = nullptr;
   bool listVisible_ = false;
-  // The record refused the choice the list last closed with, or the text left in the cell;
-  // told already.
-  bool choiceRefused_ = false;
   // The data list's special row changed while it was open.
   bool specRowChanged_ = false;
   bool readOnlyStored_ = false;

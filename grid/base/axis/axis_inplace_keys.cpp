@@ -382,20 +382,14 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         // refuses is told when it is.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason) return;
-        // The list whose choice the record just refused, or that closed over a text the record
-        // refused on leaving, hands the activation back on its way out (on the desktop often
-        // only once it has closed): that is no leaving of the cell, and the refusal was told.
-        const bool refused = std::exchange(choiceRefused_, false);
-        if (const QWidget* active = QApplication::activeWindow(); refused && reason == Qt::ActiveWindowFocusReason &&
-                                                                IsOwnPopupWindow(active) && !active->isVisible())
+        // A list that has closed hands the activation back on its way out, on a loaded desktop
+        // only after the key or click that closed it was handled (a refusal told, the cell left
+        // or kept): that is no leaving of the cell.
+        if (const QWidget* active = QApplication::activeWindow();
+            reason == Qt::ActiveWindowFocusReason && IsOwnPopupWindow(active) && !active->isVisible())
           return;
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
-        if (!link.InUpdateData()) {
-          // Stays set when the write raises.
-          choiceRefused_ = true;
-          link.WriteBack();
-          choiceRefused_ = false;
-        }
+        if (!link.InUpdateData()) link.WriteBack();
       });
       return consumed;
     }

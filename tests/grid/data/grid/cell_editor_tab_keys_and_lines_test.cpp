@@ -689,19 +689,74 @@ TEST(CellEditorLeaving, LeavingAnOpenDropDownOverARefusedValue) {
       t.Key(Qt::Key_Down, Qt::AltModifier);
       ASSERT_TRUE(t.Editor()->ListVisible());
       EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      // On a loaded desktop the closed drop-down may take the window's activation late and hand
+      // it back; the cell has the focus again once the window holds the activation.
+      const auto backInTheCell = [&] {
+        return QApplication::activeWindow() == &t.window && (t.Editor()->EditHasFocus() || t.grid->hasFocus());
+      };
       if (byTab) {
         t.Key(Qt::Key_Tab);
       } else {
-        for (int i = 0; i < 2; ++i) {
-          QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
-          QApplication::processEvents();
-        }
+        // The first click closes the drop-down. A user's second click reaches the window through
+        // the window system, which gives the window the activation first.
+        QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
+        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor(backInTheCell)) << FocusedClass();
+        QTest::mouseClick(t.after, Qt::LeftButton, {}, QPoint(5, 5));
       }
       QApplication::processEvents();
       EXPECT_FALSE(AnyPopupShown(t));
+      EXPECT_TRUE(QTest::qWaitFor(backInTheCell)) << FocusedClass();
       EXPECT_EQ(t.errors.size(), 1) << t.errors.join(u'\n').toStdString();
       EXPECT_TRUE(t.EditorShown());
-      EXPECT_TRUE(t.Editor()->EditHasFocus() || t.grid->hasFocus());
+      EXPECT_EQ(t.Editor()->Text(), QStringLiteral("1..5"));
+      EXPECT_EQ(t.d.F("Price")->AsString(), QStringLiteral("1.5"));
+    }
+  }
+}
+
+// On a loaded desktop the drop-down that just closed over a text the field refuses hands the
+// window's activation back only after the key that closed it was handled: that hand-back is no
+// leaving of the cell. Tab tells the refusal once; Escape, which leaves nothing, tells none.
+TEST(CellEditorLeaving, TheClosedDropDownsLateActivationHandBackIsNoLeaving) {
+  const struct {
+    const char* what;
+    std::function<void(Bench&)> arrange;
+  } lists[] = {
+      {"pick list", [](Bench& t) { t.Col("Price")->PickList() = QStringList{QStringLiteral("2.5"), QStringLiteral("3.5")}; }},
+      {"calculator", [](Bench& t) { t.Col("Price")->SetButtonStyle(cbsDropDown); }},
+  };
+  const struct {
+    const char* what;
+    Qt::Key key;
+    qsizetype refusals;
+  } keys[] = {{"Tab", Qt::Key_Tab, 1}, {"Escape", Qt::Key_Escape, 0}};
+  for (const auto& c : lists) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << k.what);
+      Bench t;
+      c.arrange(t);
+      t.Show(kNoTabs);
+      t.grid->SetSelectedIndex(t.Col("Price")->Index());
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      t.Editor()->SelectAll();
+      t.Type(QStringLiteral("1..5"));
+      t.Key(Qt::Key_Down, Qt::AltModifier);
+      ASSERT_TRUE(t.Editor()->ListVisible());
+      ASSERT_TRUE(t.Editor()->ActiveList());
+      QWidget* list = t.Editor()->ActiveList()->window();
+      t.Key(k.key);
+      ASSERT_FALSE(list->isVisible());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return t.Editor()->EditHasFocus(); })) << FocusedClass();
+      ASSERT_EQ(t.errors.size(), k.refusals) << t.errors.join(u'\n').toStdString();
+      // The window system's activation, first to the closed list, then back to the window.
+      QApplication::setActiveWindow(list);
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&t.window);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return t.Editor()->EditHasFocus(); })) << FocusedClass();
+      EXPECT_EQ(t.errors.size(), k.refusals) << t.errors.join(u'\n').toStdString();
+      EXPECT_TRUE(t.EditorShown());
       EXPECT_EQ(t.Editor()->Text(), QStringLiteral("1..5"));
       EXPECT_EQ(t.d.F("Price")->AsString(), QStringLiteral("1.5"));
     }
