@@ -118,6 +118,7 @@ void TDBAxisGridInplaceEdit::DropDown() {
   QWidget* list = activeList_;
   IPopupDataListX* dataList = ActiveDataList();
   if (dataList && !GetColumnListDataSetX(column)) return;
+  listClosedOverCell_ = false;
   list->resize(width(), list->height());
   Field* field = column->GetField();
   if (dataList) {
@@ -266,6 +267,7 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
     });
   });
   if (list) list->hide();
+  listClosedOverCell_ = isVisible();
   if (dataList) {
     dataList->SetAutoFitColWidths(false);
     dataList->SetListDataSet(nullptr);

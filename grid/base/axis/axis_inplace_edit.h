@@ -208,6 +208,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   QWidget* buttonsPanel_ = nullptr;
   QWidget* imageArea_ = nullptr;
   bool listVisible_ = false;
+  // The list last closed over the shown cell; its window's activation hand-back may follow.
+  bool listClosedOverCell_ = false;
   // The data list's special row changed while it was open.
   bool specRowChanged_ = false;
   bool readOnlyStored_ = false;

@@ -382,11 +382,12 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
         // refuses is told when it is.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason == Qt::PopupFocusReason) return;
-        // A list that has closed hands the activation back on its way out, on a loaded desktop
-        // only after the key or click that closed it was handled (a refusal told, the cell left
-        // or kept): that is no leaving of the cell.
-        if (const QWidget* active = QApplication::activeWindow();
-            reason == Qt::ActiveWindowFocusReason && IsOwnPopupWindow(active) && !active->isVisible())
+        // A list that closed over the shown cell hands the activation back on its way out, on a
+        // loaded desktop only after the key or click that closed it was handled (a refusal told,
+        // the cell kept or left): that is no leaving of the cell.
+        if (const QWidget* active = QApplication::activeWindow(); listClosedOverCell_ &&
+                                                                reason == Qt::ActiveWindowFocusReason &&
+                                                                IsOwnPopupWindow(active) && !active->isVisible())
           return;
         TAxisGridDataLinkX& link = axisGrid_->DataLinkX();
         if (!link.InUpdateData()) link.WriteBack();
