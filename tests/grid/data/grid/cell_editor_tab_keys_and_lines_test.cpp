@@ -1012,3 +1012,89 @@ TEST(CellEditorLeaving, AWindowsMenuItemStoresTheTypedText) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A cell whose drop-down was opened and closed again, then truly left: another window of the
+// program taking the activation, the desktop taking it from the program, a label's mnemonic
+// naming the control beside the grid. The leaving writes the typed text, or tells its refusal
+// once, as it does when no drop-down was ever opened.
+TEST(CellEditorLeaving, ALeavingAfterTheDropDownClosedOverTheCellWritesTheText) {
+  enum Leave { kOtherWindow, kNoActiveWindow, kMnemonic };
+  const struct {
+    Leave leave;
+    const char* what;
+  } leavings[] = {{kOtherWindow, "another window"}, {kNoActiveWindow, "the desktop"}, {kMnemonic, "a label's mnemonic"}};
+  const struct {
+    const char* text;
+    qsizetype refusals;
+    const char* stored;
+  } texts[] = {{"7.5", 0, "7.5"}, {"1..5", 1, "1.5"}};
+  for (const auto& l : leavings) {
+    for (const auto& x : texts) {
+      for (const bool opened : {false, true}) {
+        SCOPED_TRACE(testing::Message() << l.what << ", " << x.text << (opened ? ", list opened" : ", no list"));
+        Bench t;
+        t.Col("Price")->PickList() = QStringList{QStringLiteral("2.5"), QStringLiteral("3.5")};
+        auto* label = new QLabel(QStringLiteral("&Jump"), &t.window);
+        label->setBuddy(t.after);
+        t.window.layout()->addWidget(label);
+        t.Show(kNoTabs);
+        t.grid->SetSelectedIndex(t.Col("Price")->Index());
+        t.Key(Qt::Key_F2);
+        ASSERT_TRUE(t.EditorShown());
+        t.Editor()->SelectAll();
+        t.Type(QString::fromLatin1(x.text));
+        if (opened) {
+          t.Key(Qt::Key_Down, Qt::AltModifier);
+          ASSERT_TRUE(t.Editor()->ListVisible());
+          t.Key(Qt::Key_Escape);
+          ASSERT_FALSE(t.Editor()->ListVisible());
+          ASSERT_TRUE(QTest::qWaitFor([&] { return t.Editor()->EditHasFocus(); })) << FocusedClass();
+        }
+        ASSERT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+        ASSERT_EQ(t.Editor()->Text(), QString::fromLatin1(x.text));
+        QLineEdit other;
+        switch (l.leave) {
+          case kOtherWindow:
+            other.move(t.window.geometry().right() + 20, t.window.geometry().top());
+            ASSERT_TRUE(ShowActive(&other));
+            break;
+          case kNoActiveWindow: QApplication::setActiveWindow(nullptr); break;
+          case kMnemonic: t.Key(Qt::Key_J, Qt::AltModifier); break;
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return t.errors.size() >= x.refusals; }, 1000));
+        QApplication::processEvents();
+        EXPECT_EQ(t.errors.size(), x.refusals) << t.errors.join(u'\n').toStdString();
+        EXPECT_EQ(t.d.F("Price")->AsString(), QString::fromLatin1(x.stored));
+      }
+    }
+  }
+}
+
+// Ctrl+Alt with a letter whose key carries no printable character (no AltGr text on that key)
+// is Ctrl's key: it puts neither the letter nor a control character into the cell.
+TEST(CellEditorLeaving, CtrlAltWithALetterThatTypesNoCharacterTypesNothing) {
+  for (const QString& text : {QString(QChar(1)), QString()}) {
+    SCOPED_TRACE(text.isEmpty() ? "no text" : "the control character");
+    Bench t;
+    t.Show(kNoTabs);
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    t.Editor()->SelectAll();
+    t.Type(QStringLiteral("xy"));
+    QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_A, text,
+                        Qt::ControlModifier | Qt::AltModifier);
+    QApplication::processEvents();
+    EXPECT_TRUE(t.EditorShown());
+    const QString now = t.Editor()->Text();
+    EXPECT_FALSE(now.contains(u'a', Qt::CaseInsensitive)) << now.toStdString();
+    EXPECT_FALSE(now.contains(QChar(1))) << now.toStdString();
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
