@@ -19,6 +19,7 @@
 #include <QGuiApplication>
 #include <QKeyCombination>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPointer>
 
 namespace velmora::grid {
@@ -600,6 +601,23 @@ bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, u
   return found;
 }
 
+namespace {
+
+// The beginning of the found cell that reads as the typed text, in the cell's letters; the typed
+// text itself where none does, as "stras" in "Straße" whose "ß" is "SS" in capitals.
+QString KeptSearchText(const QString& cell, const QString& typed, bool ignoreCase) {
+  if (!ignoreCase) return cell.left(typed.size());
+  const QLocale locale;
+  const QString wanted = locale.toUpper(typed);
+  if (locale.toUpper(cell.left(typed.size())) == wanted) return cell.left(typed.size());
+  for (qsizetype length = 1; length <= cell.size(); ++length) {
+    if (locale.toUpper(cell.left(length)) == wanted) return cell.left(length);
+  }
+  return typed;
+}
+
+}  // namespace
+
 void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocateTextDirectionX direction) {
   if (!DataLinkX().Active()) return;
   const QString candidate = incSearchText_ + text;
@@ -634,7 +652,7 @@ void TCustomDBGridX::IncrementalSearch(const QString& text, int pauseMs, TLocate
       const QString cell = !column                     ? candidate
                            : (options & lfDisplayText) ? column->GetDisplayText()
                                                        : column->GetDataText();
-      incSearchText_ = cell.left(candidate.size());
+      incSearchText_ = KeptSearchText(cell, candidate, options & lfIgnoreCase);
       ScrollRowToMiddle(Row());
     }
   }

@@ -37,8 +37,8 @@ class TextMatch {
       case lmAnyPart: return Side(cell).contains(wanted_);
       case lmWholeField: return Side(cell) == wanted_;
       case lmFromBeginning:
-        // The cell's first characters, as many as the text has.
-        return ignoreCase_ ? locale_.toUpper(cell.left(text_.size())) == wanted_ : cell.startsWith(text_);
+        // The beginning of the cell's capitals, not of the cell: "STRAS" begins "Straße".
+        return ignoreCase_ ? Side(cell).startsWith(wanted_) : cell.startsWith(text_);
     }
     return false;
   }

@@ -313,3 +313,53 @@ TEST_F(FindHardText, TheFormsMnemonicsWorkItsBoxes) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// "From the beginning" without "Match Case" takes every beginning of the capitals, also where
+// a letter's capitals are longer than the letter; a text longer than the cell finds nothing.
+TEST_F(FindHardTextRows, EveryBeginningOfTheCapitalsIsFound) {
+  struct Case {
+    const char* text;
+    qint64 foundId;  // 0: not found
+  } cases[] = {
+      {"S", 4},        {"STRAS", 4},     {"strass", 4},   {"STRASSE", 4},  {"straß", 4},
+      {"STRASSEN", 0}, {"Straßen", 0},   {"STRASE", 0},   {"ǄUN", 11},     {"ǅ", 11},
+      {"item 1 and more", 0},
+  };
+  grid.SetSelectedIndex(1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(1), {}));
+    EXPECT_EQ(Find(QString::fromUtf8(c.text), lfIgnoreCase, lmFromBeginning), c.foundId != 0);
+    EXPECT_EQ(Id(), c.foundId ? c.foundId : 1);
+  }
+}
+
+// Typing a word letter by letter finds it at every letter, whatever letters the cell writes it
+// with; the kept text is what was typed where no beginning of the cell reads as it.
+TEST_F(FindHardTextRows, TypedLettersFindTheWordAtEveryLetter) {
+  grid.SetOptionsX(grid.OptionsX() | dghIncSearch);
+  for (const char* word : {"strasse", "STRASSE", "straße"}) {
+    SCOPED_TRACE(word);
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(1), {}));
+    grid.SetSelectedIndex(1);
+    grid.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(grid.IncrementalSearchActive());
+    const QString typed = QString::fromUtf8(word);
+    for (int i = 0; i < typed.size(); ++i) {
+      QTest::keyClicks(QApplication::focusWidget(), typed.mid(i, 1));
+      SCOPED_TRACE(typed.left(i + 1).toStdString());
+      EXPECT_EQ(Id(), 4);
+      EXPECT_EQ(QLocale().toUpper(grid.IncrementalSearchText()), QLocale().toUpper(typed.left(i + 1)));
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(grid.IncrementalSearchActive());
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
