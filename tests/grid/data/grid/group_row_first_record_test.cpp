@@ -101,6 +101,30 @@ TEST(GroupRowFirstRecord, AGroupRowReadsTheFirstRecordItHoldsAsAFreshBuildPaints
          s.Set(1, "Cat", "b");
          s.table.SetSort(QStringLiteral("[ID] DESC"));
        }},
+      {"a record inserted into a view sorted by ID downwards", 1, false, false,
+       [](Scene& s) {
+         s.table.SetSort(QStringLiteral("[ID] DESC"));
+         QApplication::processEvents();
+         s.table.Append();
+         s.table.FieldByName(QStringLiteral("ID"))->SetValue(Variant(5));
+         s.table.FieldByName(QStringLiteral("Cat"))->SetValue(QStringLiteral("b"));
+         s.table.FieldByName(QStringLiteral("Sub"))->SetValue(QStringLiteral("x"));
+         s.table.Post();
+       }},
+      {"the view's last record edited into a group, sorted by ID downwards", 2, true, true,
+       [](Scene& s) {
+         s.table.SetSort(QStringLiteral("[ID] DESC"));
+         QApplication::processEvents();
+         s.Set(1, "Cat", "b");
+         s.Set(4, "Sub", "y");
+       }},
+      {"an edit that moves the record in a view sorted by its group's key", 1, false, false,
+       [](Scene& s) {
+         s.table.SetSort(QStringLiteral("[Cat] DESC, [ID] DESC"));
+         QApplication::processEvents();
+         s.Set(4, "Cat", "c");
+         s.Set(3, "Cat", "a");
+       }},
       {"filtered after an edit", 2, true, false,
        [](Scene& s) {
          s.Set(1, "Sub", "y");
