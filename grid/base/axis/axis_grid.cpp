@@ -9,6 +9,7 @@
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mask_edit.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/value_helpers.h"
 
@@ -661,6 +662,13 @@ void TCustomDBAxisGridX::RecordChanged(Field* field) {
     text = column->GetDisplayText();
   } else {
     text = selected->Text();
+    // A stored text longer than its field is kept cut to the limit where the editor's text is
+    // the grid's: that is no change of the record, and reloading would move the caret and drop
+    // the selection.
+    if (const int limit = GetEditLimit(); limit > 0 && text != editText_) {
+      const QString cut = WholeCharactersLeft(text, limit);
+      if (cut == editText_) text = cut;
+    }
   }
   if (text != editText_) {
     InvalidateEditor();
