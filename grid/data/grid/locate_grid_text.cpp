@@ -29,8 +29,7 @@ constexpr qint64 kEscapePollMs = 100;
 class TextMatch {
  public:
   TextMatch(const QString& text, unsigned options, TLocateTextMatchingX matching)
-      : ignoreCase_(options & lfIgnoreCase), matching_(matching), text_(text),
-        wanted_(ignoreCase_ ? locale_.toUpper(text) : text) {}
+      : ignoreCase_(options & lfIgnoreCase), matching_(matching), wanted_(ignoreCase_ ? locale_.toUpper(text) : text) {}
 
   bool operator()(const QString& cell) const {
     switch (matching_) {
@@ -38,7 +37,7 @@ class TextMatch {
       case lmWholeField: return Side(cell) == wanted_;
       case lmFromBeginning:
         // The beginning of the cell's capitals, not of the cell: "STRAS" begins "Straße".
-        return ignoreCase_ ? Side(cell).startsWith(wanted_) : cell.startsWith(text_);
+        return Side(cell).startsWith(wanted_);
     }
     return false;
   }
@@ -49,7 +48,6 @@ class TextMatch {
   const QLocale locale_;
   const bool ignoreCase_;
   const TLocateTextMatchingX matching_;
-  const QString text_;
   const QString wanted_;
 };
 
