@@ -175,6 +175,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // A press beside the text (the margins around it, full height) places no caret and selects
   // nothing; answers whether the event was dropped.
   bool DropBesideText(QMouseEvent* event);
+  // Whether a point of the body lies beside the text (left or right of it, full height).
+  bool IsBesideText(QPoint bodyPoint);
   void ApplyImeMode();
   bool RouteKey(QKeyEvent* event);
   // Whether the window is one of the editor's drop-downs (not the grid's own window).

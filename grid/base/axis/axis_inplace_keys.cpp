@@ -338,9 +338,16 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
     }
     case QEvent::InputMethod:
       return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return CanModify(); });
-    case QEvent::ContextMenu:
-      if (EditContextMenu(static_cast<QContextMenuEvent*>(event))) return true;
+    case QEvent::ContextMenu: {
+      // A right click beside the text is dropped with its press: it asks for no menu.
+      auto* request = static_cast<QContextMenuEvent*>(event);
+      if (request->reason() == QContextMenuEvent::Mouse && IsBesideText(request->pos())) {
+        request->accept();
+        return true;
+      }
+      if (EditContextMenu(request)) return true;
       break;
+    }
     case QEvent::Drop:
       if (EditDrop(static_cast<QDropEvent*>(event))) return true;
       break;
@@ -798,16 +805,21 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   return true;
 }
 
-bool TDBAxisGridInplaceEdit::DropBesideText(QMouseEvent* event) {
+bool TDBAxisGridInplaceEdit::IsBesideText(QPoint bodyPoint) {
   const QRect text = GetEditRect();
-  const int x = Body()->mapTo(this, event->position().toPoint()).x();
-  const bool beside = x < text.left() || x > text.right();
+  const int x = Body()->mapTo(this, bodyPoint).x();
+  return x < text.left() || x > text.right();
+}
+
+bool TDBAxisGridInplaceEdit::DropBesideText(QMouseEvent* event) {
+  const bool beside = IsBesideText(event->position().toPoint());
   const Qt::MouseButton button = event->button();
   if (event->type() == QEvent::MouseButtonRelease) {
-    // The release of a press the text never had; one it had ends there wherever it is let go.
+    // The release of a press the text never had goes with it, wherever it is let go (a middle
+    // one over the text would paste); one the text had ends there wherever it is let go.
     const bool dropped = (besidePresses_ & button) != 0;
     besidePresses_ &= ~button;
-    if (!dropped || !beside) return false;
+    if (!dropped) return false;
   } else {
     // A new press starts afresh, whatever became of the last one's release. While the text
     // holds a press of another button, the mouse is the text's.

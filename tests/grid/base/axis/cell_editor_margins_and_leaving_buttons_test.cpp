@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -166,6 +167,76 @@ TEST(AxisCellEditorMargins, AMiddleClickBesideTheTextPastesNothing) {
   g.Key(Qt::Key_Escape);
   g.Key(Qt::Key_Escape);
   g.d.items.Cancel();
+}
+
+// A middle press beside the text, let go over the text, is no click of the text: nothing pasted.
+TEST(AxisCellEditorMargins, AMiddlePressBesideTheTextLetGoOverItPastesNothing) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  EditingAxisGrid g(kItems, 700);
+  TAxisBarX* name = g.Column("Name");
+  name->SetWordWrap(false);
+  AddButton(name);
+  TDBAxisGridInplaceEdit* editor = g.Edit(name);
+  ASSERT_TRUE(editor);
+  auto* line = editor->LineBody();
+  ASSERT_TRUE(line);
+  const QString text = editor->Text();
+  QApplication::clipboard()->setText(QStringLiteral("鏱™"), QClipboard::Selection);
+  const QRect r = editor->GetEditRect();
+  const QPoint inside = line->mapFrom(editor, QPoint(r.left() + 1, editor->height() / 2));
+  for (const QPoint& at : BesideTheText(editor)) {
+    SCOPED_TRACE(::testing::Message() << "at " << at.x());
+    const QPoint beside = line->mapFrom(editor, at);
+    QTest::mousePress(line, Qt::MiddleButton, {}, beside);
+    QTest::mouseMove(line, inside);
+    QTest::mouseRelease(line, Qt::MiddleButton, {}, inside);
+    EXPECT_EQ(editor->Text(), text);
+  }
+  g.Key(Qt::Key_Escape);
+}
+
+// A right click beside the text opens no menu, whichever body the cell has and whichever way it
+// runs; over the text the editor's menu opens.
+TEST(AxisCellEditorMargins, ARightClickBesideTheTextOpensNoMenu) {
+  for (const bool wrapped : {false, true}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(::testing::Message() << (wrapped ? "wrapped " : "single line ")
+                                        << (direction == Qt::RightToLeft ? "right to left" : "left to right"));
+      EditingAxisGrid g(kItems, 700);
+      g.grid.setLayoutDirection(direction);
+      TAxisBarX* name = g.Column("Name");
+      name->SetWordWrap(wrapped);
+      if (wrapped) {
+        g.grid.SetDefaultRowHeight(70);
+        g.grid.SetRowHeights(1, 70);
+      }
+      AddButton(name);
+      TDBAxisGridInplaceEdit* editor = g.Edit(name);
+      ASSERT_TRUE(editor);
+      QWindow* window = g.grid.window()->windowHandle();
+      ASSERT_TRUE(window);
+      // Through the window, as the desktop delivers a right click and its menu request.
+      const auto rightClick = [&](QPoint at) {
+        QTest::mouseClick(window, Qt::RightButton, {}, editor->mapTo(g.grid.window(), at));
+      };
+      const auto points = BesideTheText(editor);
+      ASSERT_EQ(points.size(), 2u);
+      for (const QPoint& at : points) {
+        SCOPED_TRACE(::testing::Message() << "at " << at.x());
+        rightClick(at);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+        ASSERT_EQ(g.grid.AxisEditor(), editor);
+        EXPECT_TRUE(editor->isVisible());
+      }
+      rightClick(QPoint(editor->GetEditRect().center().x(), editor->height() / 2));
+      EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+      ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+      g.Key(Qt::Key_Escape);
+    }
+  }
 }
 
 // The first extra button's press handler takes it away, or takes the cell to a column whose
