@@ -7,14 +7,17 @@
 #include "grid/base/tools/button_faces.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/painter_save.h"
 
 #include <QPaintEvent>
+#include <QScopeGuard>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
 #include <QStyleOptionViewItem>
 
 #include <algorithm>
+#include <optional>
 
 namespace velmora::grid {
 
@@ -90,16 +93,18 @@ void TCustomGridX::changeEvent(QEvent* event) {
 
 void TCustomGridX::PaintTo(QPainter& painter, const QRect& clip) {
   if (ScrollBarUpdateLocked()) return;
-  QPainter* previous = canvas_;
+  // A cell handler may paint the grid elsewhere in the middle of a pass: the pass it interrupted
+  // goes on with its own canvas, clip and mirroring, also after a raise.
+  const auto outer = qScopeGuard([this, canvas = canvas_, clipRect = clipRect_, mirrored = mirroredCanvas_,
+                                  transform = cellTransform_] {
+    canvas_ = canvas;
+    clipRect_ = clipRect;
+    mirroredCanvas_ = mirrored;
+    cellTransform_ = transform;
+  });
   canvas_ = &painter;
   clipRect_ = clip;
-  try {
-    Paint(painter);
-  } catch (...) {
-    canvas_ = previous;
-    throw;
-  }
-  canvas_ = previous;
+  Paint(painter);
 }
 
 bool TCustomGridX::InClip(const QRect& rect) const { return rect.intersects(clipRect_); }
@@ -111,7 +116,8 @@ void TCustomGridX::FillRect(const QRect& rect, TColor color) {
 void TCustomGridX::Paint(QPainter& painter) {
   const bool rtl = UseRightToLeftAlignment();
   const int width = ClientSize().width();
-  painter.save();
+  // A cell handler that raises leaves the canvas unmirrored, unclipped and with its own pen.
+  ScopedPainterSaveX whole(painter);
   mirroredCanvas_ = rtl;
   if (rtl) {
     cellTransform_ = painter.transform();
@@ -133,8 +139,9 @@ void TCustomGridX::Paint(QPainter& painter) {
   PaintOutBoundaryAreas();
 
   const bool contra = contraColCount_ > 0 || contraRowCount_ > 0;
+  std::optional<ScopedPainterSaveX> contraClip;
   if (contra) {
-    painter.save();
+    contraClip.emplace(painter);
     painter.setClipRect(RectX(0, 0, h.ContraStart, v.ContraStart), Qt::IntersectClip);
   }
   const int fc = fixedCols_, fr = fixedRows_;
@@ -210,11 +217,9 @@ void TCustomGridX::Paint(QPainter& painter) {
     PaintEmptyArea(0, 0, h.FixedEnd, v.ShownEnd, h.ScrollAreaEnd, v.ScrollAreaEnd, info);
   }
   if (contra) {
-    painter.restore();
+    contraClip.reset();
     DrawContraCells(info);
   }
-  painter.restore();
-  mirroredCanvas_ = false;
 }
 
 void TCustomGridX::CallDrawCell(int col, int row, const QRect& rect, TGridDrawState state) {
@@ -223,11 +228,10 @@ void TCustomGridX::CallDrawCell(int col, int row, const QRect& rect, TGridDrawSt
     return;
   }
   const int width = drawInfo_.Horz.ClientSize;
-  canvas_->save();
+  ScopedPainterSaveX unmirrored(*canvas_);
   canvas_->setTransform(cellTransform_);
   DrawCell(col, row, RectX(width - RightOf(rect), rect.top(), width - rect.left(), BottomOf(rect)),
            state);
-  canvas_->restore();
 }
 
 void TCustomGridX::GetCellLineParams(int col, int row, bool& fullLength, TColor& color,
