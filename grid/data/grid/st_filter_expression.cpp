@@ -145,7 +145,9 @@ void ReadValues(const QString& text, int& position, TSTFilterOperatorX& kind, Va
     }
     values.push_back(std::move(one));
     if (!listsAllowed || position >= text.size() || text[position] != QLatin1Char(',')) break;
+    // "In ('x', 'y')": the blanks after a comma separate, else the quotes would be text.
     ++position;
+    SkipBlanks(text, position);
   }
   if (values.size() > 1) {
     kind = fopInX;
@@ -289,9 +291,12 @@ class Parser {
     SkipBlanks(text_, pos_);
     ReadFilterToken(text_, pos_, t1, v, lists_);
     if (t1 == fopValueX || (t1 == fopInX && v.IsArray())) {
-      if (defaultOperator != 0) {
+      // A bare list is IN whatever a bare value would mean: "=" or a pattern cannot take a list.
+      if (v.IsArray()) {
+        e_.FirstOperator = fopInX;
+      } else if (defaultOperator != 0) {
         e_.FirstOperator = MapDefaultOperator(defaultOperator);
-        if (!v.IsArray() && !v.ToString().startsWith(QLatin1Char('%'))) {
+        if (!v.ToString().startsWith(QLatin1Char('%'))) {
           QString s = v.ToString();
           const bool trailing = defaultOperator == fdoBeginsWithX || defaultOperator == fdoNotBeginsWithX ||
                                 defaultOperator == fdoContainsX || defaultOperator == fdoNotContainsX;
@@ -301,7 +306,7 @@ class Parser {
           v = Variant(s);
         }
       } else {
-        e_.FirstOperator = v.IsArray() ? fopInX : e_.DataKind == fdkStringX ? fopLikeX : fopEqualX;
+        e_.FirstOperator = e_.DataKind == fdkStringX ? fopLikeX : fopEqualX;
       }
       e_.FirstOperand = v;
     } else if (t1 == fopNoneX) {

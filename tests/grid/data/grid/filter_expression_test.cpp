@@ -159,5 +159,96 @@ TEST(FilterExpression, TokenizerKinds) {
   EXPECT_EQ(FilterOperatorDisplayText(fopNotInX), "!In");
 }
 
+// Text a user pastes or composes: characters whose code-page-936 second byte is "\", "{" or
+// "}", ™, emoji, line breaks and quotes inside quotes, never split or read as syntax.
+TEST(FilterExpression, HardTextStaysWhole) {
+  const Variant null = Variant::Null();
+  const Case cases[] = {
+      {fdkStringX, "=乗亄倉", 0, fopEqualX, Variant("乗亄倉"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "乗\\ {x} 倉", 0, fopLikeX, Variant("乗\\ {x} 倉"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "~'Velmora™ 😀%'", 0, fopLikeX, Variant("Velmora™ 😀%"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "='他说''你好''' OR 😀", 0, fopEqualX, Variant("他说'你好'"), fopOrX, fopLikeX, Variant("😀"), true},
+      {fdkStringX, "=北京 上海 OR 广州", 0, fopEqualX, Variant("北京 上海"), fopOrX, fopLikeX, Variant("广州"), true},
+      // A keyword inside a longer word is no keyword, whatever script follows it.
+      {fdkStringX, "=北京 OR上海", 0, fopEqualX, Variant("北京 OR上海"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "='a\nb'", 0, fopEqualX, Variant("a\nb"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "=a\r\nb\n", 0, fopEqualX, Variant("a\r\nb"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "'\"x\"','y'", 0, fopInX, List({Variant("\"x\""), Variant("y")}), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "乗,😀", 0, fopInX, List({Variant("乗"), Variant("😀")}), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "乗😀", fdoContainsX, fopLikeX, Variant("%乗😀%"), fopNoneX, fopNoneX, null, false},
+      // Keywords in any case; Null as an operand only after = or <>.
+      {fdkStringX, "x oR nOt LiKe y", 0, fopLikeX, Variant("x"), fopOrX, fopNotLikeX, Variant("y"), true},
+      {fdkNumberX, "nOt iN (1)", 0, fopNotInX, Variant(1.0), fopNoneX, fopNoneX, null, false},
+      {fdkNumberX, "= nULL and <> null", 0, fopNullX, null, fopAndX, fopNotNullX, null, true},
+      {fdkNumberX, "!=Null", 0, fopNotNullX, null, fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "='Null'", 0, fopEqualX, Variant("Null"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "~Null", 0, fopLikeX, Variant("~Null"), fopNoneX, fopNoneX, null, false},
+      // Only two conditions: what follows the second is not read.
+      {fdkNumberX, "=1 OR =2 AND =3", 0, fopEqualX, Variant(1.0), fopOrX, fopEqualX, Variant(2.0), true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    const bool result = ParseFilterExpression(QString::fromUtf8(c.text), e, c.defaultOperator);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(e.FirstOperator, c.first);
+    EXPECT_EQ(Show(e.FirstOperand), Show(c.firstOperand));
+    EXPECT_EQ(e.Conjunction, c.conjunction);
+    EXPECT_EQ(e.SecondOperator, c.second);
+    EXPECT_EQ(Show(e.SecondOperand), Show(c.secondOperand));
+  }
+}
+
+// A bare value list is an IN list whatever the default operator of a bare value: a lookup
+// column's "=" or a pattern would leave a list no condition can compare with.
+TEST(FilterExpression, BareListIsInWhateverTheDefaultOperator) {
+  const struct {
+    TSTFilterDataKindX kind;
+    const char* text;
+    int defaultOperator;
+    Variant operand;
+  } cases[] = {
+      {fdkStringX, "Red,Blue", fopEqualX, List({Variant("Red"), Variant("Blue")})},
+      {fdkStringX, "Red,Blue", fdoContainsX, List({Variant("Red"), Variant("Blue")})},
+      {fdkNumberX, "5,7", fopGreaterThanX, List({Variant(5.0), Variant(7.0)})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    ParseFilterExpression(QString::fromUtf8(c.text), e, c.defaultOperator);
+    EXPECT_EQ(e.FirstOperator, fopInX);
+    EXPECT_EQ(Show(e.FirstOperand), Show(c.operand));
+  }
+}
+
+// Blanks after a list's comma separate; they are no part of the next value, and a quoted value
+// after them is read as quoted.
+TEST(FilterExpression, BlanksAfterAListCommaSeparate) {
+  const struct {
+    TSTFilterDataKindX kind;
+    const char* text;
+    TSTFilterOperatorX op;
+    Variant operand;
+  } cases[] = {
+      {fdkStringX, "In ('x', 'y')", fopInX, List({Variant("x"), Variant("y")})},
+      {fdkStringX, "!In ('it''s',  '乗 倉')", fopNotInX, List({Variant("it's"), Variant("乗 倉")})},
+      {fdkStringX, "x, y", fopInX, List({Variant("x"), Variant("y")})},
+      {fdkStringX, "'x', ' y'", fopInX, List({Variant("x"), Variant(" y")})},
+      {fdkDateTimeX, "In ('2024-01-02', '2024-03-04')", fopInX,
+       List({Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(2024, 1, 2), QTime(0, 0)))),
+             Variant::FromDateTime(day_number::FromDateTime(QDateTime(QDate(2024, 3, 4), QTime(0, 0))))})},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    ParseFilterExpression(QString::fromUtf8(c.text), e, 0);
+    EXPECT_EQ(e.FirstOperator, c.op);
+    EXPECT_EQ(Show(e.FirstOperand), Show(c.operand));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
