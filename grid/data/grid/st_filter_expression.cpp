@@ -369,6 +369,8 @@ class Parser {
       return true;
     }
     if (t2 != fopValueX && !(t2 == fopInX && v.IsArray())) Raise("Unexpected expression after operator: ", text_);
+    // Only IN takes a list: "=7,8" would compare with a list no condition can write.
+    if (v.IsArray() && !in) Raise("Unexpected expression after operator: ", text_);
     outOperand = v;
     if (in && !second) {
       SkipBlanks(text_, pos_);

@@ -3,6 +3,8 @@
 // leaves the caller's expression as it was.
 #include "grid/data/grid/st_filter_expression.h"
 
+#include "grid/data/grid/st_column_filter.h"
+
 #include "grid/base/tools/value_helpers.h"
 
 #include <QDateTime>
@@ -110,6 +112,10 @@ TEST(FilterExpression, ErrorsNameTheTextAndLeaveTheExpressionAlone) {
       {fdkStringX, "=a OR )", "Incorrect expression: =a OR )"},
       {fdkStringX, "=a >b", "Unexpected AND or OR: =a >b"},
       {fdkNumberX, "=a OR 1,2", "Unexpected expression after operator: =a OR 1,2"},
+      // Only IN and NOT IN take a list.
+      {fdkNumberX, "=7,8", "Unexpected expression after operator: =7,8"},
+      {fdkStringX, "~'a','b'", "Unexpected expression after operator: ~'a','b'"},
+      {fdkStringX, "=x OR <>乗, 😀", "Unexpected expression after operator: =x OR <>乗, 😀"},
       {fdkNumberX, ">=abc", "'abc' is not a valid floating point value"},
       {fdkNumberX, "1,x", "'x' is not a valid floating point value"},
       {fdkDateTimeX, "=tomorrow", "'tomorrow' is not a valid date and time"},
@@ -247,6 +253,40 @@ TEST(FilterExpression, BlanksAfterAListCommaSeparate) {
     ParseFilterExpression(QString::fromUtf8(c.text), e, 0);
     EXPECT_EQ(e.FirstOperator, c.op);
     EXPECT_EQ(Show(e.FirstOperand), Show(c.operand));
+  }
+}
+
+// The filter cell's own notation read back gives the same expression: hard text, quotes, null
+// tests, lists, numbers and dates.
+TEST(FilterExpression, DisplayTextReadsBackTheSame) {
+  const struct {
+    TSTFilterDataKindX kind;
+    const char* text;
+  } cases[] = {
+      {fdkStringX, "='他说''你好''' OR ~'%乗\\{倉}😀™%'"},
+      {fdkStringX, "!In ('a,b', ' x ', 'OR', 'it''s')"},
+      {fdkStringX, "<>Null AND !~'x%'"},
+      {fdkStringX, "='a AND' OR ='b OR'"},
+      {fdkNumberX, "=Null OR In (1.5, -2, 0.0000001, 12345678901234)"},
+      {fdkNumberX, ">=1e21 AND <0.1"},
+      {fdkDateTimeX, ">'2024-02-29 23:59:59' AND <now"},
+      {fdkDateTimeX, "In ('2024-01-02', '2024-03-04 08:09:10')"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX first;
+    first.DataKind = c.kind;
+    ParseFilterExpression(QString::fromUtf8(c.text), first, 0);
+    const QString shown = FilterExpressionDisplayText(first);
+    SCOPED_TRACE(shown.toStdString());
+    TSTFilterExpressionX again;
+    again.DataKind = c.kind;
+    ASSERT_NO_THROW(ParseFilterExpression(shown, again, 0));
+    EXPECT_EQ(again.FirstOperator, first.FirstOperator);
+    EXPECT_EQ(Show(again.FirstOperand), Show(first.FirstOperand));
+    EXPECT_EQ(again.Conjunction, first.Conjunction);
+    EXPECT_EQ(again.SecondOperator, first.SecondOperator);
+    EXPECT_EQ(Show(again.SecondOperand), Show(first.SecondOperand));
   }
 }
 

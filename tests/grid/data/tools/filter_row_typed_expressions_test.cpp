@@ -71,6 +71,19 @@ TEST_F(FilterRowExpressions, TypedExpressionsSelectTheRecordsTheyName) {
   }
 }
 
+// A list after an operator other than IN is refused with the language's error; it never filters
+// by a list no condition can compare with.
+TEST_F(FilterRowExpressions, AListAfterAnOperatorOtherThanInIsRefused) {
+  for (const char* text : {"=7,8", "<>7, 8", ">1,2", "=Null OR =7,8"}) {
+    SCOPED_TRACE(text);
+    Enter("Qty", QString::fromLatin1(text));
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Unexpected expression after operator: ") + QLatin1String(text)});
+    EXPECT_EQ(d.items.RecordCount(), 20) << d.items.Filter().toStdString();
+    QTest::keyClick(EditBody(), Qt::Key_Escape);
+    Clear();
+  }
+}
+
 // The filter changed while the current record is in edit: the edit is stored, then filtered.
 TEST_F(FilterRowExpressions, ARecordInEditIsStoredBeforeTheFilterApplies) {
   d.items.Locate(QStringLiteral("ID"), Variant(7), {});
