@@ -16,7 +16,9 @@ TBMListX::~TBMListX() {
 int TBMListX::CompareBookmarks(const Bookmark& a, const Bookmark& b) const {
   ++comparisons_;
   if (const DataSet* ds = GetDataSet()) return DataSetCompareBookmarksX(*ds, a, b);
-  // Without a dataset the keys order the list, as the dataset's own comparison does.
+  // Without a dataset the keys order the list, as the dataset's own comparison does: the empty
+  // bookmark before every other, never equal to the one of key 0.
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
   return a.Key() < b.Key() ? -1 : (a.Key() > b.Key() ? 1 : 0);
 }
 
@@ -181,7 +183,11 @@ void TBMListX::SetLinkActive(bool value) {
 }
 
 void TBMListX::CustomSort(const Compare& compare) {
-  if (GetCount() > 1) QuickSort(0, GetCount() - 1, compare);
+  if (GetCount() <= 1) return;
+  // The remembered search names a position the sort may move.
+  lastSearched_ = Bookmark();
+  lastIndex_ = -1;
+  QuickSort(0, GetCount() - 1, compare);
 }
 
 void TBMListX::QuickSort(int lo, int hi, const Compare& compare) {

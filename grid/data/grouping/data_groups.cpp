@@ -48,7 +48,8 @@ void TGridDataGroupLevelX::SetRowHeight(int height) {
 void TGridDataGroupLevelX::SetRowHeightStored(bool stored) {
   if (stored == rowHeightStored_) return;
   rowHeightStored_ = stored;
-  if (!stored) rowHeight_ = settings_.GroupRowDefValues().RowHeight();
+  // Marked as its own, the level keeps the default it showed; unmarked, it shows the default.
+  rowHeight_ = settings_.GroupRowDefValues().RowHeight();
   Changed();
 }
 
@@ -66,7 +67,7 @@ void TGridDataGroupLevelX::SetRowLines(int lines) {
 void TGridDataGroupLevelX::SetRowLinesStored(bool stored) {
   if (stored == rowLinesStored_) return;
   rowLinesStored_ = stored;
-  if (!stored) rowLines_ = settings_.GroupRowDefValues().RowLines();
+  rowLines_ = settings_.GroupRowDefValues().RowLines();
   Changed();
 }
 
@@ -285,6 +286,7 @@ void TGridDataGroupsX::CheckActiveLevelsChanged() {
 }
 
 void TGridDataGroupsX::RebuildActiveGroupLevels() {
+  ++levelsGeneration_;
   activeLevels_.clear();
   activeColumns_.clear();
   for (const auto& level : levels_) {
@@ -394,11 +396,15 @@ std::vector<Variant> TGridDataGroupsX::GetKeyValuesForRecord(int recordIndex) {
 }
 
 std::vector<Variant> TGridDataGroupsX::KeysOfReadRecord(int recordIndex) {
-  const int n = ActiveGroupLevelsCount();
-  std::vector<Variant> keys(size_t(n) + 1);
-  for (int i = 0; i < n; ++i) activeLevels_[size_t(i)]->GetKeyValue(keys[size_t(i)]);
-  keys[size_t(n)] = Variant(recordIndex);
-  return keys;
+  for (int pass = 0;; ++pass) {
+    // A copy: a handler that deletes a level frees it once the active list lets it go.
+    const std::vector<std::shared_ptr<TGridDataGroupLevelX>> levels = activeLevels_;
+    const quint64 generation = levelsGeneration_;
+    std::vector<Variant> keys(levels.size() + 1);
+    for (size_t i = 0; i < levels.size() && generation == levelsGeneration_; ++i) levels[i]->GetKeyValue(keys[i]);
+    keys.back() = Variant(recordIndex);
+    if (generation == levelsGeneration_ || pass > 0) return keys;
+  }
 }
 
 std::vector<Variant> TGridDataGroupsX::TakeNewRecordKeyValues() {

@@ -142,6 +142,8 @@ class TGridDataGroupsX {
   void ColumnDeleted(IGroupColumnX* column);
 
   int ActiveGroupLevelsCount() const { return int(activeLevels_.size()); }
+  // Counts the rebuilds of the active levels: a reader of keys sees a handler change them.
+  quint64 ActiveLevelsGeneration() const { return levelsGeneration_; }
   TGridDataGroupLevelX* ActiveGroupLevels(int index) const { return activeLevels_.at(size_t(index)).get(); }
   int ActiveIndexOf(const TGridDataGroupLevelX* level) const;
 
@@ -166,7 +168,8 @@ class TGridDataGroupsX {
   bool IsGroupingActive() const { return IsGroupingWorks() && ActiveGroupLevelsCount() > 0; }
   // The record's key array: one key per active level, then the record index.
   std::vector<Variant> GetKeyValuesForRecord(int recordIndex);
-  // The same for the record being read already.
+  // The same for the record being read already. Levels a key handler changes meanwhile are read
+  // again once, as they stand then.
   std::vector<Variant> KeysOfReadRecord(int recordIndex);
   const std::vector<Variant>& NewRecordKeyValues() const { return newRecordKeyValues_; }
   void SetNewRecordKeyValues(std::vector<Variant> keys) { newRecordKeyValues_ = std::move(keys); }
@@ -218,6 +221,7 @@ class TGridDataGroupsX {
   std::vector<std::shared_ptr<TGridDataGroupLevelX>> levels_;
   std::vector<std::shared_ptr<TGridDataGroupLevelX>> activeLevels_;
   std::vector<IGroupColumnX*> activeColumns_;
+  quint64 levelsGeneration_ = 0;
   std::vector<std::unique_ptr<TGridDataGroupFooterX>> footers_;
   std::vector<Variant> newRecordKeyValues_;
   // The keys of a chosen group waiting for the new record's OnNewRecord.

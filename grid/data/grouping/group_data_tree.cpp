@@ -27,7 +27,7 @@ bool SameKeys(const std::vector<Variant>& a, const std::vector<Variant>& b) {
   return true;
 }
 
-// A change stopped because a handler took nodes out of the tree under it.
+// A change stopped because a handler took nodes out of the tree under it or changed the levels.
 struct ChangedUnderneath {};
 
 std::vector<Variant> UnassignedValues(const TGridDataGroupFooterX* footer) {
@@ -41,12 +41,15 @@ std::vector<Variant> UnassignedValues(const TGridDataGroupFooterX* footer) {
 template <typename F>
 auto TGridGroupDataTreeX::CallOut(F&& call) -> decltype(call()) {
   const quint64 removals = RemovalCount();
+  // Levels changed by a handler: the change that follows them left the tree as it should be.
+  const quint64 levels = settings_.ActiveLevelsGeneration();
+  const auto changed = [&] { return RemovalCount() != removals || settings_.ActiveLevelsGeneration() != levels; };
   if constexpr (std::is_void_v<decltype(call())>) {
     call();
-    if (RemovalCount() != removals) throw ChangedUnderneath{};
+    if (changed()) throw ChangedUnderneath{};
   } else {
     auto result = call();
-    if (RemovalCount() != removals) throw ChangedUnderneath{};
+    if (changed()) throw ChangedUnderneath{};
     return result;
   }
 }

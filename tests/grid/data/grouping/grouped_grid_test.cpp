@@ -4,6 +4,7 @@
 // AddressSanitizer too); text typed after a refused insert; and grouping settings copied from
 // another grid.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 
 #include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/column.h"
@@ -103,6 +104,51 @@ TEST_F(GroupedGridTest, ARebuildThatFailsHalfwayShowsNoFreedRow) {
   Tree().Rebuild();
   EXPECT_EQ(ShownRowsNotInTree(), 0);
   EXPECT_EQ(Tree().FlatVisibleCount(), 3 + 6);
+}
+
+// A key event that takes away or moves a level while the grid's tree is being built from the
+// levels: the grid ends with the rows of the levels as they are then, every one still in the
+// tree, and paints and moves over them.
+TEST_F(GroupedGridTest, AKeyEventThatChangesTheLevelsDuringABuild) {
+  TColumnX* qty = grid_.GetFieldColumns(QStringLiteral("Qty"));
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    const char* rows;
+  } cases[] = {
+      {"the new level deleted", [&] { Grouping().DeleteGroupLevel(1); }, "a #1 #2 b #3 c #4 #5 #6"},
+      {"the new level's column cleared", [&] { Grouping().GroupLevel(1)->SetColumn(nullptr); }, "a #1 #2 b #3 c #4 #5 #6"},
+      {"the levels swapped", [&] { Grouping().MoveGroupLevel(1, 0); },
+       "10 a #1 20 a #2 30 b #3 40 c #4 50 c #5 60 c #6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    // On the record of the second group ("a", 1, 2, "b", 3).
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(4), true);
+    QApplication::processEvents();
+    ASSERT_EQ(Grouping().Cursor().CurrentDataNode(), Tree().GetFlatVisibleItem(4));
+    int calls = 0;
+    TGridDataGroupLevelX* cat = Grouping().GroupLevel(0);
+    cat->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) {
+      if (++calls == 3) c.change();
+    };
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(qty));
+    cat->OnGetKeyValue = nullptr;
+    QApplication::processEvents();
+    EXPECT_EQ(ShownRows(Tree()), c.rows);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    grid_.grab();
+    for (Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_End, Qt::Key_Up, Qt::Key_Home}) QTest::keyClick(&grid_, key);
+    grid_.grab();
+    const TGroupDataTreeNodeX* current = Grouping().Cursor().CurrentDataNode();
+    EXPECT_TRUE(!current || InTree(current));
+    // Back to grouping by Cat alone.
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Cat"))));
+    Tree().ExpandLevel(1);
+    QApplication::processEvents();
+    ASSERT_EQ(ShownRows(Tree()), "a #1 #2 b #3 c #4 #5 #6");
+  }
 }
 
 TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode) {
