@@ -376,6 +376,8 @@ void TGridDataGroupsX::Changed() {
 }
 
 void TGridDataGroupsX::Assign(const TGridDataGroupsX& other) {
+  // Emptying our levels would empty the source's too.
+  if (&other == this) return;
   levels_.clear();
   for (const auto& level : other.levels_) {
     levels_.push_back(CreateGroupLevel());

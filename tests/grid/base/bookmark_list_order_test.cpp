@@ -143,6 +143,67 @@ TEST_P(BookmarkOrder, AfterASortTheSameBookmarkIsFoundWhereItStandsNow) {
   EXPECT_EQ(list.IndexOf(Bookmark(10)), 0);
 }
 
+// Records of a real table, selected in the list.
+class SelectedRecords : public ::testing::Test {
+ protected:
+  SelectedRecords() : ds_(db_.Main()) {
+    db_.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY, Name varchar(20))"));
+    for (const char* name : {"甲", "乙", "丙", "丁", "戊"})
+      db_.Exec(QStringLiteral("INSERT INTO t (Name) VALUES (?)"), {QString::fromUtf8(name)});
+    ds_.SetSql(QStringLiteral("SELECT ID, Name FROM t"));
+    ds_.Open();
+  }
+  // The IDs the list's bookmarks stand for, in list order; 0 for one the dataset no longer knows.
+  std::vector<qint64> Ids(Bookmarks& list) {
+    std::vector<qint64> ids;
+    const Bookmark keep = ds_.GetBookmark();
+    for (int i = 0; i < list.Count(); ++i) {
+      if (!ds_.BookmarkValid(list.Items(i))) {
+        ids.push_back(0);
+        continue;
+      }
+      ds_.GotoBookmark(list.Items(i));
+      ids.push_back(ds_.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+    }
+    if (ds_.BookmarkValid(keep)) ds_.GotoBookmark(keep);
+    return ids;
+  }
+  QString TableIds() { return db_.Text(QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM t ORDER BY ID)")); }
+
+  SqliteTestDb db_;
+  SqliteQueryDataSet ds_;
+};
+
+// A delete refused halfway through deleting the selected records: the records deleted so far
+// leave the list, the rest stay selected, the controls work again and the refusal reaches the
+// caller. A record deleted elsewhere leaves its bookmark until Refresh drops exactly that one.
+TEST_F(SelectedRecords, ARefusedDeleteHalfwayAndARecordDeletedElsewhere) {
+  Bookmarks list(&ds_);
+  list.SetLinkActive(true);
+  list.SelectAll();
+  ASSERT_EQ(Ids(list), (std::vector<qint64>{1, 2, 3, 4, 5}));
+  {
+    const auto refusal = ds_.BeforeDelete.Subscribe([](DataSet& d) {
+      if (d.FieldByName(QStringLiteral("ID"))->AsInteger() == 3) throw GridLibraryError(QStringLiteral("不能删除"));
+    });
+    list.Delete(1);  // ID 2 stays, unselected
+    EXPECT_THROW(list.DeleteRecords(), GridLibraryError);
+  }
+  EXPECT_FALSE(ds_.ControlsDisabled());
+  EXPECT_EQ(TableIds(), QStringLiteral("1,2,3"));
+  EXPECT_EQ(Ids(list), (std::vector<qint64>{1, 3}));
+
+  SqliteTestDb::Exec(db_.Other(), QStringLiteral("DELETE FROM t WHERE ID = 1"));
+  ds_.Requery();
+  EXPECT_EQ(Ids(list), (std::vector<qint64>{0, 3}));
+  EXPECT_TRUE(list.Refresh());
+  EXPECT_EQ(Ids(list), (std::vector<qint64>{3}));
+  EXPECT_FALSE(list.Refresh());
+  list.DeleteRecords();
+  EXPECT_EQ(list.Count(), 0);
+  EXPECT_EQ(TableIds(), QStringLiteral("2"));
+}
+
 INSTANTIATE_TEST_SUITE_P(WithAndWithoutDataSet, BookmarkOrder, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Dataset" : "NoDataset"; });
 

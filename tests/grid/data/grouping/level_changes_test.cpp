@@ -110,6 +110,20 @@ TEST(LevelChanges, WithGroupingOffTheLevelsReachOnlyThePanel) {
   EXPECT_EQ(Dump(g.Tree(), true), g.Fresh({"Sub", "Qty", "Cat"}));
 }
 
+// Settings copied onto themselves stay as they were: levels, their columns and the rows.
+TEST(LevelChanges, SettingsCopiedOntoThemselvesKeepTheirLevels) {
+  ThreeLevels g;
+  g.settings.SetGroupPanelVisible(true);
+  const QString rows = Dump(g.Tree(), true);
+  g.settings.Assign(g.settings);
+  ASSERT_EQ(g.settings.GroupLevelsCount(), 3);
+  EXPECT_EQ(g.settings.ActiveGroupLevelsCount(), 3);
+  EXPECT_EQ(g.settings.GroupLevel(2)->Column(), g.t.Column("Qty"));
+  EXPECT_TRUE(g.settings.Active());
+  EXPECT_TRUE(g.settings.GroupPanelVisible());
+  EXPECT_EQ(Dump(g.Tree(), true), rows);
+}
+
 // Marking a level's height or lines as its own, without giving a value, keeps the value the level
 // shows; taking the mark away again gives the default back, and a later default follows.
 TEST(LevelChanges, MarkingAValueAsTheLevelsOwnKeepsTheValueShown) {
