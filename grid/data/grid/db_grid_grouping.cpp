@@ -8,6 +8,8 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/base/tools/error_reporter.h"
 
+#include <exception>
+
 namespace velmora::grid {
 
 // --- TDBGridGroupColumnX
@@ -335,10 +337,18 @@ void TDBGridXDataGroupsX::ActiveChanged() {
 
 void TDBGridXDataGroupsX::ActiveGroupingStructChanged() {
   HotLevelIndex = -1;
-  if (IsGroupingWorks()) GroupDataTree().Rebuild();
+  // A key event failing in the build: the rows, the panel and the event follow the new levels
+  // all the same before the error goes on.
+  std::exception_ptr failed;
+  try {
+    if (IsGroupingWorks()) GroupDataTree().Rebuild();
+  } catch (...) {
+    failed = std::current_exception();
+  }
   grid_->GroupDataTreeChanged();
   grid_->UpdateGroupingPanel();
   if (grid_->OnActiveGroupingStructChanged) grid_->OnActiveGroupingStructChanged(grid_);
+  if (failed) std::rethrow_exception(failed);
 }
 
 // The records inside the groups keep the order of the grid's sort markers: the grid applies

@@ -151,6 +151,40 @@ TEST_F(GroupedGridTest, AKeyEventThatChangesTheLevelsDuringABuild) {
   }
 }
 
+// A key event that raises in every build of the grid's tree for a level just added (reported or
+// thrown to the caller): the grouping panel shows the new level's box all the same and the grid
+// is told of the new structure, the shown rows are nodes of the tree, and once the event works
+// the next build shows every record under both levels.
+TEST_F(GroupedGridTest, AKeyEventRaisingInTheBuildForANewLevel) {
+  const QList<QString> errors = [&] {
+    QList<QString> reported;
+    const auto previous = SetErrorReporter([&](const QString& message) { reported << message; });
+    TGridDataGroupLevelX* cat = Grouping().GroupLevel(0);
+    cat->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) { throw std::runtime_error("key event failed"); };
+    int told = 0;
+    grid_.OnActiveGroupingStructChanged = [&](TCustomDBGridX*) { ++told; };
+    try {
+      Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Qty"))));
+    } catch (const std::runtime_error&) {
+      reported << QStringLiteral("thrown");
+    }
+    cat->OnGetKeyValue = nullptr;
+    grid_.OnActiveGroupingStructChanged = nullptr;
+    SetErrorReporter(previous);
+    EXPECT_EQ(told, 1);
+    return reported;
+  }();
+  EXPECT_FALSE(errors.isEmpty());
+  QApplication::processEvents();
+  ASSERT_EQ(Grouping().ActiveGroupLevelsCount(), 2);
+  EXPECT_FALSE(Grouping().ActiveGroupLevels(1)->PanelBox.isEmpty());
+  EXPECT_EQ(ShownRowsNotInTree(), 0);
+  grid_.grab();
+  for (Qt::Key key : {Qt::Key_Down, Qt::Key_End, Qt::Key_Home}) QTest::keyClick(&grid_, key);
+  Tree().Rebuild();
+  EXPECT_EQ(ShownRows(Tree()), "a 10 #1 20 #2 b 30 #3 c 40 #4 50 #5 60 #6");
+}
+
 TEST_F(GroupedGridTest, ALevelBoxClickedAfterTheTreeWasClearedSelectsNoFreedNode) {
   const struct {
     const char* name;
