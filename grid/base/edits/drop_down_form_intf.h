@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QWidget;
 
@@ -39,6 +40,12 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
   // The record the form was dropped down for: an accepted form writes into no other.
   const DataSet* DataSetOpened = nullptr;
   Bookmark RecordOpened;
+  // A record with no bookmark (one being inserted) looks like the next one inserted: it is
+  // left once the dataset ends that insert, begins another or moves.
+  std::shared_ptr<bool> RecordLeft;
+  std::vector<Subscription> RecordWatch;
+  // The opener's own field then: a value picked for it goes into no other field.
+  QString FieldOpened;
 };
 
 class IDropDownFormX {
@@ -100,8 +107,9 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
 // What the opener does when its form closed, after releasing its buttons. Accepted with values
 // to come back, the dataset still on the record the form was opened for (own): the dataset enters edit unless it is editing or inserting; with
 // AssignBackFieldNames every field named there takes the variable of its name, and a field the
-// form returned no variable for keeps its value; otherwise writeOwn gets the variable the form
-// returned for the opener's own field; a dataset put in edit here is posted. Then the form is
+// form returned no variable for keeps its value; otherwise, while the opener still shows the
+// field it showed then, writeOwn gets the variable the form returned for the opener's own field;
+// a dataset put in edit here is posted. Then the form is
 // hidden, its size kept, and closeEvent runs. An error on the way is reported through the
 // application's handler while the form knows (so that the report does not close it again).
 void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool accept, TDynVarsX& vars,

@@ -98,7 +98,23 @@ TDynVarX* ReturnedVar(TDynVarsX& vars, const QString& fieldName) {
 // while the form was open: the values picked belong to that record alone).
 bool OnRecordOpened(const DropDownFormOpeningX& o, const TEditControlDropDownFormSysParamsX* own) {
   if (!own || !o.dataSet) return true;
-  return o.dataSet == own->DataSetOpened && o.dataSet->Active() && o.dataSet->GetBookmark() == own->RecordOpened;
+  return o.dataSet == own->DataSetOpened && o.dataSet->Active() && o.dataSet->GetBookmark() == own->RecordOpened &&
+         !(own->RecordLeft && *own->RecordLeft);
+}
+
+// The opener still shows the field the form was dropped down for (other code may have bound it
+// to another one meanwhile).
+bool OnFieldOpened(const DropDownFormOpeningX& o, const TEditControlDropDownFormSysParamsX* own) {
+  return !own || o.fieldName.compare(own->FieldOpened, Qt::CaseInsensitive) == 0;
+}
+
+void WatchRecordWithoutBookmark(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
+  auto left = std::make_shared<bool>(false);
+  sys.RecordLeft = left;
+  const auto leave = [left](DataSet&) { *left = true; };
+  for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterPost, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
+                                 &ds.AfterClose, &ds.AfterRefresh})
+    sys.RecordWatch.push_back(event->Subscribe(leave));
 }
 
 void WriteBack(const DropDownFormOpeningX& o, TDynVarsX& vars, const std::function<void(const TDynVarX&)>& writeOwn) {
@@ -133,7 +149,11 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
   auto vars = std::make_unique<TDynVarsX>();
   sysParams->FreeFormOnClose = madeForOpening;
   sysParams->DataSetOpened = opening.dataSet;
-  if (opening.dataSet && opening.dataSet->Active()) sysParams->RecordOpened = opening.dataSet->GetBookmark();
+  sysParams->FieldOpened = opening.fieldName;
+  if (opening.dataSet && opening.dataSet->Active()) {
+    sysParams->RecordOpened = opening.dataSet->GetBookmark();
+    if (sysParams->RecordOpened.IsNull()) WatchRecordWithoutBookmark(*opening.dataSet, *sysParams);
+  }
   sysParams->EditControl = opening.opener;
   sysParams->EditButton = opening.button;
   FillVars(*vars, opening);
@@ -179,9 +199,10 @@ void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool
   auto* intf = dynamic_cast<IDropDownFormX*>(form);
   try {
     const TDropDownFormCallParamsX& params = *opening.params;
+    const bool intoOwnField = params.AssignBackFieldNames.isEmpty();
     if (accept && OnRecordOpened(opening, own) &&
-        (params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX ||
-         !params.AssignBackFieldNames.isEmpty()))
+        (!intoOwnField ||
+         ((params.PassParams == pspFieldValueX || params.PassParams == pspRecordValuesX) && OnFieldOpened(opening, own))))
       WriteBack(opening, vars, writeOwn);
     // No form when it was freed while open.
     if (form) {

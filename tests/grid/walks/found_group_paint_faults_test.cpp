@@ -9,6 +9,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
 #include <QMouseEvent>

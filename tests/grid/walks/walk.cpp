@@ -557,8 +557,12 @@ void World::MakeDataSet() {
 void World::MakeForm() {
   form_ = new TCustomDropDownFormX(&window_);
   form_->resize(200, 120);
-  form_->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+  form_->OnInitForm = [this](TCustomDropDownFormX*, TDynVarsX* vars) {
     for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("picked %1").arg(i)));
+    // Every opening, also one that takes the shown form over from another opener, is for the
+    // record current now.
+    formOpenedFor_ = CurrentId();
+    formOpened_ = true;
   };
 }
 
@@ -1247,9 +1251,10 @@ QString World::CheckStep(const Step& s, const Snapshot& before, const BeforeStep
   }
   // A pick in the open form writes the field it was dropped down for, in the record then current.
   if (pre.formShown && formTarget_) allowed.insert(*formTarget_);
-  if (!pre.formShown && form_ && form_->isVisible()) {
+  if (formOpened_) {
     formTarget_.reset();
-    if (const auto id = CurrentId()) formTarget_.emplace(*id, QStringLiteral("Name"));
+    if (formOpenedFor_) formTarget_.emplace(*formOpenedFor_, QStringLiteral("Name"));
+    formOpened_ = false;
   }
   const bool bulk = IsBulkStep(s);
   // Hiding the grid that holds the focus moves the focus on: the grid's exit, as when the user

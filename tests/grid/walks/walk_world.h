@@ -141,6 +141,9 @@ class World {
   QPointer<TCustomDropDownFormX> form_;
   // The record and field the open form was dropped down for: a pick writes there.
   std::optional<std::pair<qint64, QString>> formTarget_;
+  // An opening during the step, and the record current then.
+  bool formOpened_ = false;
+  std::optional<qint64> formOpenedFor_;
   // The step opened the form as a user does (focus moves to the opener).
   bool openedForm_ = false;
   PaintGrid* axis_ = nullptr;

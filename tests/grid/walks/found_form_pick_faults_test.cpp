@@ -1,0 +1,198 @@
+// Picks in a drop-down form that the grid walks found writing where they should not, each as a
+// plain test of the behaviour expected: a real edit and axis grid over a real SQLite file, the
+// form dropped down from their buttons as a user drops it down.
+#include "tests/grid/base/axis/paint_fixture.h"
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/support/active_window.h"
+
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/drop_down_form.h"
+#include "grid/base/tools/dyn_vars.h"
+#include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+namespace velmora::grid {
+namespace {
+
+// items (ID, Name, Price, Qty) over SQLite, four records; a window with an edit bound to Name
+// and an axis grid showing the current record, one form dropped down from the edit's button and
+// from the axis grid's Name cell; the form answers "picked" for the value it is given.
+class FoundFormPicks : public ::testing::Test {
+ protected:
+  FoundFormPicks() {
+    d.items.Open();
+    auto* layout = new QVBoxLayout(&window);
+    edit = new TCustomDBEditX(&window);
+    layout->addWidget(edit);
+    axis = new PaintGrid;
+    axis->setParent(&window);
+    axis->setMinimumHeight(56);
+    layout->addWidget(axis);
+    form = new TCustomDropDownFormX(&window);
+    form->resize(160, 90);
+    form->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+      for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("picked 瞺")));
+    };
+    edit->SetDataSource(&d.source);
+    edit->SetDataField(QStringLiteral("Name"));
+    TEditButtonX* button = edit->EditButtons().Add();
+    button->DropDownFormParams().SetDropDownForm(form);
+    button->DropDownFormParams().PassParams = pspFieldValueX;
+    axis->SetDataSource(&d.source);
+    axis->ShowRecords(1);
+    axis->SetOptions(axis->GridOptions() | goEditing);
+    for (int i = 1; i < axis->ColCount(); ++i) axis->SetColWidths(i, 90);
+    AxisName()->DropDownFormParams().SetDropDownForm(form);
+    AxisName()->DropDownFormParams().PassParams = pspFieldValueX;
+    window.resize(520, 200);
+  }
+  ~FoundFormPicks() override {
+    if (form->isVisible()) form->SetModalResult(mrCancelX);
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+
+  TAxisBarX* AxisName() { return axis->GetFieldAxisBars(QStringLiteral("Name")); }
+  // The user drops the form down from the edit's button.
+  void OpenFromEdit() {
+    QApplication::processEvents();
+    ASSERT_GT(edit->ButtonControlCount(), 1);
+    TEditButtonControlX* control = edit->ButtonControl(1);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }));
+  }
+  // The user clicks the axis grid's Name cell and drops the form down from its button.
+  void OpenFromAxis() {
+    QApplication::processEvents();
+    const QRect cell = axis->CellRect(AxisName()->Index() + 1, 1);
+    ASSERT_FALSE(cell.isEmpty());
+    QTest::mouseClick(axis->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    if (!axis->AxisEditor() || !axis->AxisEditor()->isVisible()) axis->ShowEditor();
+    TDBAxisGridInplaceEdit* editor = axis->AxisEditor();
+    ASSERT_TRUE(editor && editor->isVisible() && editor->ButtonControlCount() > 0);
+    TEditButtonControlX* control = editor->ButtonControl(0);
+    QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, control->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->isVisible(); }));
+  }
+  void Pick() {
+    form->SetModalResult(mrOkX);
+    QApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+  }
+  QString Stored(qint64 id) {
+    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = %1").arg(id));
+  }
+  int StoredPicks() {
+    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT COUNT(*) FROM items WHERE Name LIKE 'picked%'")).toInt();
+  }
+
+  GridDb d{4};
+  QWidget window;
+  TCustomDBEditX* edit = nullptr;
+  PaintGrid* axis = nullptr;
+  QPointer<TCustomDropDownFormX> form;
+};
+
+// The form taken over by another opener while it is open (the edit's button, the axis grid's
+// cell on a record being appended, the edit's button again once other code stored that record):
+// the pick is the last opening's and writes the record that one was dropped down for, never the
+// first opener's.
+TEST_F(FoundFormPicks, APickAfterTheFormWasTakenOverWritesTheLastOpeningsRecord) {
+  ASSERT_TRUE(ShowActive(edit));
+  ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+  d.items.Append();
+  ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+  d.items.Post();
+  const qint64 added = d.F("ID")->AsLargeInt();
+  ASSERT_EQ(added, 5);
+  ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+  Pick();
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(Stored(1), QStringLiteral("item 1"));
+  EXPECT_EQ(Stored(added), QStringLiteral("picked 瞺"));
+  EXPECT_EQ(StoredPicks(), 1);
+}
+
+// The form dropped down for a record being appended, from the edit or from the axis grid's cell;
+// meanwhile other code ends that append and begins another (cancelled, or stored first): the
+// record being appended now is not the one the form was dropped down for, and the pick writes
+// nothing into it (it took the pick, as every appended record looked alike).
+TEST_F(FoundFormPicks, APickForAnAppendedRecordWritesNothingIntoTheNextOne) {
+  struct Case {
+    const char* what;
+    bool fromAxis;
+    std::function<void(DataSet&)> meanwhile;
+  };
+  const std::vector<Case> cases = {
+      {"cancelled, appended again, from the edit", false, [](DataSet& ds) { ds.Cancel(); ds.Append(); }},
+      {"cancelled, appended again, from the cell", true, [](DataSet& ds) { ds.Cancel(); ds.Append(); }},
+      {"stored, appended again, from the edit", false, [](DataSet& ds) { ds.Post(); ds.Append(); }},
+      {"stored, inserted again, from the cell", true, [](DataSet& ds) { ds.Post(); ds.Insert(); }},
+  };
+  ASSERT_TRUE(ShowActive(edit));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.Append();
+    d.F("Price")->SetValue(Variant(7.5));
+    QApplication::processEvents();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    c.meanwhile(d.items);
+    ASSERT_EQ(d.items.State(), dsInsert);
+    Pick();
+    EXPECT_TRUE(d.F("Name")->IsNull()) << d.F("Name")->AsString().toStdString();
+    d.items.Post();
+    EXPECT_EQ(StoredPicks(), 0);
+    ASSERT_TRUE(ShowActive(edit));
+  }
+  // A pick for the record still being appended goes into it.
+  d.items.Append();
+  QApplication::processEvents();
+  ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+  Pick();
+  EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("picked 瞺"));
+  d.items.Post();
+  EXPECT_EQ(StoredPicks(), 1);
+}
+
+// The opener shows another field while its form is open (other code binds the edit, or the
+// axis grid's column, to Qty): the pick was for Name and writes nothing into Qty (it wrote the
+// form's answer there).
+TEST_F(FoundFormPicks, APickWritesNothingIntoAnotherFieldTheOpenerWasBoundToMeanwhile) {
+  form->OnInitForm = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+    for (int i = 0; i < vars->Count(); ++i) vars->GetItem(i)->SetValue(Variant(QStringLiteral("77")));
+  };
+  struct Case {
+    const char* what;
+    bool fromAxis;
+  };
+  for (const Case& c : {Case{"the edit", false}, Case{"the axis grid's column", true}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ShowActive(edit));
+    d.items.First();
+    QApplication::processEvents();
+    TAxisBarX* name = AxisName();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    if (c.fromAxis) name->SetFieldName(QStringLiteral("Qty"));
+    else edit->SetDataField(QStringLiteral("Qty"));
+    Pick();
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Qty FROM items WHERE ID = 1")), QStringLiteral("1"));
+    EXPECT_EQ(Stored(1), QStringLiteral("item 1"));
+    if (c.fromAxis) name->SetFieldName(QStringLiteral("Name"));
+    else edit->SetDataField(QStringLiteral("Name"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
