@@ -100,6 +100,14 @@ FormData ColumnFormData(TAxisBarX& column) {
   TAxisBarTitleX& title = column.Title();
   if (title.IsCaptionStored()) d.Write(QStringLiteral("Title.Caption"), title.Caption());
   if (title.IsFontStored()) d.Write(QStringLiteral("Title.Font"), FontToJson(title.Font()));
+  if (title.IsAlignmentStored()) d.Write(QStringLiteral("Title.Alignment"), int(title.Alignment()));
+  if (title.IsColorStored()) d.Write(QStringLiteral("Title.Color"), qint64(title.Color().Value()));
+  if (title.IsTitleButtonStored()) d.Write(QStringLiteral("Title.TitleButton"), title.TitleButton());
+  if (title.IsEndEllipsisStored()) d.Write(QStringLiteral("Title.EndEllipsis"), title.EndEllipsis());
+  if (title.IsToolTipsStored()) d.Write(QStringLiteral("Title.ToolTips"), title.ToolTips());
+  if (title.IsOrientationStored()) d.Write(QStringLiteral("Title.Orientation"), int(title.Orientation()));
+  if (!title.Hint.isEmpty()) d.Write(QStringLiteral("Title.Hint"), title.Hint);
+  if (title.ImageIndex() != -1) d.Write(QStringLiteral("Title.ImageIndex"), title.ImageIndex());
   column.DefineProperties(d);
   return d;
 }
@@ -180,6 +188,24 @@ void ReadColumnFormData(TAxisBarX& column, const FormData& d) {
     column.Title().SetCaption(d.Value(QStringLiteral("Title.Caption")).toString());
   if (d.Contains(QStringLiteral("Title.Font")))
     column.Title().SetFont(FontFromJson(d.Value(QStringLiteral("Title.Font")).toObject(), column.Title().Font()));
+  TAxisBarTitleX& title = column.Title();
+  // Values past their range come from no grid: they are left out.
+  const int titleAlignment = d.Value(QStringLiteral("Title.Alignment")).toInt(-1);
+  if (titleAlignment >= taLeftJustify && titleAlignment <= taCenter) title.SetAlignment(FieldAlignment(titleAlignment));
+  if (d.Contains(QStringLiteral("Title.Color")))
+    title.SetColor(TColor(quint32(d.Value(QStringLiteral("Title.Color")).toInteger())));
+  const auto titleFlag = [&](const char* name, void (TAxisBarTitleX::*set)(bool)) {
+    const QString key = QString::fromLatin1(name);
+    if (d.Contains(key)) (title.*set)(d.Value(key).toBool());
+  };
+  titleFlag("Title.TitleButton", &TAxisBarTitleX::SetTitleButton);
+  titleFlag("Title.EndEllipsis", &TAxisBarTitleX::SetEndEllipsis);
+  titleFlag("Title.ToolTips", &TAxisBarTitleX::SetToolTips);
+  const int orientation = d.Value(QStringLiteral("Title.Orientation")).toInt(-1);
+  if (orientation == tohHorizontal || orientation == tohVertical) title.SetOrientation(TTextOrientationX(orientation));
+  d.Read(QStringLiteral("Title.Hint"), title.Hint);
+  if (d.Contains(QStringLiteral("Title.ImageIndex")))
+    title.SetImageIndex(d.Value(QStringLiteral("Title.ImageIndex")).toInt(-1));
   column.ReadDefinedProperties(d);
 }
 
@@ -417,11 +443,13 @@ void TCustomDBAxisGridX::DefineColumnProperties(FormData& data, const TCustomDBA
 
 void TCustomDBAxisGridX::ReadColumnProperties(const FormData& data) {
   const QString name = GetColumnsPropertyName();
-  if (!data.Contains(name)) return;
+  // A value that is no list of columns was not written by a grid: the columns stay as they are.
+  if (!data.Value(name).isArray()) return;
   TGridAxisBarsX& columns = Columns();
   ScopedGridLayout layout(this);
   columns.Clear();
   for (const QJsonValue& item : data.Value(name).toArray()) {
+    if (!item.isObject()) continue;
     TAxisBarX* column = columns.Add();
     ReadColumnFormData(*column, FormData::FromJson(item.toObject()));
   }
