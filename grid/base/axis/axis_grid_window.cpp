@@ -236,13 +236,22 @@ void TCustomDBAxisGridX::FocusChanged(QWidget* old, QWidget* now) {
   const bool fromEditor = old && editor && (old == editor || editor->isAncestorOf(old));
   if (now == this && !fromEditor) UpdateIme();
   const bool entering = now && (now == this || isAncestorOf(now)) && !(old && (old == this || isAncestorOf(old)));
+  const QPointer<TCustomDBAxisGridX> alive(this);
   TCustomGridX::FocusChanged(old, now);
+  if (!alive) return;
   if (entering || IsFocusInside() != focusInside_) FocusStateChanged();
 }
 
 void TCustomDBAxisGridX::DoExit() {
-  TCustomGridX::DoExit();
-  FocusStateChanged();
+  // A leave handler may fail or free the grid: the record of the focus still follows it.
+  const QPointer<TCustomDBAxisGridX> alive(this);
+  try {
+    TCustomGridX::DoExit();
+  } catch (...) {
+    if (alive) FocusStateChanged();
+    throw;
+  }
+  if (alive) FocusStateChanged();
 }
 
 bool TCustomDBAxisGridX::AcquireFocus() {

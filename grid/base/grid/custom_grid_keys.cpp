@@ -231,7 +231,12 @@ void TCustomGridX::ShowEditorChar(QChar key) {
 }
 
 void TCustomGridX::DoExit() {
-  if (OnExit) OnExit(this);
+  if (OnExit) {
+    // The handler may free the grid (its window closed as the focus left).
+    const QPointer<TCustomGridX> alive(this);
+    OnExit(this);
+    if (!alive) return;
+  }
   if (!HasOption(goAlwaysShowEditor)) HideEditor();
 }
 

@@ -12,6 +12,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QPointer>
 
 namespace velmora::grid {
 
@@ -103,6 +104,8 @@ QString TCustomDBGridX::GetEditMask(int col, int) {
 void TCustomDBGridX::DoExit() {
   TAxisGridDataLinkX& link = DataLinkX();
   DataSet* ds = link.GetDataSet();
+  // A dataset handler run by the cancel or the write-back may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (link.Active() && ds) {
     if ((options_ & dgCancelOnExit) && ds->State() == dsInsert && !ds->Modified() && !link.IsModified()) {
       ds->Cancel();
@@ -111,12 +114,15 @@ void TCustomDBGridX::DoExit() {
         link.WriteBack();
       } catch (...) {
         // The focus change fails: back into the cell, where the user can put the text right.
-        setFocus(Qt::OtherFocusReason);
-        ShowEditor();
+        if (alive) {
+          setFocus(Qt::OtherFocusReason);
+          ShowEditor();
+        }
         throw;
       }
     }
   }
+  if (!alive) return;
   TCustomDBAxisGridX::DoExit();
 }
 

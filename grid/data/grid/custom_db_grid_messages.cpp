@@ -349,7 +349,10 @@ void TCustomDBGridX::FocusChanged(QWidget* old, QWidget* now) {
   const auto within = [](QWidget* w, QWidget* owner) { return owner && (w == owner || owner->isAncestorOf(w)); };
   const auto ours = [&](QWidget* w) { return w && (w == this || within(w, editor) || within(w, filterEditor)); };
   const bool leaving = ours(old) && !ours(now);
+  // A leave handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   TCustomDBAxisGridX::FocusChanged(old, now);
+  if (!alive) return;
   if ((old == this || now == this) && selection_ && selection_->SelectionType() != gstNon) {
     const TGridCellRectX rect = selection_->SelectionToGridRect();
     if (rect.Left >= 0) InvalidateGridRect(rect);

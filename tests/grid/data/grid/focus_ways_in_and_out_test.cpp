@@ -1,0 +1,198 @@
+// The grid follows the focus whichever way it comes and goes: Tab, Shift+Tab, a click, the
+// mnemonic of the label that names it, another window, the window hidden and shown with the
+// cell editor open. After each the grid knows whether the focus is inside it and the screen
+// shows what a fresh paint shows. A leave handler that fails or frees the grid is survived.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/base/grid/inplace_edit.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+
+#include <functional>
+#include <stdexcept>
+
+namespace velmora::grid {
+namespace {
+
+// Pixels where the screen and a fresh paint of the grid differ; the shown editor (its caret
+// blinks) is left out.
+int OffFreshPaint(TDBGridX& grid) {
+  QImage screen = OnScreen(&grid).convertToFormat(QImage::Format_RGB32);
+  QImage fresh = grid.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  if (screen.size() != fresh.size()) return screen.width() * screen.height();
+  if (auto* editor = grid.InplaceEditor(); editor && editor->isVisible()) {
+    const QRect area = QRect(editor->mapTo(&grid, QPoint(0, 0)), editor->size()).adjusted(-2, -2, 2, 2);
+    for (QImage* image : {&screen, &fresh}) QPainter(image).fillRect(area, Qt::black);
+  }
+  int off = 0;
+  for (int y = 0; y < screen.height(); ++y)
+    for (int x = 0; x < screen.width(); ++x) off += screen.pixel(x, y) != fresh.pixel(x, y);
+  return off;
+}
+
+// A window with an edit, a label whose mnemonic names the grid, the editing grid over five
+// items and another edit; the first edit has the focus.
+struct LabelledGridWindow {
+  LabelledGridWindow() : d(5) {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(before);
+    auto* label = new QLabel(QStringLiteral("&Grid"));
+    label->setBuddy(grid);
+    layout->addWidget(label);
+    layout->addWidget(grid);
+    layout->addWidget(after);
+    // Without Tab walking the cells: Tab and Shift+Tab go from control to control.
+    grid->SetOptions((grid->Options() | dgEditing) & ~dgTabs);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    window.resize(460, 300);
+  }
+  bool Show() {
+    if (!ShowActive(before)) return false;
+    QApplication::processEvents();
+    return true;
+  }
+  QPoint CellCentre(int dataCol, int dataRow) {
+    return grid->CellRect(grid->IndicatorOffset() + dataCol, grid->TitleOffset() + dataRow).center();
+  }
+
+  GridDb d;
+  QWidget window;
+  QLineEdit* before = new QLineEdit;
+  RecordingGrid* grid = new RecordingGrid;
+  QLineEdit* after = new QLineEdit;
+};
+
+// Waits until the grid's own record of the focus says `inside` and the platform agrees.
+::testing::AssertionResult FocusInsideIs(RecordingGrid& grid, bool inside) {
+  if (!QTest::qWaitFor([&] { return grid.IsFocusInside() == inside && grid.FocusInside() == inside; }, 3000))
+    return ::testing::AssertionFailure() << "IsFocusInside " << grid.IsFocusInside() << ", kept "
+                                         << grid.FocusInside() << ", wanted " << inside;
+  return ::testing::AssertionSuccess();
+}
+
+TEST(GridFocusWays, EveryWayInAndOutIsFollowedAndPainted) {
+  struct Step {
+    const char* name;
+    std::function<void(LabelledGridWindow&)> act;
+    bool inside;
+  };
+  const std::vector<Step> steps = {
+      {"Tab in", [](LabelledGridWindow& w) { QTest::keyClick(w.before, Qt::Key_Tab); }, true},
+      {"Shift+Tab out", [](LabelledGridWindow& w) { QTest::keyClick(w.grid, Qt::Key_Backtab, Qt::ShiftModifier); },
+       false},
+      {"a click on a cell",
+       [](LabelledGridWindow& w) { QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 2)); },
+       true},
+      {"a click on the other edit", [](LabelledGridWindow& w) { QTest::mouseClick(w.after, Qt::LeftButton); }, false},
+      {"the label's mnemonic",
+       [](LabelledGridWindow&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_G, Qt::AltModifier); }, true},
+      {"F2 opens the editor",
+       [](LabelledGridWindow& w) {
+         QTest::keyClick(w.grid, Qt::Key_F2);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->IsEditorVisible(); }));
+       },
+       true},
+      {"Tab from the editor to the next edit",
+       [](LabelledGridWindow& w) {
+         w.after->setFocus(Qt::TabFocusReason);
+       },
+       false},
+      {"a click back on the cell", [](LabelledGridWindow& w) {
+         QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(0, 1));
+       }, true},
+  };
+  LabelledGridWindow w;
+  ASSERT_TRUE(w.Show());
+  ASSERT_TRUE(FocusInsideIs(*w.grid, false));
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    s.act(w);
+    EXPECT_TRUE(FocusInsideIs(*w.grid, s.inside));
+    EXPECT_EQ(OffFreshPaint(*w.grid), 0);
+  }
+}
+
+// Another window taking the activation takes the focus out of the grid and its editor; coming
+// back brings it in again, the editor where it was.
+TEST(GridFocusWays, AnotherWindowTakesTheFocusOutAndBack) {
+  LabelledGridWindow w;
+  ASSERT_TRUE(w.Show());
+  QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(0, 1));
+  for (const bool editing : {false, true}) {
+    SCOPED_TRACE(editing ? "editing" : "not editing");
+    if (editing) {
+      QTest::keyClick(w.grid, Qt::Key_F2);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->IsEditorVisible(); }));
+    }
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    QLineEdit other;
+    other.move(w.window.geometry().topRight() + QPoint(40, 0));
+    ASSERT_TRUE(ShowActive(&other));
+    EXPECT_TRUE(FocusInsideIs(*w.grid, false));
+    EXPECT_EQ(OffFreshPaint(*w.grid), 0);
+    other.hide();
+    ASSERT_TRUE(ShowActive(&w.window));
+    EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+    EXPECT_EQ(w.grid->IsEditorVisible(), editing);
+    EXPECT_EQ(OffFreshPaint(*w.grid), 0);
+  }
+}
+
+// The window hidden with the editor open: the grid knows the focus left; shown again, no editor
+// is left open over a cell it no longer belongs to and the screen shows a fresh paint.
+TEST(GridFocusWays, HiddenAndShownWithTheEditorOpen) {
+  LabelledGridWindow w;
+  ASSERT_TRUE(w.Show());
+  QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(0, 1));
+  QTest::keyClick(w.grid, Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->IsEditorVisible(); }));
+  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+  w.window.hide();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !w.window.isVisible(); }));
+  EXPECT_TRUE(FocusInsideIs(*w.grid, false));
+  w.window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.window));
+  if (w.grid->IsEditorVisible()) {
+    const QRect cell = w.grid->CellRect(w.grid->Col(), w.grid->Row());
+    EXPECT_TRUE(cell.intersects(QRect(w.grid->InplaceEditor()->mapTo(w.grid->viewport(), QPoint(0, 0)),
+                                      w.grid->InplaceEditor()->size())));
+  }
+  EXPECT_EQ(OffFreshPaint(*w.grid), 0);
+}
+
+// A leave handler that fails keeps the grid's record of the focus true to where it is; one that
+// frees the grid leaves nothing touching it afterwards (under AddressSanitizer a read of the
+// freed grid fails).
+TEST(GridFocusWays, ALeaveHandlerThatFailsOrFreesTheGrid) {
+  for (const bool frees : {false, true}) {
+    SCOPED_TRACE(frees ? "frees" : "fails");
+    LabelledGridWindow w;
+    QPointer<RecordingGrid> grid(w.grid);
+    int calls = 0;
+    w.grid->OnExit = [&, frees](TCustomGridX* g) {
+      ++calls;
+      if (frees) delete g;
+      else throw std::runtime_error("refused");
+    };
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    QTest::mouseClick(w.after, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }));
+    QApplication::processEvents();
+    if (frees) {
+      EXPECT_TRUE(grid.isNull());
+      continue;
+    }
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(FocusInsideIs(*w.grid, w.grid->IsFocusInside()));
+    EXPECT_EQ(OffFreshPaint(*w.grid), 0);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
