@@ -66,10 +66,9 @@ void TCustomGridX::paintEvent(QPaintEvent* event) {
   }
   if (NeedsBufferedPaint()) bufferedPaintLatched_ = true;
   QPainter painter(viewport());
-  GuardedCall([&] {
-    PaintTo(painter, event->rect());
-    DrawSizingLineOn(painter);
-  });
+  GuardedCall([&] { PaintTo(painter, event->rect()); });
+  // The line a user drags stays in sight when a cell handler raised: the pass gave the painter back.
+  GuardedCall([&] { DrawSizingLineOn(painter); });
 }
 
 void TCustomGridX::changeEvent(QEvent* event) {

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleFactory>
 
@@ -402,6 +403,78 @@ TEST(GridPaintedText, AHandlerThatPaintsTheGridElsewhereMidPaint) {
     };
     const QImage withPreview = Grab(g);
     EXPECT_EQ(PixelsApart(withPreview, plain), 0) << what;
+  }
+}
+
+// A preview painted mid-pass that itself fails, its error caught by the handler: the interrupted
+// pass still draws every cell where and as it would, beside contra cells too, in either direction.
+TEST(GridPaintedText, APreviewThatRaisesMidPaintLeavesThePassAsItWas) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft})
+    for (bool contra : {false, true}) {
+      const std::string what = std::string(contra ? "contra" : "plain") + (direction == Qt::RightToLeft ? ", right to left" : "");
+      ShownText s(direction);
+      TextGrid& g = s.grid;
+      g.setFocusPolicy(Qt::NoFocus);
+      if (contra) {
+        g.SetContraColCount(1);
+        g.SetContraRowCount(1);
+      }
+      ASSERT_TRUE(s.Show()) << what;
+      const QImage plain = Grab(g);
+      bool inPreview = false, caught = false;
+      g.hook = [&](int col, int row) {
+        if (inPreview) {
+          if (col == 2 && row == 2) throw std::runtime_error("preview failed");
+          return;
+        }
+        if (col != 1 || row != 1) return;
+        inPreview = true;
+        QImage preview(g.viewport()->size(), QImage::Format_RGB32);
+        QPainter p(&preview);
+        try {
+          g.PaintTo(p, preview.rect());
+        } catch (const std::runtime_error&) {
+          caught = true;
+        }
+        inPreview = false;
+      };
+      const QImage withPreview = Grab(g);
+      EXPECT_TRUE(caught) << what;
+      EXPECT_EQ(PixelsApart(withPreview, plain), 0) << what;
+    }
+}
+
+// The line of a column being sized shows where the mouse holds it even while a cell handler
+// raises on every paint, in either direction.
+TEST(GridPaintedText, TheSizingLineShowsWhileACellHandlerRaises) {
+  for (Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    const std::string what = direction == Qt::RightToLeft ? "right to left" : "left to right";
+    ShownText s(direction, kDefaultGridOptions | goColSizing);
+    TextGrid& g = s.grid;
+    g.setFocusPolicy(Qt::NoFocus);
+    ASSERT_TRUE(s.Show()) << what;
+    QStringList told;
+    const ErrorReporter previous = SetErrorReporter([&told](const QString& message) { told << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    g.hook = [](int col, int row) {
+      if (col == 3 && row == 3) throw std::runtime_error("cell handler failed");
+    };
+    const QImage before = Grab(g);
+    ASSERT_FALSE(told.isEmpty()) << what;
+    // The border after column 1, read from where the cells lie on the screen.
+    const QRect cell = g.CellRect(1, 0);
+    const int border = direction == Qt::RightToLeft ? cell.left() - 1 : cell.right() + 1;
+    ASSERT_EQ(g.GetSizingStateAt(border, cell.center().y()), TGridStateX::ColSizing) << what << " at " << border;
+    QWidget* view = g.viewport();
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(border, cell.center().y()));
+    const auto release = qScopeGuard([&] { QTest::mouseRelease(view, Qt::LeftButton, {}, QPoint(border, cell.center().y())); });
+    ASSERT_TRUE(g.SizingLineShown()) << what;
+    const QImage shown = Grab(g);
+    const int x = g.SizingPos();
+    for (int y : {5, 60, 110}) {
+      EXPECT_EQ(shown.pixel(x, y) & 0xFFFFFF, ~before.pixel(x, y) & 0xFFFFFF) << what << " at " << y;
+      EXPECT_EQ(shown.pixel(x + 2, y), before.pixel(x + 2, y)) << what << " at " << y;
+    }
   }
 }
 

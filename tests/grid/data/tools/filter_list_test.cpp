@@ -1080,6 +1080,50 @@ TEST(SimpleFilterDialog, ConditionsReadAndWriteTheExpressionLanguage) {
   EXPECT_EQ(SimpleFilterText({3, "1"}, {5, ""}, true, fdkNumberX), QStringLiteral(">1"));
 }
 
+// A list typed into the dialog's "in list" rows, blanks after its commas and quoted values as a
+// user writes them, filters by exactly those values, in either row; loaded back, the rows write
+// the same filter again.
+TEST(SimpleFilterRows, TypedListsFilterByTheirValuesAndLoadBackTheSame) {
+  auto values = [](const Variant& operand) {
+    QStringList out;
+    for (const Variant& v : operand.IsArray() ? operand.Elements() : std::vector<Variant>{operand})
+      out << v.ToString();
+    return out;
+  };
+  const struct {
+    TSimpleFilterConditionX first, second;
+    TSTFilterDataKindX kind;
+    TSTFilterOperatorX op;  // of the row holding the list
+    QStringList expected;
+  } cases[] = {
+      {{15, "x, y"}, {}, fdkStringX, fopInX, {"x", "y"}},
+      {{15, "'x',  ' y', 'it''s'"}, {}, fdkStringX, fopInX, {"x", " y", "it's"}},
+      {{16, "'a,b', c"}, {}, fdkStringX, fopNotInX, {"a,b", "c"}},
+      {{16, "1, 2.5"}, {}, fdkNumberX, fopNotInX, {"1", "2.5"}},
+      {{1, "z"}, {15, "x, 'y'"}, fdkStringX, fopInX, {"x", "y"}},
+      {{17, ""}, {16, "3, 4"}, fdkNumberX, fopNotInX, {"3", "4"}},
+  };
+  for (const auto& c : cases) {
+    const QString text = SimpleFilterText(c.first, c.second, true, c.kind);
+    SCOPED_TRACE(text.toStdString());
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    ASSERT_NO_THROW(ParseFilterExpression(text, e, 0));
+    const bool inSecond = c.second.code != 0;
+    EXPECT_EQ(inSecond ? e.SecondOperator : e.FirstOperator, c.op);
+    EXPECT_EQ(values(inSecond ? e.SecondOperand : e.FirstOperand), c.expected);
+    const QString again = SimpleFilterText(LoadSimpleFilterCondition(e.FirstOperator, e.FirstOperand),
+                                           LoadSimpleFilterCondition(e.SecondOperator, e.SecondOperand), true, c.kind);
+    TSTFilterExpressionX reread;
+    reread.DataKind = c.kind;
+    ASSERT_NO_THROW(ParseFilterExpression(again, reread, 0)) << again.toStdString();
+    EXPECT_EQ(reread.FirstOperator, e.FirstOperator) << again.toStdString();
+    EXPECT_EQ(values(reread.FirstOperand), values(e.FirstOperand)) << again.toStdString();
+    EXPECT_EQ(reread.SecondOperator, e.SecondOperator) << again.toStdString();
+    EXPECT_EQ(values(reread.SecondOperand), values(e.SecondOperand)) << again.toStdString();
+  }
+}
+
 class SimpleFilterDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
