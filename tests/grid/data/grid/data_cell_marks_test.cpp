@@ -10,6 +10,7 @@
 #include "grid/data/memtable/records_list.h"
 
 #include <QImage>
+#include <QPainter>
 
 #include <stdexcept>
 
@@ -151,6 +152,39 @@ TEST(HiddenDuplicatesHook, AThrowWhileTheNeighbourIsReadLeavesTheRecordAlone) {
   EXPECT_EQ(InkIn(image, cell(4).adjusted(1, 1, -1, -2), ground), 0);
   EXPECT_EQ(errors.size(), 1);
   SetErrorReporter(previous);
+}
+
+// A cell handler that paints its grid elsewhere (a preview) in the middle of a pass: the pass it
+// interrupted still joins the hidden duplicates and shows what it would without the preview.
+TEST(HiddenDuplicatesHook, APreviewPaintedMidPassLeavesThePassAsItWas) {
+  GridDb d(8);
+  RecordingGrid grid;
+  d.items.Open();
+  ShowGrid(grid, d.source, 400, 240);
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->SetWidth(150);
+  name->SetHideDuplicates(true);
+  name->OnGetHideDuplicatesValue = [](TCustomDBGridX*, TColumnX*, Variant& value) {
+    value = Variant(QStringLiteral("same"));
+  };
+  grid.InvalidateGrid();
+  QApplication::processEvents();
+  const QImage plain = grid.viewport()->grab().toImage();
+  bool inPreview = false;
+  int previews = 0;
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect&, int, TColumnX* column, TGridDrawState) {
+    if (inPreview || column != name || previews > 0) return;
+    inPreview = true;
+    ++previews;
+    QImage preview(g->viewport()->size(), QImage::Format_RGB32);
+    QPainter p(&preview);
+    g->PaintTo(p, preview.rect());
+    inPreview = false;
+  };
+  grid.InvalidateGrid();
+  const QImage withPreview = grid.viewport()->grab().toImage();
+  EXPECT_EQ(previews, 1);
+  EXPECT_EQ(withPreview, plain);
 }
 
 }  // namespace

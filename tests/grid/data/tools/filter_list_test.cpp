@@ -530,6 +530,35 @@ TEST_F(TitleListTest, ClickingValuesChecksThemAndBuildsTheFilter) {
   EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("<>Null"));
 }
 
+// A list typed with blanks after its commas, quoted or bare, with or without IN, checks exactly
+// its values when the title list opens.
+TEST_F(TitleListTest, TypedListsWithBlanksCheckTheirValues) {
+  const struct {
+    const char* text;
+    QStringList checked;
+  } cases[] = {
+      {"In ('it''s', 'red')", {"it's", "red"}},
+      {"in (  'blue',   'red' )", {"blue", "red"}},
+      {"red, blue", {"blue", "red"}},
+      {"'it''s',  'green'", {"green", "it's"}},
+      {"=blue OR ='red'", {"blue", "red"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    colour->STFilter().SetExpressionText(QString::fromUtf8(c.text));
+    TPopupListboxX* list = Open();
+    ASSERT_TRUE(list && list->isVisible());
+    QStringList checked;
+    const TFilterListItemsX& items = grid.STFilter().TitleListItems();
+    for (size_t i = 0; i < items.size() && i < colour->STFilter().Checked.size(); ++i)
+      if (colour->STFilter().Checked[i]) checked << items[i].text;
+    checked.sort();
+    EXPECT_EQ(checked, c.checked);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+  }
+}
+
 TEST_F(TitleListTest, DraggingOverRowsChecksThemAll) {
   // Five value rows under one another: blue, green, it's, red and the Size column's would not
   // fit, so the drag runs from "(All)" down over the four colours and back.
