@@ -5,6 +5,7 @@
 #include "grid/base/tools/drop_down_form_params.h"
 
 #include "data/dataset.h"
+#include "data/life_token.h"
 
 #include <QRect>
 #include <QSize>
@@ -37,12 +38,19 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
   TEditButtonX* EditButton = nullptr;
   // The form's own size, put back when it closes (with SaveFormSize).
   QSize RememberedSize;
-  // The record the form was dropped down for: an accepted form writes into no other.
-  const DataSet* DataSetOpened = nullptr;
+  // The record the form was dropped down for: an accepted form writes into no other. A dataset
+  // freed meanwhile is not taken for another one made at its address.
+  WeakRef<const DataSet> DataSetOpened;
+  bool OpenedOnDataSet = false;
   Bookmark RecordOpened;
   // A record with no bookmark (one being inserted) looks like the next one inserted: it is
-  // left once the dataset ends that insert, begins another or moves.
-  std::shared_ptr<bool> RecordLeft;
+  // left once the dataset cancels that insert, begins another or moves; once stored it is
+  // known by the bookmark it got.
+  struct RecordWatchX {
+    bool left = false;
+    Bookmark stored;
+  };
+  std::shared_ptr<RecordWatchX> RecordLeft;
   std::vector<Subscription> RecordWatch;
   // The opener's own field then: a value picked for it goes into no other field.
   QString FieldOpened;

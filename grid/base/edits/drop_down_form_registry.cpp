@@ -97,9 +97,13 @@ TDynVarX* ReturnedVar(TDynVarsX& vars, const QString& fieldName) {
 // The dataset stands on the record the form was dropped down for (other code may have moved it
 // while the form was open: the values picked belong to that record alone).
 bool OnRecordOpened(const DropDownFormOpeningX& o, const TEditControlDropDownFormSysParamsX* own) {
-  if (!own || !o.dataSet) return true;
-  return o.dataSet == own->DataSetOpened && o.dataSet->Active() && o.dataSet->GetBookmark() == own->RecordOpened &&
-         !(own->RecordLeft && *own->RecordLeft);
+  if (!own) return true;
+  if (!o.dataSet) return !own->OpenedOnDataSet;
+  if (o.dataSet != own->DataSetOpened.get() || !o.dataSet->Active()) return false;
+  const auto& watch = own->RecordLeft;
+  if (watch && watch->left) return false;
+  const Bookmark& record = watch && !watch->stored.IsNull() ? watch->stored : own->RecordOpened;
+  return o.dataSet->GetBookmark() == record;
 }
 
 // The opener still shows the field the form was dropped down for (other code may have bound it
@@ -109,12 +113,21 @@ bool OnFieldOpened(const DropDownFormOpeningX& o, const TEditControlDropDownForm
 }
 
 void WatchRecordWithoutBookmark(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
-  auto left = std::make_shared<bool>(false);
-  sys.RecordLeft = left;
-  const auto leave = [left](DataSet&) { *left = true; };
-  for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterPost, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
+  auto watch = std::make_shared<TEditControlDropDownFormSysParamsX::RecordWatchX>();
+  sys.RecordLeft = watch;
+  // What happens once the record is stored is judged by its bookmark, as for any stored record.
+  const auto leave = [watch](DataSet&) {
+    if (watch->stored.IsNull()) watch->left = true;
+  };
+  for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
                                  &ds.AfterClose, &ds.AfterRefresh})
     sys.RecordWatch.push_back(event->Subscribe(leave));
+  // A post leaves the dataset on the record it stored.
+  sys.RecordWatch.push_back(ds.AfterPost.Subscribe([watch](DataSet& posted) {
+    if (watch->left || !watch->stored.IsNull()) return;
+    watch->stored = posted.GetBookmark();
+    if (watch->stored.IsNull()) watch->left = true;
+  }));
 }
 
 void WriteBack(const DropDownFormOpeningX& o, TDynVarsX& vars, const std::function<void(const TDynVarX&)>& writeOwn) {
@@ -148,7 +161,8 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
   QWidget* form = ResolveDropDownForm(params, opening.opener, madeForOpening);
   auto vars = std::make_unique<TDynVarsX>();
   sysParams->FreeFormOnClose = madeForOpening;
-  sysParams->DataSetOpened = opening.dataSet;
+  sysParams->DataSetOpened = WeakRef<const DataSet>(opening.dataSet);
+  sysParams->OpenedOnDataSet = opening.dataSet != nullptr;
   sysParams->FieldOpened = opening.fieldName;
   if (opening.dataSet && opening.dataSet->Active()) {
     sysParams->RecordOpened = opening.dataSet->GetBookmark();

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace velmora::grid {
@@ -191,6 +192,121 @@ TEST_F(FoundFormPicks, APickWritesNothingIntoAnotherFieldTheOpenerWasBoundToMean
     EXPECT_EQ(Stored(1), QStringLiteral("item 1"));
     if (c.fromAxis) name->SetFieldName(QStringLiteral("Name"));
     else edit->SetDataField(QStringLiteral("Name"));
+  }
+}
+
+// The form dropped down for a record being appended; other code stores that very record while
+// the form is open: the pick goes into the stored record, as it would into a stored record
+// being edited (it was dropped as if the record had gone). Once the dataset has moved on to
+// another record the pick writes nothing.
+TEST_F(FoundFormPicks, APickForAnAppendedRecordStoredMeanwhileGoesIntoThatRecord) {
+  struct Case {
+    const char* what;
+    bool fromAxis;
+    bool movedAway;
+  };
+  const std::vector<Case> cases = {
+      {"from the edit", false, false},
+      {"from the cell", true, false},
+      {"from the edit, then moved to the first record", false, true},
+  };
+  ASSERT_TRUE(ShowActive(edit));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.Append();
+    d.F("Price")->SetValue(Variant(7.5));
+    QApplication::processEvents();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    d.items.Post();
+    const qint64 added = d.F("ID")->AsLargeInt();
+    if (c.movedAway) d.items.First();
+    Pick();
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored(added), c.movedAway ? QStringLiteral("<null>") : QStringLiteral("picked 瞺"));
+    EXPECT_EQ(Stored(1), QStringLiteral("item 1"));
+    EXPECT_EQ(StoredPicks(), c.movedAway ? 0 : 1);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+    ASSERT_TRUE(ShowActive(edit));
+  }
+}
+
+// The dataset the form was dropped down for is freed while the form is open, and another one
+// (perhaps at the same address) takes its place on the source with a record being appended: the
+// pick belongs to the freed dataset's record and goes nowhere, neither into the new record nor
+// into the opener with no dataset behind it.
+TEST_F(FoundFormPicks, APickForAFreedDataSetsRecordWritesNothing) {
+  struct Case {
+    const char* what;
+    bool fromAxis;
+    bool replaced;
+  };
+  const std::vector<Case> cases = {
+      {"from the edit, replaced", false, true},
+      {"from the cell, replaced", true, true},
+      {"from the edit, none left", false, false},
+      {"from the cell, none left", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ShowActive(edit));
+    auto freed = std::make_unique<SqliteQueryDataSet>(d.db.Main());
+    freed->SetSql(d.items.Sql());
+    d.source.SetDataSet(freed.get());
+    freed->Open();
+    freed->Append();
+    // The axis grid made its bars afresh for the new dataset's fields.
+    AxisName()->DropDownFormParams().SetDropDownForm(form);
+    AxisName()->DropDownFormParams().PassParams = pspFieldValueX;
+    QApplication::processEvents();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    freed.reset();
+    std::unique_ptr<SqliteQueryDataSet> next;
+    if (c.replaced) {
+      next = std::make_unique<SqliteQueryDataSet>(d.db.Main());
+      next->SetSql(d.items.Sql());
+      d.source.SetDataSet(next.get());
+      next->Open();
+      next->Append();
+    }
+    QApplication::processEvents();
+    Pick();
+    if (next) {
+      EXPECT_EQ(next->State(), dsInsert);
+      EXPECT_TRUE(next->FieldByName(QStringLiteral("Name"))->IsNull());
+      next->Post();
+    }
+    EXPECT_NE(edit->Text(), QStringLiteral("picked 瞺"));
+    EXPECT_EQ(StoredPicks(), 0);
+    d.source.SetDataSet(&d.items);
+    AxisName()->DropDownFormParams().SetDropDownForm(form);
+    AxisName()->DropDownFormParams().PassParams = pspFieldValueX;
+    next.reset();
+    d.db.Exec(QStringLiteral("DELETE FROM items WHERE ID > 4"));
+  }
+}
+
+// Other code tries to store the record being appended while the form is open and is refused:
+// the record is still the one being appended, and the pick goes into it.
+TEST_F(FoundFormPicks, APickForAnAppendedRecordWhoseStoringWasRefusedGoesIntoIt) {
+  for (const bool fromAxis : {false, true}) {
+    SCOPED_TRACE(fromAxis ? "from the cell" : "from the edit");
+    ASSERT_TRUE(ShowActive(edit));
+    d.items.Append();
+    QApplication::processEvents();
+    if (fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    {
+      Subscription refuse = d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("no")); });
+      EXPECT_ANY_THROW(d.items.Post());
+    }
+    ASSERT_EQ(d.items.State(), dsInsert);
+    Pick();
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("picked 瞺"));
+    d.items.Post();
+    EXPECT_EQ(StoredPicks(), 1);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
   }
 }
 
