@@ -6,6 +6,8 @@
 #include "tests/support/active_window.h"
 
 #include "grid/base/edits/db_edit.h"
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_button_control.h"
@@ -204,15 +206,21 @@ TEST_F(FoundFormPicks, APickForAnAppendedRecordStoredMeanwhileGoesIntoThatRecord
     const char* what;
     bool fromAxis;
     bool movedAway;
+    bool byFieldNames;
   };
   const std::vector<Case> cases = {
-      {"from the edit", false, false},
-      {"from the cell", true, false},
-      {"from the edit, then moved to the first record", false, true},
+      {"from the edit", false, false, false},
+      {"from the cell", true, false, false},
+      {"from the edit, given back by field name", false, false, true},
+      {"from the edit, then moved to the first record", false, true, false},
+      {"from the cell, given back by field name, then moved", true, true, true},
   };
   ASSERT_TRUE(ShowActive(edit));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const QString assignBack = c.byFieldNames ? QStringLiteral("Name") : QString();
+    edit->EditButtons().EditButtons(0)->DropDownFormParams().AssignBackFieldNames = assignBack;
+    AxisName()->DropDownFormParams().AssignBackFieldNames = assignBack;
     d.items.Append();
     d.F("Price")->SetValue(Variant(7.5));
     QApplication::processEvents();
@@ -307,6 +315,71 @@ TEST_F(FoundFormPicks, APickForAnAppendedRecordWhoseStoringWasRefusedGoesIntoIt)
     d.items.Post();
     EXPECT_EQ(StoredPicks(), 1);
     d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+  }
+}
+
+// The data grid's user appends a row with Down on the last one, types a price or not, and picks
+// the Name cell's value in its drop-down form: the pick goes into the row being appended and is
+// stored with it when the user leaves the row.
+TEST(FoundFormPicksInTheDataGrid, APickForTheRowBeingAppendedIsStoredWithIt) {
+  for (const bool typedFirst : {false, true}) {
+    SCOPED_TRACE(typedFirst ? "a price typed first" : "nothing typed first");
+    GridDb d{4};
+    d.items.Open();
+    QWidget window;
+    auto* grid = new RecordingGrid;
+    grid->setParent(&window);
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.resize(520, 260);
+    grid->SetDataSource(&d.source);
+    TCustomDropDownFormX form(&window);
+    form.resize(160, 90);
+    form.OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+      vars->DynVar(QStringLiteral("Name"))->SetValue(Variant(QStringLiteral("picked 瞺")));
+    };
+    TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+    TColumnX* price = grid->GetFieldColumns(QStringLiteral("Price"));
+    ASSERT_TRUE(name && price);
+    name->DropDownFormParams().SetDropDownForm(&form);
+    name->DropDownFormParams().PassParams = pspFieldValueX;
+    grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+    ASSERT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    const auto key = [](int k) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key(k));
+      QApplication::processEvents();
+    };
+    d.items.Last();
+    QApplication::processEvents();
+    key(Qt::Key_Down);
+    ASSERT_EQ(d.items.State(), dsInsert);
+    if (typedFirst) {
+      grid->SetSelectedIndex(price->Index());
+      QApplication::processEvents();
+      if (!grid->InplaceEditor() || !grid->InplaceEditor()->isVisible()) key(Qt::Key_F2);
+      for (const char ch : {'3', '5'}) key(ch);
+    }
+    grid->SetSelectedIndex(name->Index());
+    QApplication::processEvents();
+    if (!grid->InplaceEditor() || !grid->InplaceEditor()->isVisible()) key(Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible() && editor->ButtonControlCount() > 0);
+    QWidget* button = editor->ButtonControl(0);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }));
+    form.SetModalResult(mrOkX);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(d.items.State(), dsInsert);
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("picked 瞺"));
+    ASSERT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    key(Qt::Key_Up);
+    if (d.items.State() != dsBrowse) d.items.Post();
+    EXPECT_EQ(SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = 5")),
+              QStringLiteral("picked 瞺"));
+    grid->SetDataSource(nullptr);
   }
 }
 
