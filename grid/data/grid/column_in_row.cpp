@@ -1,5 +1,5 @@
 // A column's place in row panel mode: a change moves cells, so the collection lays out again;
-// the form data keeps the place with the column, with its widths, limits and sort marking.
+// the form data keeps the place with the column, with its widths, limits, sort marking and title image.
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_title.h"
 
@@ -28,6 +28,7 @@ void TColumnX::DefineProperties(FormData& data) const {
   const TColumnTitleX& title = Title();
   if (title.SortMarker() != smNoneX) data.Write(QStringLiteral("Title.SortMarker"), int(title.SortMarker()));
   if (title.SortIndex != 0) data.Write(QStringLiteral("Title.SortIndex"), title.SortIndex);
+  if (title.IsShowImageAndTextStored()) data.Write(QStringLiteral("Title.ShowImageAndText"), title.ShowImageAndText());
   if (inRowLinePos_ != 0) data.Write(QStringLiteral("InRowLinePos"), inRowLinePos_);
   if (inRowLineHeight_ != 1) data.Write(QStringLiteral("InRowLineHeight"), inRowLineHeight_);
 }
@@ -56,6 +57,8 @@ void TColumnX::ReadDefinedProperties(const FormData& data) {
   // Marker and index as stored; the grid rebuilds its sorted list from them after reading.
   if (number("Title.SortMarker", value) && value >= smNoneX && value <= smUpX) Title().SetSortMarkerRaw(TSortMarkerX(value));
   if (number("Title.SortIndex", value)) Title().SortIndex = std::max(0, value);
+  const QJsonValue imageAndText = data.Value(QStringLiteral("Title.ShowImageAndText"));
+  if (imageAndText.isBool()) Title().SetShowImageAndText(imageAndText.toBool());
   int linePos = inRowLinePos_, lineHeight = inRowLineHeight_;
   data.Read(QStringLiteral("InRowLinePos"), linePos);
   data.Read(QStringLiteral("InRowLineHeight"), lineHeight);

@@ -393,3 +393,63 @@ TEST(GridMadeColumnsIndex, AWrittenOrderOutlastsTheNextLayout) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Every title value set on the data grid's designed columns, its own image-and-text choice
+// among them, comes back set in a new grid and is written again the same; a value the column
+// holds as set keeps it against a later change of the grid's title defaults.
+TEST(ColumnFormData, EveryTitleValueSetComesBackSet) {
+  GridDb d(3);
+  d.items.Open();
+  RecordingGrid grid;
+  for (const char* name : {"Name", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+  ShowGrid(grid, d.source);
+  TColumnTitleX& name = grid.GetColumn(0)->Title();
+  name.SetCaption(QString::fromUtf8("商品|品名"));
+  name.SetAlignment(taRightJustify);
+  name.SetColor(clYellow);
+  name.SetTitleButton(true);
+  name.SetEndEllipsis(true);
+  name.SetToolTips(true);
+  name.SetOrientation(tohVertical);
+  name.Hint = QString::fromUtf8("名称，全称");
+  name.SetImageIndex(1);
+  name.SetShowImageAndText(true);
+  TFontX bold = name.Font();
+  bold.Font.setBold(true);
+  name.SetFont(bold);
+  // Set to what the defaults give now: held as set all the same.
+  grid.GetColumn(1)->Title().SetShowImageAndText(false);
+  FormData saved;
+  grid.WriteFormData(saved);
+
+  RecordingGrid restored;
+  restored.ReadFormData(FormData::FromText(saved.ToText()));
+  ShowGrid(restored, d.source);
+  ASSERT_EQ(restored.ColumnNames(), QStringList({"Name", "Price"}));
+  TColumnTitleX& back = restored.GetColumn(0)->Title();
+  EXPECT_EQ(back.Caption(), QString::fromUtf8("商品|品名"));
+  EXPECT_EQ(back.Alignment(), taRightJustify);
+  EXPECT_EQ(back.Color(), clYellow);
+  EXPECT_TRUE(back.TitleButton());
+  EXPECT_TRUE(back.EndEllipsis());
+  EXPECT_TRUE(back.ToolTips());
+  EXPECT_EQ(back.Orientation(), tohVertical);
+  EXPECT_EQ(back.Hint, QString::fromUtf8("名称，全称"));
+  EXPECT_EQ(back.ImageIndex(), 1);
+  EXPECT_TRUE(back.IsFontStored());
+  EXPECT_TRUE(back.Font().Font.bold());
+  EXPECT_TRUE(back.IsShowImageAndTextStored());
+  EXPECT_TRUE(back.ShowImageAndText());
+  EXPECT_TRUE(restored.GetColumn(1)->Title().IsShowImageAndTextStored());
+  restored.ColumnDefValues().Title().SetShowImageAndText(true);
+  EXPECT_FALSE(restored.GetColumn(1)->Title().ShowImageAndText());
+  FormData again;
+  restored.WriteFormData(again);
+  EXPECT_EQ(again.Value(QStringLiteral("Columns")), saved.Value(QStringLiteral("Columns")));
+}
+
+}  // namespace
+}  // namespace velmora::grid

@@ -5,7 +5,11 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+#include "grid/data/tools/st_grid_filter.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -192,6 +196,103 @@ TEST(GridFocusWays, ALeaveHandlerThatFailsOrFreesTheGrid) {
     EXPECT_TRUE(FocusInsideIs(*w.grid, w.grid->IsFocusInside()));
     EXPECT_EQ(OffFreshPaint(*w.grid), 0);
   }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Text typed into a cell is in the record before a leave handler that frees the grid runs, for
+// the cell editor and for the filter row's editor alike; nothing touches the freed grid after.
+TEST(GridFocusWays, ALeaveHandlerFreesTheGridWithAnEditorOpen) {
+  for (const bool filterRow : {false, true}) {
+    SCOPED_TRACE(filterRow ? "filter row editor" : "cell editor");
+    LabelledGridWindow w;
+    QPointer<RecordingGrid> grid(w.grid);
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    QString nameAtExit;
+    int calls = 0;
+    w.grid->OnExit = [&](TCustomGridX* g) {
+      ++calls;
+      nameAtExit = w.d.F("Name")->AsString();
+      delete g;
+    };
+    if (filterRow) {
+      w.grid->STFilter().SetLocal(true);
+      w.grid->STFilter().SetVisible(true);
+    }
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    w.grid->SetSelectedIndex(1);
+    QApplication::processEvents();
+    if (filterRow) {
+      const QRect cell = w.grid->CellRect(1 + w.grid->IndicatorOffset(), w.grid->TitleOffset() - 1);
+      QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 8, cell.center().y()));
+      QApplication::processEvents();
+      ASSERT_TRUE(w.grid->STFilter().FilterEditActive());
+      QTest::keyClicks(w.grid->STFilter().FilterEdit()->Body(), QStringLiteral("item"));
+    } else {
+      QTest::keyClick(w.grid, Qt::Key_F2);
+      auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+      ASSERT_TRUE(editor && editor->isVisible());
+      editor->LineBody()->selectAll();
+      QTest::keyClicks(editor->LineBody(), QStringLiteral("renamed"));
+    }
+    QTest::mouseClick(w.after, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }));
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isNull());
+    if (!filterRow) {
+      EXPECT_EQ(nameAtExit, QStringLiteral("renamed"));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    QTest::keyClicks(w.after, QStringLiteral("x"));
+    QTest::keyClick(w.after, Qt::Key_Tab);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+  }
+}
+
+// A write-back that the column refuses keeps the focus in the cell with the typed text, the
+// leave handler unasked; the grid freed afterwards, with its window, leaves nothing behind.
+TEST(GridFocusWays, ARefusedWriteBackKeepsTheTextThenTheGridIsFreed) {
+  LabelledGridWindow w;
+  QPointer<RecordingGrid> grid(w.grid);
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  int calls = 0;
+  w.grid->OnExit = [&](TCustomGridX*) { ++calls; };
+  ASSERT_TRUE(w.Show());
+  QTest::keyClick(w.before, Qt::Key_Tab);
+  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+  w.grid->SetSelectedIndex(1);
+  w.grid->GetColumn(1)->OnUpdateData = [](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+    throw std::runtime_error("refused");
+  };
+  QTest::keyClick(w.grid, Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->LineBody()->selectAll();
+  QTest::keyClicks(editor->LineBody(), QStringLiteral("wrong"));
+  QTest::mouseClick(w.after, Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->LineBody()->text(), QStringLiteral("wrong"));
+  delete w.grid;
+  QApplication::processEvents();
+  EXPECT_TRUE(grid.isNull());
+  QTest::keyClicks(QApplication::focusWidget() ? QApplication::focusWidget() : w.after, QStringLiteral("x"));
+  QTest::mouseClick(w.before, Qt::LeftButton);
+  QApplication::processEvents();
+  SetErrorReporter(previous);
 }
 
 }  // namespace
