@@ -4,12 +4,16 @@
 
 #include "grid/base/tools/value_helpers.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace velmora::grid {
 
 TBMListX::~TBMListX() {
+  if (freedWhileDeleting_) *freedWhileDeleting_ = true;
   list_.clear();
 }
 
@@ -143,11 +147,18 @@ void TBMListX::SelectAll() {
 void TBMListX::DeleteRecords() {
   DataSet* ds = GetDataSet();
   if (!ds) return;
+  bool freed = false;
+  bool* const outer = std::exchange(freedWhileDeleting_, &freed);
   {
     ScopedDisableControls disabled(*ds);
+    const auto restore = qScopeGuard([&] {
+      if (!freed) freedWhileDeleting_ = outer;
+      else if (outer) *outer = true;
+    });
     for (int i = GetCount() - 1; i >= 0; --i) {
       ds->GotoBookmark(list_[size_t(i)]);
       ds->Delete();
+      if (freed) return;
       Delete(i);
     }
   }

@@ -64,6 +64,8 @@ class TBMListX {
   bool linkActive_ = false;
   std::vector<Bookmark> list_;
   mutable int comparisons_ = 0;
+  // Set while the records are deleted: a handler of a delete may free the list's owner.
+  bool* freedWhileDeleting_ = nullptr;
 };
 
 }  // namespace velmora::grid

@@ -144,6 +144,8 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
       for (auto it = range.Rows.rbegin(); it != range.Rows.rend(); ++it) {
         ds.GotoBookmark(*it);
         ds.Delete();
+        // A handler of the delete may free the grid (its window closed), and its selection.
+        if (!alive) return;
       }
       ClearGridSelectionRange(grid);
       break;
@@ -171,7 +173,7 @@ void GridClipboardDelete(TCustomDBGridX& grid, bool deleteAll) {
       break;
     case TSelectionRangeKindX::All:
       ds.First();
-      while (!ds.Eof()) ds.Delete();
+      while (!ds.Eof() && alive) ds.Delete();
       break;
     case TSelectionRangeKindX::Non:
       break;

@@ -468,7 +468,8 @@ void TCustomDBGridX::DeleteRecordsByKey() {
     ds->Delete();
   } else {
     selectedRows_->DeleteRecords();
-    selection_->UpdateState();
+    // A handler of a delete may free the grid (its window closed).
+    if (alive) selection_->UpdateState();
   }
 }
 

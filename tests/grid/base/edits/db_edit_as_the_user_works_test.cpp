@@ -289,6 +289,74 @@ TEST(FreedWhileTyping, OtherWaysIntoTheEditWhoseStartFreesTheWindowReadNothingOf
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The same ways into the record's edit when the record refuses it (its handler raises): the
+// refusal is told once, the edit keeps its text and the record stays unedited.
+TEST(FreedWhileTyping, OtherWaysIntoAnEditTheRecordRefusesTellItOnceAndKeepTheText) {
+  enum Way { kKeyToTheEdit, kStepButton, kMiddleButton };
+  std::vector<std::pair<const char*, Way>> ways = {{"a key handed to the edit", kKeyToTheEdit},
+                                                   {"the up-down button", kStepButton}};
+  if (QGuiApplication::clipboard()->supportsSelection()) ways.push_back({"the middle button", kMiddleButton});
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& [what, way] : ways) {
+    SCOPED_TRACE(what);
+    errors.clear();
+    SqliteTestDb db;
+    db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20), Qty INTEGER)"));
+    db.Exec(QStringLiteral("INSERT INTO items VALUES (1, 'alpha', 12)"));
+    SqliteQueryDataSet ds(db.Main());
+    ds.SetSql(QStringLiteral("SELECT ID, Name, Qty FROM items"));
+    ds.Open();
+    DataSource source(&ds);
+    QDialog window;
+    window.resize(240, 110);
+    TCustomDBEditX* edit = nullptr;
+    if (way == kStepButton) {
+      auto* number = new TDBNumberEditX(&window);
+      number->EditButton().SetStyle(ebsUpDownX);
+      number->EditButton().SetVisible(true);
+      edit = number;
+    } else {
+      edit = new TCustomDBEditX(&window);
+    }
+    edit->setGeometry(10, 10, 200, 30);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QString::fromLatin1(way == kStepButton ? "Qty" : "Name"));
+    const QString shown = way == kStepButton ? QStringLiteral("12") : QStringLiteral("alpha");
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    edit->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    if (way == kMiddleButton) QGuiApplication::clipboard()->setText(QStringLiteral("3"), QClipboard::Selection);
+    int asked = 0;
+    const Subscription refuse = ds.BeforeEdit.Subscribe([&](DataSet&) -> void {
+      ++asked;
+      throw std::runtime_error("refused");
+    });
+    switch (way) {
+      case kKeyToTheEdit:
+        QTest::keyClick(edit, Qt::Key_3);
+        break;
+      case kStepButton: {
+        TEditButtonControlX* button = edit->ButtonControl(0);
+        ASSERT_TRUE(button && button->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(button->width() / 2, 2));
+        break;
+      }
+      case kMiddleButton:
+        QTest::mouseClick(edit->Body(), Qt::MiddleButton, {}, edit->Body()->rect().center());
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(edit->Text(), shown);
+    EXPECT_EQ(ds.State(), dsBrowse);
+  }
+  SetErrorReporter(previous);
+}
+
 // A holder that wants Tab and counts the Tabs it is handed.
 class TabHolder : public QWidget, public IInplaceEditHolderX {
  public:

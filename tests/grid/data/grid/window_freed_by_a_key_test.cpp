@@ -540,6 +540,66 @@ TEST(WindowFreedByAKey, AStepButtonWhoseEditStartFreesTheGridTouchesNothingOfIt)
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A cut or delete of selected records (picked by Shift+Down, or all of them by Ctrl+A) whose
+// dataset handler of the first record's delete frees the window; Ctrl+Delete also without the
+// grid's delete action, when the selected rows delete their records themselves. The walk ends
+// there: no further record is deleted, nothing of the grid or its selection is read afterwards,
+// the handler is asked once.
+TEST(WindowFreedByAKey, ACutOfSelectedRecordsWhoseDeleteFreesTheGridTouchesNothingOfIt) {
+  const int clipboard = geaCutX | geaCopyX | geaPasteX | geaSelectAllX;
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool all;
+    int actions;
+  } ways[] = {{"Ctrl+X", Qt::Key_X, Qt::ControlModifier, false, clipboard | geaDeleteX},
+              {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, false, clipboard | geaDeleteX},
+              {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, false, clipboard | geaDeleteX},
+              {"Ctrl+Delete without the delete action", Qt::Key_Delete, Qt::ControlModifier, false, clipboard},
+              {"Ctrl+X of all records", Qt::Key_X, Qt::ControlModifier, true, clipboard | geaDeleteX}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    GridDb d(5);
+    QPointer<QWidget> window;
+    QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+    grid->SetOptions((grid->Options() | dgEditing | dgMultiSelect) & ~dgConfirmDelete);
+    grid->SetEditActions(w.actions);
+    grid->SetAllowedSelections(gstRecordBookmarks | gstAll);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    if (w.all) {
+      QTest::keyClick(grid.data(), Qt::Key_A, Qt::ControlModifier);
+      ASSERT_EQ(grid->Selection().SelectionType(), gstAll);
+    } else {
+      QTest::keyClick(grid.data(), Qt::Key_Down, Qt::ShiftModifier);
+      QTest::keyClick(grid.data(), Qt::Key_Down, Qt::ShiftModifier);
+      ASSERT_EQ(grid->Selection().SelectionType(), gstRecordBookmarks);
+      ASSERT_GE(grid->SelectedRowCount(), 2);
+    }
+    ASSERT_EQ(d.items.State(), dsBrowse);
+    int asked = 0;
+    const Subscription closing = d.items.BeforeDelete.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QTest::keyPress(grid.data(), w.key, w.mods);
+    QWidget standIn;
+    QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, w.key, w.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(d.items.RecordCount(), 4);
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The window closed and freed while the delete question of Ctrl+Delete is open, with the focus
 // in the grid or in its cell editor: nothing is deleted through the freed grid, nothing of it is
 // read afterwards.
