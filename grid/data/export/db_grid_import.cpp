@@ -156,6 +156,8 @@ void TDBGridXImport::InsertLoop(bool append) {
     }
     ReadRecord(importColumns_);
     ds.Post();
+    // A handler of the post may have freed the grid: no further record is started for it.
+    StopIfGridFreed();
     if (!append) ds.Next();
   }
 }

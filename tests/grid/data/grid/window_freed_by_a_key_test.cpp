@@ -493,6 +493,45 @@ TEST(WindowFreedByAKey, APasteThatAppendsRecordsWhoseHandlerFreesTheGridTouchesN
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The same paste whose handler of the first appended record's post frees the window: the paste
+// ends with that record written and starts no further record the freed grid would have asked for.
+TEST(WindowFreedByAKey, APasteWhoseAppendedRecordsPostFreesTheGridStartsNoFurtherRecord) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  GridDb d(2);
+  QPointer<QWidget> window;
+  QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+  grid->SetOptions(grid->Options() | dgEditing);
+  grid->SetEditActions(geaCutX | geaCopyX | geaPasteX | geaDeleteX | geaSelectAllX);
+  grid->SetDataSource(&d.source);
+  d.items.Open();
+  ASSERT_TRUE(ShowActive(grid));
+  grid->SetSelectedIndex(1);
+  d.items.Last();
+  QGuiApplication::clipboard()->setText(QStringLiteral("last\nnew one\nnew two\n"));
+  ASSERT_EQ(d.items.State(), dsBrowse);
+  int posts = 0;
+  int starts = 0;
+  const Subscription counting = d.items.BeforeInsert.Subscribe([&](DataSet&) { ++starts; });
+  const Subscription closing = d.items.AfterPost.Subscribe([&](DataSet&) {
+    // The first post is the current record's; the second the first appended one's.
+    if (++posts == 2) delete window.data();
+  });
+  QTest::keyPress(grid.data(), Qt::Key_V, Qt::ControlModifier);
+  QWidget standIn;
+  QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, Qt::Key_V, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(posts, 2);
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(d.items.RecordCount(), 3);
+  delete window.data();
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A cell editor's up-down button steps the cell's number; the press starts the record's edit and
 // the dataset's handler for it frees the window. Nothing of the grid, its editor or the pressed
 // button is read afterwards; the handler is asked once.
