@@ -116,14 +116,15 @@ void WatchRecordWithoutBookmark(DataSet& ds, TEditControlDropDownFormSysParamsX&
   auto watch = std::make_shared<TEditControlDropDownFormSysParamsX::RecordWatchX>();
   sys.RecordLeft = watch;
   // What happens once the record is stored is judged by its bookmark, as for any stored record.
+  // Heard ahead of the program's own handlers: one of those may confirm the form meanwhile.
   const auto leave = [watch](DataSet&) {
     if (watch->stored.IsNull()) watch->left = true;
   };
   for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
                                  &ds.AfterClose, &ds.AfterRefresh})
-    sys.RecordWatch.push_back(event->Subscribe(leave));
+    sys.RecordWatch.push_back(event->SubscribeFirst(leave));
   // A post leaves the dataset on the record it stored.
-  sys.RecordWatch.push_back(ds.AfterPost.Subscribe([watch](DataSet& posted) {
+  sys.RecordWatch.push_back(ds.AfterPost.SubscribeFirst([watch](DataSet& posted) {
     if (watch->left || !watch->stored.IsNull()) return;
     watch->stored = posted.GetBookmark();
     if (watch->stored.IsNull()) watch->left = true;

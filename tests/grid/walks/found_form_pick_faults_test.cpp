@@ -318,6 +318,82 @@ TEST_F(FoundFormPicks, APickForAnAppendedRecordWhoseStoringWasRefusedGoesIntoIt)
   }
 }
 
+// The program confirms the form from its own handler of the dataset's events, subscribed before
+// the form was dropped down: the pick goes into the appended record once that record is stored
+// (it was dropped, the handler running ahead of the form's watch), and into no record once the
+// append is cancelled or another one is begun.
+TEST_F(FoundFormPicks, APickConfirmedByTheProgramsOwnHandlerOfTheStoringGoesIntoTheStoredRecord) {
+  enum class Then { Post, PostInsert };
+  struct Case {
+    const char* what;
+    bool fromAxis;
+    Then then;
+    int picks;
+  };
+  const std::vector<Case> cases = {
+      {"stored, from the edit", false, Then::Post, 1},
+      {"stored, from the cell", true, Then::Post, 1},
+      {"stored and another one begun, from the edit", false, Then::PostInsert, 0},
+      {"stored and another one begun, from the cell", true, Then::PostInsert, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ShowActive(edit));
+    bool confirmed = false;
+    const auto confirm = [&](DataSet&) {
+      if (!form || !form->isVisible()) return;
+      confirmed = true;
+      form->SetModalResult(mrOkX);
+    };
+    Subscription onPost = c.then == Then::Post ? d.items.AfterPost.Subscribe(confirm) : Subscription();
+    Subscription onInsert = c.then == Then::PostInsert ? d.items.AfterInsert.Subscribe(confirm) : Subscription();
+    d.items.Append();
+    d.F("Price")->SetValue(Variant(7.5));
+    QApplication::processEvents();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    d.items.Post();
+    const qint64 added = d.F("ID")->AsLargeInt();
+    if (c.then == Then::PostInsert) d.items.Insert();
+    QApplication::processEvents();
+    EXPECT_TRUE(confirmed);
+    EXPECT_FALSE(form->isVisible());
+    if (c.then == Then::PostInsert) {
+      EXPECT_TRUE(d.F("Name")->IsNull()) << d.F("Name")->AsString().toStdString();
+      d.items.Cancel();
+    }
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored(added), c.picks ? QStringLiteral("picked 瞺") : QStringLiteral("<null>"));
+    EXPECT_EQ(StoredPicks(), c.picks);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+  }
+}
+
+// The appended record is stored while the form is open and the dataset, sorted so that the
+// record goes first, is refreshed: the dataset stands on that record still, and the pick goes
+// into it; moved off it, the pick writes nothing.
+TEST_F(FoundFormPicks, APickForAnAppendedRecordStoredAndRefreshedInASortedDataSetGoesIntoIt) {
+  d.items.SetSort(QStringLiteral("Price DESC"));
+  for (const bool movedAway : {false, true}) {
+    SCOPED_TRACE(movedAway ? "moved off it after the refresh" : "still on it");
+    ASSERT_TRUE(ShowActive(edit));
+    d.items.Append();
+    d.F("Price")->SetValue(Variant(99.5));
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    d.items.Post();
+    const qint64 added = d.F("ID")->AsLargeInt();
+    d.items.Requery();
+    ASSERT_EQ(d.F("ID")->AsLargeInt(), added);
+    if (movedAway) d.items.Next();
+    Pick();
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored(added), movedAway ? QStringLiteral("<null>") : QStringLiteral("picked 瞺"));
+    EXPECT_EQ(StoredPicks(), movedAway ? 0 : 1);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+  }
+}
+
 // The data grid's user appends a row with Down on the last one, types a price or not, and picks
 // the Name cell's value in its drop-down form: the pick goes into the row being appended and is
 // stored with it when the user leaves the row.
