@@ -409,26 +409,43 @@ std::vector<Variant> TGridDataGroupsX::KeysOfReadRecord(int recordIndex) {
   }
 }
 
-std::vector<Variant> TGridDataGroupsX::TakeNewRecordKeyValues() {
-  std::vector<Variant> keys = std::move(newRecordKeyValues_);
-  newRecordKeyValues_.clear();
-  pendingRecordKeys_ = keys;
+const Variant* TGridDataGroupsX::ChosenKeys::KeyFor(const TGridDataGroupLevelX* level, const IGroupColumnX* column) const {
+  for (size_t i = 0; i < levels.size(); ++i)
+    if (levels[i].get() == level && columns[i] == column) return &keys[i];
+  return nullptr;
+}
+
+void TGridDataGroupsX::SetNewRecordKeyValues(std::vector<Variant> keys) {
+  newRecordKeys_ = ChosenKeys();
+  // Keys read while a handler changed the levels twice belong to no levels that stand.
+  if (keys.size() != activeLevels_.size() + 1) return;
+  newRecordKeys_ = {activeLevels_, activeColumns_, std::move(keys)};
+}
+
+std::vector<Variant> TGridDataGroupsX::TakeNewRecordKeyValues(std::vector<Variant> keys) {
+  pendingRecordKeys_ = std::exchange(newRecordKeys_, ChosenKeys());
+  const ChosenKeys& chosen = pendingRecordKeys_;
+  if (chosen.keys.empty() || keys.empty()) return keys;
+  for (size_t i = 0; i < activeLevels_.size() && i + 1 < keys.size(); ++i)
+    if (const Variant* key = chosen.KeyFor(activeLevels_[i].get(), activeColumns_[i])) keys[i] = *key;
+  keys.back() = chosen.keys.back();
   return keys;
 }
 
 void TGridDataGroupsX::ClearNewRecordKeyValues() {
-  newRecordKeyValues_.clear();
-  pendingRecordKeys_.clear();
+  newRecordKeys_ = ChosenKeys();
+  pendingRecordKeys_ = ChosenKeys();
 }
 
 void TGridDataGroupsX::WriteKeysIntoNewRecord() {
-  std::vector<Variant> keys = std::move(pendingRecordKeys_);
-  pendingRecordKeys_.clear();
-  if (keys.empty() || !dataSet_) return;
-  for (int i = 0; i < ActiveGroupLevelsCount() && i < int(keys.size()); ++i) {
-    const IGroupColumnX* column = activeLevels_[size_t(i)]->Column();
-    Field* field = column ? column->GroupField() : nullptr;
-    if (field) field->SetValue(keys[size_t(i)]);
+  const ChosenKeys chosen = std::exchange(pendingRecordKeys_, ChosenKeys());
+  if (chosen.keys.empty() || !dataSet_) return;
+  // Each key goes into the column it was read from, wherever its level stands now.
+  for (size_t i = 0; i < activeLevels_.size(); ++i) {
+    IGroupColumnX* column = activeLevels_[i]->Column();
+    const Variant* key = chosen.KeyFor(activeLevels_[i].get(), column);
+    Field* field = key ? column->GroupField() : nullptr;
+    if (field) field->SetValue(*key);
   }
 }
 

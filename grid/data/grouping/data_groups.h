@@ -171,11 +171,13 @@ class TGridDataGroupsX {
   // The same for the record being read already. Levels a key handler changes meanwhile are read
   // again once, as they stand then.
   std::vector<Variant> KeysOfReadRecord(int recordIndex);
-  const std::vector<Variant>& NewRecordKeyValues() const { return newRecordKeyValues_; }
-  void SetNewRecordKeyValues(std::vector<Variant> keys) { newRecordKeyValues_ = std::move(keys); }
-  // Hands the chosen group's keys to the record being inserted; they are written into its
-  // fields when the dataset makes it (OnNewRecord).
-  std::vector<Variant> TakeNewRecordKeyValues();
+  const std::vector<Variant>& NewRecordKeyValues() const { return newRecordKeys_.keys; }
+  // Keys read for the active levels as they stand now.
+  void SetNewRecordKeyValues(std::vector<Variant> keys);
+  // Hands the chosen group's keys to the record being inserted: `keys`, read from the record,
+  // with the chosen ones in place for the levels they were read for (a handler may have changed
+  // the levels meanwhile). They are written into its fields when the dataset makes it (OnNewRecord).
+  std::vector<Variant> TakeNewRecordKeyValues(std::vector<Variant> keys);
   void ClearNewRecordKeyValues();
   // Forwarded by the grid from the table's record-view notices.
   void RecordViewChanged(int index, RecordViewChange kind);
@@ -223,9 +225,16 @@ class TGridDataGroupsX {
   std::vector<IGroupColumnX*> activeColumns_;
   quint64 levelsGeneration_ = 0;
   std::vector<std::unique_ptr<TGridDataGroupFooterX>> footers_;
-  std::vector<Variant> newRecordKeyValues_;
+  // A chosen group's keys with the active levels, and their columns, they were read for.
+  struct ChosenKeys {
+    std::vector<std::shared_ptr<TGridDataGroupLevelX>> levels;
+    std::vector<IGroupColumnX*> columns;
+    std::vector<Variant> keys;  // one per level, then the record's order in its group
+    const Variant* KeyFor(const TGridDataGroupLevelX* level, const IGroupColumnX* column) const;
+  };
+  ChosenKeys newRecordKeys_;
   // The keys of a chosen group waiting for the new record's OnNewRecord.
-  std::vector<Variant> pendingRecordKeys_;
+  ChosenKeys pendingRecordKeys_;
   std::unique_ptr<TGridGroupDataTreeX> tree_;
 };
 

@@ -348,10 +348,7 @@ void TGridGroupDataTreeX::InsertRecord(int index) {
     // The user's own insert (the dataset made the record at its cursor): a chosen group's keys
     // file it there; the settings write them into its fields when the dataset makes it.
     const bool inserting = table->CurrentIndex() == index;
-    if (inserting) {
-      std::vector<Variant> chosen = settings_.TakeNewRecordKeyValues();
-      if (!chosen.empty()) keys = std::move(chosen);
-    }
+    if (inserting) keys = settings_.TakeNewRecordKeyValues(std::move(keys));
     TGroupDataTreeNodeX* node = AddRecordNode(keys, index);
     if (inserting) ExpandParents(node);
     ComputeFooterValues(false);

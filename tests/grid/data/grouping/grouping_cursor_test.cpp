@@ -184,4 +184,47 @@ TEST(GroupingCursorTest, ARefusedMoveAfterEscLeavesTheRowOnTheDatasetsRecord) {
   EXPECT_TRUE(m.cursor.StandsForRecord(m.dataSet.MemTable()->CurrentIndex())) << m.Current().toStdString();
 }
 
+// A handler that changes the levels while a record is inserted into a chosen group: the group's
+// keys go into the fields of the levels they were read for, wherever those levels stand now, and
+// the new record is filed by them (run under AddressSanitizer as well: a level added made the
+// chosen keys shorter than the levels).
+TEST(GroupingCursorTest, LevelsChangedByAnInsertHandlerTakeTheChosenKeysOfTheirOwnColumns) {
+  struct Case {
+    const char* what;
+    std::function<void(Moving&)> change;
+    const char* cat;  // the new record's fields, "" for empty
+    const char* sub;
+  };
+  const Case cases[] = {
+      {"a level added below", [](Moving& m) { m.settings.AddGroupLevel(m.Column("Qty")); }, "a", "x"},
+      {"the levels swapped", [](Moving& m) { m.settings.MoveGroupLevel(1, 0); }, "a", "x"},
+      {"the first level deleted", [](Moving& m) { m.settings.DeleteGroupLevel(0); }, "", "x"},
+      {"the first level's column changed", [](Moving& m) { m.settings.GroupLevel(0)->SetColumn(m.Column("Price")); }, "",
+       "x"},
+  };
+  for (const Case& c : cases) {
+    Moving m({"Cat", "Sub"});
+    m.cursor.GotoRecordRow(0, true);
+    bool changed = false;
+    Subscription handler = m.dataSet.BeforeInsert.Subscribe([&](DataSet&) {
+      if (std::exchange(changed, true)) return;
+      c.change(m);
+      m.Tree().Rebuild();  // as the grid does on a change of the levels
+    });
+    m.cursor.InsertWithGroupKeys();
+    ASSERT_EQ(m.dataSet.State(), dsInsert) << c.what;
+    const auto text = [&](const char* field) { return m.dataSet.FieldByName(QString::fromUtf8(field))->Value().ToString(); };
+    EXPECT_EQ(text("Cat"), QString::fromUtf8(c.cat)) << c.what;
+    EXPECT_EQ(text("Sub"), QString::fromUtf8(c.sub)) << c.what;
+    EXPECT_EQ(text("Price"), QString()) << c.what;
+    // Filed in the groups its fields name.
+    const TGroupDataTreeNodeX* node = m.cursor.CurrentDataNode();
+    ASSERT_TRUE(node && node->NodeType == gntRecord) << c.what;
+    int depth = 0;
+    for (const TGroupDataTreeNodeX* g = node->GroupParent(); g && g != m.Tree().GroupRoot(); g = g->GroupParent(), ++depth)
+      EXPECT_EQ(g->KeyValue, g->DataGroupLevel->Column()->GroupField()->Value()) << c.what << " " << g->Level();
+    EXPECT_EQ(depth, m.settings.ActiveGroupLevelsCount()) << c.what;
+  }
+}
+
 }  // namespace
