@@ -297,7 +297,9 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   if (!group || group->NodeType != gntGroup || group->DataCount() == 0 || !dataSet || !table) return;
   const TGroupDataTreeNodeX* last = group->GetDataItem(group->DataCount() - 1);
   if (last->NodeType != gntRecord) return;
-  std::vector<Variant> keys = settings_.GetKeyValuesForRecord(last->RecIndex);
+  // A key handler that changes the levels takes the group and its records out of the tree.
+  const int lastIndex = last->RecIndex;
+  std::vector<Variant> keys = settings_.GetKeyValuesForRecord(lastIndex);
   keys.back() = Variant(std::numeric_limits<qint32>::max());
   const bool outer = !syncing_;
   ScopedNewRecordKeys chosen(settings_, std::move(keys));
@@ -305,10 +307,10 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   TGroupDataTreeNodeX* stood = CurrentDataNode();
   const int from = table->CurrentIndex();
   try {
-    if (table->VisibleRecordCount() == last->RecIndex + 1) {
+    if (table->VisibleRecordCount() == lastIndex + 1) {
       dataSet->Append();
     } else {
-      dataSet->GotoBookmark(table->RecordBookmark(last->RecIndex));
+      dataSet->GotoBookmark(table->RecordBookmark(lastIndex));
       dataSet->Next();
       dataSet->Insert();
     }

@@ -227,4 +227,31 @@ TEST(GroupingCursorTest, LevelsChangedByAnInsertHandlerTakeTheChosenKeysOfTheirO
   }
 }
 
+// Inserting into a group whose key read makes a handler change the levels, which takes the group
+// and its records out of the tree: the record still goes in after the group's last one, with the
+// keys of the levels as they stand then (run under AddressSanitizer as well).
+TEST(GroupingCursorTest, AKeyHandlerThatTakesTheChosenGroupAwayLeavesTheInsertWhereTheGroupEnded) {
+  Moving m({"Cat", "Sub"});
+  m.settings.SetDefaultStateExpanded(true);
+  TGroupDataTreeNodeX* ay = m.Group(0)->GetDataItem(1);
+  ASSERT_EQ(ay->Text(), QStringLiteral("y"));
+  bool changed = false;
+  m.settings.GroupLevel(0)->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) {
+    if (std::exchange(changed, true)) return;
+    m.settings.DeleteGroupLevel(1);
+    m.Tree().Rebuild();  // as the grid does on a change of the levels
+  };
+  m.cursor.InsertRecordInGroup(ay);
+  ASSERT_TRUE(changed);
+  ASSERT_EQ(m.dataSet.State(), dsInsert);
+  EXPECT_EQ(m.dataSet.RecNo(), -1);
+  EXPECT_EQ(m.Cat(), QStringLiteral("a"));
+  EXPECT_EQ(m.dataSet.FieldByName(QStringLiteral("Sub"))->Value(), kNull);
+  m.settings.GroupLevel(0)->OnGetKeyValue = nullptr;
+  m.dataSet.Post();
+  // After a's records, before b's.
+  EXPECT_EQ(Flat(m.Tree()), QStringLiteral("a 0 1 2 b 3 4"));
+  EXPECT_EQ(m.dataSet.FieldByName(QStringLiteral("ID"))->Value(), kNull);
+}
+
 }  // namespace
