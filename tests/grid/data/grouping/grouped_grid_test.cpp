@@ -537,6 +537,72 @@ TEST_F(GroupedGridTest, EscOnAnUntouchedNewRecordReturnsToTheGroupsLastRecord) {
   }
 }
 
+// Insert typed on a record row, or on the footer row of a group of the deepest level, while a
+// handler changes the levels (the dataset's BeforeInsert, or the key event the group's key read
+// calls): the new record takes its group's keys in the columns they came from, and the grid
+// stands on it with every shown row a node of the tree (run under AddressSanitizer as well: the
+// key event freed the group and its records).
+TEST_F(GroupedGridTest, InsertTypedWhileAHandlerChangesTheLevels) {
+  TColumnX* qty = grid_.GetFieldColumns(QStringLiteral("Qty"));
+  const struct {
+    const char* name;
+    bool onFooter;
+    const char* qty;  // the new record's Qty, "" for none
+  } cases[] = {
+      {"on a record row, the levels swapped by BeforeInsert", false, "30"},
+      {"on a footer row, the lower level taken away by the key event", true, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    TGridDataGroupLevelX* cat = Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Cat"))));
+    Grouping().AddGroupLevel(Grouping().GroupColumnOf(qty));
+    if (Grouping().FootersCount() == 0) Grouping().AddFooter()->SetVisible(true);
+    Tree().ExpandLevel(1);
+    Tree().ExpandLevel(2);
+    QApplication::processEvents();
+    // The record of ID 3, alone in group b / 30, or that group's footer row.
+    TGroupDataTreeNodeX* record = nullptr;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r)
+      if (Tree().GetFlatVisibleItem(r)->NodeType == gntRecord && Tree().GetFlatVisibleItem(r)->RecIndex == 2)
+        record = Tree().GetFlatVisibleItem(r);
+    ASSERT_NE(record, nullptr);
+    ASSERT_GT(record->GroupParent()->FooterCount(), 0);
+    grid_.SetCurrentNode(c.onFooter ? record->GroupParent()->GetFooterItem(0) : record, true);
+    QApplication::processEvents();
+    bool changed = false;
+    Subscription beforeInsert;
+    if (c.onFooter) {
+      cat->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) {
+        if (!std::exchange(changed, true)) Grouping().DeleteGroupLevel(1);
+      };
+    } else {
+      beforeInsert = dataSet_.BeforeInsert.Subscribe([&](DataSet&) {
+        if (!std::exchange(changed, true)) Grouping().MoveGroupLevel(1, 0);
+      });
+    }
+    QTest::keyClick(&grid_, Qt::Key_Insert);
+    QApplication::processEvents();
+    cat->OnGetKeyValue = nullptr;
+    beforeInsert.Reset();
+    ASSERT_TRUE(changed);
+    ASSERT_EQ(dataSet_.State(), dsInsert);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Cat"))->AsString(), QStringLiteral("b"));
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Qty"))->AsString(), QString::fromUtf8(c.qty));
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    const TGroupDataTreeNodeX* current = Grouping().Cursor().CurrentDataNode();
+    ASSERT_TRUE(current && InTree(current));
+    EXPECT_EQ(current->NodeType, gntRecord);
+    EXPECT_EQ(current->RecIndex, dataSet_.MemTable()->CurrentIndex());
+    grid_.grab();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(dataSet_.RecordCount(), 6);
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+  }
+}
+
 // A refusal on the way down (the edit's post, the new record's insert) leaves the typed value
 // where the dataset put it, the grid and the dataset on one record, and later moves syncing
 // the dataset again.
