@@ -6,6 +6,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
@@ -811,6 +812,39 @@ TEST_F(GroupedGridTest, AClickOnTheGroupAPostedRecordLeavesActsOnThatGroup) {
     QApplication::processEvents();
     ASSERT_EQ(Shape(Tree()), QStringLiteral("a 0 1 b 2 c 3 4 5"));
   }
+}
+
+// A key event raising in the build for a level added while a value is being typed on a record
+// row: the rows shown are nodes of the tree, the dataset stays on the record and the typed value
+// is kept for the post.
+TEST_F(GroupedGridTest, AKeyEventRaisingInTheBuildWhileTypingKeepsTheTypedValue) {
+  ASSERT_NO_FATAL_FAILURE(StandOnARecordRow());
+  QTest::keyClick(&grid_, Qt::Key_End);
+  ASSERT_EQ(grid_.GetSelectedField()->FieldName(), QStringLiteral("Qty"));
+  for (char digit : {'5', '7'}) {
+    QTest::keyClick(QApplication::focusWidget(), digit);
+    QApplication::processEvents();
+  }
+  ASSERT_TRUE(grid_.EditorMode());
+  TGridDataGroupLevelX* cat = Grouping().GroupLevel(0);
+  cat->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) { throw std::runtime_error("key event failed"); };
+  EXPECT_THROW(Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("ID")))),
+               std::runtime_error);
+  cat->OnGetKeyValue = nullptr;
+  QApplication::processEvents();
+  grid_.grab();
+  EXPECT_EQ(ShownRowsNotInTree(), 0);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 3);
+  const QString typed = grid_.EditorMode() ? grid_.InplaceEditor()->Text() : dataSet_.FieldByName(QStringLiteral("Qty"))->AsString();
+  EXPECT_EQ(typed, QStringLiteral("57"));
+  if (grid_.EditorMode()) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_EQ(dataSet_.State(), dsEdit);
+  dataSet_.Post();
+  Tree().Rebuild();
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet_.RecordCount(), 6);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("Qty"))->AsInteger(), 57);
+  EXPECT_EQ(ShownRows(Tree()), "a 1 #1 2 #2 b 3 #3 c 4 #4 5 #5 6 #6");
 }
 
 }  // namespace
