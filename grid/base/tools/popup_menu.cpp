@@ -17,8 +17,10 @@ bool TPopupMenuX::ClickKeepOpenItem(QMenu* menu, QAction* action) {
   if (!item || item->CloseMenuOnClick() || !item->isEnabled() || item->menu() || item->isSeparator()) {
     return false;
   }
+  // The item's handler may free the menu, or the window that owns it.
+  const QPointer<QMenu> alive(menu);
   item->trigger();
-  menu->update();
+  if (alive) alive->update();
   return true;
 }
 
@@ -40,9 +42,13 @@ bool TPopupMenuX::eventFilter(QObject* watched, QEvent* event) {
       case QEvent::Show:
         WatchSubmenus(menu);
         break;
+      case QEvent::Hide:
+        if (pressedIn_ == menu) pressedIn_ = nullptr;
+        break;
       case QEvent::MouseButtonPress:
       case QEvent::MouseButtonDblClick:
-        pressedIn_ = menu;
+        // A press outside closes the menu, and its release never comes here: it starts no click.
+        pressedIn_ = menu->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint()) ? menu : nullptr;
         break;
       case QEvent::MouseButtonRelease: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
