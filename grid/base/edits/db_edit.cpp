@@ -1091,8 +1091,10 @@ void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
       if (!control) break;
       bool autoRepeat = false;
       bool handled = false;
+      // The press's handler may take the button away, or the edit with its window.
+      const QPointer<TEditButtonControlX> pressed(control);
       EditButtonMouseDown(control, true, autoRepeat, handled);
-      EditButtonClick(control);
+      if (alive && pressed) EditButtonClick(control);
       key = 0;
       return;
     }

@@ -133,9 +133,13 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
   for (size_t i = 0; i < buttonControls_.size(); ++i)
     if (buttonControls_[i].control == sender) index = int(i);
   if (index < 0) return;
+  // The press's handler may take the button away, or close the window and free the edit.
+  const QPointer<TCustomDBEditX> alive(this);
+  const QPointer<TEditButtonControlX> pressed(sender);
   if (index == 0) {
     if (!sender->isEnabled()) return;
     if (OnButtonDown) OnButtonDown(sender, topButton, autoRepeat, handled);
+    if (!alive || !pressed) return;
     if (!handled) ShowButtonDropDownForm(editButton_.get(), sender, handled);
     if (handled) return;
     if (QMenu* menu = editButton_->DropdownMenu()) {
@@ -147,7 +151,9 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
     return;
   }
   TEditButtonX* button = editButtons_->EditButtons(index - 1);
+  const WeakRef<TEditButtonX> held(button);
   if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
+  if (!alive || !pressed || !held) return;
   if (!handled) ShowButtonDropDownForm(button, sender, handled);
   if (!handled && button->DropdownMenu()) {
     sender->setDown(false);
@@ -158,13 +164,20 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
 void TCustomDBEditX::EditButtonClick(TEditButtonControlX* sender) {
   bool handled = false;
   const bool main = ButtonControl(0) == sender;
+  // A click's handler may close the window and free the edit with it.
+  const QPointer<TCustomDBEditX> alive(this);
   if (main) {
     editButton_->Click(sender, handled);
+    if (!alive) return;
     if (!handled && OnButtonClick) OnButtonClick(sender, handled);
   } else {
-    for (size_t i = 1; i < buttonControls_.size(); ++i)
-      if (buttonControls_[i].control == sender) editButtons_->EditButtons(int(i) - 1)->Click(sender, handled);
+    for (size_t i = 1; i < buttonControls_.size(); ++i) {
+      if (buttonControls_[i].control != sender) continue;
+      editButtons_->EditButtons(int(i) - 1)->Click(sender, handled);
+      break;
+    }
   }
+  if (!alive) return;
   // A second click on the main button closes what the first one opened.
   if (!handled && droppedDown_ && !droppedByButtonDown_ && main) CloseUp(false);
   droppedByButtonDown_ = false;

@@ -189,7 +189,10 @@ void TEditButtonControlX::mouseMoveEvent(QMouseEvent* event) {
 void TEditButtonControlX::mouseReleaseEvent(QMouseEvent* event) {
   GuardedCall([&] {
     suppressClick_ = IsUpDown() && !isDown();
+    // The click's handler may take the button away, or the window with it.
+    const QPointer<TEditButtonControlX> alive(this);
     QAbstractButton::mouseReleaseEvent(event);
+    if (!alive) return;
     suppressClick_ = false;
     if (event->button() == Qt::LeftButton) {
       leftHeld_ = false;

@@ -27,6 +27,17 @@ constexpr VirtualKey kVirtualKeys[] = {
     {0x28, Qt::Key_Down},      {0x2D, Qt::Key_Insert}, {0x2E, Qt::Key_Delete}, {0xDE, Qt::Key_Apostrophe},
 };
 
+// The tool tip QAction makes of its caption while it has none of its own: the caption without
+// "..." and mnemonic marks.
+QString CaptionToolTip(const QAction& action) {
+  QString s = action.text().isEmpty() ? action.iconText() : action.text();
+  s.remove(QLatin1String("..."));
+  for (qsizetype i = 0; i < s.size(); ++i) {
+    if (s.at(i) == QLatin1Char('&')) s.remove(i, 1);
+  }
+  return s.trimmed();
+}
+
 }  // namespace
 
 QKeySequence ShortCutToKeySequenceX(quint16 shortCut) {
@@ -193,7 +204,7 @@ void TEditButtonX::SetAction(QAction* action, bool loading) {
 void TEditButtonX::ActionChange(QAction* action, bool checkDefaults) {
   if (!action) return;
   if (!checkDefaults || enabled_) SetEnabled(action->isEnabled());
-  if (!checkDefaults || hint_.isEmpty()) SetHint(action->toolTip() == action->text() ? QString() : action->toolTip());
+  if (!checkDefaults || hint_.isEmpty()) SetHint(action->toolTip() == CaptionToolTip(*action) ? QString() : action->toolTip());
   if (!checkDefaults || shortCut_ == 0) shortCut_ = KeySequenceToShortCutX(action->shortcut());
   if (!checkDefaults || visible_) SetVisible(action->isVisible());
 }
