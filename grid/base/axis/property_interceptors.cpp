@@ -161,19 +161,21 @@ void TFormStoragePropertyInterceptor::ReadFormData(const FormData& data) {
   if (data.Contains(QStringLiteral("ActiveControl"))) {
     QString name;
     data.Read(QStringLiteral("ActiveControl"), name);
-    activeControl_ = Form() ? Form()->findChild<QWidget*>(name) : nullptr;
+    // An empty name would find the first control without one.
+    activeControl_ = Form() && !name.isEmpty() ? Form()->findChild<QWidget*>(name) : nullptr;
   }
   using Self = TFormStoragePropertyInterceptor;
   const struct {
     const char* name;
     void (Self::*set)(int);
-  } numbers[] = {{"Height", &Self::SetHeight}, {"Left", &Self::SetLeft}, {"PixelsPerInch", &Self::SetPixelsPerInch},
-                 {"Top", &Self::SetTop}, {"Width", &Self::SetWidth}};
+    bool size;
+  } numbers[] = {{"Height", &Self::SetHeight, true}, {"Left", &Self::SetLeft, false},
+                 {"PixelsPerInch", &Self::SetPixelsPerInch, false}, {"Top", &Self::SetTop, false},
+                 {"Width", &Self::SetWidth, true}};
+  // A damaged value, or a size no window can have, leaves that part of the window as it is.
   for (const auto& n : numbers) {
-    const QString name = QString::fromLatin1(n.name);
-    if (!data.Contains(name)) continue;
     int value = 0;
-    data.Read(name, value);
+    if (!data.Read(QString::fromLatin1(n.name), value) || (n.size && value <= 0)) continue;
     (this->*n.set)(value);
   }
   QString stateName;

@@ -4,6 +4,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cmath>
+#include <limits>
+
 namespace velmora::grid {
 
 void FormData::WriteChild(const QString& name, const FormData& child) {
@@ -14,19 +17,30 @@ FormData FormData::Child(const QString& name) const {
   return FromJson(values_.value(name).toObject());
 }
 
-void FormData::Read(const QString& name, bool& target) const {
+bool FormData::Read(const QString& name, bool& target) const {
   const QJsonValue v = values_.value(name);
-  if (v.isBool()) target = v.toBool();
+  if (!v.isBool()) return false;
+  target = v.toBool();
+  return true;
 }
 
-void FormData::Read(const QString& name, int& target) const {
+bool FormData::Read(const QString& name, int& target) const {
   const QJsonValue v = values_.value(name);
-  if (v.isDouble()) target = v.toInt();
+  if (!v.isDouble()) return false;
+  const double d = v.toDouble();
+  // A fraction or a number past the range is damage, not a value to cut down to 0.
+  if (d != std::trunc(d) || d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max())) {
+    return false;
+  }
+  target = int(d);
+  return true;
 }
 
-void FormData::Read(const QString& name, QString& target) const {
+bool FormData::Read(const QString& name, QString& target) const {
   const QJsonValue v = values_.value(name);
-  if (v.isString()) target = v.toString();
+  if (!v.isString()) return false;
+  target = v.toString();
+  return true;
 }
 
 QJsonValue FormData::FromVariant(const Variant& value) {

@@ -26,10 +26,11 @@ class FormData {
   // An empty child when there is none.
   FormData Child(const QString& name) const;
 
-  // Reads that leave the target alone when the name is absent or of another type.
-  void Read(const QString& name, bool& target) const;
-  void Read(const QString& name, int& target) const;
-  void Read(const QString& name, QString& target) const;
+  // Reads that leave the target alone, and answer false, when the name is absent or of another
+  // type (for an int: anything but a whole number in its range).
+  bool Read(const QString& name, bool& target) const;
+  bool Read(const QString& name, int& target) const;
+  bool Read(const QString& name, QString& target) const;
 
   // Variants keep their type: Null, numbers, currency and dates are tagged.
   static QJsonValue FromVariant(const Variant& value);

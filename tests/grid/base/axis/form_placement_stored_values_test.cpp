@@ -1,0 +1,102 @@
+// A window's stored placement read back when a value is missing or damaged (hand-edited, cut
+// short, written by another version): what is sound is restored, the rest of the window stays as
+// it was.
+#include "grid/base/axis/property_interceptors.h"
+
+#include <QApplication>
+#include <QJsonValue>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+
+namespace {
+
+void Restore(QWidget& form, const FormData& data) {
+  const auto interceptor = FindPropertyInterceptorClass(form.metaObject())(&form);
+  interceptor->ReadFormData(data);
+  interceptor->ApplyToTarget();
+}
+
+// A sound placement, saved from the screen the window is restored on.
+FormData SoundPlacement(const QWidget& form) {
+  FormData data;
+  data.Write(QStringLiteral("Left"), 30);
+  data.Write(QStringLiteral("Top"), 40);
+  data.Write(QStringLiteral("Width"), 320);
+  data.Write(QStringLiteral("Height"), 210);
+  data.Write(QStringLiteral("PixelsPerInch"), form.logicalDpiY());
+  return data;
+}
+
+TEST(StoredFormPlacement, ADamagedOrMissingValueLeavesThatPartOfTheWindowAsItWas) {
+  struct Case {
+    const char* what;
+    const char* name;
+    QJsonValue value;  // Undefined: the value is missing
+  };
+  const Case cases[] = {
+      {"text for a number", "Width", QJsonValue(QStringLiteral("wide"))},
+      {"a fraction", "Height", QJsonValue(210.5)},
+      {"past the range of a number", "Left", QJsonValue(1e12)},
+      {"null", "Top", QJsonValue(QJsonValue::Null)},
+      {"a flag", "Width", QJsonValue(true)},
+      {"no width", "Width", QJsonValue(0)},
+      {"a negative height", "Height", QJsonValue(-210)},
+      {"missing", "Left", QJsonValue(QJsonValue::Undefined)},
+      {"damaged pixels per inch", "PixelsPerInch", QJsonValue(QStringLiteral("96dpi"))},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QWidget form;
+    const QRect before(200, 150, 260, 170);
+    form.setGeometry(before);
+    FormData data = FormData::FromJson(SoundPlacement(form).ToJson());
+    QJsonObject json = data.ToJson();
+    if (c.value.isUndefined()) json.remove(QString::fromLatin1(c.name));
+    else json.insert(QString::fromLatin1(c.name), c.value);
+    Restore(form, FormData::FromText(FormData::FromJson(json).ToText()));
+    const QString name = QString::fromLatin1(c.name);
+    const QRect got = form.geometry();
+    EXPECT_EQ(got.x(), name == QLatin1String("Left") ? before.x() : 30);
+    EXPECT_EQ(got.y(), name == QLatin1String("Top") ? before.y() : 40);
+    EXPECT_EQ(got.width(), name == QLatin1String("Width") ? before.width() : 320);
+    EXPECT_EQ(got.height(), name == QLatin1String("Height") ? before.height() : 210);
+  }
+}
+
+// The focus goes back to the control stored by name; an empty or unknown name moves it nowhere.
+TEST(StoredFormPlacement, AnEmptyOrUnknownActiveControlLeavesTheFocusWhereItIs) {
+  struct Case {
+    const char* name;
+    bool movesFocus;
+  };
+  const Case cases[] = {{"PriceEdit", true}, {"", false}, {"GoneEdit", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget form;
+    form.setGeometry(60, 60, 300, 120);
+    auto* unnamed = new QLineEdit(&form);
+    auto* name = new QLineEdit(&form);
+    name->setObjectName(QStringLiteral("NameEdit"));
+    auto* price = new QLineEdit(&form);
+    price->setObjectName(QStringLiteral("PriceEdit"));
+    unnamed->move(0, 0);
+    name->move(0, 30);
+    price->move(0, 60);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    name->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }));
+    FormData data = SoundPlacement(form);
+    data.Write(QStringLiteral("ActiveControl"), QString::fromUtf8(c.name));
+    Restore(form, data);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return (c.movesFocus ? price : name)->hasFocus(); }));
+    EXPECT_FALSE(unnamed->hasFocus());
+  }
+}
+
+}  // namespace
