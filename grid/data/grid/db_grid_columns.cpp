@@ -231,9 +231,51 @@ TColumnX* TDBGridColumnsX::BottomColumn(TColumnX* column) const {
   return column;
 }
 
+namespace {
+
+// The names of a comma list: a quoted name keeps its commas, and "" inside it is one quote.
+QStringList SplitCommaList(const QString& text) {
+  QStringList names;
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  while (i <= n) {
+    while (i < n && text.at(i).isSpace()) ++i;
+    QString name;
+    if (i < n && text.at(i) == QLatin1Char('"')) {
+      for (++i; i < n; ++i) {
+        if (text.at(i) != QLatin1Char('"')) {
+          name += text.at(i);
+        } else if (i + 1 < n && text.at(i + 1) == QLatin1Char('"')) {
+          name += QLatin1Char('"');
+          ++i;
+        } else {
+          ++i;
+          break;
+        }
+      }
+      // Whatever follows the closing quote up to the comma belongs to no name.
+      while (i < n && text.at(i) != QLatin1Char(',')) ++i;
+    } else {
+      const qsizetype comma = text.indexOf(QLatin1Char(','), i);
+      const qsizetype end = comma < 0 ? n : comma;
+      name = text.mid(i, end - i).trimmed();
+      i = end;
+    }
+    names << name;
+    ++i;  // past the comma, or past the end
+  }
+  return names;
+}
+
+}  // namespace
+
 QString TDBGridColumnsX::ColumnsIndex() const {
   QStringList names;
-  for (int i = 0; i < Count(); ++i) names << QLatin1Char('"') + GetColumn(i)->FieldName() + QLatin1Char('"');
+  for (int i = 0; i < Count(); ++i) {
+    QString name = GetColumn(i)->FieldName();
+    name.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    names << QLatin1Char('"') + name + QLatin1Char('"');
+  }
   return names.join(QLatin1Char(','));
 }
 
@@ -244,11 +286,7 @@ void TDBGridColumnsX::SetColumnsIndex(const QString& text) {
     ~End() { c->EndUpdate(); }
   } end{this};
   int placed = 0;
-  for (QString name : text.split(QLatin1Char(','))) {
-    name = name.trimmed();
-    if (name.size() >= 2 && name.startsWith(QLatin1Char('"')) && name.endsWith(QLatin1Char('"'))) {
-      name = name.mid(1, name.size() - 2);
-    }
+  for (const QString& name : SplitCommaList(text)) {
     for (int i = 0; i < Count(); ++i) {
       if (GetColumn(i)->FieldName() == name) {
         // Through the column: grid-made columns take their fields along, or the next

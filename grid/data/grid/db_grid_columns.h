@@ -47,7 +47,7 @@ class TDBGridColumnsX : public TBaseColumnsX {
   TColumnX* TopColumn(TColumnX* column) const;
   TColumnX* BottomColumn(TColumnX* column) const;
 
-  // The field names of all columns, each quoted, comma-separated.
+  // The field names of all columns, each quoted (a quote in it doubled), comma-separated.
   QString ColumnsIndex() const;
   // Puts the named columns in the listed order. A name's position is the number of names
   // placed before it, so names without a column change nothing.
