@@ -204,7 +204,9 @@ void TEditButtonX::SetAction(QAction* action, bool loading) {
 void TEditButtonX::ActionChange(QAction* action, bool checkDefaults) {
   if (!action) return;
   if (!checkDefaults || enabled_) SetEnabled(action->isEnabled());
-  if (!checkDefaults || hint_.isEmpty()) SetHint(action->toolTip() == CaptionToolTip(*action) ? QString() : action->toolTip());
+  if (!checkDefaults || hint_.isEmpty()) {
+    SetHint(action->toolTip() == CaptionToolTip(*action) ? QString() : action->toolTip());
+  }
   if (!checkDefaults || shortCut_ == 0) shortCut_ = KeySequenceToShortCutX(action->shortcut());
   if (!checkDefaults || visible_) SetVisible(action->isVisible());
 }
@@ -354,8 +356,10 @@ void TEditButtonX::ReadFormData(const FormData& data) {
   int numGlyphs = numGlyphs_, shortCut = shortCut_, style = style_, width = width_;
   data.Read(QStringLiteral("NumGlyphs"), numGlyphs);
   SetNumGlyphs(numGlyphs);
-  data.Read(QStringLiteral("ShortCut"), shortCut);
-  shortCut_ = quint16(shortCut);
+  // A shortcut is 16 bits: anything else stored there is damage.
+  if (data.Read(QStringLiteral("ShortCut"), shortCut) && shortCut >= 0 && shortCut <= 0xFFFF) {
+    shortCut_ = quint16(shortCut);
+  }
   data.Read(QStringLiteral("Style"), style);
   SetStyle(TEditButtonStyleX(std::clamp(style, 0, int(ebsAltUpDownX))));
   data.Read(QStringLiteral("Visible"), visible);

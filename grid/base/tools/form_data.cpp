@@ -29,9 +29,9 @@ bool FormData::Read(const QString& name, int& target) const {
   if (!v.isDouble()) return false;
   const double d = v.toDouble();
   // A fraction or a number past the range is damage, not a value to cut down to 0.
-  if (d != std::trunc(d) || d < double(std::numeric_limits<int>::min()) || d > double(std::numeric_limits<int>::max())) {
-    return false;
-  }
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  if (d != std::trunc(d) || d < lowest || d > highest) return false;
   target = int(d);
   return true;
 }
