@@ -529,7 +529,9 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
   // A handler that hid the editor or took it to another column ended the press: nothing opens
   // or steps under a hidden editor or for a cell the press was not on.
   const bool shown = isVisible();
-  const auto ended = [&] { return (shown && !isVisible()) || GetColumn() != column; };
+  // A handler may also free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> editorAlive(this);
+  const auto ended = [&] { return !editorAlive || (shown && !isVisible()) || GetColumn() != column; };
   if (index == 0) {
     if (column->OnEditButtonDown) column->OnEditButtonDown(column, topButton, autoRepeat, handled);
     if (ended()) return;
@@ -580,8 +582,11 @@ void TDBAxisGridInplaceEdit::EditButtonClick(TEditButtonControlX* sender) {
   if (!column) return;
   bool handled = false;
   const bool main = ButtonControl(0) == sender;
+  // A click's handler may free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   if (main && (editStyle_ == esEllipsisX || editStyle_ == esDropDownX || editStyle_ == esAltDropDownX))
     axisGrid_->EditButtonClick();
+  if (!alive) return;
   if (main) {
     if (column->OnEditButtonClick) column->OnEditButtonClick(column, handled);
   } else {
@@ -591,8 +596,10 @@ void TDBAxisGridInplaceEdit::EditButtonClick(TEditButtonControlX* sender) {
       if (controls_[i].control != sender || int(i) > column->EditButtons().Count()) continue;
       TEditButtonX* button = column->EditButtons().EditButtons(int(i) - 1);
       if (controls_[i].pressed.Is(button)) button->Click(sender, handled);
+      break;
     }
   }
+  if (!alive) return;
   if (!handled && listDropped_ && !droppedByPress_ && (main || FirstVisibleControl() == sender)) CloseUp(false);
   droppedByPress_ = false;
 }

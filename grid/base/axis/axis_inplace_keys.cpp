@@ -546,8 +546,10 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     if (!control) break;
     bool autoRepeat = false;
     bool handled = false;
+    // The press's handler may take the button away, or free the grid with this editor.
+    const QPointer<TEditButtonControlX> pressed(control);
     EditButtonDown(control, false, autoRepeat, handled);
-    EditButtonClick(control);
+    if (alive && pressed) EditButtonClick(control);
     return true;
   }
   return TInplaceEdit::EditKeyDown(key, shift);
