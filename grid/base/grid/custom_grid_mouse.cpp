@@ -83,16 +83,19 @@ void TCustomGridX::CellMouseClick(const TGridCoord& cell, TMouseButtonX button, 
                                   const QRect& cellRect, const QPoint& gridPos,
                                   const QPoint& cellPos) {
   bool processed = false;
+  // The handler may free the grid (its window closed on the click).
+  const QPointer<TCustomGridX> alive(this);
   if (OnCellMouseClick) OnCellMouseClick(this, cell, button, shift, cellPos.x(), cellPos.y(), processed);
-  if (!processed) DefaultCellMouseClick(cell, button, shift, cellRect, gridPos, cellPos);
+  if (alive && !processed) DefaultCellMouseClick(cell, button, shift, cellRect, gridPos, cellPos);
 }
 
 void TCustomGridX::CellMouseDown(const TGridCoord& cell, TMouseButtonX button, int shift,
                                  const QRect& cellRect, const QPoint& gridPos,
                                  const QPoint& cellPos) {
   bool processed = false;
+  const QPointer<TCustomGridX> alive(this);
   if (OnCellMouseDown) OnCellMouseDown(this, cell, button, shift, cellPos.x(), cellPos.y(), processed);
-  if (!processed) DefaultCellMouseDown(cell, button, shift, cellRect, gridPos, cellPos);
+  if (alive && !processed) DefaultCellMouseDown(cell, button, shift, cellRect, gridPos, cellPos);
 }
 
 void TCustomGridX::DefaultCellMouseClick(const TGridCoord&, TMouseButtonX, int, const QRect&,
@@ -248,8 +251,9 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
   const TGridAxisLayoutX* a = columns ? &info.Horz : &info.Vert;
   int p = columns ? point.x() : point.y();
   if (columns && info.RightToLeft) p = info.Horz.ClientSize - p;
-  int target = CalcAxisCoordX(*a, p);
-  const bool side = columns ? ColumnDropSide(*a, target, p) : false;
+  const int raw = CalcAxisCoordX(*a, p);
+  int target = raw;
+  bool side = columns ? ColumnDropSide(*a, target, p) : false;
   if (target == movePos_ && (!columns || side == moveAfter_)) return;
   if (a->FirstCellOffset == 0 && movePos_ == a->FixedCount && p < a->FixedEnd) return;
   if (movePos_ == a->CellCount - 1 && p > a->ShownEnd) return;
@@ -273,6 +277,9 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
   } else if (target == -1) {
     target = movePos_;
   }
+  // Past the last column the raw cell is none: the side follows the column the marker goes to,
+  // so a column dragged beyond the far end drops after the last one.
+  if (columns && target != raw) side = ColumnDropSide(*a, target, p);
   const bool accepted = columns ? CheckColumnDrag(moveIndex_, target, point)
                                 : CheckRowDrag(moveIndex_, target, point);
   if (accepted) {
@@ -285,12 +292,15 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
 // ---- mouse down, move, up -----------------------------------------------------------------------
 
 void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
+  // A click or double-click handler, or one the editor or a cell move runs, may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   HideEdit();
+  if (!alive) return;
   // A grid that cannot take the focus skips this step and still takes the press; one that
   // could but did not become the active control takes none.
   if (!designing_ && focusPolicy() != Qt::NoFocus) {
     setFocus(Qt::MouseFocusReason);
-    if (!IsActiveControl()) return;
+    if (!alive || !IsActiveControl()) return;
   }
   bool rowMoveStarted = false;
   if (button == mbLeft && (shift & ssDoubleX)) {
@@ -332,8 +342,9 @@ void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
         ShowEditor();
       } else {
         MoveCurrentCell(cell.X, cell.Y, true, true, true);
-        UpdateEdit();
+        if (alive) UpdateEdit();
       }
+      if (!alive) return;
       Click();
     } else {
       gridState_ = TGridStateX::Selecting;
@@ -342,11 +353,13 @@ void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
       else MoveCurrentCell(cell.X, cell.Y, true, true, true);
     }
   }
+  if (!alive) return;
   try {
     if (OnMouseDown) OnMouseDown(this, button, shift, x, y);
   } catch (...) {
     // The handler's failure stays inside it; a row move it interrupted loses its marker.
-    if (rowMoveStarted) HideMoveLine();
+    // A freed grid let its marker go as it went.
+    if (rowMoveStarted && alive) HideMoveLine();
   }
 }
 
@@ -463,6 +476,13 @@ void TCustomGridX::CancelMode() {
   gridState_ = TGridStateX::Normal;
 }
 
+void TCustomGridX::hideEvent(QHideEvent* event) {
+  QAbstractScrollArea::hideEvent(event);
+  // A hidden grid hears no release: a drag ends here, not applied, as a focus loss ends it (a
+  // grid that takes no focus has none to lose).
+  if (gridState_ != TGridStateX::Normal) GuardedCall([&] { CancelMode(); });
+}
+
 void TCustomGridX::TimedScroll(int directions) {
   TGridCoord anchor = anchor_;
   if ((directions & sdLeft) && anchor.X > fixedCols_) --anchor.X;
@@ -525,7 +545,9 @@ void TCustomGridX::WMTimer() {
       break;
     case TGridStateX::ColMoving: {
       const int firstShown = topLeft_.X, scrollPos = horzScrollPos_;
+      const QPointer<TCustomGridX> alive(this);
       DragStep(true, p);
+      if (!alive) return;
       const bool forward = topLeft_.X > firstShown || horzScrollPos_ > scrollPos;
       const int x = info.RightToLeft ? info.Horz.ClientSize - p.x() : p.x();
       StartTimer(ColumnMoveInterval(x, CalcDrawInfo(), forward));

@@ -80,6 +80,10 @@ void TCustomGridX::changeEvent(QEvent* event) {
       UpdateStyleColors();
       InvalidateGrid();
       break;
+    case QEvent::EnabledChange:
+      // A disabled grid hears no release either.
+      if (!isEnabled() && gridState_ != TGridStateX::Normal) GuardedCall([&] { CancelMode(); });
+      break;
     case QEvent::LayoutDirectionChange:
       InvalidateGrid();
       // The cells are mirrored: an open editor goes to its cell's new place.

@@ -1,0 +1,175 @@
+// The grid's mouse steps cut short or carried to the edges: a column dragged past either end of
+// the grid, handlers that free the grid in the middle of a press, and a drag whose grid is hidden
+// or disabled before the button comes up.
+#include "grid/base/grid/drag_windows.h"
+#include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/grid/input_grid.h"
+#include "tests/support/active_window.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+using namespace velmora::grid;
+using velmora::grid::testing::CellCentre;
+using velmora::grid::testing::ShownGrid;
+using velmora::grid::testing::TextGrid;
+
+namespace {
+
+// A column dragged by its title beyond the last column drops after it, whether the pointer rests
+// in the empty room right of the columns or outside the window, and whether the view has to
+// scroll to reach the last column; beyond the first it drops before the first scrolling column.
+TEST(GridMouseDrops, AColumnDraggedPastEitherEndDropsAtThatEnd) {
+  const struct Case {
+    const char* name;
+    int cols;
+    Qt::LayoutDirection direction;
+    int beyond;  // pixels past the grid's far (1) or near (-1) side, in the reading direction
+    int side;
+    int movedTo;
+  } cases[] = {
+      {"all shown, room after the last", 6, Qt::LeftToRight, -20, 1, 5},
+      {"all shown, outside the window", 6, Qt::LeftToRight, 40, 1, 5},
+      {"scrolled to the last", 12, Qt::LeftToRight, 30, 1, 11},
+      {"before the first", 12, Qt::LeftToRight, 20, -1, 1},
+      {"on the fixed column", 12, Qt::LeftToRight, -5, -1, 1},
+      {"right to left, all shown", 6, Qt::RightToLeft, 40, 1, 5},
+      {"right to left, scrolled", 12, Qt::RightToLeft, 30, 1, 11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownGrid s(kDefaultGridOptions | goColMoving, QSize(420, 130), c.direction);
+    s.grid->SetColCount(c.cols);
+    const bool rtl = c.direction == Qt::RightToLeft;
+    auto screenX = [&](int logical) { return rtl ? 420 - 1 - logical : logical; };
+    // Column 2's title.
+    s.Press(QPoint(screenX(2 * 65 + 32), 10));
+    ASSERT_EQ(s.grid->GridState(), TGridStateX::ColMoving);
+    // The far side: 420 pixels in; with six columns 30 of them are room after the last one.
+    const int logical = c.side > 0 ? 420 + c.beyond : -c.beyond;
+    const QPoint at(screenX(logical), 10);
+    s.Move(at);
+    const int last = c.cols - 1;
+    const int target = c.side > 0 ? last : 1;
+    const bool after = c.side > 0;
+    // The timer carries the drag on while the pointer rests there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid->MovePos() == target && s.grid->MoveAfter() == after; }, 5000))
+        << s.grid->MovePos() << " after " << s.grid->MoveAfter();
+    // The marker stands on the far edge of the last column, or before the first.
+    const QRect cell = s.grid->CellRect(target, 0);
+    const int edge = after ? (rtl ? cell.left() - 1 : cell.right() + 1) : (rtl ? cell.right() + 1 : cell.left() - 1);
+    EXPECT_EQ(GridMoveLineX()->geometry().x(), s.Viewport()->mapTo(&s.window, QPoint(edge - 3, 0)).x());
+    s.Release(at);
+    const std::vector<std::pair<int, int>> moved{{2, c.movedTo}};
+    EXPECT_EQ(s.grid->columnMoves, moved);
+    EXPECT_FALSE(GridMoveLineX()->isVisible());
+  }
+}
+
+// A handler the press, the double click or the click runs may free the grid (its window closed
+// there): nothing of the grid is touched afterwards. Run under AddressSanitizer too.
+TEST(GridMouseHandlers, AHandlerThatFreesTheGridEndsTheStep) {
+  using Free = std::function<void()>;
+  const struct Case {
+    const char* name;
+    TGridOptionsX options;
+    std::function<void(TextGrid&, const Free&)> arm;
+    bool doubleClick;
+  } cases[] = {
+      {"the click of a press that moves the editing cell", kDefaultGridOptions | goEditing,
+       [](TextGrid& g, const Free& free) { g.OnClick = [free](TCustomGridX*) { free(); }; }, false},
+      {"the double click", kDefaultGridOptions | goEditing,
+       [](TextGrid& g, const Free& free) { g.OnDblClick = [free](TCustomGridX*) { free(); }; }, true},
+      {"the cell press", kDefaultGridOptions,
+       [](TextGrid& g, const Free& free) {
+         g.OnCellMouseDown = [free](TCustomGridX*, TGridCoord, TMouseButtonX, int, int, int, bool&) { free(); };
+       },
+       false},
+      {"the cell click", kDefaultGridOptions | goEditing,
+       [](TextGrid& g, const Free& free) {
+         g.OnCellMouseClick = [free](TCustomGridX*, TGridCoord, TMouseButtonX, int, int, int, bool&) { free(); };
+       },
+       false},
+      {"the mouse-down event", kDefaultGridOptions,
+       [](TextGrid& g, const Free& free) { g.OnMouseDown = [free](TCustomGridX*, TMouseButtonX, int, int, int) { free(); }; },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownGrid s(c.options);
+    QPointer<TextGrid> grid(s.grid);
+    c.arm(*s.grid, [grid] { delete grid.data(); });
+    QWidget* viewport = s.Viewport();
+    const QPoint at = CellCentre(2, 2);
+    if (c.doubleClick) QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (c.doubleClick) QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    else QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    if (grid) QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_FALSE(grid);
+    // The button up again, wherever the release went.
+    if (QApplication::mouseButtons() != Qt::NoButton) QTest::mouseRelease(&s.window, Qt::LeftButton);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+}
+
+// A grid that takes no focus has none to lose: hidden or disabled while a drag holds the button,
+// it hears no release, and the drag ends there as a focus loss ends it. No marker is left
+// standing or claimed, no timer runs, a size is not applied, and the next move of another grid
+// shows its marker without an error.
+TEST(GridMouseCutShort, ADragWhoseGridIsHiddenOrDisabledEndsUnapplied) {
+  enum Drag { Sizing, Moving, Selecting };
+  enum Cut { Hidden, Disabled };
+  for (const Cut cut : {Hidden, Disabled}) {
+    for (const Drag drag : {Sizing, Moving, Selecting}) {
+      SCOPED_TRACE(std::to_string(cut) + " " + std::to_string(drag));
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& m) { errors << m; });
+      {
+        ShownGrid s(kDefaultGridOptions | goColSizing | goColMoving);
+        s.grid->setFocusPolicy(Qt::NoFocus);
+        s.other->setFocus();
+        const QPoint from = drag == Sizing ? QPoint(129, 10) : drag == Moving ? CellCentre(2, 0) : CellCentre(1, 1);
+        const QPoint to = drag == Sizing ? QPoint(180, 10) : drag == Moving ? CellCentre(3, 0) : CellCentre(3, 3);
+        s.Press(from);
+        s.Move(to);
+        ASSERT_NE(s.grid->GridState(), TGridStateX::Normal);
+        if (cut == Hidden) s.grid->hide();
+        else s.grid->setEnabled(false);
+        QApplication::processEvents();
+        EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+        EXPECT_FALSE(s.grid->TimerActive());
+        EXPECT_FALSE(s.grid->SizingLineShown());
+        EXPECT_FALSE(GridMoveLineX()->isVisible());
+        EXPECT_EQ(GridMoveLineX()->CapturedBy(), nullptr);
+        // The button comes up wherever the pointer is then.
+        QTest::mouseRelease(&s.window, Qt::LeftButton, Qt::NoModifier, to);
+        if (cut == Hidden) s.grid->show();
+        else s.grid->setEnabled(true);
+        QApplication::processEvents();
+        EXPECT_EQ(s.grid->GetColWidths(1), 64);
+        EXPECT_TRUE(s.grid->columnMoves.empty());
+        // Another grid's column move claims the marker.
+        ShownGrid next(kDefaultGridOptions | goColMoving);
+        next.Press(CellCentre(2, 0));
+        next.Move(CellCentre(3, 0));
+        EXPECT_EQ(next.grid->GridState(), TGridStateX::ColMoving);
+        EXPECT_EQ(GridMoveLineX()->CapturedBy(), next.grid);
+        // Over the titles the timer carries the move on.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return next.grid->MovePos() == 3; }, 5000));
+        next.Release(CellCentre(3, 0));
+        const std::vector<std::pair<int, int>> moved{{2, 3}};
+        EXPECT_EQ(next.grid->columnMoves, moved);
+      }
+      SetErrorReporter(previous);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
+  }
+}
+
+}  // namespace
