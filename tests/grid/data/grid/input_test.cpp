@@ -159,6 +159,28 @@ TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
   EXPECT_EQ(titleClicks, std::vector<QString>{"Qty"});
 }
 
+// A title dragged into the room right of the last column, or out of the window there, puts its
+// column last.
+TEST_F(InputTest, ATitleDraggedPastTheLastColumnPutsItsColumnLast) {
+  grid.SetOptionsX(grid.OptionsX() | dghColumnMove);
+  const int last = grid.DBColumns().Count() - 1;
+  const int room = grid.CellRect(last + grid.IndicatorOffset(), 0).right() + 1;
+  ASSERT_LT(room + 20, View()->width());
+  for (const int x : {room + 20, View()->width() + 30}) {
+    SCOPED_TRACE(x);
+    const QString moved = grid.GetColumn(1)->FieldName();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(1));
+    QTest::mouseMove(View(), TitlePoint(1, 10));
+    ASSERT_EQ(grid.GridState(), TGridStateX::ColMoving);
+    const QPoint at(x, TitlePoint(1).y());
+    QTest::mouseMove(View(), at);
+    // The move's timer carries it on while the pointer rests there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.MovePos() == last + grid.IndicatorOffset() && grid.MoveAfter(); }, 5000));
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(grid.GetColumn(last)->FieldName(), moved);
+  }
+}
+
 TEST_F(InputTest, DownPastTheEndAppendsAndUpCancelsTheUntouchedRecord) {
   grid.SetAllowedOperations(kAllOperations);
   d.items.Last();
