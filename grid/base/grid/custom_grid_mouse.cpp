@@ -370,8 +370,8 @@ void TCustomGridX::MouseMove(int shift, int x, int y) {
     DrawSizingLine(info);
     sizingPos_ = (gridState_ == TGridStateX::RowSizing ? y : x) + sizingOfs_;
     DrawSizingLine(info);
-    return;
   }
+  // Only a selection or a move holds the hot cell; a sized border lets it follow the pointer.
   if (gridState_ != TGridStateX::Selecting && !IsMoving(gridState_)) {
     UpdateHotTrack(x, y);
     return;

@@ -172,4 +172,51 @@ TEST(GridMouseCutShort, ADragWhoseGridIsHiddenOrDisabledEndsUnapplied) {
   }
 }
 
+class HotDataGrid : public TextGrid {
+ public:
+  bool CanHotTrackCell(const TGridCoord& cell) override { return cell.X >= 1 && cell.Y >= 1; }
+};
+
+// While a border is dragged the hot cell still follows the pointer, over data cells and off them;
+// a selection drag leaves it where it was.
+TEST(GridMouseHot, TheHotCellFollowsTheSizingDragButNotTheSelection) {
+  QWidget window;
+  auto* grid = new HotDataGrid;
+  grid->setParent(&window);
+  grid->resize(330, 130);
+  grid->SetOptions(kDefaultGridOptions | goColSizing | goRowSizing);
+  ASSERT_TRUE(velmora::ShowActive(grid));
+  QWidget* viewport = grid->viewport();
+  const struct {
+    QPoint border;
+    TGridStateX state;
+  } borders[] = {{QPoint(129, 10), TGridStateX::ColSizing}, {QPoint(10, 49), TGridStateX::RowSizing}};
+  // The first drag widens column 1: cells are found where they are then.
+  auto centre = [&](int col, int row) { return grid->CellRect(col, row).center(); };
+  std::vector<QPoint> letGo;
+  for (const auto& b : borders) {
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, b.border);
+    ASSERT_EQ(grid->GridState(), b.state);
+    QTest::mouseMove(viewport, centre(3, 3));
+    EXPECT_EQ(grid->HotCell(), GridCoordX(3, 3));
+    EXPECT_EQ(grid->HotTrackSpot().Col, 3);
+    QTest::mouseMove(viewport, centre(0, 2));
+    EXPECT_EQ(grid->HotCell(), GridCoordX(-1, -1));
+    QTest::mouseMove(viewport, centre(2, 2));
+    EXPECT_EQ(grid->HotCell(), GridCoordX(2, 2));
+    letGo.push_back(centre(2, 2));
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, letGo.back());
+    EXPECT_EQ(grid->GridState(), TGridStateX::Normal);
+  }
+  // Each border went where the pointer let go.
+  EXPECT_EQ(grid->GetColWidths(1), letGo[0].x() - 65);
+  EXPECT_EQ(grid->GetRowHeights(1), letGo[1].y() - 25);
+  QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, centre(1, 3));
+  ASSERT_EQ(grid->GridState(), TGridStateX::Selecting);
+  const TGridCoord hot = grid->HotCell();
+  QTest::mouseMove(viewport, centre(2, 3));
+  EXPECT_EQ(grid->HotCell(), hot);
+  QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre(2, 3));
+}
+
 }  // namespace
