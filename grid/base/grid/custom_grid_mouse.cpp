@@ -450,7 +450,11 @@ void TCustomGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
         break;
     }
   } catch (...) {
-    if (alive) gridState_ = TGridStateX::Normal;
+    // A step that raised before the timer was stopped leaves none running in the normal state.
+    if (alive) {
+      StopTimer();
+      gridState_ = TGridStateX::Normal;
+    }
     throw;
   }
   if (alive) gridState_ = TGridStateX::Normal;

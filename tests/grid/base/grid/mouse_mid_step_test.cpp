@@ -172,6 +172,37 @@ TEST(GridMouseCutShort, ADragWhoseGridIsHiddenOrDisabledEndsUnapplied) {
   }
 }
 
+// A cell that refuses to be entered, by raising.
+class RaisingCellGrid : public TextGrid {
+ public:
+  bool SelectCell(int col, int row) override {
+    if (GridCoordX(col, row) == raisingCell) throw std::runtime_error("the cell refuses");
+    return true;
+  }
+  TGridCoord raisingCell{3, 3};
+};
+
+// A release whose last move raises still ends the selection whole: the grid is back to normal
+// and its timer no longer runs.
+TEST(GridMouseHandlers, ARaiseInTheReleasesLastMoveStillStopsTheTimer) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { errors << m; });
+  QWidget window;
+  auto* grid = new RaisingCellGrid;
+  grid->setParent(&window);
+  grid->resize(330, 130);
+  grid->SetOptions(kDefaultGridOptions & ~goRangeSelect);
+  ASSERT_TRUE(velmora::ShowActive(grid));
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(1, 1));
+  ASSERT_TRUE(grid->TimerActive());
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, CellCentre(3, 3));
+  EXPECT_EQ(errors.size(), 1);
+  EXPECT_EQ(grid->GridState(), TGridStateX::Normal);
+  EXPECT_FALSE(grid->TimerActive());
+  EXPECT_EQ(grid->Current(), GridCoordX(1, 1));
+  SetErrorReporter(previous);
+}
+
 class HotDataGrid : public TextGrid {
  public:
   bool CanHotTrackCell(const TGridCoord& cell) override { return cell.X >= 1 && cell.Y >= 1; }
