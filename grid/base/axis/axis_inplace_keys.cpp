@@ -59,6 +59,14 @@ bool IsListKind(TColumnValueKindX kind) {
   return kind == vkLookupX || kind == vkKeyPickListX;
 }
 
+// Where the character in front of `pos` starts: both halves of a pair are one character.
+int CharacterStartBefore(const QString& text, int pos) {
+  if (pos <= 0) return 0;
+  if (pos >= 2 && pos <= text.size() && text.at(pos - 1).isLowSurrogate() && text.at(pos - 2).isHighSurrogate())
+    return pos - 2;
+  return pos - 1;
+}
+
 }  // namespace
 
 QString TDBAxisGridInplaceEdit::GetTextWithoutSelection() const {
@@ -487,9 +495,8 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
   }
   if (key == Qt::Key_Backspace && (kind == vkPickListX || IsListKind(kind) || kind == vkListSourceX)) {
     if (limited) {
-      // The caret moves instead of deleting.
-      const int caret = std::max(SelStart() - 1, 0);
-      SetCursorPosition(caret);
+      // The caret moves instead of deleting, over a whole character.
+      SetCursorPosition(CharacterStartBefore(Text(), SelStart()));
       return true;
     }
     const bool modify = IsListKind(kind) && column->CanModify(true);
@@ -500,7 +507,11 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       QString text = GetTextWithoutSelection();
       int caret = SelStart();
       if (caret == 0 && SelLength() == 0) return true;
-      if (caret > 0) text.remove(--caret, 1);
+      if (caret > 0) {
+        const int start = CharacterStartBefore(text, caret);
+        text.remove(start, caret - start);
+        caret = start;
+      }
       SetText(text);
       SetCursorPosition(caret);
       UpdateEditKeyValue();
@@ -508,6 +519,9 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       return true;
     }
   }
+  // The platform's keys that delete a part of the text (Ctrl+K, Ctrl+U, a word) are Delete on a
+  // part where the list rules hold: swallowed, so the text stays one the list knows, with its key.
+  if (ListRulesApply() && BodyDeletesByPlatformBinding(key, ModifiersOfShiftStateX(shift))) return true;
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && WordWrap()) {
     if (!axisGrid_->HasOption(goAlwaysShowEditor)) return false;
     QPlainTextEdit* wrap = WrapBody();
@@ -574,7 +588,8 @@ bool TDBAxisGridInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   // Starting the record's edit for a list's text, and the grid's handler of the character, may
   // free the grid, and this editor with it.
   const QPointer<TDBAxisGridInplaceEdit> alive(this);
-  typedText_ = QString(key);
+  // Both halves of a character beyond the first plane are one typed character to the list rules.
+  typedText_ = TypedCharacter(key);
   ProcessTypedText(typedText_);
   if (!alive || typedText_.isEmpty()) return true;
   if (key == u'\n' && !WordWrap() && GetKeyboardShiftStateX() == ssCtrlX) return true;

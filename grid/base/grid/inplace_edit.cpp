@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace velmora::grid {
 
 TInplaceEdit::TInplaceEdit(TCustomGridX* grid)
@@ -147,6 +149,12 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
   return key == 0;
 }
 
+QString TInplaceEdit::TypedCharacter(QChar key) const {
+  if (key.isHighSurrogate() && pressedText_.size() == 2 && pressedText_.at(0) == key && pressedText_.at(1).isLowSurrogate())
+    return pressedText_;
+  return QString(key);
+}
+
 bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   const QChar typed = key;
   // The grid's handler of the character may free the grid, and this editor with it.
@@ -211,6 +219,7 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       bool finished = false;
       // A key handler may free the grid, and this editor with it: the key is used up then.
       const QPointer<TInplaceEdit> alive(this);
+      const QString outerText = std::exchange(pressedText_, ke->text());
       GuardedCall([&] {
         // A character handed over by the grid has no key-down side.
         consumed = key != 0 && EditKeyDown(key, shift);
@@ -242,6 +251,7 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
         }
         finished = true;
       });
+      if (alive) pressedText_ = outerText;
       // A key the grid failed on was handled there: passed on, the grid would handle it again.
       if (!finished || !alive) consumed = true;
       if (consumed) ke->accept();

@@ -53,6 +53,9 @@ class TInplaceEdit : public TCustomMaskEditX {
   // Key-down and key-press of the editor; true when the event is used up.
   virtual bool EditKeyDown(int key, int shift);
   virtual bool EditKeyPress(QChar key, int keyCode, int shift);
+  // What the key press being handled types for `key`: a character beyond the first plane whole,
+  // both halves of its pair.
+  QString TypedCharacter(QChar key) const;
 
  private:
   bool EditMousePress(QEvent* event);
@@ -65,6 +68,7 @@ class TInplaceEdit : public TCustomMaskEditX {
   quint64 lastClickTime_ = 0;
   int editLimit_ = 0;
   bool inOwnEvent_ = false;
+  QString pressedText_;
 };
 
 }  // namespace velmora::grid

@@ -1,0 +1,330 @@
+// Typing, input-method commits and the clipboard in the data grid's cells as the user works them:
+// characters beyond the first plane and Chinese completed from a pick list or a lookup list, and a
+// record that refuses to enter edit for every way the text changes.
+#include "tests/grid/data/grid/grid_fixture.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_inplace_edit.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/desktop_editing_ways.h"
+
+#include "data/data_types.h"
+
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+// How a column offers its values.
+enum class CellKind { kPlain, kPickList, kLimitedPickList, kKeyPickList, kLookup, kLimitedLookup };
+
+const char* NameOf(CellKind kind) {
+  switch (kind) {
+    case CellKind::kPlain: return "plain text";
+    case CellKind::kPickList: return "pick list";
+    case CellKind::kLimitedPickList: return "limited pick list";
+    case CellKind::kKeyPickList: return "key pick list";
+    case CellKind::kLookup: return "lookup";
+    case CellKind::kLimitedLookup: return "limited lookup";
+  }
+  return "";
+}
+
+// Three items in a window; Name takes text (a pick list over it where asked), Qty a key pick list
+// or the title of a kinds row.
+class ListCellBench {
+ public:
+  explicit ListCellBench(CellKind kind) : d(3), kinds(d.db.Main()) {
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER, Title VARCHAR(20))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'Small'), (2, 'Large'), (3, ?), (4, ?)"),
+              {Variant(QStringLiteral("😀 Mugs")), Variant(QStringLiteral("乗务"))});
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    d.items.Open();
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(grid);
+    window.resize(520, 240);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection | dgTabs);
+    grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
+    const bool onQty = kind == CellKind::kKeyPickList || kind == CellKind::kLookup || kind == CellKind::kLimitedLookup;
+    column = grid->DBColumns().AddColumn();
+    column->SetFieldName(onQty ? QStringLiteral("Qty") : QStringLiteral("Name"));
+    column->SetWidth(200);
+    switch (kind) {
+      case CellKind::kPlain: break;
+      case CellKind::kPickList:
+      case CellKind::kLimitedPickList:
+        column->PickList() = QStringList{QStringLiteral("item 1"), QStringLiteral("Small"), QStringLiteral("😀 happy"),
+                                         QStringLiteral("乗务")};
+        column->SetLimitTextToListValues(kind == CellKind::kLimitedPickList);
+        break;
+      case CellKind::kKeyPickList:
+        column->PickList() = QStringList{QStringLiteral("Small"), QStringLiteral("😀 happy"), QStringLiteral("乗务")};
+        column->KeyList() = QStringList{QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("4")};
+        break;
+      case CellKind::kLookup:
+      case CellKind::kLimitedLookup:
+        ShowTitlesOf(column, "Qty", kinds);
+        column->SetLimitTextToListValues(kind == CellKind::kLimitedLookup);
+        break;
+    }
+    grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("Price"));
+    grid->SetDataSource(&d.source);
+  }
+  ~ListCellBench() {
+    SetErrorReporter(previous);
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+    grid->SetDataSource(nullptr);
+  }
+  ListCellBench(const ListCellBench&) = delete;
+  ListCellBench& operator=(const ListCellBench&) = delete;
+
+  // F2 on the first record's cell, its whole text selected; the editor's body has the focus.
+  TDBGridInplaceEdit* Open() {
+    if (!ShowActive(&window)) return nullptr;
+    grid->setFocus();
+    grid->SetSelectedIndex(column->Index());
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    auto* editor = static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor());
+    if (!editor || !editor->isVisible() || QApplication::focusWidget() != editor->Body()) return nullptr;
+    editor->SelectAll();
+    return editor;
+  }
+  QWidget* Body() { return grid->InplaceEditor()->Body(); }
+  void Commit(const QString& text) {
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    QApplication::sendEvent(Body(), &commit);
+    QApplication::processEvents();
+  }
+  void Key(int key, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(Body(), Qt::Key(key), mods);
+    QApplication::processEvents();
+  }
+  QString Stored() {
+    return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT ifnull(%1, '') FROM items WHERE ID = 1")
+                                                .arg(column->FieldName()));
+  }
+
+  GridDb d;
+  SqliteQueryDataSet kinds;
+  QWidget window;
+  TDBGridX* grid = new TDBGridX;
+  TColumnX* column = nullptr;
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([this](const QString& message) { errors << message; });
+};
+
+// A commit of several characters types each whole: a character beyond the first plane is one
+// character to the completion, never half of its pair, and Chinese whose double-byte form ends in
+// a backslash or a brace is a character like any other.
+TEST(ListCellTyping, CommittedCharactersAreCompletedWhole) {
+  const struct {
+    CellKind kind;
+    QString commit;
+    QString text;
+    int selStart;
+    int selLength;
+    const char* stored;
+  } cases[] = {
+      {CellKind::kPickList, QStringLiteral("😀"), QStringLiteral("😀 happy"), 2, 6, "😀 happy"},
+      {CellKind::kPickList, QStringLiteral("😀😀"), QStringLiteral("😀😀"), 4, 0, "😀😀"},
+      {CellKind::kPickList, QStringLiteral("乗亇倉"), QStringLiteral("乗亇倉"), 3, 0, "乗亇倉"},
+      {CellKind::kPickList, QStringLiteral("🙂"), QStringLiteral("🙂"), 2, 0, "🙂"},
+      {CellKind::kLimitedPickList, QStringLiteral("😀"), QStringLiteral("😀 happy"), 2, 6, "😀 happy"},
+      {CellKind::kLimitedPickList, QStringLiteral("乗务"), QStringLiteral("乗务"), 2, 0, "乗务"},
+      {CellKind::kLimitedPickList, QStringLiteral("🙂"), QStringLiteral("item 1"), 0, 6, "item 1"},
+      {CellKind::kKeyPickList, QStringLiteral("😀"), QStringLiteral("😀 happy"), 2, 6, "3"},
+      {CellKind::kLookup, QStringLiteral("😀"), QStringLiteral("😀 Mugs"), 2, 5, "3"},
+      {CellKind::kLookup, QStringLiteral("乗务"), QStringLiteral("乗务"), 2, 0, "4"},
+      {CellKind::kLimitedLookup, QStringLiteral("😀"), QStringLiteral("😀 Mugs"), 2, 5, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << NameOf(c.kind) << ", " << c.commit.toStdString());
+    ListCellBench b(c.kind);
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    b.Commit(c.commit);
+    EXPECT_EQ(editor->Text(), c.text);
+    EXPECT_EQ(editor->SelStart(), c.selStart);
+    EXPECT_EQ(editor->SelLength(), c.selLength);
+    // Down goes on to the next record, posting this one.
+    b.Key(Qt::Key_Down);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    EXPECT_EQ(b.Stored(), QString::fromUtf8(c.stored));
+    EXPECT_TRUE(b.errors.isEmpty()) << b.errors.join(u'|').toStdString();
+  }
+}
+
+// Backspace takes or steps over the character in front of the caret whole: a character beyond the
+// first plane is never split, in a free lookup cell (it deletes) or a limited one (the caret moves).
+TEST(ListCellTyping, BackspaceTakesACharacterBeyondTheFirstPlaneWhole) {
+  const struct {
+    CellKind kind;
+    QString commit;
+    QString text;
+    int caret;
+    const char* stored;
+  } cases[] = {
+      {CellKind::kLookup, QStringLiteral("🙂🙂"), QStringLiteral("🙂"), 2, ""},
+      {CellKind::kLimitedPickList, QStringLiteral("😀"), QStringLiteral("😀 happy"), 0, "😀 happy"},
+      {CellKind::kLimitedLookup, QStringLiteral("😀"), QStringLiteral("😀 Mugs"), 0, "3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << NameOf(c.kind) << ", " << c.commit.toStdString());
+    ListCellBench b(c.kind);
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    b.Commit(c.commit);
+    // The caret after the typed characters, the completion dropped where there is one.
+    editor->SetCursorPosition(int(c.commit.size()));
+    b.Key(Qt::Key_Backspace);
+    EXPECT_EQ(editor->Text(), c.text);
+    EXPECT_EQ(editor->SelStart(), c.caret);
+    EXPECT_EQ(editor->SelLength(), 0);
+    b.Key(Qt::Key_Down);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    EXPECT_EQ(b.Stored(), QString::fromUtf8(c.stored));
+    EXPECT_TRUE(b.errors.isEmpty()) << b.errors.join(u'|').toStdString();
+  }
+}
+
+// The record refuses to enter edit: whatever way the text was to change, the refusal is told once,
+// the cell keeps the text it showed, the record keeps its value, and leaving the cell tells
+// nothing more.
+TEST(ListCellTyping, ARecordThatRefusesEditIsToldOnceForEveryWayTheTextChanges) {
+  using Way = std::function<void(ListCellBench&)>;
+  const auto type = [](const char* text) { return Way([text](ListCellBench& b) { QTest::keyClicks(b.Body(), QString::fromUtf8(text)); }); };
+  const auto commit = [](const char* text) { return Way([text](ListCellBench& b) { b.Commit(QString::fromUtf8(text)); }); };
+  const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return Way([k, mods](ListCellBench& b) { b.Key(k, mods); });
+  };
+  const auto caretAtEnd = [](Way then) {
+    return Way([then](ListCellBench& b) {
+      auto* editor = static_cast<TDBGridInplaceEdit*>(b.grid->InplaceEditor());
+      editor->SetCursorPosition(int(editor->Text().size()));
+      then(b);
+    });
+  };
+  const struct {
+    CellKind kind;
+    const char* what;
+    Way way;
+  } cases[] = {
+      {CellKind::kPlain, "a typed letter", type("x")},
+      {CellKind::kPlain, "a commit", commit("乗")},
+      {CellKind::kPlain, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kPlain, "Shift+Insert", key(Qt::Key_Insert, Qt::ShiftModifier)},
+      {CellKind::kPlain, "Ctrl+X", key(Qt::Key_X, Qt::ControlModifier)},
+      {CellKind::kPlain, "Shift+Delete", key(Qt::Key_Delete, Qt::ShiftModifier)},
+      {CellKind::kPlain, "Delete", key(Qt::Key_Delete)},
+      {CellKind::kPlain, "Backspace", caretAtEnd(key(Qt::Key_Backspace))},
+      {CellKind::kPickList, "a typed letter", type("S")},
+      {CellKind::kPickList, "a commit", commit("😀")},
+      {CellKind::kPickList, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kLimitedPickList, "a typed letter", type("S")},
+      {CellKind::kLimitedPickList, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kKeyPickList, "a typed letter", type("S")},
+      {CellKind::kKeyPickList, "Delete", key(Qt::Key_Delete)},
+      {CellKind::kKeyPickList, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kLookup, "a typed letter", type("L")},
+      {CellKind::kLookup, "a commit", commit("乗")},
+      {CellKind::kLookup, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kLookup, "Delete", key(Qt::Key_Delete)},
+      {CellKind::kLookup, "Backspace", caretAtEnd(key(Qt::Key_Backspace))},
+      {CellKind::kLimitedLookup, "a typed letter", type("L")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << NameOf(c.kind) << ", " << c.what);
+    ListCellBench b(c.kind);
+    const Subscription refuse =
+        b.d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+    QApplication::clipboard()->setText(QStringLiteral("Sm"));
+    const QString stored = b.Stored();
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    const QString shown = editor->Text();
+    c.way(b);
+    EXPECT_EQ(b.errors, QStringList{QStringLiteral("Not now")});
+    EXPECT_EQ(editor->Text(), shown);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    b.Key(Qt::Key_Tab);
+    EXPECT_EQ(b.errors, QStringList{QStringLiteral("Not now")});
+    EXPECT_EQ(b.Stored(), stored);
+  }
+}
+
+// The desktop's own ways on X11: Ctrl+K, Ctrl+U and the middle button's selection paste meet the
+// same refusal.
+TEST(ListCellTyping, ARefusedEditIsToldOnceForTheDesktopsOwnWays) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  for (const CellKind kind : {CellKind::kPlain, CellKind::kPickList}) {
+    for (const auto& way : desktop_editing::DesktopEditingWays()) {
+      SCOPED_TRACE(testing::Message() << NameOf(kind) << ", " << way.what);
+      ListCellBench b(kind);
+      const Subscription refuse =
+          b.d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+      QApplication::clipboard()->setText(QStringLiteral("Lar"), QClipboard::Selection);
+      const QString stored = b.Stored();
+      TDBGridInplaceEdit* editor = b.Open();
+      ASSERT_TRUE(editor);
+      const QString shown = editor->Text();
+      editor->SetCursorPosition(1);
+      auto* line = qobject_cast<QLineEdit*>(b.Body());
+      ASSERT_TRUE(line);
+      way.use(line);
+      QApplication::processEvents();
+      EXPECT_EQ(b.errors, QStringList{QStringLiteral("Not now")});
+      EXPECT_EQ(editor->Text(), shown);
+      EXPECT_EQ(b.d.items.State(), dsBrowse);
+      b.Key(Qt::Key_Tab);
+      EXPECT_EQ(b.errors, QStringList{QStringLiteral("Not now")});
+      EXPECT_EQ(b.Stored(), stored);
+    }
+  }
+}
+
+// On X11 Ctrl+K and Ctrl+U delete the text after or before the caret: in a cell held to its list's
+// values, or one whose key follows its text, they are a part deleted as Delete on a part of the
+// text is, swallowed: the cell keeps a text the list knows and the key that goes with it.
+TEST(ListCellTyping, TheDesktopsDeletingKeysKeepAListCellToItsList) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  const struct {
+    CellKind kind;
+    const char* stored;
+  } cases[] = {{CellKind::kLimitedPickList, "item 1"}, {CellKind::kKeyPickList, "1"}, {CellKind::kLookup, "1"},
+               {CellKind::kLimitedLookup, "1"}};
+  for (const auto& c : cases) {
+    for (const Qt::Key key : {Qt::Key_K, Qt::Key_U}) {
+      SCOPED_TRACE(testing::Message() << NameOf(c.kind) << (key == Qt::Key_K ? ", Ctrl+K" : ", Ctrl+U"));
+      ListCellBench b(c.kind);
+      TDBGridInplaceEdit* editor = b.Open();
+      ASSERT_TRUE(editor);
+      const QString shown = editor->Text();
+      editor->SetCursorPosition(2);
+      b.Key(key, Qt::ControlModifier);
+      EXPECT_EQ(editor->Text(), shown);
+      b.Key(Qt::Key_Down);
+      EXPECT_EQ(b.d.items.State(), dsBrowse);
+      EXPECT_EQ(b.Stored(), QString::fromUtf8(c.stored));
+      EXPECT_TRUE(b.errors.isEmpty()) << b.errors.join(u'|').toStdString();
+    }
+  }
+  // A free pick list takes them as any text.
+  ListCellBench b(CellKind::kPickList);
+  TDBGridInplaceEdit* editor = b.Open();
+  ASSERT_TRUE(editor);
+  editor->SetCursorPosition(2);
+  b.Key(Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(editor->Text(), QStringLiteral("it"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
