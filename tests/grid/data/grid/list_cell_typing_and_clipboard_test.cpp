@@ -326,5 +326,50 @@ TEST(ListCellTyping, TheDesktopsDeletingKeysKeepAListCellToItsList) {
   EXPECT_EQ(editor->Text(), QStringLiteral("it"));
 }
 
+// Ctrl+Z after each way the text of a list cell changed: what the cell then shows is what the
+// record stores, and a limited cell shows one of its list's values.
+TEST(ListCellTyping, UndoLeavesAListCellShowingWhatItStores) {
+  using Way = std::function<void(ListCellBench&)>;
+  const auto type = [](const char* text) { return Way([text](ListCellBench& b) { QTest::keyClicks(b.Body(), QString::fromUtf8(text)); }); };
+  const auto key = [](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return Way([k, mods](ListCellBench& b) { b.Key(k, mods); });
+  };
+  const struct {
+    CellKind kind;
+    const char* what;
+    Way way;
+  } cases[] = {
+      {CellKind::kLimitedPickList, "a typed letter", type("S")},
+      {CellKind::kLimitedPickList, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kLimitedPickList, "Ctrl+X", key(Qt::Key_X, Qt::ControlModifier)},
+      {CellKind::kLimitedPickList, "Delete", key(Qt::Key_Delete)},
+      {CellKind::kKeyPickList, "a typed letter", type("L")},
+      {CellKind::kKeyPickList, "Delete", key(Qt::Key_Delete)},
+      {CellKind::kLookup, "a typed letter", type("L")},
+      {CellKind::kLookup, "Ctrl+V", key(Qt::Key_V, Qt::ControlModifier)},
+      {CellKind::kLookup, "Delete", key(Qt::Key_Delete)},
+      {CellKind::kLimitedLookup, "a typed letter", type("L")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << NameOf(c.kind) << ", " << c.what);
+    ListCellBench b(c.kind);
+    QApplication::clipboard()->setText(QStringLiteral("Lar"));
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    c.way(b);
+    b.Key(Qt::Key_Z, Qt::ControlModifier);
+    const QString shown = editor->Text();
+    b.Key(Qt::Key_Down);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    b.grid->setFocus();
+    QApplication::processEvents();
+    b.d.items.First();
+    EXPECT_EQ(b.column->GetDisplayText(), shown) << "stored " << b.Stored().toStdString();
+    if (c.kind == CellKind::kLimitedPickList) {
+      EXPECT_TRUE(b.column->PickList().contains(shown)) << shown.toStdString();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
