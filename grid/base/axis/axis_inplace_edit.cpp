@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPainter>
 #include <QPlainTextEdit>
 
@@ -47,13 +48,14 @@ class ClosingPressTaker : public QObject {
       auto* popup = static_cast<QWidget*>(watched);
       const auto* mouse = static_cast<QMouseEvent*>(event);
       if (!popup->rect().contains(popup->mapFromGlobal(mouse->globalPosition().toPoint())))
-        TakeMouseClickMessageX(popup, button_, *mouse);
+        TakeMouseClickMessageX(popup, button_.data(), *mouse);
     }
     return false;
   }
 
  private:
-  QWidget* button_;
+  // An item's handler may free the button while the menu shows.
+  QPointer<QWidget> button_;
 };
 
 bool IsDateFieldX(const Field* field) {
@@ -556,8 +558,12 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
     if (menu->layoutDirection() == Qt::RightToLeft) at.rx() += sender->width();
     ClosingPressTaker taker(sender);
     menu->installEventFilter(&taker);
+    // An item's handler may free the menu, the button, or the grid with this editor.
+    const QPointer<QMenu> menuAlive(menu);
+    const QPointer<TEditButtonControlX> senderAlive(sender);
     menu->exec(at);
-    menu->removeEventFilter(&taker);
+    if (menuAlive) menuAlive->removeEventFilter(&taker);
+    if (!editorAlive || !senderAlive) return;
     // The menu had the press's release: the button comes back up.
     sender->setDown(false);
     sender->update();

@@ -5,9 +5,12 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/popup_menu.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -56,6 +59,87 @@ TEST(CellButtonHandler, FreeingTheGridEndsTheClickSafely) {
       QApplication::processEvents();
       EXPECT_EQ(ran, 1);
       EXPECT_FALSE(g);
+    }
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A button's drop-down menu whose item frees the grid: the menu owned by the grid's window (freed
+// with it) or kept elsewhere, a plain item or one that keeps the menu open. The press ends without
+// touching the freed grid, editor, button or menu. (A plain item may not free its own menu: the
+// menu itself goes on after the item ran.)
+TEST(CellButtonHandler, AMenuItemThatFreesTheGridEndsThePressSafely) {
+  struct Case {
+    const char* what;
+    bool ownedByGrid;
+    bool keepOpen;
+    bool closeByPressOutside;
+  };
+  const Case cases[] = {
+      {"menu of the grid, keep-open item", true, true, false},
+      {"menu elsewhere, plain item", false, false, false},
+      {"menu elsewhere, keep-open item, Esc", false, true, false},
+      {"menu elsewhere, keep-open item, press outside", false, true, true},
+  };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 500);
+    std::unique_ptr<TPopupMenuX> elsewhere;
+    TPopupMenuX* menu = nullptr;
+    if (c.ownedByGrid) {
+      menu = new TPopupMenuX(&g->grid);
+    } else {
+      elsewhere = std::make_unique<TPopupMenuX>();
+      menu = elsewhere.get();
+    }
+    auto* item = new TMenuItemX(QStringLiteral("&Close"), menu);
+    item->SetCloseMenuOnClick(!c.keepOpen);
+    menu->addAction(item);
+    int ran = 0;
+    QObject::connect(item, &QAction::triggered, [&] {
+      ++ran;
+      g.reset();
+    });
+    TAxisBarX* name = g->Column("Name");
+    TEditButtonX* button = name->EditButtons().Add();
+    button->SetVisible(true);
+    button->SetDropdownMenu(menu);
+    TDBAxisGridInplaceEdit* editor = g->Edit(name);
+    ASSERT_TRUE(editor);
+    QPointer<TEditButtonControlX> control = editor->ButtonControl(1);
+    ASSERT_TRUE(control && control->isVisible());
+    const QPointer<QMenu> menuAlive(menu);
+    bool shown = false;
+    // While the menu shows: the press's release, then Down and Enter choose the item.
+    QTimer::singleShot(0, [&] {
+      QPointer<QWidget> popup = QApplication::activePopupWidget();
+      shown = popup == menuAlive;
+      if (!popup) return;
+      QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(-5, -5));
+      if (popup) QTest::keyClick(popup, Qt::Key_Down);
+      if (popup) QTest::keyPress(popup, Qt::Key_Return);
+      if (popup) QTest::keyRelease(popup, Qt::Key_Return);
+      // A keep-open item leaves a menu kept elsewhere shown: Esc or a press outside closes it.
+      if (!popup || !popup->isVisible()) return;
+      if (c.closeByPressOutside) {
+        QTest::mousePress(popup, Qt::LeftButton, {}, QPoint(-20, -20));
+        QWidget standIn;
+        QTest::mouseRelease(popup ? popup.data() : &standIn, Qt::LeftButton, {}, QPoint(-20, -20));
+      } else {
+        QTest::keyClick(popup, Qt::Key_Escape);
+      }
+    });
+    QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+    QApplication::processEvents();
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(g);
+    EXPECT_EQ(menuAlive.isNull(), c.ownedByGrid);
+    if (menuAlive) {
+      EXPECT_FALSE(menuAlive->isVisible());
     }
   }
   SetErrorReporter(previous);
