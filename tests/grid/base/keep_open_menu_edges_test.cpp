@@ -133,4 +133,42 @@ TEST(KeepOpenMenuEdges, RightToLeftKeepOpenItemRunsAndEscCloses) {
   delete m.menu;
 }
 
+// A keep-open item of a submenu, by a click and by Enter: it runs once, and both the submenu and
+// the menu that opened it stay shown.
+TEST(KeepOpenMenuEdges, AKeepOpenItemOfASubmenuRunsAndBothMenusStay) {
+  for (const bool byKey : {false, true}) {
+    SCOPED_TRACE(byKey ? "Enter" : "click");
+    KeepOpenMenu m;
+    auto* sub = new QMenu(QStringLiteral("&Sort"), m.menu);
+    auto* ascending = new TMenuItemX(QStringLiteral("&Ascending"), sub);
+    ascending->setCheckable(true);
+    ascending->SetCloseMenuOnClick(false);
+    sub->addAction(ascending);
+    m.menu->insertMenu(m.keepOpen, sub);
+    int runs = 0;
+    QObject::connect(ascending, &QAction::triggered, [&] { ++runs; });
+    Show(m.menu);
+    // The submenu is the first item: Down reaches it and Right opens it.
+    QTest::keyClick(m.menu, Qt::Key_Down);
+    QTest::keyClick(m.menu, Qt::Key_Right);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sub->isVisible(); }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sub));
+    if (byKey) {
+      sub->setActiveAction(ascending);
+      QTest::keyClick(sub, Qt::Key_Return);
+    } else {
+      const QPoint at = sub->actionGeometry(ascending).center();
+      QTest::mouseMove(sub, at);
+      QTest::mouseClick(sub, Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(ascending->isChecked());
+    EXPECT_TRUE(sub->isVisible());
+    EXPECT_TRUE(m.menu->isVisible());
+    sub->hide();
+    m.menu->hide();
+    delete m.menu;
+  }
+}
+
 }  // namespace
