@@ -12,9 +12,8 @@
 
 #include "data/field.h"
 #include "data/format_float.h"
+#include "foundation/core/atomic_file.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
 
 namespace velmora::grid {
 
@@ -53,8 +52,34 @@ void TDBGridXExport::Write(const QByteArray& bytes) {
   }
 }
 
+void TDBGridXExport::WatchColumns(const TColumnsXList& columns) {
+  for (int i = 0; i < columns.Count(); ++i) walkColumns_.emplace_back(columns.GetColumn(i));
+}
+
+void TDBGridXExport::CheckWalkable() const {
+  const DataSet* ds = walkDataSet_.get();
+  bool whole = walkGrid_ && ds && ds->Active();
+  for (size_t i = 0; whole && i < walkColumns_.size(); ++i) whole = walkColumns_[i].get() != nullptr;
+  if (!whole) throw GridLibraryError(QStringLiteral("The grid or its data changed during the export"));
+}
+
+void TDBGridXExport::GetCellParams(TColumnX* column, TFontX& font, TColor& background) {
+  if (!Grid->OnGetCellParams) return;
+  Grid->OnGetCellParams(Grid, column, font, background, TGridDrawState{});
+  CheckWalkable();
+}
+
+void TDBGridXExport::GetFooterParams(TColumnX* column, int footerNo, TFontX& font, TColor& background,
+                                     FieldAlignment& alignment, QString& text) {
+  if (!Grid->OnGetFooterParams) return;
+  Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, font, background, alignment, TGridDrawState{},
+                          text);
+  CheckWalkable();
+}
+
 void TDBGridXExport::Start(const TColumnsXList& columns) {
   if (exportColumns_.Count() == 0) exportColumns_ = columns;
+  WatchColumns(exportColumns_);
   FooterValues.assign(size_t(Grid->FooterRowCount() * exportColumns_.Count()), Currency());
   exactFooter_.assign(FooterValues.size(), 0);
   WriteDocumentStart();
@@ -62,13 +87,25 @@ void TDBGridXExport::Start(const TColumnsXList& columns) {
 }
 
 void TDBGridXExport::WriteFooterRows(const TColumnsXList& columns) {
-  for (int r = 0; r < Grid->FooterRowCount(); ++r) WriteFooterRow(columns, r);
+  for (int r = 0; r < Grid->FooterRowCount(); ++r) {
+    WriteFooterRow(columns, r);
+    CheckWalkable();
+  }
 }
 
 void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
   stream_ = &stream;
   TCustomDBGridX& grid = *Grid;
   DataSet& ds = GridDataSet();
+  walkGrid_ = Grid;
+  walkDataSet_ = WeakRef<DataSet>(&ds);
+  walkColumns_.clear();
+  // A handler run by a step of the data (a scroll, a field's text) may free the grid or close
+  // the data as well: every record begins with the check.
+  const auto more = [&] {
+    CheckWalkable();
+    return !ds.Eof();
+  };
   const TGridSelectionRangeX range = ReadGridSelectionRange(grid, exportAll);
   {
     TGridWalkGuardX guard(grid, ds, true);
@@ -78,6 +115,7 @@ void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
         Start(grid.VisibleColumnsList());
         for (const Bookmark& bookmark : range.Rows) {
           ds.GotoBookmark(bookmark);
+          CheckWalkable();
           AccumulateFooterValues();
           WriteDataRow(exportColumns_);
         }
@@ -90,7 +128,7 @@ void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
         }
         Start(own);
         ds.GotoBookmark(range.TopRow);
-        while (!ds.Eof()) {
+        while (more()) {
           WriteDataRow(exportColumns_);
           AccumulateFooterValues();
           if (ds.CompareBookmarks(ds.GetBookmark(), range.BottomRow) == 0) break;
@@ -109,7 +147,7 @@ void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
         }
         const int count = ds.RecordCount();
         ds.First();
-        while (!ds.Eof()) {
+        while (more()) {
           WriteDataRow(exportColumns_);
           AccumulateFooterValues();
           if (ds.IsSequenced() && ds.RecNo() >= count) break;
@@ -123,6 +161,7 @@ void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
         const int index = grid.GetSelectedIndex();
         if (index >= 0 && index < grid.Columns().Count()) own.Add(grid.GetColumn(index));
         if (exportColumns_.Count() == 0) exportColumns_ = own;
+        WatchColumns(own);
         WriteDocumentStart();
         WriteDataRow(own);
         break;
@@ -133,14 +172,17 @@ void TDBGridXExport::ExportStream(QIODevice& stream, bool exportAll) {
 }
 
 void TDBGridXExport::ExportFile(const QString& fileName, bool exportAll) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly)) {
-    throw GridLibraryError(QStringLiteral("Cannot create file \"%1\". %2").arg(fileName, file.errorString()));
+  // The whole export first, then one checked write beside the file and a rename: a buffered
+  // file device loses the error of its last flush on a full disk and would put a cut file in
+  // place, and an export that fails leaves nothing written.
+  QByteArray bytes;
+  {
+    TByteArraySinkX sink(bytes);
+    ExportStream(sink, exportAll);
   }
-  // An exception leaves the save file uncommitted: its destructor removes the temporary file.
-  ExportStream(file, exportAll);
-  if (!file.commit()) {
-    throw GridLibraryError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, file.errorString()));
+  QString reason;
+  if (!WriteFileAtomically(fileName, bytes, reason)) {
+    throw GridLibraryError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
   }
 }
 
@@ -157,12 +199,12 @@ void TDBGridXExport::WriteDataRow(const TColumnsXList& columns) {
     CellParams.ImageIndex = column->GetImageIndex();
     CellParams.Text = column->GetDisplayText();
     CellParams.CheckboxState = GetColumnCheckboxStateX(column);
-    if (Grid->OnGetCellParams) {
-      TColor background = CellParams.Background;
-      Grid->OnGetCellParams(Grid, column, scratchFont_, background, TGridDrawState{});
-      CellParams.Background = background;
-    }
+    CheckWalkable();
+    TColor background = CellParams.Background;
+    GetCellParams(column, scratchFont_, background);
+    CellParams.Background = background;
     column->GetColCellParams(false, CellParams);
+    CheckWalkable();
     WriteDataCell(column, CellParams);
   }
 }
@@ -218,9 +260,8 @@ void TDBGridXExport::WriteFooterRow(const TColumnsXList& columns, int footerNo) 
     TColor background = footer.Color();
     FieldAlignment alignment = footer.Alignment();
     QString text = FooterCellText(footerNo, c, column);
-    if (Grid->OnGetFooterParams) {
-      Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, scratchFont_, background, alignment, TGridDrawState{}, text);
-    }
+    CheckWalkable();
+    GetFooterParams(column, footerNo, scratchFont_, background, alignment, text);
     WriteFooterCell(c, footerNo, text, alignment, background, scratchFont_, column);
   }
 }

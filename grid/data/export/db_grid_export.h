@@ -81,6 +81,13 @@ class TDBGridXExport {
                                TColor background, const TFontX& font, TColumnX* column) {
     (void)columnPos, (void)footerNo, (void)text, (void)alignment, (void)background, (void)font, (void)column;
   }
+  // The grid's cell and footer handlers. A handler may free the grid or a column, or close the
+  // data; the export then cannot be finished as it began and raises GridLibraryError.
+  void GetCellParams(TColumnX* column, TFontX& font, TColor& background);
+  void GetFooterParams(TColumnX* column, int footerNo, TFontX& font, TColor& background, FieldAlignment& alignment,
+                       QString& text);
+  // Raises GridLibraryError when the grid, an exported column or the open data went away.
+  void CheckWalkable() const;
   // Writes to the current target; a failed write raises GridLibraryError.
   void Write(const QByteArray& bytes);
   void Write(const char* bytes) { Write(QByteArray::fromRawData(bytes, qsizetype(qstrlen(bytes)))); }
@@ -94,9 +101,14 @@ class TDBGridXExport {
  private:
   void Start(const TColumnsXList& columns);
   void WriteFooterRows(const TColumnsXList& columns);
+  void WatchColumns(const TColumnsXList& columns);
 
   QIODevice* stream_ = nullptr;
   TColumnsXList exportColumns_;
+  // What the walk began with, to tell when a handler freed or closed any of it.
+  QPointer<TCustomDBGridX> walkGrid_;
+  WeakRef<DataSet> walkDataSet_;
+  std::vector<WeakRef<TAxisBarX>> walkColumns_;
   // The accumulators' exact totals in ten-thousandths: a total that went past the money range
   // and came back is right; FooterValues holds them clamped to the range.
   std::vector<__int128> exactFooter_;

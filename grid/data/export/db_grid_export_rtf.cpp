@@ -302,10 +302,8 @@ void TDBGridXExportAsRTF::WriteDataRow(const TColumnsXList& columns) {
   for (int i = 0; i < columns.Count(); ++i) {
     TColumnX* column = columns.GetColumn(i);
     TColor background = column->Color();
-    if (Grid->OnGetCellParams) {
-      TFontX font = column->Font();
-      Grid->OnGetCellParams(Grid, column, font, background, TGridDrawState{});
-    }
+    TFontX font = column->Font();
+    GetCellParams(column, font, background);
     backgrounds.push_back(background);
   }
   WriteRowStart(columns, backgrounds);
@@ -327,8 +325,8 @@ void TDBGridXExportAsRTF::WriteFooterRow(const TColumnsXList& columns, int foote
       TFontX font = footer.Font();
       FieldAlignment alignment = footer.Alignment();
       QString text = FooterCellText(footerNo, c, column);
-      Grid->OnGetFooterParams(Grid, column->Index(), footerNo, column, font, background, alignment,
-                              TGridDrawState{}, text);
+      CheckWalkable();
+      GetFooterParams(column, footerNo, font, background, alignment, text);
     }
     backgrounds.push_back(background);
   }

@@ -15,7 +15,7 @@ void TDBGridXExportAsText::ExportStream(QIODevice& stream, bool exportAll) {
   TDBGridXExport::ExportStream(stream, exportAll);
 }
 
-QByteArray TDBGridXExportAsText::Encode(const QString& text) const { return TextToGbk(text); }
+QByteArray TDBGridXExportAsText::Encode(const QString& text) const { return TextToGbkOrUtf8(text); }
 
 void TDBGridXExportAsText::WriteRowSeparator() {
   if (FirstRow) {

@@ -1,6 +1,7 @@
 // The text formats of the grid export: tab-separated text in the ANSI code page, the same in
 // UTF-16 little-endian, and separated values with quoting. Rows are separated, not ended, by
-// CR LF; values are not escaped.
+// CR LF; values are not escaped. A document in the code page that holds a character the code
+// page cannot is written whole as UTF-8 with its byte-order mark instead, so nothing is lost.
 #pragma once
 
 #include "grid/data/export/db_grid_export.h"
@@ -23,10 +24,13 @@ class TDBGridXExportAsText : public TDBGridXExport {
   void WriteDocumentEnd() override { Flush(); }
   // The bytes of a text in this format's encoding.
   virtual QByteArray Encode(const QString& text) const;
+  // Whether the whole document is converted at its end: the code page's text decides only then
+  // whether the code page holds every character.
+  virtual bool EncodesWhole() const { return true; }
   // Texts are gathered and converted in large pieces, which is much faster than cell by cell.
   void WriteText(const QString& text) {
     pending_ += text;
-    if (pending_.size() >= kFlushSize) Flush();
+    if (pending_.size() >= kFlushSize && !EncodesWhole()) Flush();
   }
   void Flush() {
     Write(Encode(pending_));
@@ -44,6 +48,7 @@ class TDBGridXExportAsText : public TDBGridXExport {
 class TDBGridXExportAsUnicodeText : public TDBGridXExportAsText {
  protected:
   QByteArray Encode(const QString& text) const override;
+  bool EncodesWhole() const override { return false; }
 };
 
 // The settings every new separated-values exporter starts with.

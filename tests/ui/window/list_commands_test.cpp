@@ -2,6 +2,7 @@
 // popup menu clicked with the mouse, the log menu, the address box's menu, and clearing the list
 // during a paused run.
 // Every prompt and desktop hand-off goes through the scripted service.
+#include "tests/support/file_size_limit.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/layout_check.h"
 #include "tests/ui/controls/refusing_desktop.h"
@@ -269,6 +270,40 @@ TEST_F(ListCommandsTest, AnExistingExportFileIsAskedAboutUnderItsFinalName) {
   window_->KeyEdt->setFocus();
   window_->Commands().ExportListItem->trigger();
   EXPECT_EQ(prompts_.Shown().size(), shown);
+}
+
+// A marketplace title with a trade mark sign and an emoji keeps them in the text kinds, and a disk
+// that fills up halfway is reported with the old file left as it was, never as a success.
+TEST_F(ListCommandsTest, ExportKeepsEveryCharacterAndReportsAFullDisk) {
+  const QString name = QStringLiteral("Widget™ 蓝牙耳机 😀");
+  ASSERT_NO_FATAL_FAILURE(AddRows({{name, QStringLiteral("http://a/1")}}));
+  const QString filter = QStringLiteral(
+      "Excel 文件(*.xls)|*.xls|RTF文件(*.rtf)|*.rtf|网页文件(*.htm)|*.htm|逗号分隔符文件(*.csv) |*.csv|文本文档 (*.txt)|*.txt");
+  ClickRow(0);
+  for (const int kind : {4, 5}) {
+    SCOPED_TRACE(kind);
+    prompts_.ExpectSaveFile(filter, HomePath(QStringLiteral("marks")), kind);
+    prompts_.ExpectMessage(ProductTitle(), PromptIcon::Information, QStringLiteral("导出成功！"), PromptAnswer::Ok);
+    ClickGridMenu(0, QStringLiteral("导出商品列表"));
+    EXPECT_EQ(prompts_.Pending(), 0);
+    const QString text =
+        GbkOrUtf8ToText(ReadBytes(HomePath(kind == 4 ? QStringLiteral("marks.csv") : QStringLiteral("marks.txt"))));
+    EXPECT_TRUE(text.contains(name)) << text.toStdString();
+  }
+
+  const QString target = HomePath(QStringLiteral("full.csv"));
+  WriteBytes(target, "old");
+  prompts_.ExpectSaveFile(filter, target, 4);
+  prompts_.ExpectMessage(QStringLiteral("提示"), PromptIcon::Question, QStringLiteral("文件已存在，是否覆盖?"),
+                         PromptAnswer::Yes);
+  prompts_.ExpectMessageStarting(Caption(), PromptIcon::Error, QStringLiteral("Cannot write file"), PromptAnswer::Ok);
+  {
+    // Room for the first few bytes of the list only.
+    const FileSizeLimit full(40);
+    ClickGridMenu(0, QStringLiteral("导出商品列表"));
+  }
+  EXPECT_EQ(prompts_.Pending(), 0);
+  EXPECT_EQ(ReadBytes(target), "old");
 }
 
 TEST_F(ListCommandsTest, DuplicatesByNameAndByLinkKeepTheLowestId) {

@@ -164,8 +164,9 @@ TEST(IndependentReaders, EveryFormatOfEverySelectionKindReadsAsTheGridShowsIt) {
     const Table& shown = expected[c.name];
     const Table ansi = Mapped(shown, ThroughGbk);
     EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("utxt")))), Show(shown));
-    EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("txt")))), Show(ansi));
-    EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("csv")))), Show(ansi));
+    // The code page's text formats keep what the code page cannot hold.
+    EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("txt")))), Show(shown));
+    EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("csv")))), Show(shown));
     EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("htm")))),
               Show(Mapped(shown, [](const QString& s) { return s.isEmpty() ? QStringLiteral("\u00a0") : s; })));
     EXPECT_EQ(Show(ToTable(found.value(QStringLiteral("xls_office")))), Show(ansi));

@@ -52,6 +52,11 @@ def convert(paths, target, outdir, profile):
                        check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=250)
 
 
+def ansi_or_utf8(data):
+    """The code page's text, or UTF-8 behind its byte-order mark."""
+    return data.decode("utf-8-sig") if data.startswith(b"\xef\xbb\xbf") else data.decode("gbk")
+
+
 def main(folder):
     out = {}
     names = sorted({os.path.splitext(os.path.basename(p))[0] for p in glob.glob(os.path.join(folder, "*.*"))})
@@ -76,12 +81,13 @@ def main(folder):
                     parser.feed(f.read())
                 found["htm"] = parser.rows
             if os.path.exists(base + ".csv"):
-                with open(base + ".csv", encoding="gbk", newline="") as f:
-                    found["csv"] = list(csv.reader(f, delimiter=";"))
-            for ext, encoding in (("txt", "gbk"), ("utxt", "utf-16-le")):
+                with open(base + ".csv", "rb") as f:
+                    text = ansi_or_utf8(f.read())
+                found["csv"] = list(csv.reader(io.StringIO(text, newline=""), delimiter=";"))
+            for ext, decode in (("txt", ansi_or_utf8), ("utxt", lambda b: b.decode("utf-16-le"))):
                 if os.path.exists(base + "." + ext):
                     with open(base + "." + ext, "rb") as f:
-                        text = f.read().decode(encoding)
+                        text = decode(f.read())
                     found[ext] = [line.split("\t") for line in text.split("\r\n")] if text else []
             out[name] = found
     json.dump(out, sys.stdout, ensure_ascii=False)

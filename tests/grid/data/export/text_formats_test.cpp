@@ -285,7 +285,8 @@ TEST(FileExport, AFailingExportKeepsTheOldFileAndRestoresTheGrid) {
 
   g.grid.OnGetCellParams = nullptr;
   WriteGridExportFile(&CreateGridExport<TDBGridXExportAsCSV>, g.grid, path, true);
-  EXPECT_TRUE(ReadBytes(path).startsWith("\"ID\";\"Name\""));
+  // The goods hold characters code page 936 lacks: UTF-8 behind its byte-order mark.
+  EXPECT_TRUE(ReadBytes(path).startsWith("\xEF\xBB\xBF\"ID\";\"Name\""));
 }
 
 }  // namespace

@@ -1,0 +1,191 @@
+// An export to a file is written whole or not at all: a handler of the grid that frees the grid
+// or closes its data halfway, and a disk that fills up, leave the old file as it was and no
+// stray temporary file; and text the code page cannot hold reaches the file unchanged.
+#include "tests/grid/data/export/export_fixture.h"
+
+#include "grid/data/export/db_grid_export_html.h"
+#include "grid/data/export/db_grid_export_rtf.h"
+#include "grid/data/export/db_grid_export_text.h"
+
+#include "foundation/text/codec.h"
+
+#include "tests/support/file_size_limit.h"
+#include "tests/support/test_files.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QTemporaryDir>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+struct Format {
+  const char* name;
+  TDBGridXExportClass kind;
+};
+
+const Format kFormats[] = {
+    {"text", &CreateGridExport<TDBGridXExportAsText>},
+    {"utf-16 text", &CreateGridExport<TDBGridXExportAsUnicodeText>},
+    {"csv", &CreateGridExport<TDBGridXExportAsCSV>},
+    {"html", &CreateGridExport<TDBGridXExportAsHTML>},
+    {"rtf", &CreateGridExport<TDBGridXExportAsRTF>},
+};
+
+enum class Meanwhile { CellHandlerFreesGrid, FooterHandlerFreesGrid, CellHandlerClosesData };
+
+TEST(ExportInterrupted, AHandlerThatFreesTheGridOrClosesItsDataLeavesTheOldFile) {
+  for (const Format& format : kFormats) {
+    for (const Meanwhile meanwhile :
+         {Meanwhile::CellHandlerFreesGrid, Meanwhile::FooterHandlerFreesGrid, Meanwhile::CellHandlerClosesData}) {
+      SCOPED_TRACE(testing::Message() << format.name << " meanwhile " << int(meanwhile));
+      GridDb d(12);
+      QPointer<RecordingGrid> grid = new RecordingGrid;
+      ShowGrid(*grid, d.source, 500, 240);
+      d.items.Open();
+      grid->SetFooterRowCount(1);
+      grid->GetFieldColumns(QStringLiteral("Price"))->Footer().SetValueType(fvtSum);
+      d.items.SetRecNo(4);
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QStringLiteral("items.out"));
+      ASSERT_NO_FATAL_FAILURE(WriteBytes(path, "old"));
+
+      int cells = 0;
+      const std::function<void()> end = [&] {
+        if (meanwhile == Meanwhile::CellHandlerClosesData) d.items.Close();
+        else delete grid.data();
+      };
+      if (meanwhile == Meanwhile::FooterHandlerFreesGrid) {
+        grid->OnGetFooterParams = [&](TCustomDBGridX*, int, int, TColumnX*, TFontX&, TColor&, FieldAlignment&,
+                                      TGridDrawState, QString&) {
+          if (grid) end();
+        };
+      } else {
+        // Halfway through the sixth record.
+        grid->OnGetCellParams = [&](TCustomDBGridX*, TColumnX*, TFontX&, TColor&, TGridDrawState) {
+          if (++cells == 22 && grid && d.items.Active()) end();
+        };
+      }
+      bool raised = false;
+      try {
+        WriteGridExportFile(format.kind, *grid, path, true);
+      } catch (const std::exception&) {
+        raised = true;
+      }
+      EXPECT_TRUE(raised) << "an export cut short was finished as if whole";
+      EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("items.out")});
+      EXPECT_FALSE(d.items.ControlsDisabled());
+      if (grid) {
+        // The data closed: the grid is whole and shows no records.
+        grid->OnGetCellParams = nullptr;
+        grid->repaint();
+        d.items.Open();
+        EXPECT_TRUE(GridExportBytes(format.kind, *grid, true).size() > 0);
+      }
+      delete grid.data();
+    }
+  }
+}
+
+TEST(ExportInterrupted, AFullDiskOrAnUnwritableTargetLeavesNothingHalfWritten) {
+  GoodsGrid g;
+  QTemporaryDir dir;
+  for (const Format& format : kFormats) {
+    SCOPED_TRACE(format.name);
+    const QString path = dir.filePath(QStringLiteral("goods.out"));
+    ASSERT_NO_FATAL_FAILURE(WriteBytes(path, "old"));
+    g.goods.Locate(QStringLiteral("ID"), Variant(5), 0);
+    {
+      // Room for a part of the export only.
+      const FileSizeLimit full(200);
+      EXPECT_THROW(WriteGridExportFile(format.kind, g.grid, path, true), GridLibraryError);
+    }
+    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("goods.out")});
+    EXPECT_EQ(g.F("ID")->AsInteger(), 5);
+    EXPECT_FALSE(g.goods.ControlsDisabled());
+
+    // A folder under a file cannot be made, whatever the rights of the user.
+    const QString under = path + QStringLiteral("/goods.out");
+    EXPECT_THROW(WriteGridExportFile(format.kind, g.grid, under, true), GridLibraryError);
+    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+    ASSERT_TRUE(QFile::remove(path));
+  }
+}
+
+// The code page's own text stays in the code page; text it cannot hold (a trade mark sign, an
+// emoji) turns the whole file into UTF-8 with its byte-order mark instead of question marks.
+TEST(ExportInterrupted, TheTextFormatsKeepEveryCharacterOfTheGrid) {
+  const struct {
+    const char* filter;
+    bool fits;
+  } cases[] = {
+      {"ID < 3", true},
+      // 聖獅調複倉箋: trail bytes that are a backslash or a brace.
+      {"ID = 6", true},
+      {"ID = 3", false},
+      {"ID >= 5", false},
+  };
+  for (const auto& c : cases) {
+    GoodsGrid g;
+    for (const char* hidden : {"ID", "Price", "Qty", "Added"}) g.Column(hidden)->SetVisible(false);
+    g.grid.SetFooterRowCount(0);
+    g.goods.SetFilter(QString::fromLatin1(c.filter));
+    g.goods.SetFiltered(true);
+    QStringList lines{QStringLiteral("Name\tNote")};
+    QStringList csv{QStringLiteral("\"Name\";\"Note\"")};
+    for (g.goods.First(); !g.goods.Eof(); g.goods.Next()) {
+      const QString name = g.F("Name")->AsString(), note = g.F("Note")->AsString();
+      lines << name + u'\t' + note;
+      csv << u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + QStringLiteral("\";\"") +
+                 QString(note).replace(u'"', QStringLiteral("\"\"")) + u'"';
+    }
+    for (const bool asCsv : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.filter << (asCsv ? " csv" : " text"));
+      const QString expected = (asCsv ? csv : lines).join(QStringLiteral("\r\n"));
+      const QByteArray bytes =
+          asCsv ? GridExportBytes(&CreateGridExport<TDBGridXExportAsCSV>, g.grid, true)
+                : GridExportBytes(&CreateGridExport<TDBGridXExportAsText>, g.grid, true);
+      if (c.fits) {
+        EXPECT_EQ(bytes, TextToGbk(expected));
+      } else {
+        EXPECT_EQ(bytes, QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+      }
+    }
+  }
+}
+
+// A rectangle dragged either way over a hidden column writes its visible columns and the records
+// from its upper to its lower row; selected rows write every visible column in record order.
+TEST(ExportInterrupted, SelectionsWriteTheirVisibleColumnsAndRecordsOnly) {
+  const struct {
+    int anchorCol, anchorId, shiftCol, shiftId;
+  } rectangles[] = {{1, 3, 4, 5}, {4, 5, 1, 3}, {1, 5, 4, 3}, {4, 3, 1, 5}};
+  for (const auto& r : rectangles) {
+    SCOPED_TRACE(testing::Message() << r.anchorCol << "," << r.anchorId << " to " << r.shiftCol << "," << r.shiftId);
+    GoodsGrid g;
+    g.grid.SetFooterRowCount(0);
+    g.Column("Price")->SetVisible(false);
+    g.SelectRectangle(r.anchorCol, r.anchorId, r.shiftCol, r.shiftId);
+    EXPECT_EQ(GridExportBytes(&CreateGridExport<TDBGridXExportAsUnicodeText>, g.grid, false),
+              [] {
+                QByteArray bytes;
+                AppendUtf16Le(bytes, QStringLiteral("Name\tQty\tNote\r\nWidget™\t7\ta\\b {c}\r\n"
+                                                    "橙子;橘子\t3\t\r\n誠品 藍色\t0\tx,y"));
+                return bytes;
+              }());
+  }
+  GoodsGrid g;
+  g.grid.SetFooterRowCount(0);
+  for (const char* hidden : {"ID", "Price", "Added"}) g.Column(hidden)->SetVisible(false);
+  g.SelectIds({8, 1, 4});
+  QByteArray expected;
+  AppendUtf16Le(expected, QStringLiteral("Name\tQty\tNote\r\n苹果\t10\tO'Brien's\r\n橙子;橘子\t3\t\r\n桃子\t1\t最后"));
+  EXPECT_EQ(GridExportBytes(&CreateGridExport<TDBGridXExportAsUnicodeText>, g.grid, false), expected);
+}
+
+}  // namespace
+}  // namespace velmora::grid
