@@ -18,6 +18,7 @@
 #include "data/dataset.h"
 #include "data/mem_table_interface.h"
 
+#include <QApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -366,8 +367,23 @@ void TDBGridXNavigatorPanel::BtnClick(int button) {
   if (self && OnClick) OnClick(this, button);
 }
 
+bool TDBGridXNavigatorPanel::HoldsMouse() const {
+  // A box a step opened, a menu or another window takes the mouse: its release never comes here.
+  if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) return false;
+  if (QApplication::activePopupWidget()) return false;
+  const QWidget* modal = QApplication::activeModalWidget();
+  return (!modal || modal == window()) && isVisible() && isEnabled();
+}
+
 void TDBGridXNavigatorPanel::RepeatTick() {
   repeat_.setInterval(kRepeatMs);
+  if (pressed_ >= 0 && !HoldsMouse()) {
+    repeat_.stop();
+    pressed_ = -1;
+    pressedInside_ = false;
+    update();
+    return;
+  }
   if (pressed_ < 0 || !pressedInside_) return;
   try {
     BtnClick(pressed_);

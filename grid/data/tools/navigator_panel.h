@@ -155,6 +155,8 @@ class TDBGridXNavigatorPanel : public QWidget {
   int ButtonAt(const QPoint& pos) const;
   void Layout();
   void RepeatTick();
+  // Whether the press of a held button still owns the mouse.
+  bool HoldsMouse() const;
   void PaintButton(QPainter& painter, int button);
 
   TCustomDBGridX* grid_;
