@@ -6,8 +6,15 @@
 #include "grid/data/export/db_grid_export_html.h"
 #include "grid/data/export/db_grid_export_rtf.h"
 #include "grid/data/export/db_grid_export_text.h"
+#include "grid/data/export/db_grid_import.h"
+
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/group_data_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
 
 #include "foundation/text/codec.h"
+
+#include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "tests/support/file_size_limit.h"
 #include "tests/support/test_files.h"
@@ -16,6 +23,7 @@
 #include <QPointer>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <functional>
 
 namespace velmora::grid {
@@ -185,6 +193,40 @@ TEST(ExportInterrupted, SelectionsWriteTheirVisibleColumnsAndRecordsOnly) {
   QByteArray expected;
   AppendUtf16Le(expected, QStringLiteral("Name\tQty\tNote\r\n苹果\t10\tO'Brien's\r\n橙子;橘子\t3\t\r\n桃子\t1\t最后"));
   EXPECT_EQ(GridExportBytes(&CreateGridExport<TDBGridXExportAsUnicodeText>, g.grid, false), expected);
+}
+
+// Grouped rows: the group rows the grid shows are no records and are not written; every record
+// is, once, and selected records alone when only they are asked for.
+TEST(ExportInterrupted, AGroupedGridWritesItsRecordsNotItsGroupRows) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 5; ++i) memtable_test::AddRow(data, {i, i % 2 ? "a" : "b"});
+  MemTableDataSet ds(&data);
+  DataSource source(&ds);
+  ds.Open();
+  RecordingGrid grid;
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  ShowGrid(grid, source, 520, 260);
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetFieldColumns(QStringLiteral("Cat"))));
+  grouping.SetActive(true);
+  grid.SetCurrentNode(grouping.GroupDataTree().GetFlatVisibleItem(0), true);  // the first group row
+  QApplication::processEvents();
+
+  const auto lines = [&](bool all) {
+    QString text = Utf16LeToText(GridExportBytes(&CreateGridExport<TDBGridXExportAsUnicodeText>, grid, all));
+    QStringList rows = text.split(QStringLiteral("\r\n"));
+    std::sort(rows.begin() + 1, rows.end());
+    return rows;
+  };
+  EXPECT_EQ(lines(true), (QStringList{QStringLiteral("ID\tCat"), QStringLiteral("1\ta"), QStringLiteral("2\tb"),
+                                      QStringLiteral("3\ta"), QStringLiteral("4\tb"), QStringLiteral("5\ta")}));
+  for (const int id : {4, 1}) {
+    ds.Locate(QStringLiteral("ID"), Variant(id), 0);
+    grid.Selection().Rows().SetCurrentRowSelected(true);
+  }
+  EXPECT_EQ(lines(false), (QStringList{QStringLiteral("ID\tCat"), QStringLiteral("1\ta"), QStringLiteral("4\tb")}));
 }
 
 }  // namespace
