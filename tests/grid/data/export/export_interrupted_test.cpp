@@ -120,6 +120,13 @@ TEST(ExportInterrupted, AFullDiskOrAnUnwritableTargetLeavesNothingHalfWritten) {
     const QString under = path + QStringLiteral("/goods.out");
     EXPECT_THROW(WriteGridExportFile(format.kind, g.grid, under, true), GridLibraryError);
     EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+
+    // A file marked read-only is not replaced, whoever runs the program.
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    EXPECT_THROW(WriteGridExportFile(format.kind, g.grid, path, true), GridLibraryError);
+    EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("goods.out")});
+    ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QFile::remove(path));
   }
 }
