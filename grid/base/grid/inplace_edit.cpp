@@ -238,7 +238,10 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           else if (!ke->text().isEmpty()) ch = ke->text().at(0);
           else if (key == Qt::Key_Return) ch = QChar(13);
           else if (key == Qt::Key_Backspace) ch = QChar(8);
-          if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
+          // Half of a pair alone is no character: the line edit types none, and the lists must
+          // not complete one from it.
+          if (ch.isSurrogate() && TypedCharacter(ch).size() == 1) consumed = true;
+          else if (!ch.isNull()) consumed = EditKeyPress(ch, key, shift);
           if (!alive) return;
           // A character handed over by the grid is the editor's to the end: the line edit takes
           // no control character without its key, and one passed up would reach the grid, which

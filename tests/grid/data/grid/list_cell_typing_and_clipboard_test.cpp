@@ -371,5 +371,136 @@ TEST(ListCellTyping, UndoLeavesAListCellShowingWhatItStores) {
   }
 }
 
+// A key press carries a character beyond the first plane whole, as a desktop keyboard sends it: the
+// list completes the character the user typed, and items that differ only in it are told apart.
+// Half of a pair pressed alone is no character: no cell types it, as the line edit types none, and
+// no list completes an item from it.
+TEST(ListCellTyping, KeyPressesOfACharacterBeyondTheFirstPlaneAreCompletedWhole) {
+  const auto press = [](ListCellBench& b, const QString& text) {
+    QKeyEvent key(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(b.Body(), &key);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(b.Body(), &release);
+    QApplication::processEvents();
+  };
+  const QString grin = QStringLiteral("😁");
+  const QString smile = QStringLiteral("🙂");
+  const struct {
+    CellKind kind;
+    const char* typed;
+    QString character;
+    bool halves;
+    const char* text;
+    const char* stored;
+  } cases[] = {
+      {CellKind::kLimitedPickList, "Tea ", grin, false, "Tea 😁", "Tea 😁"},
+      {CellKind::kLimitedPickList, "", smile, false, "item 1", "item 1"},
+      {CellKind::kPickList, "Tea ", grin, false, "Tea 😁", "Tea 😁"},
+      {CellKind::kPickList, "", smile, false, "🙂", "🙂"},
+      {CellKind::kKeyPickList, "", smile, false, "Small", "1"},
+      {CellKind::kLookup, "", smile, false, "🙂", ""},
+      {CellKind::kPlain, "", smile, false, "🙂", "🙂"},
+      {CellKind::kLimitedPickList, "Tea ", grin, true, "Tea 😀", "Tea 😀"},
+      {CellKind::kLimitedPickList, "", smile, true, "item 1", "item 1"},
+      {CellKind::kPickList, "", smile, true, "item 1", "item 1"},
+      {CellKind::kKeyPickList, "", smile, true, "Small", "1"},
+      {CellKind::kLookup, "", smile, true, "Small", "1"},
+      {CellKind::kLimitedLookup, "", smile, true, "Small", "1"},
+      {CellKind::kPlain, "", smile, true, "item 1", "item 1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << NameOf(c.kind) << ", " << c.typed << c.character.toStdString()
+                                    << (c.halves ? " in halves" : ""));
+    ListCellBench b(c.kind);
+    if (c.kind == CellKind::kPickList || c.kind == CellKind::kLimitedPickList)
+      b.column->PickList() << QStringLiteral("Tea 😀") << QStringLiteral("Tea 😁");
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(b.Body(), QString::fromUtf8(c.typed));
+    const QString typed = editor->Text();
+    if (c.halves) {
+      press(b, c.character.left(1));
+      // Nothing happened between the halves either.
+      EXPECT_EQ(editor->Text(), typed);
+      press(b, c.character.mid(1));
+    } else {
+      press(b, c.character);
+    }
+    EXPECT_EQ(editor->Text(), QString::fromUtf8(c.text));
+    b.Key(Qt::Key_Down);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    EXPECT_EQ(b.Stored(), QString::fromUtf8(c.stored));
+    EXPECT_TRUE(b.errors.isEmpty()) << b.errors.join(u'|').toStdString();
+  }
+}
+
+// Ctrl+C copies the selected part in every kind of cell and changes nothing: not the text, not
+// the record.
+TEST(ListCellTyping, CtrlCCopiesTheSelectedPartOnly) {
+  for (const CellKind kind : {CellKind::kPlain, CellKind::kPickList, CellKind::kLimitedPickList, CellKind::kKeyPickList,
+                              CellKind::kLookup, CellKind::kLimitedLookup}) {
+    SCOPED_TRACE(NameOf(kind));
+    ListCellBench b(kind);
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    const QString shown = editor->Text();
+    ASSERT_GE(shown.size(), 3);
+    editor->SetSelection(1, 2);
+    b.Key(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), shown.mid(1, 2));
+    EXPECT_EQ(editor->Text(), shown);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    // With the list open as well.
+    if (kind != CellKind::kPlain) {
+      QApplication::clipboard()->setText(QStringLiteral("before"));
+      b.Key(Qt::Key_Down, Qt::AltModifier);
+      editor->SetSelection(0, 2);
+      b.Key(Qt::Key_C, Qt::ControlModifier);
+      EXPECT_EQ(QApplication::clipboard()->text(), shown.left(2));
+      EXPECT_EQ(editor->Text(), shown);
+      b.Key(Qt::Key_Escape);
+      EXPECT_EQ(b.d.items.State(), dsBrowse);
+    }
+  }
+}
+
+// A letter typed over a selected middle part: the list cells complete what stands before the
+// selection with the letter, as at the end of the text; a plain cell replaces the part.
+TEST(ListCellTyping, TypingOverAMiddleSelection) {
+  const struct {
+    CellKind kind;
+    const char* letter;
+    const char* text;
+    int selStart;
+    int selLength;
+    const char* stored;
+  } cases[] = {
+      {CellKind::kPlain, "x", "ixm 1", 2, 0, "ixm 1"},
+      {CellKind::kPickList, "x", "ix", 2, 0, "ix"},
+      {CellKind::kLimitedPickList, "x", "item 1", 1, 2, "item 1"},
+      {CellKind::kKeyPickList, "x", "Small", 1, 2, "1"},
+      {CellKind::kKeyPickList, "m", "Small", 2, 3, "1"},
+      {CellKind::kLookup, "x", "Sx", 2, 0, ""},
+      {CellKind::kLookup, "m", "Small", 2, 3, "1"},
+      {CellKind::kLimitedLookup, "x", "Small", 1, 2, "1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << NameOf(c.kind) << ", " << c.letter);
+    ListCellBench b(c.kind);
+    TDBGridInplaceEdit* editor = b.Open();
+    ASSERT_TRUE(editor);
+    editor->SetSelection(1, 2);
+    QTest::keyClicks(b.Body(), QString::fromUtf8(c.letter));
+    QApplication::processEvents();
+    EXPECT_EQ(editor->Text(), QString::fromUtf8(c.text));
+    EXPECT_EQ(editor->SelStart(), c.selStart);
+    EXPECT_EQ(editor->SelLength(), c.selLength);
+    b.Key(Qt::Key_Down);
+    EXPECT_EQ(b.d.items.State(), dsBrowse);
+    EXPECT_EQ(b.Stored(), QString::fromUtf8(c.stored));
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
