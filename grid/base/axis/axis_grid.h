@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-class IMemTableX;
+namespace velmora { class IMemTableX; }
 
 namespace velmora::grid {
 
