@@ -3,6 +3,7 @@
 // stray temporary file; and text the code page cannot hold reaches the file unchanged.
 #include "tests/grid/data/export/export_fixture.h"
 
+#include "grid/data/export/db_grid_export_binary.h"
 #include "grid/data/export/db_grid_export_html.h"
 #include "grid/data/export/db_grid_export_rtf.h"
 #include "grid/data/export/db_grid_export_text.h"
@@ -12,6 +13,7 @@
 #include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 
+#include "data/event.h"
 #include "foundation/text/codec.h"
 
 #include "tests/grid/data/memtable/mem_table_test_support.h"
@@ -25,6 +27,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -234,6 +237,85 @@ TEST(ExportInterrupted, AGroupedGridWritesItsRecordsNotItsGroupRows) {
     grid.Selection().Rows().SetCurrentRowSelected(true);
   }
   EXPECT_EQ(lines(false), (QStringList{QStringLiteral("ID\tCat"), QStringLiteral("1\ta"), QStringLiteral("4\tb")}));
+}
+
+// The sheet and the interchange format walk the grid the same way; a column taken away by a
+// handler, or a grid freed by a step of the data, ends every kind of export with an error and
+// no read of what was freed.
+TEST(ExportInterrupted, AColumnOrGridTakenAwayByAnyHandlerEndsEveryFormat) {
+  std::vector<Format> formats(std::begin(kFormats), std::end(kFormats));
+  formats.push_back({"xls", &CreateGridExport<TDBGridXExportAsXLS>});
+  formats.push_back({"vcldbif", &CreateGridExport<TDBGridXExportAsVCLDBIF>});
+  enum Step { CellHandlerDeletesItsColumn, CellHandlerDeletesTheLastColumn, ColumnHookFreesGrid,
+              ScrollFreesGrid, ScrollDeletesAColumn, FooterHandlerDeletesItsColumn };
+  for (const Format& format : formats) {
+    for (const Step step : {CellHandlerDeletesItsColumn, CellHandlerDeletesTheLastColumn, ColumnHookFreesGrid,
+                            ScrollFreesGrid, ScrollDeletesAColumn, FooterHandlerDeletesItsColumn}) {
+      SCOPED_TRACE(testing::Message() << format.name << " step " << int(step));
+      GridDb d(12);
+      QPointer<RecordingGrid> grid = new RecordingGrid;
+      ShowGrid(*grid, d.source, 500, 240);
+      d.items.Open();
+      grid->SetFooterRowCount(1);
+      grid->GetFieldColumns(QStringLiteral("Price"))->Footer().SetValueType(fvtSum);
+      QTemporaryDir dir;
+      const QString path = dir.filePath(QStringLiteral("items.out"));
+      ASSERT_NO_FATAL_FAILURE(WriteBytes(path, "old"));
+
+      int calls = 0;
+      bool done = false;
+      const auto once = [&](int at) { return !done && ++calls == at && (done = true); };
+      Subscription scrolled;
+      switch (step) {
+        case CellHandlerDeletesItsColumn:
+        case CellHandlerDeletesTheLastColumn:
+          grid->OnGetCellParams = [&, step](TCustomDBGridX*, TColumnX* column, TFontX&, TColor&, TGridDrawState) {
+            if (!once(22)) return;
+            grid->Columns().Delete(step == CellHandlerDeletesItsColumn ? column->Index()
+                                                                       : grid->Columns().Count() - 1);
+          };
+          break;
+        case ColumnHookFreesGrid:
+          grid->GetFieldColumns(QStringLiteral("Name"))->OnGetCellParams = [&](TColumnX*, bool, TAxisColCellParamsX&) {
+            if (once(5)) delete grid.data();
+          };
+          break;
+        case ScrollFreesGrid:
+        case ScrollDeletesAColumn:
+          scrolled = d.items.AfterScroll.Subscribe([&, step](DataSet&) {
+            if (!grid || !once(6)) return;
+            if (step == ScrollFreesGrid) delete grid.data();
+            else grid->Columns().Delete(1);
+          });
+          break;
+        case FooterHandlerDeletesItsColumn:
+          grid->OnGetFooterParams = [&](TCustomDBGridX*, int, int, TColumnX* column, TFontX&, TColor&,
+                                        FieldAlignment&, TGridDrawState, QString&) {
+            if (once(2)) grid->Columns().Delete(column->Index());
+          };
+          break;
+      }
+      bool raised = false;
+      try {
+        WriteGridExportFile(format.kind, *grid, path, true);
+      } catch (const std::exception&) {
+        raised = true;
+      }
+      scrolled = Subscription();
+      EXPECT_TRUE(done);
+      EXPECT_TRUE(raised) << "an export cut short was finished as if whole";
+      EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("items.out")});
+      EXPECT_FALSE(d.items.ControlsDisabled());
+      if (grid) {
+        grid->OnGetCellParams = nullptr;
+        grid->OnGetFooterParams = nullptr;
+        grid->repaint();
+        EXPECT_TRUE(GridExportBytes(format.kind, *grid, true).size() > 0);
+      }
+      delete grid.data();
+    }
+  }
 }
 
 }  // namespace
