@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPushButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace velmora::grid {
 namespace {
@@ -60,6 +61,35 @@ TEST(NavigatorHeldButton, AModalBoxOfAStepEndsTheRepeat) {
     EXPECT_EQ(d.items.RecNo(), startRecNo + (button == nbNextX ? 2 : -2));
     nav->BeforeAction = nullptr;
   }
+}
+
+// A strip inside a modal dialog keeps the mouse while held: the dialog is the modal window it
+// belongs to, so the repeat goes on until the button is let go.
+TEST(NavigatorHeldButton, AStripInAModalDialogRepeatsWhileHeld) {
+  GridDb d(40);
+  d.items.Open();
+  QDialog dialog;
+  auto* layout = new QVBoxLayout(&dialog);
+  auto* grid = new RecordingGrid;
+  grid->SetDataSource(&d.source);
+  auto* nav = new TDBGridXNavigatorPanel(grid);
+  layout->addWidget(grid);
+  layout->addWidget(nav);
+  dialog.resize(420, 300);
+  dialog.setWindowModality(Qt::ApplicationModal);
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  ASSERT_EQ(QApplication::activeModalWidget(), &dialog);
+  nav->UpdateWidth();
+  QApplication::processEvents();
+  ASSERT_TRUE(nav->ButtonEnabled(nbNextX));
+
+  const QPoint next = nav->ButtonRect(nbNextX).center();
+  QTest::mousePress(nav, Qt::LeftButton, {}, next);
+  EXPECT_EQ(d.items.RecNo(), 2);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return d.items.RecNo() >= 5; }, 5000)) << "the repeat stopped";
+  QTest::mouseRelease(nav, Qt::LeftButton, {}, next);
+  EXPECT_FALSE(nav->RepeatTimer().isActive());
 }
 
 }  // namespace
