@@ -75,12 +75,14 @@ TEST(CellButtonHandler, AMenuItemThatFreesTheGridEndsThePressSafely) {
     bool ownedByGrid;
     bool keepOpen;
     bool closeByPressOutside;
+    bool byMnemonic = false;
   };
   const Case cases[] = {
       {"menu of the grid, keep-open item", true, true, false},
       {"menu elsewhere, plain item", false, false, false},
       {"menu elsewhere, keep-open item, Esc", false, true, false},
       {"menu elsewhere, keep-open item, press outside", false, true, true},
+      {"menu elsewhere, plain item by its mnemonic", false, false, false, true},
   };
   QStringList errors;
   const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
@@ -119,9 +121,13 @@ TEST(CellButtonHandler, AMenuItemThatFreesTheGridEndsThePressSafely) {
       shown = popup == menuAlive;
       if (!popup) return;
       QTest::mouseRelease(popup, Qt::LeftButton, {}, QPoint(-5, -5));
-      if (popup) QTest::keyClick(popup, Qt::Key_Down);
-      if (popup) QTest::keyPress(popup, Qt::Key_Return);
-      if (popup) QTest::keyRelease(popup, Qt::Key_Return);
+      if (c.byMnemonic) {
+        if (popup) QTest::keyClick(popup, Qt::Key_C);
+      } else {
+        if (popup) QTest::keyClick(popup, Qt::Key_Down);
+        if (popup) QTest::keyPress(popup, Qt::Key_Return);
+        if (popup) QTest::keyRelease(popup, Qt::Key_Return);
+      }
       // A keep-open item leaves a menu kept elsewhere shown: Esc or a press outside closes it.
       if (!popup || !popup->isVisible()) return;
       if (c.closeByPressOutside) {

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -86,3 +88,100 @@ TEST(EditButtonMenus, AFreedMenuLeavesAPlainButton) {
 }
 
 }  // namespace
+
+// The window holding the edit is freed by an item of a button's menu, the menu kept elsewhere:
+// chosen by Enter or by its mnemonic, the press and the menu end without touching the freed edit
+// or its buttons, and the menu can be shown again.
+TEST(EditButtonMenus, AMenuItemThatFreesTheEditsWindowEndsSafely) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  QMenu menu;
+  QAction* item = menu.addAction(QStringLiteral("&Close"));
+  for (const bool main : {true, false}) {
+    for (const bool byMnemonic : {false, true}) {
+      SCOPED_TRACE(std::string(main ? "main button" : "extra button") + (byMnemonic ? ", mnemonic" : ", Enter"));
+      auto window = std::make_unique<QWidget>();
+      window->setGeometry(20, 20, 300, 100);
+      auto* edit = new TCustomDBEditX(window.get());
+      edit->setGeometry(10, 10, 240, 26);
+      edit->EditButton().SetVisible(true);
+      TEditButtonX* extra = edit->EditButtons().Add();
+      extra->SetVisible(true);
+      TEditButtonX& button = main ? edit->EditButton() : *extra;
+      button.SetDropdownMenu(&menu);
+      int ran = 0;
+      const QMetaObject::Connection freeing = QObject::connect(item, &QAction::triggered, [&] {
+        ++ran;
+        window.reset();
+      });
+      window->show();
+      QApplication::setActiveWindow(window.get());
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+      QPointer<TEditButtonControlX> control = edit->ButtonControl(main ? 0 : 1);
+      ASSERT_TRUE(control && control->isVisible());
+      QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+      QTest::mouseRelease(&menu, Qt::LeftButton, {}, QPoint(-5, -5));
+      if (byMnemonic) {
+        QTest::keyClick(&menu, Qt::Key_C);
+      } else {
+        QTest::keyClick(&menu, Qt::Key_Down);
+        QTest::keyClick(&menu, Qt::Key_Return);
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+      QApplication::processEvents();
+      QObject::disconnect(freeing);
+      EXPECT_EQ(ran, 1);
+      EXPECT_FALSE(window);
+      EXPECT_FALSE(control);
+      menu.popup(QPoint(40, 40));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+      menu.hide();
+    }
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A press on the button while its menu shows only closes the menu: it does not pop it up again.
+TEST(EditButtonMenus, APressOnTheButtonClosesItsMenu) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  for (const bool main : {true, false}) {
+    SCOPED_TRACE(main ? "main button" : "extra button");
+    QWidget window;
+    window.setGeometry(20, 20, 300, 100);
+    auto* edit = new TCustomDBEditX(&window);
+    edit->setGeometry(10, 10, 240, 26);
+    edit->EditButton().SetVisible(true);
+    TEditButtonX* extra = edit->EditButtons().Add();
+    extra->SetVisible(true);
+    TEditButtonX& button = main ? edit->EditButton() : *extra;
+    QMenu menu;
+    menu.addAction(QStringLiteral("one"));
+    button.SetDropdownMenu(&menu);
+    int downs = 0;
+    if (main) edit->OnButtonDown = [&downs](QObject*, bool, bool&, bool&) { ++downs; };
+    else button.OnDown = [&downs](QObject*, bool, bool&, bool&) { ++downs; };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TEditButtonControlX* control = edit->ButtonControl(main ? 0 : 1);
+    QTest::mousePress(control, Qt::LeftButton, {}, control->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    QTest::mouseRelease(&menu, Qt::LeftButton, {}, menu.mapFromGlobal(control->mapToGlobal(control->rect().center())));
+    ASSERT_TRUE(menu.isVisible());
+    // The closing press, delivered as the platform delivers it: to the popup, outside it.
+    const QPoint onButton = menu.mapFromGlobal(control->mapToGlobal(control->rect().center()));
+    QTest::mousePress(&menu, Qt::LeftButton, {}, onButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible(); }));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, control->rect().center());
+    QApplication::processEvents();
+    EXPECT_EQ(downs, 1);
+    EXPECT_FALSE(menu.isVisible());
+    EXPECT_FALSE(control->isDown());
+    menu.hide();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
