@@ -438,18 +438,23 @@ TFontX TCustomDBGridX::GetTitleFont() const { return titleParams_->Font(); }
 
 void TCustomDBGridX::SetTitleFont(const TFontX& font) { titleParams_->SetFont(font); }
 
+// Live sizing, a press waiting to drag records and the row panel's own gestures hold no grid state.
+bool TCustomDBGridX::GestureRuns() const {
+  return gesture_.State != MouseStateX::None || gesture_.Tracking || gesture_.LiveSizing || gesture_.DragPending ||
+         rowPanel_->InGesture() || GridState() != TGridStateX::Normal;
+}
+
 void TCustomDBGridX::hideEvent(QHideEvent* event) {
   TCustomDBAxisGridX::hideEvent(event);
   // A press or drag of a grid that hides gets no release: it ends here, also when the grid had no
-  // focus to lose. Live sizing, a press waiting to drag records and the row panel's own gestures
-  // hold no grid state.
-  if (gesture_.State != MouseStateX::None || gesture_.Tracking || gesture_.LiveSizing || gesture_.DragPending ||
-      rowPanel_->InGesture() || GridState() != TGridStateX::Normal)
-    GuardedCall([this] { CancelMode(); });
+  // focus to lose.
+  if (GestureRuns()) GuardedCall([this] { CancelMode(); });
 }
 
 void TCustomDBGridX::changeEvent(QEvent* event) {
   TCustomDBAxisGridX::changeEvent(event);
+  // Nor does one that is disabled: every gesture of its own ends as the base grid's mode does.
+  if (event->type() == QEvent::EnabledChange && !isEnabled() && GestureRuns()) GuardedCall([this] { CancelMode(); });
   // The scroll-bar panels change sides with the direction.
   if (event->type() == QEvent::LayoutDirectionChange) {
     GuardedCall([this] {

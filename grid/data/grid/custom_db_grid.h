@@ -945,6 +945,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // A new grid font reaches the titles and footers that keep to it.
   void changeEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  // A press or drag of the grid, its row panel's or the base grid's, is under way.
+  bool GestureRuns() const;
 
  private:
   friend class TGridDataLinkX;

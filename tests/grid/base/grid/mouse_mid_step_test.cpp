@@ -250,4 +250,80 @@ TEST(GridMouseHot, TheHotCellFollowsTheSizingDragButNotTheSelection) {
   QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, centre(2, 3));
 }
 
+// A row dragged by its fixed cell beyond the last row drops after it, with room below the rows
+// or the pointer outside the window, and when the view has to scroll to reach it; beyond the
+// first it drops on the first scrolling row.
+TEST(GridMouseDrops, ARowDraggedPastEitherEndDropsAtThatEnd) {
+  const struct Case {
+    const char* name;
+    int rows;
+    int y;  // where the pointer rests
+    int movedTo;
+  } cases[] = {
+      {"all shown, room below the last", 5, 200, 4},
+      {"all shown, outside the window", 5, 260, 4},
+      {"scrolled to the last", 12, 260, 11},
+      {"on the fixed row", 12, 5, 1},
+      {"above the window", 12, -30, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShownGrid s(kDefaultGridOptions | goRowMoving, QSize(330, 230));
+    s.grid->SetRowCount(c.rows);
+    s.Press(CellCentre(0, 2));
+    ASSERT_EQ(s.grid->GridState(), TGridStateX::RowMoving);
+    const QPoint at(10, c.y);
+    s.Move(at);
+    // The timer carries the drag on while the pointer rests there.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return s.grid->MovePos() == c.movedTo; }, 5000)) << s.grid->MovePos();
+    // The marker lies under the last row when moving down, over the first when moving up.
+    const QRect cell = s.grid->CellRect(0, c.movedTo);
+    const int edge = c.movedTo > 2 ? cell.bottom() + 1 : cell.top();
+    // Less 4 for the marker's arrows.
+    EXPECT_EQ(GridMoveLineX()->geometry().y(), s.Viewport()->mapTo(&s.window, QPoint(0, edge - 4)).y());
+    s.Release(at);
+    const std::vector<std::pair<int, int>> moved{{2, c.movedTo}};
+    EXPECT_EQ(s.grid->rowMoves, moved);
+    EXPECT_FALSE(GridMoveLineX()->isVisible());
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+}
+
+// A selection dragged below the rows scrolls on its timer; the grid hidden there and shown again
+// under the still held button selects and scrolls no more, and the release clicks nothing.
+TEST(GridMouseCutShort, ASelectionScrollingWhenTheGridHidesStopsThere) {
+  for (const bool focused : {true, false}) {
+    SCOPED_TRACE(focused);
+    ShownGrid s(kDefaultGridOptions, QSize(330, 130));
+    s.grid->SetRowCount(40);
+    if (!focused) {
+      s.grid->setFocusPolicy(Qt::NoFocus);
+      s.other->setFocus();
+    }
+    int clicks = 0;
+    s.grid->OnClick = [&](TCustomGridX*) { ++clicks; };
+    s.Press(CellCentre(1, 1));
+    s.Move(QPoint(CellCentre(1, 1).x(), 200));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return s.grid->TopRow() > 2; }, 5000));
+    s.grid->hide();
+    QApplication::processEvents();
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+    EXPECT_FALSE(s.grid->TimerActive());
+    const TGridCoord anchor = s.grid->Anchor();
+    const int top = s.grid->TopRow();
+    s.grid->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(s.grid));
+    // The button is still held: a move below the rows neither selects nor starts the timer.
+    s.Move(QPoint(CellCentre(2, 1).x(), 210));
+    QApplication::processEvents();
+    EXPECT_FALSE(s.grid->TimerActive());
+    EXPECT_EQ(s.grid->Anchor(), anchor);
+    EXPECT_EQ(s.grid->TopRow(), top);
+    s.Release(QPoint(CellCentre(2, 1).x(), 210));
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+}
+
 }  // namespace

@@ -380,6 +380,117 @@ TEST_F(DragEnds, AGridHiddenMidGestureEndsIt) {
   grid->OnStartDrag = nullptr;
 }
 
+// The grid disabled in the middle of a gesture, as a window turns its controls off while it
+// works: a disabled grid hears no release, so the gesture ends there. Enabled again, the pointer
+// moving on and letting go sizes, moves, clicks, drags and selects nothing, and no selection
+// keeps scrolling on its timer.
+TEST_F(DragEnds, AGridDisabledMidGestureEndsIt) {
+  enum class Kind { LineSizing, LiveSizing, TitleHeld, ColumnMoving, RecordDrag, RowsSwept };
+  const struct {
+    const char* what;
+    Kind kind;
+  } cases[] = {
+      {"a border dragged with the line", Kind::LineSizing},
+      {"a border dragged live", Kind::LiveSizing},
+      {"a title button held", Kind::TitleHeld},
+      {"a title dragged to move its column", Kind::ColumnMoving},
+      {"a selected record pressed for a drag", Kind::RecordDrag},
+      {"records swept below the rows", Kind::RowsSwept},
+  };
+  grid->ColumnDefValues().Title().TitleButton = true;
+  grid->SetOptionsX(grid->OptionsX() | dghColumnMove);
+  grid->SetOptions(grid->Options() | dgRowSelect | dgMultiSelect);
+  int titleClicks = 0, drags = 0;
+  grid->OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) { ++titleClicks; };
+  grid->OnStartDrag = [&](TCustomDBGridX*, QMimeData*) { ++drags; };
+  const auto fieldOrder = [this] {
+    QStringList names;
+    for (int i = 0; i < 4; ++i) names << grid->GetColumn(i)->FieldName();
+    return names;
+  };
+  // With the focus in the grid, and in another window: a grid without the focus has none to lose.
+  QLineEdit outside;
+  for (const bool focusAway : {false, true})
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(focusAway);
+    grid->SetOptionsX(c.kind == Kind::LiveSizing ? grid->OptionsX() | dghTraceColSizing
+                                                 : grid->OptionsX() & ~dghTraceColSizing);
+    grid->SetDragMode(c.kind == Kind::RecordDrag ? dmAutomaticX : dmManualX);
+    for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(100);
+    grid->ClearSelection();
+    d.items.First();
+    if (focusAway) {
+      ASSERT_TRUE(ShowActive(&outside));
+    } else {
+      ASSERT_TRUE(ShowActive(&window));
+      grid->setFocus();
+    }
+    QApplication::processEvents();
+    titleClicks = drags = 0;
+    QPoint from;
+    switch (c.kind) {
+      case Kind::LineSizing:
+      case Kind::LiveSizing:
+        from = Border(1);
+        break;
+      case Kind::TitleHeld:
+      case Kind::ColumnMoving:
+        from = grid->CellRect(Raw(1), 0).center() - QPoint(0, 2);
+        break;
+      case Kind::RecordDrag:
+        grid->SelectedRows().SetCurrentRowSelected(true);
+        from = grid->CellRect(Raw(1), grid->TitleOffset()).center();
+        break;
+      case Kind::RowsSwept:
+        from = grid->CellRect(Raw(1), grid->TitleOffset()).center();
+        break;
+    }
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    if (c.kind == Kind::ColumnMoving) QTest::mouseMove(grid->viewport(), from + QPoint(30, 0));
+    if (c.kind == Kind::LiveSizing) QTest::mouseMove(grid->viewport(), from + QPoint(20, 0));
+    if (c.kind == Kind::RecordDrag) {
+      ASSERT_TRUE(grid->DragPending());
+    }
+    if (c.kind == Kind::RowsSwept) {
+      // Below the rows the timer scrolls the selection on.
+      QTest::mouseMove(grid->viewport(), QPoint(from.x(), grid->viewport()->height() + 30));
+      const QString start = d.F("ID")->AsString();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return d.F("ID")->AsString() != start; }, 5000));
+    }
+    const int widthAtCut = grid->GetColWidths(Raw(1));
+    const QStringList orderAtCut = fieldOrder();
+    grid->setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid->Tracking());
+    EXPECT_EQ(grid->SelectionTimerInterval(), 0);
+    EXPECT_EQ(grid->GridState(), TGridStateX::Normal);
+    const QString recordAtCut = d.F("ID")->AsString();
+    const int selectedAtCut = grid->SelectedRows().Count();
+    grid->setEnabled(true);
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->DragPending());
+    const QPoint to = from + QPoint(150, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), grid->viewport()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid->viewport(), &move);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(1)), widthAtCut);
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::NoModifier, c.kind == Kind::TitleHeld ? from : to);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->GetColWidths(Raw(1)), widthAtCut);
+    EXPECT_EQ(fieldOrder(), orderAtCut);
+    EXPECT_EQ(titleClicks, 0);
+    EXPECT_EQ(drags, 0);
+    EXPECT_EQ(grid->GridState(), TGridStateX::Normal);
+    EXPECT_EQ(d.F("ID")->AsString(), recordAtCut);
+    EXPECT_EQ(grid->SelectedRows().Count(), selectedAtCut);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+  grid->OnTitleBtnClick = nullptr;
+  grid->OnStartDrag = nullptr;
+}
+
 }  // namespace
 }  // namespace velmora::grid
 
