@@ -181,6 +181,45 @@ TEST_F(InputTest, ATitleDraggedPastTheLastColumnPutsItsColumnLast) {
   }
 }
 
+// Either way round, a title dragged beyond the far end puts its column last, and one dragged
+// onto the indicator puts it first: the indicator takes no column.
+TEST_F(InputTest, ATitleDraggedPastEitherEndPutsItsColumnThereEitherWayRound) {
+  grid.SetOptionsX(grid.OptionsX() | dghColumnMove);
+  const int last = grid.DBColumns().Count() - 1;
+  for (const bool rtl : {false, true}) {
+    grid.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    QApplication::processEvents();
+    const QRect lastTitle = grid.CellRect(last + grid.IndicatorOffset(), 0);
+    const QRect indicator = grid.CellRect(0, 0);
+    const int y = TitlePoint(1).y();
+    const struct {
+      const char* what;
+      QPoint at;
+      int movedTo;
+    } cases[] = {
+        {"in the room past the last", QPoint(rtl ? lastTitle.left() - 20 : lastTitle.right() + 20, y), last},
+        {"outside the window past the last", QPoint(rtl ? -30 : View()->width() + 30, y), last},
+        {"on the indicator", QPoint(indicator.center().x(), y), 0},
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(rtl);
+      SCOPED_TRACE(c.what);
+      const QString moved = grid.GetColumn(2)->FieldName();
+      QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(2));
+      QTest::mouseMove(View(), TitlePoint(2, rtl ? -10 : 10));
+      ASSERT_EQ(grid.GridState(), TGridStateX::ColMoving);
+      QTest::mouseMove(View(), c.at);
+      const int target = c.movedTo + grid.IndicatorOffset();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid.MovePos() == target && grid.MoveAfter() == (c.movedTo == last); }, 5000))
+          << grid.MovePos() << " after " << grid.MoveAfter();
+      QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, c.at);
+      EXPECT_EQ(grid.GetColumn(c.movedTo)->FieldName(), moved);
+      EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
+    }
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 TEST_F(InputTest, DownPastTheEndAppendsAndUpCancelsTheUntouchedRecord) {
   grid.SetAllowedOperations(kAllOperations);
   d.items.Last();
