@@ -326,4 +326,33 @@ TEST(GridMouseCutShort, ASelectionScrollingWhenTheGridHidesStopsThere) {
   }
 }
 
+// A press that starts a row move takes the always-shown editor down; the grid hidden under the
+// drag ends it there, and shown and focused again it has its editor back on the current cell
+// with the text typed before the press.
+TEST(GridMouseCutShort, TheAlwaysShownEditorComesBackAfterADragEndedByHiding) {
+  ShownGrid s(kDefaultGridOptions | goEditing | goRowMoving);
+  s.grid->texts[{1, 1}] = QStringLiteral("abc");
+  s.grid->SetOptions(s.grid->GridOptions() | goAlwaysShowEditor);
+  ASSERT_TRUE(s.EditorShown());
+  s.Editor()->setFocus();
+  s.Editor()->SetCursorPosition(3);
+  for (const QChar ch : QStringLiteral("de")) QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+  s.Press(CellCentre(0, 2));
+  ASSERT_EQ(s.grid->GridState(), TGridStateX::RowMoving);
+  EXPECT_FALSE(s.EditorShown());
+  s.grid->hide();
+  QApplication::processEvents();
+  EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+  s.Release(CellCentre(0, 3));
+  s.grid->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(s.grid));
+  s.grid->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return s.EditorShown(); }, 5000));
+  EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abcde"));
+  EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abcde"));
+  EXPECT_TRUE(s.grid->rowMoves.empty());
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 1));
+  EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+}
+
 }  // namespace
