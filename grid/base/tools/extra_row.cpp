@@ -127,9 +127,11 @@ void TSpecRowX::ReadFormData(const FormData& data) {
   if (data.Contains(QStringLiteral("FontColor"))) {
     SetFontColor(TColor(quint32(data.Value(QStringLiteral("FontColor")).toInteger())));
   }
+  // A shortcut is 16 bits: anything else stored there is damage, not another key.
   int shortCut = ShortCut;
-  data.Read(QStringLiteral("ShortCut"), shortCut);
-  ShortCut = quint16(shortCut);
+  if (data.Read(QStringLiteral("ShortCut"), shortCut) && shortCut >= 0 && shortCut <= 0xFFFF) {
+    ShortCut = quint16(shortCut);
+  }
   bool show = showIfNotInKeyList_, visible = visible_;
   data.Read(QStringLiteral("ShowIfNotInKeyList"), show);
   SetShowIfNotInKeyList(show);

@@ -255,7 +255,18 @@ QByteArray VcldbifValueBytes(const Field* field) {
       return QByteArray(1, char(vtNoValueX));
     default:
       if (field->DataType() >= ftConnection) return QByteArray(1, char(vtNoValueX));
-      counted(vtAnsiTextX, TextToGbk(field->AsString()));
+      {
+        // Text the code page cannot hold goes as UTF-16, which every reader takes as the same
+        // text, rather than with question marks for what the user typed.
+        const QString text = field->AsString();
+        if (FitsGbk(text)) {
+          counted(vtAnsiTextX, TextToGbk(text));
+        } else {
+          QByteArray units;
+          AppendUtf16Le(units, text);
+          counted(vtWideTextX, units);
+        }
+      }
       return out;
   }
 }

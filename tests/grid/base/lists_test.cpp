@@ -14,6 +14,7 @@
 #include "tests/data/sqlite_test_db.h"
 
 #include <QCoreApplication>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -475,6 +476,39 @@ TEST(SpecRow, EverySettingSurvivesBeingStored) {
     owner.setPalette(yellow);
     EXPECT_EQ(read.GetColor(), clWindow) << what;
   }
+}
+
+// A stored shortcut outside 16 bits is damage: it leaves the row's shortcut as it was instead
+// of turning, cut down, into another key; every 16-bit value reads back as stored.
+TEST(SpecRow, AStoredShortCutOutside16BitsLeavesTheShortCutAsItWas) {
+  const struct {
+    QJsonValue stored;
+    quint16 read;
+  } cases[] = {
+      {QJsonValue(70000), kAltDelShortCut},        // 0x11170: cut down it is 0x1170
+      {QJsonValue(65536 + 46), kAltDelShortCut},   // cut down it is Del alone
+      {QJsonValue(-1), kAltDelShortCut},
+      {QJsonValue(1e12), kAltDelShortCut},
+      {QJsonValue(16424.5), kAltDelShortCut},
+      {QJsonValue(QStringLiteral("Alt+Del")), kAltDelShortCut},
+      {QJsonValue(0), 0},
+      {QJsonValue(65535), 65535},
+      {QJsonValue(16430), 16430},  // Ctrl+Del
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored.toVariant().toString().toStdString());
+    TSpecRowX row;
+    QJsonObject json;
+    json.insert(QStringLiteral("ShortCut"), c.stored);
+    row.ReadFormData(FormData::FromText(FormData::FromJson(json).ToText()));
+    EXPECT_EQ(row.ShortCut, c.read);
+  }
+  TSpecRowX changed;
+  changed.ShortCut = 16430;
+  QJsonObject damaged;
+  damaged.insert(QStringLiteral("ShortCut"), QJsonValue(65536 + 46));
+  changed.ReadFormData(FormData::FromText(FormData::FromJson(damaged).ToText()));
+  EXPECT_EQ(changed.ShortCut, 16430);
 }
 
 // Font and colour read through to the owner's until the row's own are set.

@@ -8,12 +8,14 @@
 
 #include "grid/data/export/db_grid_export_binary.h"
 #include "grid/data/export/db_grid_import.h"
+#include "grid/data/export/grid_clipboard.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 
 #include "foundation/text/codec.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -323,6 +325,66 @@ TEST(BinaryCells, InterchangeValuesComeBackIntoTheSameColumns) {
       const Variant want = f == 8 && r == 0 ? Variant(GbkToText(TextToGbk(rows[r][size_t(f)].ToString()))) : fromDs.Fields(f)->Value();
       EXPECT_EQ(intoDs.Fields(f)->Value().DebugText().toStdString(), want.DebugText().toStdString());
     }
+  }
+}
+
+// A code-page text column holding what code page 936 lacks (a trade mark, an emoji) goes as
+// UTF-16 text, so copy and paste keep what the user typed; text the code page holds, hard
+// second bytes and line breaks included, stays in the code page.
+TEST(BinaryCells, CodePageTextsTheCodePageLacksStayWholeThroughCopyAndPaste) {
+  const QString texts[] = {
+      QString::fromUtf8("乗倉亄 誠聖複"),  // second bytes \ } { and more in code page 936
+      QString::fromUtf8("誠\r\n{複}\\ \"q\""),
+      QString::fromUtf8("Widget™"),
+      QString::fromUtf8("a😀\r\nb"),
+      QString::fromUtf8("藍™ 😀{複}\\"),
+      QString(300, QChar(0x2122)),
+  };
+  const std::vector<memtable_test::MtFieldRow> columns = {
+      {"S", mfcString, ftString, 300}, {"X", mfcString, ftFixedChar, 300}, {"M", mfcBlob, ftMemo}};
+  for (const memtable_test::MtFieldRow& column : columns) {
+    SCOPED_TRACE(column.name);
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.left(20).toStdString());
+      OneCell cell(column.fieldClass, column.type, Variant(text), column.size);
+      const QByteArray expected = FitsGbk(text) ? Tagged(5, TextToGbk(text)) : Tagged(7, Utf16(text));
+      EXPECT_EQ(HexOf(cell.VcldbifValue()), HexOf(expected));
+    }
+  }
+
+  TMemTableDataX from, into;
+  memtable_test::AddFields(from, columns);
+  memtable_test::AddFields(into, columns);
+  for (const QString& text : texts) {
+    memtable_test::AddRow(from, std::vector<Variant>(columns.size(), Variant(text)));
+    memtable_test::AddRow(into, std::vector<Variant>(columns.size(), Variant::Null()));
+  }
+  MemTableDataSet fromDs{&from}, intoDs{&into};
+  DataSource fromSource, intoSource;
+  fromSource.SetDataSet(&fromDs);
+  intoSource.SetDataSet(&intoDs);
+  RecordingGrid fromGrid, intoGrid;
+  ShowGrid(fromGrid, fromSource, 800, 200);
+  ShowGrid(intoGrid, intoSource, 800, 200);
+  intoGrid.SetDrawMemoText(true);
+  fromDs.Open();
+  intoDs.Open();
+  const std::unique_ptr<QMimeData> copied = GridClipboardData(fromGrid, true);
+  ASSERT_FALSE(copied->data(QString::fromLatin1(kGridVcldbifMime)).isEmpty());
+  const GridIgnoreErrorX previous = SetGridIgnoreErrorQuestion([](QWidget*, const QString& text) {
+    ADD_FAILURE() << text.toStdString();
+    return GridAnswerX::Yes;
+  });
+  PasteGridMimeData(intoGrid, *copied, true);
+  SetGridIgnoreErrorQuestion(previous);
+  intoDs.CheckBrowseMode();
+  intoDs.First();
+  for (const QString& text : texts) {
+    for (int f = 0; f < int(columns.size()); ++f) {
+      SCOPED_TRACE(testing::Message() << columns[size_t(f)].name << ": " << text.left(20).toStdString());
+      EXPECT_EQ(intoDs.Fields(f)->AsString().toStdString(), text.toStdString());
+    }
+    intoDs.Next();
   }
 }
 
