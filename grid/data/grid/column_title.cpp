@@ -123,6 +123,12 @@ void TColumnTitleX::SetShowImageAndText(bool value) {
   if (TColumnX* column = ColumnX()) column->Changed(false);
 }
 
+void TColumnTitleX::RestoreDefaults() {
+  showImageAndTextAssigned_ = false;
+  showImageAndText_ = false;
+  TAxisBarTitleX::RestoreDefaults();
+}
+
 int TColumnTitleX::GetImageWidth() const {
   TColumnX* column = ColumnX();
   TCustomDBGridX* grid = column ? column->Grid() : nullptr;

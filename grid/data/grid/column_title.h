@@ -34,6 +34,8 @@ class TColumnTitleX : public TAxisBarTitleX {
   // The title filter button's width when the filters sit in the titles and this column's shows.
   int GetFilterButtonWidth() const;
   void Assign(const TAxisBarTitleX& source) override;
+  // The image-and-text choice goes with the other set values, back to the column defaults'.
+  void RestoreDefaults() override;
 
  private:
   TColumnX* ColumnX() const;

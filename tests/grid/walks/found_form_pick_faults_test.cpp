@@ -94,6 +94,7 @@ class FoundFormPicks : public ::testing::Test {
   QString Stored(qint64 id) {
     return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT Name FROM items WHERE ID = %1").arg(id));
   }
+  int Rows() { return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT COUNT(*) FROM items")).toInt(); }
   int StoredPicks() {
     return SqliteTestDb::Text(d.db.Other(), QStringLiteral("SELECT COUNT(*) FROM items WHERE Name LIKE 'picked%'")).toInt();
   }
@@ -366,6 +367,60 @@ TEST_F(FoundFormPicks, APickConfirmedByTheProgramsOwnHandlerOfTheStoringGoesInto
     EXPECT_EQ(Stored(added), c.picks ? QStringLiteral("picked 瞺") : QStringLiteral("<null>"));
     EXPECT_EQ(StoredPicks(), c.picks);
     d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+  }
+}
+
+// The program confirms the form from its own handler of the cancel or of a move, subscribed
+// before the form was dropped down for a record being appended: the append is dropped, or the
+// record is stored and left, before the handler runs, so the pick writes no record at all, not
+// the one the dataset stands on then.
+TEST_F(FoundFormPicks, APickConfirmedByTheProgramsOwnHandlerOfLeavingTheAppendedRecordWritesNothing) {
+  enum class On { Cancel, Scroll };
+  struct Case {
+    const char* what;
+    bool fromAxis;
+    On on;
+    std::function<void(DataSet&)> leave;
+    int stored;
+  };
+  const auto cancel = [](DataSet& ds) { ds.Cancel(); };
+  const auto storeAndMove = [](DataSet& ds) {
+    ds.Post();
+    ds.Prior();
+  };
+  const std::vector<Case> cases = {
+      {"cancel heard on cancelling, from the edit", false, On::Cancel, cancel, 0},
+      {"cancel heard on cancelling, from the cell", true, On::Cancel, cancel, 0},
+      {"move heard on cancelling, from the edit", false, On::Scroll, cancel, 0},
+      {"move heard on cancelling, from the cell", true, On::Scroll, cancel, 0},
+      {"move heard once stored and left, from the edit", false, On::Scroll, storeAndMove, 1},
+      {"move heard once stored and left, from the cell", true, On::Scroll, storeAndMove, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ShowActive(edit));
+    bool confirmed = false;
+    const auto confirm = [&](DataSet&) {
+      if (!form || !form->isVisible()) return;
+      confirmed = true;
+      form->SetModalResult(mrOkX);
+    };
+    Subscription handler = (c.on == On::Cancel ? d.items.AfterCancel : d.items.AfterScroll).Subscribe(confirm);
+    d.items.Append();
+    d.F("Price")->SetValue(Variant(7.5));
+    QApplication::processEvents();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    const int before = Rows();
+    c.leave(d.items);
+    QApplication::processEvents();
+    handler.Reset();
+    EXPECT_TRUE(confirmed);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_NE(d.F("Name")->AsString(), QStringLiteral("picked 瞺"));
+    EXPECT_EQ(StoredPicks(), 0);
+    EXPECT_EQ(Rows(), before + c.stored) << "no record appended by the pick";
   }
 }
 

@@ -453,3 +453,45 @@ TEST(ColumnFormData, EveryTitleValueSetComesBackSet) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A title's image-and-text choice set on the column is dropped with the title's other set values
+// when the title or the column goes back to the defaults, and by a copy from a column that holds
+// none: the title follows the grid's title defaults again and the form data no longer keeps it.
+TEST(ColumnFormData, RestoringDefaultsDropsTheTitlesImageAndTextChoice) {
+  struct Case {
+    const char* what;
+    std::function<void(TColumnX& column, TColumnX& plain)> restore;
+  };
+  const std::vector<Case> cases = {
+      {"the title's defaults", [](TColumnX& column, TColumnX&) { column.Title().RestoreDefaults(); }},
+      {"the column's defaults", [](TColumnX& column, TColumnX&) { column.RestoreDefaults(); }},
+      {"copied from a column holding none", [](TColumnX& column, TColumnX& plain) { column.Assign(plain); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(3);
+    d.items.Open();
+    RecordingGrid grid;
+    for (const char* name : {"Name", "Price"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(name));
+    ShowGrid(grid, d.source);
+    TColumnX& column = *grid.GetColumn(0);
+    column.Title().SetShowImageAndText(false);
+    column.Title().SetCaption(QStringLiteral("Named"));
+    grid.ColumnDefValues().Title().SetShowImageAndText(true);
+    ASSERT_FALSE(column.Title().ShowImageAndText());
+
+    c.restore(column, *grid.GetColumn(1));
+    EXPECT_FALSE(column.Title().IsShowImageAndTextStored());
+    EXPECT_TRUE(column.Title().ShowImageAndText());
+    EXPECT_FALSE(column.Title().IsCaptionStored());
+    FormData saved;
+    grid.WriteFormData(saved);
+    EXPECT_FALSE(saved.ToText().contains("Title.ShowImageAndText")) << saved.ToText().toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
