@@ -525,6 +525,7 @@ void World::MakeDataSet() {
   }
   DataSet& ds = *dataSet_;
   subscriptions_.clear();
+  formAwaitsKey_ = false;
   subscriptions_.push_back(ds.AfterOpen.Subscribe([](DataSet& d) {
     if (Field* note = d.FindField(QStringLiteral("Note"))) note->SetReadOnly(true);
   }));
@@ -545,6 +546,21 @@ void World::MakeDataSet() {
   subscriptions_.push_back(ds.BeforePost.Subscribe([this](DataSet&) {
     if (refusePost_) throw DataSetAbort();
   }));
+  // The record a form was dropped down for while it awaited its key is the one its storing made,
+  // unless the dataset left it before (heard first, as the form hears it).
+  const auto leave = [this](DataSet&) { formAwaitsKey_ = false; };
+  for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll, &ds.AfterClose,
+                                 &ds.AfterRefresh})
+    subscriptions_.push_back(event->SubscribeFirst(leave));
+  subscriptions_.push_back(ds.AfterPost.SubscribeFirst([this](DataSet& d) {
+    if (!formAwaitsKey_) return;
+    formAwaitsKey_ = false;
+    Field* key = d.FieldByName(QStringLiteral("ID"));
+    if (key->IsNull()) return;
+    // An opening in this step becomes the form's target once the step is checked.
+    if (formOpened_) formOpenedFor_ = key->AsLargeInt();
+    else formTarget_.emplace(key->AsLargeInt(), QStringLiteral("Name"));
+  }));
   subscriptions_.push_back(ds.BeforeDelete.Subscribe([this](DataSet&) {
     if (refuseDelete_) throw DataSetAbort();
   }));
@@ -562,6 +578,10 @@ void World::MakeForm() {
     // Every opening, also one that takes the shown form over from another opener, is for the
     // record current now.
     formOpenedFor_ = CurrentId();
+    // A record being inserted into the SQLite file has no key until it is stored.
+    Field* key = dataSet_ && dataSet_->Active() ? dataSet_->FindField(QStringLiteral("ID")) : nullptr;
+    formAwaitsKey_ = formOpenedFor_ && dataSet_->State() == dsInsert && key && key->IsNull();
+    if (formAwaitsKey_) formOpenedFor_.reset();
     formOpened_ = true;
   };
 }

@@ -144,6 +144,10 @@ class World {
   // An opening during the step, and the record current then.
   bool formOpened_ = false;
   std::optional<qint64> formOpenedFor_;
+  // The open form was dropped down for a record being inserted whose key the SQLite file gives
+  // when it is stored: its pick goes into the record that storing makes, unless the dataset
+  // cancels it, begins another record, moves, deletes, closes or refreshes first.
+  bool formAwaitsKey_ = false;
   // The step opened the form as a user does (focus moves to the opener).
   bool openedForm_ = false;
   PaintGrid* axis_ = nullptr;
