@@ -234,7 +234,13 @@ void TCustomGridX::DoExit() {
   if (OnExit) {
     // The handler may free the grid (its window closed as the focus left).
     const QPointer<TCustomGridX> alive(this);
-    OnExit(this);
+    try {
+      OnExit(this);
+    } catch (...) {
+      // The focus has gone all the same: no editor stays open in a grid that no longer has it.
+      if (alive && !HasOption(goAlwaysShowEditor)) HideEditor();
+      throw;
+    }
     if (!alive) return;
   }
   if (!HasOption(goAlwaysShowEditor)) HideEditor();

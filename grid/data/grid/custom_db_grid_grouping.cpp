@@ -22,6 +22,7 @@
 #include "data/mem_table_interface.h"
 
 #include <QKeyEvent>
+#include <QPointer>
 
 #include <optional>
 
@@ -190,7 +191,8 @@ void TCustomDBGridX::GotoRecordRow(int recordIndex, bool expand) {
 }
 
 int TCustomDBGridX::GroupModeMoveBy(int distance, bool mayAppend) {
-  ScopedFlagX moving(movingRecordItself_);
+  // A handler of the move may free the grid.
+  ScopedFlagX moving(movingRecordItself_, [alive = QPointer<TCustomDBGridX>(this)] { return !alive.isNull(); });
   return dataGrouping_->Cursor().GroupModeMoveBy(distance, mayAppend);
 }
 
@@ -352,7 +354,8 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
   }
   const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
   if (flat >= 0 && flat < tree.FlatVisibleCount()) {
-    ScopedFlagX moving(movingRecordItself_);
+    // A handler of the move may free the grid.
+    ScopedFlagX moving(movingRecordItself_, [alive = QPointer<TCustomDBGridX>(this)] { return !alive.isNull(); });
     if (TGroupDataTreeNodeX* row = PendingRecordLeft(tree.GetFlatVisibleItem(flat), flat)) SetCurrentNode(row, true);
   }
 }
@@ -389,7 +392,8 @@ bool TCustomDBGridX::GroupedRowMouseDown(TMouseButtonX button, int shift, int da
     return true;
   }
   if (node != CurrentDataNode()) {
-    ScopedFlagX moving(movingRecordItself_);
+    // A handler of the move may free the grid.
+    ScopedFlagX moving(movingRecordItself_, [alive = QPointer<TCustomDBGridX>(this)] { return !alive.isNull(); });
     if ((node = PendingRecordLeft(node, dataRow))) SetCurrentNode(node, true);
   }
   return false;

@@ -425,7 +425,8 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
       GroupedRowMouseDown(button, shift, pressedRow, x, y);
     } else {
       // A click moves the record itself: its row is in view already.
-      ScopedFlagX moving(movingRecordItself_);
+      // A handler of the move may free the grid.
+      ScopedFlagX moving(movingRecordItself_, [alive = QPointer<TCustomDBGridX>(this)] { return !alive.isNull(); });
       MoveBy(pressedRow - CurrentRecordRow());
     }
   }

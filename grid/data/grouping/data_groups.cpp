@@ -186,7 +186,8 @@ void TGridDataGroupsX::SetDataSet(DataSet* dataSet) {
     // Ahead of the dataset's other handlers: one of them failing must not leave the tree unbuilt.
     afterOpenSubscription_ = dataSet_->AfterOpen.SubscribeFirst([this](DataSet&) {
       if (!std::exchange(buildAfterOpen_, false) || !IsGroupingWorks()) return;
-      ScopedFlagX notice(inRecordViewChange_);
+      // A handler run by the change may free the grid, and the settings with it.
+      ScopedFlagX notice(inRecordViewChange_, [alive = life_.Watch()] { return !alive.expired(); });
       // One of the dataset's handlers: a failing footer pass must not stop the ones after it.
       GuardedCall([this] { tree_->Rebuild(); });
     });
@@ -271,14 +272,18 @@ void TGridDataGroupsX::CheckActiveLevelsChanged() {
   tree_->BeginUpdate();
   IMemTableX* table = memTable_;
   if (table) table->BeginUpdate();
+  // Ending the table's update builds the groups again, whose key handlers may free the grid, and
+  // the settings with it.
+  const std::weak_ptr<const void> alive = life_.Watch();
   try {
     RebuildActiveGroupLevels();
   } catch (...) {
     if (table) table->EndUpdate(true);
-    tree_->EndUpdate(true);
+    if (!alive.expired()) tree_->EndUpdate(true);
     throw;
   }
   if (table) table->EndUpdate(true);
+  if (alive.expired()) return;
   tree_->EndUpdate();
   if (!host_) return;
   if (active_) host_->ActiveGroupingStructChanged();
@@ -403,7 +408,13 @@ std::vector<Variant> TGridDataGroupsX::KeysOfReadRecord(int recordIndex) {
     const std::vector<std::shared_ptr<TGridDataGroupLevelX>> levels = activeLevels_;
     const quint64 generation = levelsGeneration_;
     std::vector<Variant> keys(levels.size() + 1);
-    for (size_t i = 0; i < levels.size() && generation == levelsGeneration_; ++i) levels[i]->GetKeyValue(keys[i]);
+    // A key handler may free the grid, and the settings with it: the keys go back unread.
+    const std::weak_ptr<const void> alive = life_.Watch();
+    for (size_t i = 0; i < levels.size(); ++i) {
+      levels[i]->GetKeyValue(keys[i]);
+      if (alive.expired()) return keys;
+      if (generation != levelsGeneration_) break;
+    }
     keys.back() = Variant(recordIndex);
     if (generation == levelsGeneration_ || pass > 0) return keys;
   }
@@ -451,7 +462,8 @@ void TGridDataGroupsX::WriteKeysIntoNewRecord() {
 
 void TGridDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
   if (!IsGroupingWorks()) return;
-  ScopedFlagX notice(inRecordViewChange_);
+  // A handler run by the change may free the grid, and the settings with it.
+  ScopedFlagX notice(inRecordViewChange_, [alive = life_.Watch()] { return !alive.expired(); });
   switch (kind) {
     case rvcInserted: tree_->RecordInserted(index); break;
     case rvcChanged: tree_->RecordChanged(index); break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/event.h"
+#include "data/life_token.h"
 #include "data/mem_table_interface.h"
 #include "data/variant.h"
 #include "grid/data/grouping/group_column.h"
@@ -110,6 +111,8 @@ class TGridDataGroupsX {
   virtual ~TGridDataGroupsX();
   TGridDataGroupsX(const TGridDataGroupsX&) = delete;
   TGridDataGroupsX& operator=(const TGridDataGroupsX&) = delete;
+  // Watched by the steps that run handlers, which may free the grid and its settings with it.
+  const LifeToken& Life() const { return life_; }
 
   IGroupingHostX* Host() const { return host_; }
   // The dataset whose view is grouped; grouping works only when it offers the in-memory table
@@ -236,6 +239,7 @@ class TGridDataGroupsX {
   // The keys of a chosen group waiting for the new record's OnNewRecord.
   ChosenKeys pendingRecordKeys_;
   std::unique_ptr<TGridGroupDataTreeX> tree_;
+  LifeToken life_;
 };
 
 }  // namespace velmora::grid

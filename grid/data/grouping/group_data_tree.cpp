@@ -8,6 +8,8 @@
 #include "grid/data/grouping/data_groups.h"
 #include "grid/data/grouping/instant_read.h"
 
+#include "data/data_types.h"
+
 #include <algorithm>
 #include <functional>
 #include <type_traits>
@@ -16,7 +18,10 @@ namespace velmora::grid {
 
 namespace {
 
-using TreeUpdate = ScopedTreeUpdate<TGridGroupDataTreeX>;
+class TreeUpdate : public ScopedTreeUpdate<TGridGroupDataTreeX> {
+ public:
+  explicit TreeUpdate(TGridGroupDataTreeX& tree) : ScopedTreeUpdate(tree, tree.Settings().Life().Watch()) {}
+};
 
 TGroupDataTreeNodeX* AsGroupNode(TBaseTreeNodeX* node) { return static_cast<TGroupDataTreeNodeX*>(node); }
 
@@ -43,7 +48,12 @@ auto TGridGroupDataTreeX::CallOut(F&& call) -> decltype(call()) {
   const quint64 removals = RemovalCount();
   // Levels changed by a handler: the change that follows them left the tree as it should be.
   const quint64 levels = settings_.ActiveLevelsGeneration();
-  const auto changed = [&] { return RemovalCount() != removals || settings_.ActiveLevelsGeneration() != levels; };
+  // A handler that freed the grid, and the tree with it, ends the whole step silently.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
+  const auto changed = [&] {
+    if (alive.expired()) throw DataSetAbort();
+    return RemovalCount() != removals || settings_.ActiveLevelsGeneration() != levels;
+  };
   if constexpr (std::is_void_v<decltype(call())>) {
     call();
     if (changed()) throw ChangedUnderneath{};

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 
 namespace velmora::grid {
@@ -125,6 +126,8 @@ void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
 
 void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
   (void)select;  // a group or footer row never extends a selection; the grid keeps its rules
+  // The host's handlers and the dataset's may free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
   const TGroupDataTreeNodeX* before = current_;
   TGroupDataTreeNodeX* const left = CurrentDataNode();
   const quint64 removalsBefore = Tree().RemovalCount();
@@ -147,12 +150,20 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
     // The host's handling of the new row may raise after it followed (a panel's hide handler):
     // the dataset still goes to the node, and the error comes after.
     if (host) told.Run([&] { host->CurrentRowChanged(old, target, now); });
+    if (alive.expired()) {
+      told.RethrowIfAny();
+      return;
+    }
     const quint64 removals = Tree().RemovalCount();
     try {
       SyncDataSetToNode();
     } catch (...) {
-      StayWithRefusedMove(left, removalsBefore);
+      if (!alive.expired()) StayWithRefusedMove(left, removalsBefore);
       throw;
+    }
+    if (alive.expired()) {
+      told.RethrowIfAny();
+      return;
     }
     // Leaving a pending record dropped it: a node left the tree, and the current row with it.
     // The row is found again from the record the dataset now stands on.
@@ -209,7 +220,8 @@ void TGroupingCursorX::SyncDataSetToNode() {
   // would drop it.
   IMemTableX* table = settings_.MemTable();
   if (dataSet->State() == dsInsert && table && table->CurrentIndex() == record->RecIndex) return;
-  ScopedFlagX syncing(syncing_);
+  // A scroll handler may free the grid, and the cursor with it, before it refuses the move.
+  ScopedFlagX syncing(syncing_, [alive = settings_.Life().Watch()] { return !alive.expired(); });
   const int recNo = dataSet->RecNo();
   if (recNo < 1)
     dataSet->SetRecNo(record->RecIndex + 1);
@@ -237,8 +249,11 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
   DataSet* dataSet = settings_.GetDataSet();
   IMemTableX* table = settings_.MemTable();
   const int c = MoveStartRow();
+  // A handler of the post, or of the moves, may free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
   if (distance != 0) LeaveEditForMove();
   else if (IGroupingHostX* host = settings_.Host()) host->UpdateEditedData();
+  if (alive.expired()) return 0;
   const int count = Tree().FlatVisibleCount();
   if (count == 0) {
     atStart_ = atEnd_ = true;
@@ -287,6 +302,7 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
     }
     SetCurrentNode(row(c + distance), true);
   }
+  if (alive.expired()) return 0;
   SyncDataSetToNode();
   return distance;
 }

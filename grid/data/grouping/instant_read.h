@@ -5,6 +5,7 @@
 #include "data/mem_table_interface.h"
 
 #include <exception>
+#include <memory>
 
 namespace velmora::grid {
 
@@ -22,14 +23,22 @@ class ScopedInstantRead {
 template <typename Tree>
 class ScopedTreeUpdate {
  public:
-  explicit ScopedTreeUpdate(Tree& tree) : tree_(tree), exceptions_(std::uncaught_exceptions()) { tree_.BeginUpdate(); }
+  // `owner` watches what owns the tree: a handler run inside may free it, and then there is no
+  // bracket left to close.
+  ScopedTreeUpdate(Tree& tree, std::weak_ptr<const void> owner)
+      : tree_(tree), owner_(std::move(owner)), exceptions_(std::uncaught_exceptions()) {
+    tree_.BeginUpdate();
+  }
   // Left by an exception: the tree is told the change failed halfway.
-  ~ScopedTreeUpdate() { tree_.EndUpdate(std::uncaught_exceptions() > exceptions_); }
+  ~ScopedTreeUpdate() {
+    if (!owner_.expired()) tree_.EndUpdate(std::uncaught_exceptions() > exceptions_);
+  }
   ScopedTreeUpdate(const ScopedTreeUpdate&) = delete;
   ScopedTreeUpdate& operator=(const ScopedTreeUpdate&) = delete;
 
  private:
   Tree& tree_;
+  std::weak_ptr<const void> owner_;
   int exceptions_;
 };
 

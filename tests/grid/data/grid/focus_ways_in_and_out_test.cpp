@@ -295,5 +295,58 @@ TEST(GridFocusWays, ARefusedWriteBackKeepsTheTextThenTheGridIsFreed) {
   SetErrorReporter(previous);
 }
 
+// A leave handler that fails while the cell editor is open: the focus stays where the user put
+// it, the failure is reported once, the typed text is in the record and no editor is left open
+// over the cell of a grid that no longer has the focus, whichever way the focus left.
+TEST(GridFocusWays, ALeaveHandlerThatFailsWithTheEditorOpenLeavesNoEditorShown) {
+  const struct {
+    const char* what;
+    std::function<void(LabelledGridWindow&)> leave;
+  } ways[] = {
+      {"a click on the other edit", [](LabelledGridWindow& w) { QTest::mouseClick(w.after, Qt::LeftButton); }},
+      {"Tab out of the editor",
+       [](LabelledGridWindow&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }},
+      {"another control's mnemonic",
+       [](LabelledGridWindow& w) {
+         auto* label = new QLabel(QStringLiteral("&Other"), &w.window);
+         label->setBuddy(w.after);
+         label->show();
+         QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::AltModifier);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    LabelledGridWindow w;
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    w.grid->SetSelectedIndex(1);
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->LineBody()->selectAll();
+    QTest::keyClicks(editor->LineBody(), QStringLiteral("renamed"));
+    int calls = 0;
+    w.grid->OnExit = [&](TCustomGridX*) {
+      ++calls;
+      throw std::runtime_error("refused");
+    };
+    way.leave(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }));
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("refused")});
+    EXPECT_EQ(QApplication::focusWidget(), w.after);
+    EXPECT_TRUE(FocusInsideIs(*w.grid, false));
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(w.grid->EditorMode());
+    EXPECT_EQ(w.d.F("Name")->AsString(), QStringLiteral("renamed"));
+    EXPECT_EQ(OffFreshPaint(*w.grid), 0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

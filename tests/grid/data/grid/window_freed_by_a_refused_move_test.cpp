@@ -1,0 +1,169 @@
+// A handler that frees the grid's window and then fails: a scroll handler refusing a move by
+// key or click, grouped and not, and a group key handler during a rebuild of the groups. The
+// refusal is reported once and nothing of the freed grid is read afterwards (run under
+// AddressSanitizer too, where such a read fails).
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
+
+#include "grid/base/tools/error_reporter.h"
+#include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grouping/data_groups.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+namespace velmora::grid {
+namespace {
+
+// A grid alone in a window of its own, which the test's handlers free; `window` follows it.
+RecordingGrid* GridInFreeableWindow(QPointer<QWidget>& window) {
+  window = new QWidget;
+  auto* grid = new RecordingGrid;
+  (new QVBoxLayout(window))->addWidget(grid);
+  window->resize(500, 300);
+  return grid;
+}
+
+// Records 1 a/x, 2 a/y, 3 b/x, 4 a/x in memory, or ten items in a SQLite file.
+struct MoveBench {
+  explicit MoveBench(bool inMemory) : memory(inMemory) {
+    AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"a", "x"}});
+    dataSet.Open();
+    memorySource.SetDataSet(&dataSet);
+    sqlite.items.Open();
+  }
+  DataSet& Set() { return memory ? static_cast<DataSet&>(dataSet) : sqlite.items; }
+  DataSource& Source() { return memory ? memorySource : sqlite.source; }
+
+  bool memory;
+  TMemTableDataX data;
+  MemTableDataSet dataSet{&data};
+  DataSource memorySource;
+  GridDb sqlite{10};
+};
+
+// Groups the grid by its Cat column, expanded.
+void GroupByCat(RecordingGrid& grid) {
+  TDBGridXDataGroupsX& grouping = grid.DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid.GetColumn(1)));
+  grouping.SetActive(true);
+  QApplication::processEvents();
+}
+
+TEST(WindowFreedByARefusedMove, AScrollHandlerThatFreesTheGridAndRefusesTouchesNothingOfIt) {
+  enum class Kind { Grouped, InMemory, Sqlite };
+  const struct {
+    const char* what;
+    std::function<void(RecordingGrid&)> move;
+  } ways[] = {
+      {"Down", [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Down); }},
+      {"Page Down", [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_PageDown); }},
+      {"Ctrl+End", [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier); }},
+      {"a click on another record",
+       [](RecordingGrid& g) {
+         const QPoint at = g.CellRect(g.IndicatorOffset() + 1, g.TitleOffset() + 3).center();
+         QPointer<QWidget> view(g.viewport());
+         QTest::mousePress(view, Qt::LeftButton, {}, at);
+         QWidget standIn;
+         QTest::mouseRelease(view ? view.data() : &standIn, Qt::LeftButton, {}, at);
+       }},
+  };
+  for (const Kind kind : {Kind::Grouped, Kind::InMemory, Kind::Sqlite}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(testing::Message() << (kind == Kind::Grouped ? "grouped, " : kind == Kind::InMemory ? "in memory, " : "SQLite, ")
+                                      << way.what);
+      MoveBench bench(kind != Kind::Sqlite);
+      QPointer<QWidget> window;
+      QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+      grid->SetDataSource(&bench.Source());
+      ASSERT_TRUE(ShowActive(grid));
+      if (kind == Kind::Grouped) {
+        GroupByCat(*grid);
+        ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
+        grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(1), true);
+        QApplication::processEvents();
+      }
+      grid->setFocus();
+      QApplication::processEvents();
+      const int recNo = bench.Set().RecNo();
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      int asked = 0;
+      Subscription refusal = bench.Set().BeforeScroll.Subscribe([&](DataSet&) {
+        ++asked;
+        delete window.data();
+        throw DataSetError(QStringLiteral("stay"));
+      });
+      way.move(*grid);
+      QApplication::processEvents();
+      SetErrorReporter(previous);
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      EXPECT_EQ(errors, QStringList{QStringLiteral("stay")});
+      EXPECT_EQ(bench.Set().RecNo(), recNo);
+      delete window.data();
+    }
+  }
+}
+
+// A group key handler that frees the grid while the groups are built again: a record posted into
+// another group, the dataset refreshed and the levels changed by code. The failure after the
+// freeing, where there is one, is reported once.
+TEST(WindowFreedByARefusedMove, AGroupKeyHandlerThatFreesTheGridDuringARebuildTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    std::function<void(RecordingGrid&, MemTableDataSet&)> rebuild;
+  } rebuilds[] = {
+      {"a record posted into another group",
+       [](RecordingGrid&, MemTableDataSet& d) {
+         d.Edit();
+         d.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c"));
+         d.Post();
+       }},
+      {"the dataset sorted again", [](RecordingGrid&, MemTableDataSet& d) { d.SetSort(QStringLiteral("ID DESC")); }},
+      {"a second level added",
+       [](RecordingGrid& g, MemTableDataSet&) {
+         TDBGridXDataGroupsX& grouping = g.DataGrouping();
+         grouping.AddGroupLevel(grouping.GroupColumnOf(g.GetColumn(2)));
+       }},
+  };
+  for (const bool fails : {false, true}) {
+    for (const auto& r : rebuilds) {
+      SCOPED_TRACE(testing::Message() << r.what << (fails ? ", then fails" : ""));
+      MoveBench bench(true);
+      QPointer<QWidget> window;
+      QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+      grid->SetDataSource(&bench.Source());
+      ASSERT_TRUE(ShowActive(grid));
+      GroupByCat(*grid);
+      ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      int asked = 0;
+      grid->DataGrouping().ActiveGroupLevels(0)->OnGetKeyValue = [&, fails](TGridDataGroupLevelX&, Variant&) {
+        if (!window) return;
+        ++asked;
+        delete window.data();
+        if (fails) throw DataSetError(QStringLiteral("no key"));
+      };
+      try {
+        r.rebuild(*grid, bench.dataSet);
+      } catch (const std::exception& e) {
+        errors << QString::fromUtf8(e.what());
+      }
+      QApplication::processEvents();
+      SetErrorReporter(previous);
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      EXPECT_EQ(errors.size(), fails ? 1 : 0) << errors.join(u'\n').toStdString();
+      delete window.data();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
