@@ -111,7 +111,7 @@ TEST(WindowFreedByARefusedMove, AScrollHandlerThatFreesTheGridAndRefusesTouchesN
 }
 
 // A group key handler that frees the grid while the groups are built again: a record posted into
-// another group, the dataset refreshed and the levels changed by code. The failure after the
+// another group, the dataset sorted again and a level added by code. The failure after the
 // freeing, where there is one, is reported once.
 TEST(WindowFreedByARefusedMove, AGroupKeyHandlerThatFreesTheGridDuringARebuildTouchesNothingOfIt) {
   const struct {
