@@ -26,10 +26,13 @@ void AnswerTheQuestionWithEnter() {
   QObject::connect(timer, &QTimer::timeout, [timer] {
     QWidget* question = QApplication::activeModalWidget();
     if (!question || !question->isVisible()) return;
+    // The user presses Enter once the question has the keyboard: on a desktop its window may be
+    // activated a little after it shows, and until then keys still go to the grid's editor.
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != question && !question->isAncestorOf(focus))) return;
     timer->stop();
     timer->deleteLater();
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : question;
-    QTest::keyClick(target, Qt::Key_Return);
+    QTest::keyClick(focus, Qt::Key_Return);
   });
   timer->start(10);
 }
