@@ -22,15 +22,20 @@ namespace {
 // The chosen group's keys live only as long as the insert that asked for them.
 class ScopedNewRecordKeys {
  public:
-  ScopedNewRecordKeys(TGridDataGroupsX& settings, std::vector<Variant> keys) : settings_(settings) {
+  ScopedNewRecordKeys(TGridDataGroupsX& settings, std::vector<Variant> keys)
+      : settings_(settings), alive_(settings.Life().Watch()) {
     settings_.SetNewRecordKeyValues(std::move(keys));
   }
-  ~ScopedNewRecordKeys() { settings_.ClearNewRecordKeyValues(); }
+  // The new record's handlers may free the grid, and the settings with it.
+  ~ScopedNewRecordKeys() {
+    if (!alive_.expired()) settings_.ClearNewRecordKeyValues();
+  }
   ScopedNewRecordKeys(const ScopedNewRecordKeys&) = delete;
   ScopedNewRecordKeys& operator=(const ScopedNewRecordKeys&) = delete;
 
  private:
   TGridDataGroupsX& settings_;
+  std::weak_ptr<const void> alive_;
 };
 
 bool IsEditing(const DataSet& dataSet) {
@@ -279,7 +284,7 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
         keys.back() = Variant(keys.back().TryToInt64().value_or(0) + 1);
         {
           ScopedNewRecordKeys chosen(settings_, std::move(keys));
-          ScopedFlagX syncing(syncing_);
+          ScopedFlagX syncing(syncing_, [&alive] { return !alive.expired(); });
           TGroupDataTreeNodeX* stood = CurrentDataNode();
           const int from = table->CurrentIndex();
           try {
@@ -290,9 +295,10 @@ int TGroupingCursorX::GroupModeMoveBy(int distance, bool mayAppend) {
               dataSet->Insert();
             }
           } catch (...) {
-            SettleAfterRefusedInsert(stood, from, true);
+            if (!alive.expired()) SettleAfterRefusedInsert(stood, from, true);
             throw;
           }
+          if (alive.expired()) return 0;
           // Still syncing: the new record's row becomes current without moving the dataset.
           GotoRecordRow(table->CurrentIndex(), true);
         }
@@ -318,8 +324,10 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
   std::vector<Variant> keys = settings_.GetKeyValuesForRecord(lastIndex);
   keys.back() = Variant(std::numeric_limits<qint32>::max());
   const bool outer = !syncing_;
+  // The new record's handlers may free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
   ScopedNewRecordKeys chosen(settings_, std::move(keys));
-  ScopedFlagX syncing(syncing_);
+  ScopedFlagX syncing(syncing_, [&alive] { return !alive.expired(); });
   TGroupDataTreeNodeX* stood = CurrentDataNode();
   const int from = table->CurrentIndex();
   try {
@@ -331,10 +339,10 @@ void TGroupingCursorX::InsertRecordInGroup(TGroupDataTreeNodeX* group) {
       dataSet->Insert();
     }
   } catch (...) {
-    if (outer) SettleAfterRefusedInsert(stood, from, false);
+    if (outer && !alive.expired()) SettleAfterRefusedInsert(stood, from, false);
     throw;
   }
-  if (outer) GotoRecordRow(table->CurrentIndex(), false);
+  if (outer && !alive.expired()) GotoRecordRow(table->CurrentIndex(), false);
 }
 
 void TGroupingCursorX::ReturnAfterRefusedInsert(int recordIndex) {
@@ -375,16 +383,19 @@ void TGroupingCursorX::InsertWithGroupKeys() {
     dataSet->Insert();
     return;
   }
+  // The new record's handlers may free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
   ScopedNewRecordKeys chosen(settings_, settings_.GetKeyValuesForRecord(table->CurrentIndex()));
-  ScopedFlagX syncing(syncing_);
+  ScopedFlagX syncing(syncing_, [&alive] { return !alive.expired(); });
   TGroupDataTreeNodeX* stood = CurrentDataNode();
   const int from = table->CurrentIndex();
   try {
     dataSet->Insert();
   } catch (...) {
-    SettleAfterRefusedInsert(stood, from, true);
+    if (!alive.expired()) SettleAfterRefusedInsert(stood, from, true);
     throw;
   }
+  if (alive.expired()) return;
   GotoRecordRow(table->CurrentIndex(), true);
 }
 
@@ -431,6 +442,8 @@ void TGroupingCursorX::ToggleLevel(TGroupDataTreeNodeX* group) {
 TGroupRowKeyResultX TGroupingCursorX::GroupRowKeyDown(TGroupRowKeyX key, bool ctrl) {
   TGroupDataTreeNodeX* group = CurrentDataNode();
   if (!group || group->NodeType != gntGroup) return grrNotHandled;
+  // Insert's new record may run handlers that free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
   switch (key) {
     case grkLeft:
       if (!group->Expanded()) return grrScrollLeft;
@@ -465,6 +478,7 @@ TGroupRowKeyResultX TGroupingCursorX::GroupRowKeyDown(TGroupRowKeyX key, bool ct
       break;
     }
   }
+  if (alive.expired()) return grrHandled;
   // The group row stays current; its position may have changed.
   if (CurrentDataNode()) SelectShownNode(CurrentDataNode(), false);
   return grrHandled;

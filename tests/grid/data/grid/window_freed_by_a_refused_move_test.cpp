@@ -165,5 +165,59 @@ TEST(WindowFreedByARefusedMove, AGroupKeyHandlerThatFreesTheGridDuringARebuildTo
   }
 }
 
+// A new record's start whose handler frees the grid's window, then fails or lets the record
+// begin: Down past the last record, grouped and not, and Insert on a group row or a record row
+// of a grouped grid. A failure is reported once and nothing of the freed grid is read.
+TEST(WindowFreedByARefusedMove, ANewRecordsStartThatFreesTheGridTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    bool grouped;
+    int flat;  // the row of "a #1 #2 #4 b #3" the grouped grid stands on
+    int key;
+  } ways[] = {
+      {"Down past the last record, grouped", true, 5, Qt::Key_Down},
+      {"Insert on a group row", true, 4, Qt::Key_Insert},
+      {"Insert on a record row, grouped", true, 5, Qt::Key_Insert},
+      {"Down past the last record", false, -1, Qt::Key_Down},
+  };
+  for (const bool fails : {true, false}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(testing::Message() << way.what << (fails ? ", refused" : ", let through"));
+      MoveBench bench(true);
+      QPointer<QWidget> window;
+      QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+      grid->SetDataSource(&bench.Source());
+      ASSERT_TRUE(ShowActive(grid));
+      if (way.grouped) {
+        GroupByCat(*grid);
+        ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
+        grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(way.flat), true);
+      } else {
+        bench.dataSet.Last();
+      }
+      grid->setFocus();
+      QApplication::processEvents();
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      int asked = 0;
+      Subscription start = bench.dataSet.BeforeInsert.Subscribe([&](DataSet&) {
+        ++asked;
+        delete window.data();
+        if (fails) throw DataSetError(QStringLiteral("no record"));
+      });
+      QTest::keyClick(grid, static_cast<Qt::Key>(way.key));
+      QApplication::processEvents();
+      SetErrorReporter(previous);
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      EXPECT_EQ(errors, fails ? QStringList{QStringLiteral("no record")} : QStringList{});
+      EXPECT_EQ(bench.dataSet.State(), fails ? dsBrowse : dsInsert);
+      if (bench.dataSet.State() == dsInsert) bench.dataSet.Cancel();
+      EXPECT_EQ(bench.dataSet.RecordCount(), 4);
+      delete window.data();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
