@@ -220,7 +220,13 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
   // follows the cursor, and the error comes after.
   FirstError closing;
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
+    // The hide handler may free the grid; the cursor finds that out itself.
+    const QPointer<TCustomDBGridX> alive(this);
     if (rowDetailPanel_->Visible() && !panelHideRaised_) closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
     const bool panelKept = rowDetailPanel_->Visible();
     // A group or footer row never extends a selection.
     MoveCurrentCell(Col(), target, true, false, true);

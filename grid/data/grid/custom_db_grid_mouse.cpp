@@ -420,15 +420,17 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
   const bool extendRows = (shift & ssShiftX) && multi && (onIndicator || rowSelect);
   if (otherRow && !extendRows) {
+    // A handler of the move may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     if (grouped) {
       // The grouped cursor ends the record's edit and moves to the node.
       GroupedRowMouseDown(button, shift, pressedRow, x, y);
     } else {
       // A click moves the record itself: its row is in view already.
-      // A handler of the move may free the grid.
-      ScopedFlagX moving(movingRecordItself_, [alive = QPointer<TCustomDBGridX>(this)] { return !alive.isNull(); });
+      ScopedFlagX moving(movingRecordItself_, [&alive] { return !alive.isNull(); });
       MoveBy(pressedRow - CurrentRecordRow());
     }
+    if (!alive) return PressEndX::Silent;
   }
   if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
   if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);

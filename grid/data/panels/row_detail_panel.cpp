@@ -14,6 +14,7 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -163,9 +164,11 @@ bool TRowDetailPanelX::SetVisible(bool value) {
   if (value && !CanOpen()) return false;
   if (!grid->IsDestroyingGrid()) {
     bool allowed = true;
+    // A handler may free the grid, and the panel with it: the caller's step ends there too.
+    const QPointer<TCustomDBGridX> alive(grid);
     if (value && grid->OnRowDetailPanelShow) grid->OnRowDetailPanelShow(grid, allowed);
     if (!value && grid->OnRowDetailPanelHide) grid->OnRowDetailPanelHide(grid, allowed);
-    if (!allowed) return false;
+    if (!alive || !allowed) return false;
   }
   visible_ = value;
   UpdateRowDetailPanel();

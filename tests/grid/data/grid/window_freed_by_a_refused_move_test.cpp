@@ -219,5 +219,70 @@ TEST(WindowFreedByARefusedMove, ANewRecordsStartThatFreesTheGridTouchesNothingOf
   }
 }
 
+// The row detail panel's close handler frees the grid's window and lets the panel close, as the
+// current row moves by key or click, grouped or not: nothing of the freed grid is read.
+TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesNothingOfIt) {
+  const struct {
+    const char* what;
+    bool grouped;
+    std::function<void(RecordingGrid&)> move;
+  } ways[] = {
+      {"Up, grouped", true, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Up); }},
+      {"Up", false, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Up); }},
+      {"Ctrl+Home, grouped", true,
+       [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier); }},
+      {"a click on another record, grouped", true,
+       [](RecordingGrid& g) {
+         const QPoint at = g.CellRect(g.IndicatorOffset() + 1, g.TitleOffset() + 1).center();
+         QPointer<QWidget> view(g.viewport());
+         QTest::mousePress(view, Qt::LeftButton, {}, at);
+         QWidget standIn;
+         QTest::mouseRelease(view ? view.data() : &standIn, Qt::LeftButton, {}, at);
+       }},
+      {"a click on another record", false,
+       [](RecordingGrid& g) {
+         const QPoint at = g.CellRect(g.IndicatorOffset() + 1, g.TitleOffset() + 1).center();
+         QPointer<QWidget> view(g.viewport());
+         QTest::mousePress(view, Qt::LeftButton, {}, at);
+         QWidget standIn;
+         QTest::mouseRelease(view ? view.data() : &standIn, Qt::LeftButton, {}, at);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    MoveBench bench(true);
+    QPointer<QWidget> window;
+    QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+    grid->SetDataSource(&bench.Source());
+    ASSERT_TRUE(ShowActive(grid));
+    // Grouped, the row of record 2 in "a #1 #2 #4 b #3"; not, the row of record 3.
+    if (way.grouped) {
+      GroupByCat(*grid);
+      ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
+      grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(2), true);
+    } else {
+      bench.dataSet.SetRecNo(3);
+    }
+    grid->setFocus();
+    QApplication::processEvents();
+    grid->RowDetailPanel().SetActive(true);
+    ASSERT_TRUE(grid->RowDetailPanel().SetVisible(true));
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    int asked = 0;
+    grid->OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) {
+      ++asked;
+      delete window.data();
+    };
+    way.move(*grid);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    delete window.data();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
