@@ -232,7 +232,19 @@ QByteArray VcldbifValueBytes(const Field* field) {
     case ftTypedBinary:
     case ftOraBlob: {
       const Variant value = field->Value();
-      counted(vtBinaryX, value.type() == Variant::Type::Bytes ? value.AsBytes() : TextToGbk(value.ToString()));
+      if (value.type() == Variant::Type::Bytes) {
+        counted(vtBinaryX, value.AsBytes());
+        return out;
+      }
+      // A formatted memo holds text: what the code page lacks goes as UTF-16, as for strings.
+      const QString text = value.ToString();
+      if (FitsGbk(text)) {
+        counted(vtBinaryX, TextToGbk(text));
+      } else {
+        QByteArray units;
+        AppendUtf16Le(units, text);
+        counted(vtWideTextX, units);
+      }
       return out;
     }
     case ftWideString:

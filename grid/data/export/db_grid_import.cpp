@@ -222,7 +222,12 @@ void TDBGridXImport::PutValue(TColumnX* column, const Variant& value) {
   StopIfGridFreed();
   if (value.IsUnassigned() || !column || !column->CanModify(false)) return;
   if (!CanWrite(column)) return;
-  Guarded([column, &value] { column->UpdateDataVariant(value); });
+  // Bytes going into a text field are code-page text, as the text formats read it.
+  const Field* field = column->GetField();
+  const Variant put = value.type() == Variant::Type::Bytes && field && field->IsText()
+                          ? Variant(GbkToText(value.AsBytes()))
+                          : value;
+  Guarded([column, &put] { column->UpdateDataVariant(put); });
 }
 
 // ---- text

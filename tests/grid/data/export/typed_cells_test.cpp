@@ -441,6 +441,47 @@ TEST(BinaryCells, InterchangeStreamsOfARectangleAndOfTheCurrentCell) {
             HexOf(QByteArray("VCLDBIF") + Hex("01 01000000 0100") + wide("café 😀\n第二行 {複}") + Hex("00")));
 }
 
+// A formatted memo holds text: copied and pasted into a text column of another grid it comes back
+// as the user typed it, Chinese and what code page 936 lacks included, not as its bytes read
+// another way.
+TEST(BinaryCells, FormattedMemoTextPastedIntoATextColumnStaysWhole) {
+  const QString texts[] = {
+      QStringLiteral("plain"),
+      QString::fromUtf8("藍 誠聖{複}\\"),
+      QString::fromUtf8("a😀\r\nb™"),
+  };
+  TMemTableDataX from, into;
+  memtable_test::AddFields(from, {{"F", mfcBlob, ftFmtMemo}});
+  memtable_test::AddFields(into, {{"W", mfcString, ftWideString, 100}});
+  for (const QString& text : texts) {
+    memtable_test::AddRow(from, {Variant(text)});
+    memtable_test::AddRow(into, {Variant::Null()});
+  }
+  MemTableDataSet fromDs{&from}, intoDs{&into};
+  DataSource fromSource, intoSource;
+  fromSource.SetDataSet(&fromDs);
+  intoSource.SetDataSet(&intoDs);
+  RecordingGrid fromGrid, intoGrid;
+  ShowGrid(fromGrid, fromSource, 800, 200);
+  ShowGrid(intoGrid, intoSource, 800, 200);
+  fromDs.Open();
+  intoDs.Open();
+  const std::unique_ptr<QMimeData> copied = GridClipboardData(fromGrid, true);
+  ASSERT_FALSE(copied->data(QString::fromLatin1(kGridVcldbifMime)).isEmpty());
+  const GridIgnoreErrorX previous = SetGridIgnoreErrorQuestion([](QWidget*, const QString& text) {
+    ADD_FAILURE() << text.toStdString();
+    return GridAnswerX::Yes;
+  });
+  PasteGridMimeData(intoGrid, *copied, true);
+  SetGridIgnoreErrorQuestion(previous);
+  intoDs.CheckBrowseMode();
+  intoDs.First();
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    EXPECT_EQ(intoDs.Fields(0)->AsString().toStdString(), text.toStdString());
+    intoDs.Next();
+  }
+}
 }  // namespace binary_cells
 }  // namespace
 }  // namespace velmora::grid
