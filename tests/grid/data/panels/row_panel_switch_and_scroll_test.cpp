@@ -4,12 +4,15 @@
 #include "tests/grid/data/panels/row_panel_fixture.h"
 
 #include "tests/grid/data/grid/pixel_probes.h"
+#include "tests/support/active_window.h"
 
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
+
+#include <QLineEdit>
 
 namespace velmora::grid {
 namespace {
@@ -698,6 +701,51 @@ TEST_F(RowPanelCombos, ATabIntoARefusedRecordKeepsCellAndTypedText) {
     EXPECT_EQ(grid.InplaceEditor()->Text(), d.F("Name")->AsString());
     d.items.First();
     EXPECT_EQ(d.F("Price")->AsString(), QStringLiteral("9"));
+  }
+}
+
+// A panel title dragged to move its column when a window turns the grid off, with the focus in
+// the grid and in another window (a grid without the focus has none to lose): the drag ends there.
+// Enabled again, the pointer going to the far side and letting go moves and scrolls nothing.
+TEST_F(RowPanelCombos, ATitleDragEndsWhenTheGridIsDisabled) {
+  grid.resize(170, 320);
+  const auto order = [this] {
+    QStringList names;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) names << grid.GetColumn(i)->FieldName();
+    return names;
+  };
+  const QStringList before = order();
+  QLineEdit outside;
+  for (const bool focusAway : {false, true}) {
+    SCOPED_TRACE(focusAway ? "focus in another window" : "focus in the grid");
+    if (focusAway) {
+      ASSERT_TRUE(ShowActive(&outside));
+    } else {
+      ASSERT_TRUE(ShowActive(grid.window()));
+      grid.setFocus();
+    }
+    grid.ScrollByPixels(-10000, 0);
+    QApplication::processEvents();
+    const QRect area = grid.CellRect(grid.IndicatorOffset(), 0);
+    const QPoint press(area.left() + 20, area.top() + 4);
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(grid.viewport(), press + QPoint(10, 0));
+    ASSERT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::ColMoving);
+    grid.setEnabled(false);
+    QApplication::processEvents();
+    EXPECT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::None);
+    grid.setEnabled(true);
+    QApplication::processEvents();
+    const QPoint far(grid.viewport()->rect().right() + 5, press.y());
+    QMouseEvent move(QEvent::MouseMove, QPointF(far), grid.viewport()->mapToGlobal(QPointF(far)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    QApplication::processEvents();
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, far);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetLeftColOffset(), 0);
+    EXPECT_EQ(order(), before);
+    EXPECT_EQ(Mode().Gesture(), TGridRowPanelX::GestureX::None);
   }
 }
 
