@@ -7,6 +7,8 @@
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_selection.h"
 
+#include <algorithm>
+
 namespace velmora::grid {
 namespace {
 
@@ -109,6 +111,56 @@ TEST_F(SelectedItemsTest, CtrlDeleteLeavesASelectedRecordAFilterHides) {
   EXPECT_EQ(d.items.RecordCount(), 6);
 }
 
+
+// Records 2, 4 and 6 selected and the dataset refusing record 4, by every key that deletes them:
+// record 6 goes, the refusal is told once, records 2 and 4 stay selected and nothing else is.
+TEST(SelectedRecordsDeleteRefused, ARefusalHalfwayKeepsTheRestSelectedAndIsToldOnce) {
+  const int clipboard = geaCutX | geaCopyX | geaPasteX | geaSelectAllX;
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int actions;
+  } ways[] = {{"Ctrl+X", Qt::Key_X, Qt::ControlModifier, clipboard | geaDeleteX},
+              {"Shift+Delete", Qt::Key_Delete, Qt::ShiftModifier, clipboard | geaDeleteX},
+              {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, clipboard | geaDeleteX},
+              {"Ctrl+Delete without the delete action", Qt::Key_Delete, Qt::ControlModifier, clipboard}};
+  for (const auto& w : ways) {
+    SCOPED_TRACE(w.what);
+    GridDb db(8);
+    RecordingGrid g;
+    db.items.Open();
+    g.SetOptions(g.Options() | dgMultiSelect | dgConfirmDelete);
+    g.SetEditActions(w.actions);
+    ShowGrid(g, db.source, 500, 240);
+    g.setFocus();
+    for (int row : {1, 3, 5}) {
+      QTest::mouseClick(g.viewport(), Qt::LeftButton, Qt::ControlModifier,
+                        g.CellRect(0, g.TitleOffset() + row).center());
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(g.SelectedRows().Count(), 3);
+    const Subscription refuse = db.items.BeforeDelete.Subscribe([&db](DataSet&) {
+      if (db.F("ID")->AsInteger() == 4) throw DataSetError(QStringLiteral("kept"));
+    });
+    AnsweredAndKept answers;
+    QTest::keyClick(&g, w.key, w.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(answers.asked.size(), 1);
+    EXPECT_EQ(answers.errors, QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(SqliteTestDb::Text(db.db.Main(), QStringLiteral("SELECT group_concat(ID) FROM (SELECT ID FROM items ORDER BY ID)")),
+              QStringLiteral("1,2,3,4,5,7,8"));
+    EXPECT_FALSE(db.items.ControlsDisabled());
+    std::vector<qint64> selected;
+    for (int i = 0; i < g.SelectedRows().Count(); ++i) {
+      ASSERT_TRUE(db.items.BookmarkValid(g.SelectedRows().Items(i)));
+      db.items.GotoBookmark(g.SelectedRows().Items(i));
+      selected.push_back(db.F("ID")->AsLargeInt());
+    }
+    std::sort(selected.begin(), selected.end());
+    EXPECT_EQ(selected, (std::vector<qint64>{2, 4}));
+  }
+}
 // A Name typed into record 5 and not yet stored when record 2 is dragged past record 4, or typed
 // into record 2 itself: the typed name is kept, in the copy where the record moved.
 TEST_F(SelectedItemsTest, ADragStoresTheNameBeingTyped) {

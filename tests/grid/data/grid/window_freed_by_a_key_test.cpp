@@ -532,6 +532,59 @@ TEST(WindowFreedByAKey, APasteWhoseAppendedRecordsPostFreesTheGridStartsNoFurthe
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+
+// A paste of three lines into a new record the user started with Insert, or appended after the
+// last record, whose handler of a post frees the window (at the first post, or at the last
+// line's): no record is started after that post, the dataset is left browsing.
+TEST(WindowFreedByAKey, APasteOfNewRecordsWhosePostFreesTheGridStartsNoRecordAfterIt) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool inserted : {false, true}) {
+    for (const bool lastLine : {false, true}) {
+      SCOPED_TRACE(std::string(inserted ? "inserted" : "appended") + (lastLine ? ", last line" : ", first post"));
+      GridDb d(2);
+      QPointer<QWidget> window;
+      QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+      grid->SetOptions(grid->Options() | dgEditing);
+      grid->SetEditActions(geaCutX | geaCopyX | geaPasteX | geaDeleteX | geaSelectAllX);
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      ASSERT_TRUE(ShowActive(grid));
+      grid->SetSelectedIndex(1);
+      if (inserted) {
+        QTest::keyClick(grid.data(), Qt::Key_Insert);
+        ASSERT_EQ(d.items.State(), dsInsert);
+      } else {
+        d.items.Last();
+        ASSERT_EQ(d.items.State(), dsBrowse);
+      }
+      QGuiApplication::clipboard()->setText(QStringLiteral("one\ntwo\nthree\n"));
+      // Appended after the last record, its line is written there and posted first.
+      const int postsInAll = 3;
+      const int freeAt = lastLine ? postsInAll : 1;
+      int posts = 0;
+      int startsAfter = 0;
+      const Subscription counting = d.items.BeforeInsert.Subscribe([&](DataSet&) {
+        if (posts >= freeAt) ++startsAfter;
+      });
+      const Subscription closing = d.items.AfterPost.Subscribe([&](DataSet&) {
+        if (++posts == freeAt) delete window.data();
+      });
+      QTest::keyPress(grid.data(), Qt::Key_V, Qt::ControlModifier);
+      QWidget standIn;
+      QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, Qt::Key_V, Qt::ControlModifier);
+      QApplication::processEvents();
+      EXPECT_TRUE(window.isNull());
+      EXPECT_EQ(posts, freeAt);
+      EXPECT_EQ(startsAfter, 0);
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      delete window.data();
+    }
+  }
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
 // A cell editor's up-down button steps the cell's number; the press starts the record's edit and
 // the dataset's handler for it frees the window. Nothing of the grid, its editor or the pressed
 // button is read afterwards; the handler is asked once.
@@ -639,6 +692,112 @@ TEST(WindowFreedByAKey, ACutOfSelectedRecordsWhoseDeleteFreesTheGridTouchesNothi
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The same ways, with the window freed by the handler before or after a delete, at the first
+// record the walk deletes or at its last one: the walk ends there, nothing of the grid or its
+// selection is read afterwards, and the records before are gone.
+TEST(WindowFreedByAKey, ACutOfSelectedRecordsFreedBeforeOrAfterTheFirstOrLastDeleteEndsThere) {
+  const int clipboard = geaCutX | geaCopyX | geaPasteX | geaSelectAllX;
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool all;
+    int actions;
+  } ways[] = {{"Ctrl+X", Qt::Key_X, Qt::ControlModifier, false, clipboard | geaDeleteX},
+              {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, false, clipboard | geaDeleteX},
+              {"Ctrl+Delete without the delete action", Qt::Key_Delete, Qt::ControlModifier, false, clipboard},
+              {"Ctrl+X of all records", Qt::Key_X, Qt::ControlModifier, true, clipboard | geaDeleteX},
+              {"Ctrl+Delete of all records", Qt::Key_Delete, Qt::ControlModifier, true, clipboard | geaDeleteX}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& w : ways) {
+    for (const bool after : {false, true}) {
+      for (const bool last : {false, true}) {
+        SCOPED_TRACE(std::string(w.what) + (after ? ", after" : ", before") + (last ? " the last" : " the first"));
+        GridDb d(5);
+        QPointer<QWidget> window;
+        QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+        grid->SetOptions((grid->Options() | dgEditing | dgMultiSelect) & ~dgConfirmDelete);
+        grid->SetEditActions(w.actions);
+        grid->SetAllowedSelections(gstRecordBookmarks | gstAll);
+        grid->SetDataSource(&d.source);
+        d.items.Open();
+        ASSERT_TRUE(ShowActive(grid));
+        int walk = 5;
+        if (w.all) {
+          QTest::keyClick(grid.data(), Qt::Key_A, Qt::ControlModifier);
+          ASSERT_EQ(grid->Selection().SelectionType(), gstAll);
+        } else {
+          QTest::keyClick(grid.data(), Qt::Key_Down, Qt::ShiftModifier);
+          QTest::keyClick(grid.data(), Qt::Key_Down, Qt::ShiftModifier);
+          ASSERT_EQ(grid->Selection().SelectionType(), gstRecordBookmarks);
+          walk = grid->SelectedRowCount();
+          ASSERT_GE(walk, 2);
+        }
+        const int at = last ? walk : 1;
+        int deletes = 0;
+        const auto count = [&](DataSet&) {
+          if (++deletes == at) delete window.data();
+        };
+        const Subscription closing =
+            after ? d.items.AfterDelete.Subscribe(count) : d.items.BeforeDelete.Subscribe(count);
+        QTest::keyPress(grid.data(), w.key, w.mods);
+        QWidget standIn;
+        QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, w.key, w.mods);
+        QApplication::processEvents();
+        EXPECT_EQ(deletes, at);
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(d.items.RecordCount(), 5 - at);
+        EXPECT_EQ(d.items.State(), dsBrowse);
+        EXPECT_FALSE(d.items.ControlsDisabled());
+        delete window.data();
+      }
+    }
+  }
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+
+// Ctrl+Delete without the grid's delete action, the selected rows deleting their records
+// themselves, whose handler before the first delete deletes the selected records again: the
+// window freed by the handler of the inner walk's delete ends both walks there, the outer one
+// reading nothing of the freed list.
+TEST(WindowFreedByAKey, SelectedRowsDeletedAgainByAHandlerWhoseInnerDeleteFreesTheGridEndBothWalks) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  GridDb d(5);
+  QPointer<QWidget> window;
+  QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+  grid->SetOptions((grid->Options() | dgEditing | dgMultiSelect) & ~dgConfirmDelete);
+  grid->SetEditActions(geaCutX | geaCopyX | geaPasteX | geaSelectAllX);
+  grid->SetAllowedSelections(gstRecordBookmarks | gstAll);
+  grid->SetDataSource(&d.source);
+  d.items.Open();
+  ASSERT_TRUE(ShowActive(grid));
+  QTest::keyClick(grid.data(), Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(grid.data(), Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_GE(grid->SelectedRowCount(), 2);
+  int deletes = 0;
+  const auto handler = [&](DataSet&) {
+    ++deletes;
+    if (deletes == 1) grid->SelectedRows().DeleteRecords();
+    else if (deletes == 2) delete window.data();
+  };
+  const Subscription s = d.items.BeforeDelete.Subscribe(handler);
+  QTest::keyPress(grid.data(), Qt::Key_Delete, Qt::ControlModifier);
+  QWidget standIn;
+  QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(deletes, 2);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_FALSE(d.items.ControlsDisabled());
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  delete window.data();
+  SetErrorReporter(previous);
+}
 // The window closed and freed while the delete question of Ctrl+Delete is open, with the focus
 // in the grid or in its cell editor: nothing is deleted through the freed grid, nothing of it is
 // read afterwards.
