@@ -482,6 +482,86 @@ TEST(BinaryCells, FormattedMemoTextPastedIntoATextColumnStaysWhole) {
     intoDs.Next();
   }
 }
+
+// Bytes copied from a binary column reach a text column as code-page text; bytes that are no
+// code-page text keep what they hold readable with the rest replaced, never an error. A binary
+// column of the grid takes no paste and keeps its bytes.
+TEST(BinaryCells, CopiedBytesPasteAsCodePageTextAndLeaveBinaryColumnsAlone) {
+  const QString chinese = QString::fromUtf8("乗倉亄 誠{複}\\");  // second bytes \ } { in code page 936
+  struct Case {
+    const char* name;
+    QByteArray bytes;
+    // What a text column shows after the paste; U+FFFD stands for the one character the code
+    // page makes of a byte that is no text of its own (a lone lead byte at the end may go).
+    QString text;
+  };
+  const Case cases[] = {
+      {"code page text", TextToGbk(chinese), chinese},
+      {"line break", QByteArray("a\r\nb"), QStringLiteral("a\r\nb")},
+      {"invalid byte", QByteArray("ab\xff") + "cd", QString::fromUtf8("ab\uFFFDcd")},
+      {"lead byte at the end", QByteArray("ab\x81"), QString::fromUtf8("ab\uFFFD")},
+      {"binary", Hex("00ff7d80"), QString(QChar(0)) + QChar(0xFFFD) + u'}' + QChar(0xFFFD)},
+      {"empty", QByteArray(""), QString()},
+  };
+  const auto shows = [](const QString& got, const QString& want) {
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < want.size(); ++i) {
+      const QChar w = want.at(i);
+      if (w == QChar(0xFFFD)) {
+        if (at == got.size() && i == want.size() - 1) return true;
+        if (at == got.size() || got.at(at).unicode() < 0x80) return false;
+      } else if (at == got.size() || got.at(at) != w) {
+        return false;
+      }
+      ++at;
+    }
+    return at == got.size();
+  };
+  const QByteArray kept = Hex("00ff5c7b");
+  const std::vector<memtable_test::MtFieldRow> columns = {
+      {"B", mfcBlob, ftBlob}, {"S", mfcString, ftString, 300}, {"W", mfcString, ftWideString, 300},
+      {"M", mfcBlob, ftMemo}, {"N", mfcBlob, ftWideMemo}};
+  TMemTableDataX from, into;
+  memtable_test::AddFields(
+      from, {{"B1", mfcBlob, ftBlob}, {"B2", mfcBlob, ftBlob}, {"B3", mfcBlob, ftBlob}, {"B4", mfcBlob, ftBlob}, {"B5", mfcBlob, ftBlob}});
+  memtable_test::AddFields(into, columns);
+  for (const Case& c : cases) {
+    memtable_test::AddRow(from, std::vector<Variant>(columns.size(), Variant(c.bytes)));
+    memtable_test::AddRow(into, {Variant(kept), Variant::Null(), Variant::Null(), Variant::Null(), Variant::Null()});
+  }
+  MemTableDataSet fromDs{&from}, intoDs{&into};
+  DataSource fromSource, intoSource;
+  fromSource.SetDataSet(&fromDs);
+  intoSource.SetDataSet(&intoDs);
+  RecordingGrid fromGrid, intoGrid;
+  ShowGrid(fromGrid, fromSource, 800, 200);
+  ShowGrid(intoGrid, intoSource, 800, 200);
+  intoGrid.SetDrawMemoText(true);
+  fromDs.Open();
+  intoDs.Open();
+  const std::unique_ptr<QMimeData> copied = GridClipboardData(fromGrid, true);
+  ASSERT_FALSE(copied->data(QString::fromLatin1(kGridVcldbifMime)).isEmpty());
+  const GridIgnoreErrorX previous = SetGridIgnoreErrorQuestion([](QWidget*, const QString& text) {
+    ADD_FAILURE() << text.toStdString();
+    return GridAnswerX::Yes;
+  });
+  PasteGridMimeData(intoGrid, *copied, true);
+  SetGridIgnoreErrorQuestion(previous);
+  intoDs.CheckBrowseMode();
+  intoDs.First();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Variant blob = intoDs.Fields(0)->Value();
+    ASSERT_EQ(blob.type(), Variant::Type::Bytes);
+    EXPECT_EQ(HexOf(blob.AsBytes()), HexOf(kept));
+    for (int f = 1; f < int(columns.size()); ++f) {
+      SCOPED_TRACE(columns[size_t(f)].name);
+      const QString got = intoDs.Fields(f)->AsString();
+      EXPECT_TRUE(shows(got, c.text)) << got.toStdString();
+    }
+    intoDs.Next();
+  }
+}
 }  // namespace binary_cells
 }  // namespace
 }  // namespace velmora::grid
