@@ -5,13 +5,16 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 
 #include "data/field.h"
 #include "tests/grid/base/desktop_editing_ways.h"
+#include "tests/support/window_system.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QWindow>
@@ -234,6 +237,107 @@ TEST(AxisCellEditorMargins, ARightClickBesideTheTextOpensNoMenu) {
       EXPECT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() != nullptr; }));
       if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
       ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+      g.Key(Qt::Key_Escape);
+    }
+  }
+}
+
+// With the mouse resting beside the text, the Menu key and Shift+F10 still open the editor's
+// menu, whichever body the cell has and whichever way it runs.
+TEST(AxisCellEditorMargins, TheMenuKeysOpenTheMenuWithTheMouseBesideTheText) {
+  // As the program does at its start.
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  for (const bool wrapped : {false, true}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                      std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        SCOPED_TRACE(::testing::Message() << (wrapped ? "wrapped " : "single line ")
+                                          << (direction == Qt::RightToLeft ? "right to left " : "left to right ")
+                                          << (key == Qt::Key_Menu ? "Menu" : "Shift+F10"));
+        EditingAxisGrid g(kItems, 700);
+        g.grid.setLayoutDirection(direction);
+        TAxisBarX* name = g.Column("Name");
+        name->SetWordWrap(wrapped);
+        if (wrapped) {
+          g.grid.SetDefaultRowHeight(70);
+          g.grid.SetRowHeights(1, 70);
+        }
+        AddButton(name);
+        TDBAxisGridInplaceEdit* editor = g.Edit(name);
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->WordWrapMode(), wrapped);
+        QWindow* window = g.grid.window()->windowHandle();
+        ASSERT_TRUE(window);
+        const auto points = BesideTheText(editor);
+        ASSERT_EQ(points.size(), 2u);
+        for (const QPoint& at : points) {
+          SCOPED_TRACE(::testing::Message() << "mouse at " << at.x());
+          QTest::mouseMove(window, editor->mapTo(g.grid.window(), at));
+          // The window active again after the last menu, with the focus in the text.
+          ASSERT_TRUE(ShowActive(g.Body()));
+          editor->SetSelection(1, 0);
+          PressMenuRequestKey(g.Body(), key, mods);
+          ASSERT_TRUE(QTest::qWaitFor([] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }));
+          QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+          ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; }));
+          ASSERT_EQ(g.grid.AxisEditor(), editor);
+        }
+        g.Key(Qt::Key_Escape);
+      }
+    }
+  }
+}
+
+// A press over the text let go beside it is the text's press to its end, whichever body the cell
+// has and whichever way it runs: it selects, and the mouse moved on afterwards selects no more.
+TEST(AxisCellEditorMargins, APressOverTheTextLetGoBesideItEndsInTheText) {
+  for (const bool wrapped : {false, true}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(::testing::Message() << (wrapped ? "wrapped " : "single line ")
+                                        << (direction == Qt::RightToLeft ? "right to left" : "left to right"));
+      EditingAxisGrid g(kItems, 700);
+      g.grid.setLayoutDirection(direction);
+      TAxisBarX* name = g.Column("Name");
+      name->SetWordWrap(wrapped);
+      if (wrapped) {
+        g.grid.SetDefaultRowHeight(70);
+        g.grid.SetRowHeights(1, 70);
+      }
+      AddButton(name);
+      TDBAxisGridInplaceEdit* editor = g.Edit(name);
+      ASSERT_TRUE(editor);
+      ASSERT_EQ(editor->WordWrapMode(), wrapped);
+      const QString text = editor->Text();
+      ASSERT_GE(text.size(), 3);
+      QWidget* top = g.grid.window();
+      QWindow* window = top->windowHandle();
+      ASSERT_TRUE(window);
+      // The caret's place in the middle of the text, where the press goes.
+      editor->SetSelection(int(text.size()) / 2, 0);
+      const QRect caret = g.Body()->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+      const QPoint middle = g.Body()->mapTo(top, caret.center());
+      QClipboard* clipboard = QApplication::clipboard();
+      for (const QPoint& at : BesideTheText(editor)) {
+        SCOPED_TRACE(::testing::Message() << "let go at " << at.x());
+        editor->SetSelection(int(text.size()) / 2, 0);
+        const QPoint beside = editor->mapTo(top, at);
+        if (clipboard->supportsSelection()) clipboard->setText(QStringLiteral("鏱™"), QClipboard::Selection);
+        QTest::mousePress(window, Qt::LeftButton, {}, middle);
+        QTest::mouseMove(window, beside);
+        QTest::mouseRelease(window, Qt::LeftButton, {}, beside);
+        const Caret dragged = CaretOf(editor);
+        EXPECT_GT(dragged.length, 0);
+        // The release is the text's: where the desktop has a selection clipboard, it takes the
+        // selected text then.
+        if (clipboard->supportsSelection()) {
+          EXPECT_EQ(clipboard->text(QClipboard::Selection), text.mid(dragged.start, dragged.length));
+        }
+        // The press is over: the mouse moved back over the text changes nothing.
+        QTest::mouseMove(window, middle);
+        EXPECT_EQ(CaretOf(editor), dragged);
+        EXPECT_EQ(editor->Text(), text);
+        ASSERT_EQ(g.grid.AxisEditor(), editor);
+      }
       g.Key(Qt::Key_Escape);
     }
   }
