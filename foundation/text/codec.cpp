@@ -54,7 +54,9 @@ QString DropNonGbk(const QString& text) {
 const QByteArray kUtf8Bom("\xEF\xBB\xBF");
 
 QByteArray TextToGbkOrUtf8(const QString& text) {
-  return FitsGbk(text) ? TextToGbk(text) : kUtf8Bom + text.toUtf8();
+  // One conversion serves both the test and the answer: whole documents come through here.
+  QByteArray gbk = TextToGbk(text);
+  return GbkToText(gbk) == text ? gbk : kUtf8Bom + text.toUtf8();
 }
 
 QString GbkOrUtf8ToText(const QByteArray& bytes) {

@@ -187,6 +187,18 @@ QByteArray VcldbifValueBytes(const Field* field) {
     Put32(out, quint32(bytes.size()));
     out += bytes;
   };
+  // Text in the code page under its 8-bit tag; what the code page lacks goes as UTF-16, which
+  // every reader takes as the same text, rather than with question marks for what the user typed.
+  const auto codePageOrWide = [&counted](TVcldbifTagX narrowTag, const QString& text) {
+    const QByteArray narrow = TextToGbk(text);
+    if (GbkToText(narrow) == text) {
+      counted(narrowTag, narrow);
+      return;
+    }
+    QByteArray units;
+    AppendUtf16Le(units, text);
+    counted(vtWideTextX, units);
+  };
   switch (field->DataType()) {
     case ftSmallint:
     case ftInteger:
@@ -236,15 +248,8 @@ QByteArray VcldbifValueBytes(const Field* field) {
         counted(vtBinaryX, value.AsBytes());
         return out;
       }
-      // A formatted memo holds text: what the code page lacks goes as UTF-16, as for strings.
-      const QString text = value.ToString();
-      if (FitsGbk(text)) {
-        counted(vtBinaryX, TextToGbk(text));
-      } else {
-        QByteArray units;
-        AppendUtf16Le(units, text);
-        counted(vtWideTextX, units);
-      }
+      // A formatted memo holds text.
+      codePageOrWide(vtBinaryX, value.ToString());
       return out;
     }
     case ftWideString:
@@ -267,18 +272,7 @@ QByteArray VcldbifValueBytes(const Field* field) {
       return QByteArray(1, char(vtNoValueX));
     default:
       if (field->DataType() >= ftConnection) return QByteArray(1, char(vtNoValueX));
-      {
-        // Text the code page cannot hold goes as UTF-16, which every reader takes as the same
-        // text, rather than with question marks for what the user typed.
-        const QString text = field->AsString();
-        if (FitsGbk(text)) {
-          counted(vtAnsiTextX, TextToGbk(text));
-        } else {
-          QByteArray units;
-          AppendUtf16Le(units, text);
-          counted(vtWideTextX, units);
-        }
-      }
+      codePageOrWide(vtAnsiTextX, field->AsString());
       return out;
   }
 }
