@@ -399,7 +399,8 @@ void TCustomGridX::SetOptions(TGridOptionsX value) {
     if (value & goAlwaysShowEditor) ShowEditor();
     else HideEditor();
   }
-  if (!IsSmoothHorzScroll()) leftColOffset_ = 0;
+  // One column keeps the offset its bar gave it.
+  if (!IsSmoothHorzScroll() && colCount_ != 1) leftColOffset_ = 0;
   if (value & goRowSelect) {
     MoveCurrentCell(current_.X, current_.Y, true, false, false);
     UpdateHorzExtent();

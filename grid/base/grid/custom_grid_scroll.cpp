@@ -229,7 +229,8 @@ void TCustomGridX::ScrollCellIntoView(const TGridCoord& cell, bool horz, bool ve
       }
     }
   };
-  if (horz)
+  // One column wider than the view stays where its bar put it: there is no other column to bring.
+  if (horz && (IsSmoothHorzScroll() || colCount_ != 1))
     axis(info.Horz, cell.X, topLeft_.X, leftColOffset_, fixedCols_, info.Horz.LastFullCell, maxTopLeft.X,
          CalcMaxTopLeftOffset(info.Horz, cell.X), IsSmoothHorzScroll());
   if (vert)
@@ -278,7 +279,8 @@ void TCustomGridX::ApplyPixelDelta(const TGridAxisLayoutX& a, int delta, int& fi
 
 void TCustomGridX::ScrollByPixels(int dx, int dy) {
   const TGridDrawInfoX info = CalcDrawInfo();
-  dx = IsSmoothHorzScroll() ? ClampPixelDelta(info.Horz, dx, leftColOffset_) : 0;
+  // One column scrolls by pixels in whole-cell mode too: its bar moves it over what does not fit.
+  dx = IsSmoothHorzScroll() || colCount_ == 1 ? ClampPixelDelta(info.Horz, dx, leftColOffset_) : 0;
   dy = IsSmoothVertScroll() ? ClampPixelDelta(info.Vert, dy, topRowOffset_) : 0;
   if (dx == 0 && dy == 0) return;
   const TGridCoord old = topLeft_;
@@ -381,10 +383,19 @@ void TCustomGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
   const bool horz = bar == SB_HORZ;
   if ((horz && (IsSmoothHorzScroll() || colCount_ == 1)) || (!horz && IsSmoothVertScroll())) {
     const int d = horz ? dir : 1;
-    const int page = horz ? horzPageSize_ : vertPageSize_;
-    const int scrollPos = horz ? horzScrollPos_ : vertScrollPos_;
-    const int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
-    const int step = horz ? GetHorzScrollStep() : GetVertScrollStep();
+    int page = horz ? horzPageSize_ : vertPageSize_;
+    int scrollPos = horz ? horzScrollPos_ : vertScrollPos_;
+    int extent = horz ? horzScrollExtent_ : vertScrollExtent_;
+    int step = horz ? GetHorzScrollStep() : GetVertScrollStep();
+    if (horz && !IsSmoothHorzScroll()) {
+      // The pixel bookkeeping follows pixel scrolling only: the one column's figures are taken
+      // from the view as it is.
+      const TGridDrawInfoX info = CalcDrawInfo();
+      page = std::max(0, info.Horz.ScrollAreaEnd - info.Horz.FixedEnd);
+      scrollPos = leftColOffset_;
+      extent = GetColWidths(0);
+      step = std::max(1, page / 20);
+    }
     int delta = 0;
     switch (code) {
       case SB_LINEUP: delta = -step * d; break;
@@ -521,7 +532,7 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
                             : (scrollBars_ == ssVertical || scrollBars_ == ssBoth);
   const bool smooth = horz ? IsSmoothHorzScroll() : IsSmoothVertScroll();
   int& offset = horz ? leftColOffset_ : topRowOffset_;
-  if (!smooth && offset != 0) {
+  if (!smooth && offset != 0 && !(horz && colCount_ == 1)) {
     // Whole cells from here on: the part of the first cell left scrolled out by pixels shows again.
     offset = 0;
     InvalidateGrid();
@@ -616,8 +627,12 @@ void TCustomGridX::UpdateScrollPos() {
     SetScrollBarInfo(SB_HORZ, 1 | 2 | 4, 0, std::max(0, horzScrollExtent_ - 1), horzPageSize_, pos);
   } else if (colCount_ == 1) {
     const int width = GetColWidths(0), client = ClientSize().width();
+    // The column's pixel offset is its bar's position.
+    singleColScrollPos_ = leftColOffset_;
     if (singleColScrollPos_ > 0 && width - singleColScrollPos_ < client) {
-      ModifyScrollBar(SB_HORZ, SB_THUMBPOSITION, false, width - client);
+      // The view grew past the column's end: the column's end goes back to the view's end. No
+      // bar action: a resize does not take the focus.
+      ScrollByPixels(std::max(0, width - client) - singleColScrollPos_, 0);
     } else {
       const int pos = rtl ? width - client - singleColScrollPos_ : singleColScrollPos_;
       SetScrollBarInfo(SB_HORZ, 4, 0, 0, 0, pos);

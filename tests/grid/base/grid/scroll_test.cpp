@@ -190,6 +190,55 @@ TEST(GridScroll, RowSelectScrollsColumnsByPixels) {
   EXPECT_NE(g.GetLeftColOffset(), 0);
 }
 
+// A grid of one column wider than its view: the horizontal bar runs over the part of the column
+// that does not fit, and each of its actions moves the column by pixels, never leaving space
+// after its end; a wider window takes back what no longer needs scrolling.
+TEST(GridScroll, OneColumnWiderThanTheViewScrollsByPixels) {
+  TestGrid g;
+  g.SetFixedCols(0);
+  g.SetColCount(1);
+  g.SetRowCount(3);
+  g.SetColWidths(0, 900);
+  g.resize(400, 200);
+  g.show();
+  QApplication::processEvents();
+  QScrollBar* bar = g.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisibleTo(&g));
+  const int client = g.viewport()->width();
+  ASSERT_LT(client, 900);
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+  EXPECT_GT(g.GetLeftColOffset(), 0);
+  EXPECT_EQ(bar->value(), g.GetLeftColOffset());
+  EXPECT_EQ(LinePos(g.CalcDrawInfo().Horz, 0), -g.GetLeftColOffset());
+  // Two pages reach the end, where the column's closing line may still show.
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+  EXPECT_GE(g.GetLeftColOffset(), 900 - client);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(g.GetLeftColOffset(), 0);
+  EXPECT_EQ(bar->value(), 0);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  EXPECT_EQ(LinePos(g.CalcDrawInfo().Horz, 0) + 900, client);
+  // Another row made current keeps the column where the bar put it.
+  const int row = g.Row();
+  QTest::keyClick(&g, Qt::Key_Down);
+  ASSERT_EQ(g.Row(), row + 1);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  // Wider by 100 pixels: the column's end stays at the view's end.
+  g.resize(500, 200);
+  QApplication::processEvents();
+  const int wider = g.viewport()->width();
+  EXPECT_EQ(bar->maximum(), 900 - wider);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - wider);
+  EXPECT_EQ(bar->value(), 900 - wider);
+  EXPECT_EQ(LinePos(g.CalcDrawInfo().Horz, 0) + 900, wider);
+}
+
 // Cells that fill the area up to their last line need no offset: the first of them starts the view.
 TEST(GridScroll, ACellWhoseRunFillsTheAreaToItsLastLineIsShownFromTheRunsFirstCell) {
   TestGrid g;
