@@ -457,8 +457,9 @@ void TDBLookupGridX::hideEvent(QHideEvent* event) {
 }
 
 void TDBLookupGridX::focusInEvent(QFocusEvent* event) {
-  // A search goes on only while the list keeps the focus.
-  searchText_.clear();
+  // A search goes on only while the list keeps the focus. A menu over the list hands the focus
+  // back as it closes; no other control had it meanwhile, so the search goes on.
+  if (event->reason() != Qt::PopupFocusReason) searchText_.clear();
   TCustomDBGridX::focusInEvent(event);
 }
 

@@ -4,6 +4,7 @@
 #include "tests/grid/base/axis/paint_fixture.h"
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/support/active_window.h"
+#include "tests/support/window_system.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/grid/column.h"
@@ -15,6 +16,8 @@
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/keyboard_context_menu.h"
+#include "grid/base/tools/popup_menu.h"
 #include "grid/base/tools/size_grip.h"
 #include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
@@ -25,6 +28,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -889,6 +893,45 @@ TEST(LookupList, SearchKeysShareOneClockAndPauseAfterTwoSeconds) {
   s.list.ProcessSearchKey(QChar(8));
   EXPECT_TRUE(s.list.SearchText().isEmpty());
   TDBLookupGridX::SetSearchClock(nullptr);
+}
+
+// A menu opened over the list from the keyboard takes the focus only while it shows: closed
+// again, the search typed so far goes on, as it does when no control took the focus meanwhile.
+TEST(LookupList, ASearchGoesOnAfterAMenuOpenedOverTheList) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  qint64 now = 100000;
+  TDBLookupGridX::SetSearchClock([&now] { return now; });
+  const auto clock = qScopeGuard([] { TDBLookupGridX::SetSearchClock(nullptr); });
+  for (const auto& [key, mods] : {std::pair{Qt::Key_Menu, Qt::KeyboardModifiers()},
+                                  std::pair{Qt::Key_F10, Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+    SCOPED_TRACE(QKeySequence(int(key) | int(mods)).toString().toStdString());
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    TDBLookupGridX list;
+    list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list.SetListFieldNames(QStringLiteral("Title"));
+    list.SetListSource(&d.catSource);
+    list.SetRowCount(7);
+    list.resize(300, list.height());
+    TPopupMenuX menu;
+    menu.addAction(QStringLiteral("Refresh"));
+    list.PopupMenu = &menu;
+    ASSERT_TRUE(ShowActive(&list));
+    now += 5000;
+    list.ProcessSearchKey(u's');
+    list.ProcessSearchKey(u'h');
+    ASSERT_EQ(list.SearchText(), QStringLiteral("sh"));
+    PressMenuRequestKey(&list, key, mods);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible() && list.hasFocus(); }));
+    EXPECT_EQ(list.SearchText(), QStringLiteral("sh"));
+    now += 100;
+    list.ProcessSearchKey(u'e');
+    EXPECT_EQ(list.SearchText(), QStringLiteral("she"));
+    EXPECT_EQ(list.SelectedItemText(), QStringLiteral("Shelf 04"));
+  }
 }
 
 int CountColour(const QImage& image, const QRect& wanted, QRgb colour) {
