@@ -516,6 +516,45 @@ TEST_F(GroupedEditsAndMoves, PageKeysMoveByTheRowsInSight) {
   }
 }
 
+// Scrolled down the list, Ctrl with the page keys and the arrows goes to the first or last row
+// wholly in sight, counted from the window's top row, not from the list's first row.
+TEST_F(GroupedEditsAndMoves, CtrlMovesStayInTheScrolledWindow) {
+  GroupShown();
+  for (int i = 0; i < 30; ++i) {
+    dataSet_.Append();
+    dataSet_.FieldByName(QStringLiteral("ID"))->SetValue(10 + i);
+    dataSet_.FieldByName(QStringLiteral("Cat"))->SetValue(i < 15 ? QStringLiteral("a") : QStringLiteral("c"));
+    dataSet_.Post();
+  }
+  QApplication::processEvents();
+  const int count = Tree().FlatVisibleCount();
+  GoToFlat(count - 1);
+  const TGridDrawInfoX info = grid_.CalcDrawInfo();
+  const int first = info.Vert.FirstShownCell + (info.Vert.FirstCellOffset > 0 ? 1 : 0);
+  const int last = info.Vert.LastFullCell;
+  ASSERT_GT(first, grid_.TitleOffset() + 2);
+  ASSERT_GT(last, first + 3);
+  const struct {
+    const char* what;
+    int key;
+    int row;
+  } cases[] = {
+      {"Ctrl+Page Up", Qt::Key_PageUp, first},
+      {"Ctrl+Page Down", Qt::Key_PageDown, last},
+      {"Ctrl+Up", Qt::Key_Up, first},
+      {"Ctrl+Down", Qt::Key_Down, last},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GoToFlat(count - 1);
+    GoToFlat(first + 2 - grid_.TitleOffset());
+    ASSERT_EQ(grid_.CalcDrawInfo().Vert.FirstShownCell, info.Vert.FirstShownCell);
+    Key(c.key, Qt::ControlModifier);
+    EXPECT_EQ(grid_.Row(), c.row);
+    ExpectGridOnCursor();
+  }
+}
+
 // Left and Right on a group row that cannot close or open further scroll the grid sideways.
 TEST_F(GroupedEditsAndMoves, LeftAndRightScrollFromAGroupRowThatCannotFoldFurther) {
   GroupShown();
