@@ -213,6 +213,9 @@ void TCalculatorX::CalcKey(QChar key) {
     const QString text = display_->text();
     if (!text.contains(number_text::kDecimalSeparator) && !text.contains(u'E'))
       display_->setText(text + number_text::kDecimalSeparator);
+    // The caption follows as after a digit: right after an operator, Enter in the popup must
+    // compute the operation, not take the separator's bare 0 as the result.
+    UpdateEqualCaption();
     return;
   }
   if (IsOperatorKey(key)) {

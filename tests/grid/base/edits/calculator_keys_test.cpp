@@ -33,6 +33,8 @@ TEST(CalculatorKeys, SequencesAtTheEdges) {
       {"1.5.", "1.5", "Ok"},
       {"3\b\b", "0", "Ok"},
       {"3*\b=", "0", "Ok"},       // Backspace after an operator starts an entry at 0
+      {"2+.", "0.", "="},          // so does a separator: the operation waits for its number
+      {"2+.=", "2", "Ok"},
       {"7/0=c", "0", "Ok"},       // letters count in either case
       {"4r", "0.25", "Ok"},
       {"9s", "3", "Ok"},

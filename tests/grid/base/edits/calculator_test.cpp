@@ -230,6 +230,28 @@ TEST_F(PopupCalculator, TheResultIsCheckedLikeATypedValue) {
   }
 }
 
+// A separator typed right after an operator starts the operation's second number, as a digit
+// does: Enter or "=" then computes the operation rather than taking the bare separator's 0.
+TEST_F(PopupCalculator, ASeparatorAfterAnOperatorLeavesTheOperationToCompute) {
+  const struct {
+    const char* keys;
+    const char* shown;
+    double value;
+  } cases[] = {{"2+.\r", "2", 2}, {"2+,=", "2", 2}, {"7-.\r", "7", 7}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.keys);
+    edit_->SetValue(Variant(8.0));
+    PressButton();
+    ASSERT_TRUE(edit_->CalculatorDropped());
+    QTest::keyClicks(edit_->Body(), QString::fromUtf8(c.keys));
+    EXPECT_TRUE(edit_->CalculatorDropped());
+    EXPECT_EQ(edit_->GetCalculator()->DisplayText(), QString::fromUtf8(c.shown));
+    QTest::keyClick(edit_->Body(), Qt::Key_Return);
+    EXPECT_FALSE(edit_->CalculatorDropped());
+    EXPECT_EQ(edit_->Value(), Variant(c.value));
+  }
+}
+
 TEST_F(PopupCalculator, AnErrorIsNotWrittenBack) {
   edit_->SetValue(Variant(8.0));
   PressButton();
