@@ -231,6 +231,14 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   if (WrapBody() && watched == WrapBody()->viewport() && axisGrid_) {
     if (event->type() == QEvent::ContextMenu) return EditContextMenu(static_cast<QContextMenuEvent*>(event));
     if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event));
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+      // The wrapped text leaves the right button untaken, and passed on to the grid under the
+      // editor it would close the editor before the menu the button opens: the one-line text
+      // takes it, so does this one.
+      event->accept();
+      return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease) return PasteSelection(static_cast<QMouseEvent*>(event));
   }
   if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -374,6 +375,39 @@ TEST_F(CellEditingWays, PastedOrDroppedTextLeavesACellTypingMayNotChange) {
     }
   }
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+}
+
+// A right click into the open editor, one-line or word-wrapped, opens its menu over the shown
+// cell: the editor stays, its Paste goes into the cell's text and Enter stores that text.
+TEST_F(CellEditingWays, TheEditorsMenuWorksTheShownCell) {
+  const QString pasted = QStringLiteral("贴入");
+  QApplication::clipboard()->setText(pasted);
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped" : "one line");
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    ASSERT_EQ(Editor()->WordWrap(), wrapped);
+    const QString before = Editor()->Text();
+    Key(Qt::Key_End);
+    QWidget* target = wrapped ? Editor()->WrapBody()->viewport() : Editor()->Body();
+    EXPECT_TRUE(ChooseFromContextMenu(target, QStringLiteral("Paste")));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->Text(), before + pasted);
+    Editor()->Body()->setFocus();
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d.F("Name")->AsString(), before + pasted);
+    // Leaving the record stores it.
+    grid->setFocus();
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+    EXPECT_EQ(StoredName(1), before + pasted);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 }  // namespace
