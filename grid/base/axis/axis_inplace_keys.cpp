@@ -728,8 +728,14 @@ void TDBAxisGridInplaceEdit::PasteText(const QString& clip) {
       piece = WholeCharactersLeft(piece, selLength + limit - int(text.size()));
     const QString merged = text.left(selStart) + piece + text.mid(selStart + selLength);
     if (WriteText()) {
-      SetText(merged);
-      SetCursorPosition(selStart + int(piece.size()));
+      if (IsMasked()) {
+        SetText(merged);
+        SetCursorPosition(selStart + int(piece.size()));
+      } else {
+        // Put in over the selection as typing is, so that the undo key takes the paste back;
+        // setting the whole text would drop the body's undo.
+        InsertTyped(piece);
+      }
       axisGrid_->SetGridEditText(Text());
     }
     return;

@@ -410,6 +410,68 @@ TEST_F(CellEditingWays, TheEditorsMenuWorksTheShownCell) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A paste into a text cell, by either key, the menu or the middle button, is taken back by the
+// undo key as in any edit: the one-line and the word-wrapped editor show the text from before
+// it, and Enter stores that text.
+TEST_F(CellEditingWays, UndoTakesBackAPaste) {
+  struct Way {
+    const char* what;
+    std::function<void()> paste;
+  };
+  const Way ways[] = {
+      {"Ctrl+V", [this] { Key(Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert", [this] { Key(Qt::Key_Insert, Qt::ShiftModifier); }},
+      {"the menu",
+       [this] {
+         QWidget* wrap = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : nullptr;
+         EXPECT_TRUE(ChooseFromContextMenu(wrap ? wrap : Editor()->Body(), QStringLiteral("Paste")));
+       }},
+      {"the middle button",
+       [this] {
+         // Released over the caret at the text's end: the text goes in there.
+         if (QPlainTextEdit* wrap = Editor()->WrapBody())
+           QTest::mouseClick(wrap->viewport(), Qt::MiddleButton, Qt::NoModifier, wrap->cursorRect().center());
+         else if (QLineEdit* line = Editor()->LineBody())
+           QTest::mouseClick(line, Qt::MiddleButton, Qt::NoModifier,
+                             line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+       }},
+  };
+  const QString pasted = QStringLiteral("贴入");
+  const bool selectionPaste = QApplication::clipboard()->supportsSelection();
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const Way& way : ways) {
+      const bool middle = QByteArray(way.what) == "the middle button";
+      if (middle && !selectionPaste) continue;
+      SCOPED_TRACE(testing::Message() << way.what << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::clipboard()->setText(pasted);
+      if (middle) QApplication::clipboard()->setText(pasted, QClipboard::Selection);
+      const QString before = QStringLiteral("item 1");
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->WordWrap(), wrapped);
+      ASSERT_EQ(Editor()->Text(), before);
+      Key(Qt::Key_End);
+      way.paste();
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(EditorShown());
+      EXPECT_EQ(Editor()->Text(), before + pasted);
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Z, Qt::ControlModifier);
+      EXPECT_EQ(Editor()->Text(), before);
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), before);
+      EXPECT_EQ(StoredName(1), before);
+      grid->setFocus();
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
 
