@@ -175,15 +175,20 @@ void TDBGridXExport::ExportFile(const QString& fileName, bool exportAll) {
   // The whole export first, then one checked write beside the file and a rename: a buffered
   // file device loses the error of its last flush on a full disk and would put a cut file in
   // place, and an export that fails leaves nothing written.
+  const auto cannotWrite = [&fileName](const QString& reason) {
+    return GridLibraryError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
+  };
+  AtomicFile file(fileName);
+  QString reason;
+  // A target that cannot be written is refused before the walk, as creating the file first
+  // would: not after every record has gone through the grid's handlers.
+  if (!file.Stage(QByteArray(), reason)) throw cannotWrite(reason);
   QByteArray bytes;
   {
     TByteArraySinkX sink(bytes);
     ExportStream(sink, exportAll);
   }
-  QString reason;
-  if (!WriteFileAtomically(fileName, bytes, reason)) {
-    throw GridLibraryError(QStringLiteral("Cannot write file \"%1\". %2").arg(fileName, reason));
-  }
+  if (!file.Stage(bytes, reason) || !file.Commit(reason)) throw cannotWrite(reason);
 }
 
 void TDBGridXExport::WriteDataRow(const TColumnsXList& columns) {

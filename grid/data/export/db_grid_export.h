@@ -57,7 +57,7 @@ class TDBGridXExport {
   virtual void ExportStream(QIODevice& stream, bool exportAll);
   // Writes a temporary file beside fileName and puts it in place only after a complete export,
   // so a failing export leaves the old file as it was. Raises GridLibraryError when the file
-  // cannot be written.
+  // cannot be written; a target refused outright (no such folder, read-only) before the walk.
   void ExportFile(const QString& fileName, bool exportAll);
 
   const TColumnsXList& ExportColumns() const { return exportColumns_; }

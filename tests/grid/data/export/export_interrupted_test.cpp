@@ -134,6 +134,55 @@ TEST(ExportInterrupted, AFullDiskOrAnUnwritableTargetLeavesNothingHalfWritten) {
   }
 }
 
+// A target that cannot be written is refused before the walk: no record goes through the grid's
+// handlers, the data does not move, and the message names the file.
+TEST(ExportInterrupted, ATargetThatCannotBeWrittenIsRefusedBeforeAnyRecord) {
+  GoodsGrid g;
+  int cells = 0;
+  g.grid.OnGetCellParams = [&](TCustomDBGridX*, TColumnX*, TFontX&, TColor&, TGridDrawState) { ++cells; };
+  int scrolls = 0;
+  const Subscription scrolled = g.goods.AfterScroll.Subscribe([&](DataSet&) { ++scrolls; });
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("goods.out"));
+  ASSERT_NO_FATAL_FAILURE(WriteBytes(file, "old"));
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+  const struct {
+    const char* name;
+    QString path;
+  } targets[] = {
+      {"a folder under a file", file + QStringLiteral("/goods.out")},
+      {"a read-only file", file},
+      {"a missing folder", dir.filePath(QStringLiteral("missing/goods.out"))},
+      {"a folder", dir.path()},
+  };
+  for (const Format& format : kFormats) {
+    for (const auto& t : targets) {
+      SCOPED_TRACE(testing::Message() << format.name << ", " << t.name);
+      g.goods.Locate(QStringLiteral("ID"), Variant(5), 0);
+      cells = 0;
+      scrolls = 0;
+      try {
+        WriteGridExportFile(format.kind, g.grid, t.path, true);
+        ADD_FAILURE() << "no error";
+      } catch (const GridLibraryError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file \"%1\".").arg(t.path)))
+            << e.Message().toStdString();
+      }
+      EXPECT_EQ(cells, 0);
+      EXPECT_EQ(scrolls, 0);
+      EXPECT_EQ(g.F("ID")->AsInteger(), 5);
+      EXPECT_FALSE(g.goods.ControlsDisabled());
+    }
+  }
+  EXPECT_EQ(ReadBytes(file), QByteArray("old"));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("goods.out")});
+  // A writable target still goes through every record.
+  cells = 0;
+  WriteGridExportFile(&CreateGridExport<TDBGridXExportAsText>, g.grid, dir.filePath(QStringLiteral("new.txt")), true);
+  EXPECT_EQ(cells, 8 * 6);
+  ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+}
+
 // The code page's own text stays in the code page; text it cannot hold (a trade mark sign, an
 // emoji) turns the whole file into UTF-8 with its byte-order mark instead of question marks.
 TEST(ExportInterrupted, TheTextFormatsKeepEveryCharacterOfTheGrid) {
