@@ -18,7 +18,12 @@ QTextCodec* Gbk() {
 QString GbkToText(const QByteArray& bytes) {
   if (bytes.isEmpty()) return {};
   QTextCodec::ConverterState state;
-  return Gbk()->toUnicode(bytes.constData(), int(bytes.size()), &state);
+  QString text = Gbk()->toUnicode(bytes.constData(), int(bytes.size()), &state);
+  // The converter holds a lead byte at the end back for a trail byte that never comes. A zero
+  // byte, which no character continues into, makes it give that byte up as undecodable.
+  text += Gbk()->toUnicode("", 1, &state);
+  text.chop(1);
+  return text;
 }
 
 QByteArray TextToGbk(const QString& text) {

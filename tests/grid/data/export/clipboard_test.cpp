@@ -228,6 +228,21 @@ TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
   }
 }
 
+// Code-page text cut in the middle of its last character keeps a mark of that character: the
+// value is not silently a character short.
+TEST(TextImport, ACharacterCutAtTheEndOfTheFileLeavesAMark) {
+  GoodsGrid g;
+  QByteArray bytes = TextToGbk(QStringLiteral("柚子\t新\t9"));
+  bytes.chop(3);  // "9", the TAB and the second byte of 新
+  for (const char* hidden : {"ID", "Price", "Added"}) g.Column(hidden)->SetVisible(false);
+  g.Column("Note")->SetIndex(2);
+  ReadGridImportBytes(&CreateGridImport<TDBGridXImportAsText>, g.grid, bytes, true);
+  g.goods.CheckBrowseMode();
+  g.goods.First();
+  EXPECT_EQ(g.F("Name")->AsString(), QStringLiteral("柚子"));
+  EXPECT_EQ(g.F("Note")->AsString(), QStringLiteral("\uFFFD"));
+}
+
 // A column showing a pick list for stored keys takes the key of the pasted shown text; a text
 // the pick list does not hold empties the cell.
 TEST(TextImport, AKeyColumnStoresTheKeyOfThePickedText) {
