@@ -232,7 +232,9 @@ void TDBGridXImport::PutValue(TColumnX* column, const Variant& value) {
 
 // ---- text
 
-QString TDBGridXImportAsText::Decode(const QByteArray& bytes) const { return GbkToText(bytes); }
+// The code page, or UTF-8 behind its byte-order mark: the text export writes a grid the code page
+// cannot hold that way.
+QString TDBGridXImportAsText::Decode(const QByteArray& bytes) const { return GbkOrUtf8ToText(bytes); }
 
 QString Utf16LeToText(const char* bytes, qsizetype size) {
   QString text(size / 2, Qt::Uninitialized);

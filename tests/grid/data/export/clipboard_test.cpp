@@ -5,6 +5,7 @@
 #include "tests/grid/data/export/export_fixture.h"
 
 #include "grid/data/export/db_grid_export_binary.h"
+#include "grid/data/export/db_grid_export_text.h"
 #include "grid/data/export/db_grid_import.h"
 #include "grid/data/export/grid_clipboard.h"
 #include "grid/data/export/grid_questions.h"
@@ -14,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <iterator>
@@ -225,6 +227,31 @@ TEST(TextImport, ValuesEndAtTabsLineBreaksTheZeroOrTheEndOfTheStream) {
     g.goods.First();
     EXPECT_EQ((QStringList{g.F("Name")->AsString(), g.F("Note")->AsString(), g.F("Qty")->AsString()}), c.row)
         << c.name;
+  }
+}
+
+// A text file the grid's own export wrote reads back into equal values: in the code page, and as
+// UTF-8 behind its byte-order mark where the code page cannot hold the grid's text (Widget™,
+// an emoji).
+TEST(TextImport, TheTextExportsOwnFileReadsBackWhole) {
+  for (const char* filter : {"ID < 3", "ID >= 1"}) {
+    SCOPED_TRACE(filter);
+    GoodsGrid from;
+    from.grid.SetOptions(from.grid.Options() & ~dgTitles);
+    from.grid.SetFooterRowCount(0);
+    from.goods.SetFilter(QString::fromLatin1(filter));
+    from.goods.SetFiltered(true);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("goods.txt"));
+    WriteGridExportFile(&CreateGridExport<TDBGridXExportAsText>, from.grid, path, true);
+    GoodsGrid to(false);
+    ScriptedQuestions questions;
+    const std::unique_ptr<TDBGridXImport> importer = CreateGridImport<TDBGridXImportAsText>();
+    importer->Grid = &to.grid;
+    importer->ImportFile(path, true);
+    EXPECT_EQ(questions.asked, QStringList());
+    to.goods.Requery();
+    EXPECT_EQ(Values(to.goods), Values(from.goods));
   }
 }
 
