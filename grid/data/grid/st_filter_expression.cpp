@@ -279,6 +279,14 @@ TSTFilterOperatorX MapDefaultOperator(int defaultOperator) {
   }
 }
 
+bool ExcludesList(int defaultOperator) {
+  switch (defaultOperator) {
+    case fopNotEqualX: case fopNotLikeX: case fopNotInX:
+    case fdoNotBeginsWithX: case fdoNotEndsWithX: case fdoNotContainsX: return true;
+    default: return false;
+  }
+}
+
 // The parse on a working copy; the caller's expression takes it only at the end.
 class Parser {
  public:
@@ -292,8 +300,9 @@ class Parser {
     ReadFilterToken(text_, pos_, t1, v, lists_);
     if (t1 == fopValueX || (t1 == fopInX && v.IsArray())) {
       // A bare list is IN whatever a bare value would mean: "=" or a pattern cannot take a list.
+      // A default that excludes ("<>", NOT IN, the "does not" patterns) excludes the list.
       if (v.IsArray()) {
-        e_.FirstOperator = fopInX;
+        e_.FirstOperator = ExcludesList(defaultOperator) ? fopNotInX : fopInX;
       } else if (defaultOperator != 0) {
         e_.FirstOperator = MapDefaultOperator(defaultOperator);
         if (!v.ToString().startsWith(QLatin1Char('%'))) {

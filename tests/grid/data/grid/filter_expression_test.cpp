@@ -206,8 +206,8 @@ TEST(FilterExpression, HardTextStaysWhole) {
   }
 }
 
-// A bare value list is an IN list whatever the default operator of a bare value: a lookup
-// column's "=" or a pattern would leave a list no condition can compare with.
+// A bare value list is an IN list under any default operator that includes: a lookup column's
+// "=" or a pattern would leave a list no condition can compare with.
 TEST(FilterExpression, BareListIsInWhateverTheDefaultOperator) {
   const struct {
     TSTFilterDataKindX kind;
@@ -225,6 +225,38 @@ TEST(FilterExpression, BareListIsInWhateverTheDefaultOperator) {
     e.DataKind = c.kind;
     ParseFilterExpression(QString::fromUtf8(c.text), e, c.defaultOperator);
     EXPECT_EQ(e.FirstOperator, fopInX);
+    EXPECT_EQ(Show(e.FirstOperand), Show(c.operand));
+  }
+}
+
+// A default operator that excludes what it is given excludes a bare list too: "does not contain"
+// or "<>" with "Red,Blue" keeps the other rows, never just these two.
+TEST(FilterExpression, ABareListUnderAnExcludingDefaultIsNotIn) {
+  const struct {
+    TSTFilterDataKindX kind;
+    const char* text;
+    int defaultOperator;
+    TSTFilterOperatorX op;
+    Variant operand;
+  } cases[] = {
+      {fdkStringX, "Red,Blue", fopNotEqualX, fopNotInX, List({Variant("Red"), Variant("Blue")})},
+      {fdkStringX, "Red,Blue", fopNotLikeX, fopNotInX, List({Variant("Red"), Variant("Blue")})},
+      {fdkStringX, "Red,Blue", fopNotInX, fopNotInX, List({Variant("Red"), Variant("Blue")})},
+      {fdkStringX, "Red,Blue", fdoNotBeginsWithX, fopNotInX, List({Variant("Red"), Variant("Blue")})},
+      {fdkStringX, "Red,Blue", fdoNotEndsWithX, fopNotInX, List({Variant("Red"), Variant("Blue")})},
+      {fdkStringX, "'Red','Blue'", fdoNotContainsX, fopNotInX, List({Variant("Red"), Variant("Blue")})},
+      {fdkNumberX, "5,7", fopNotEqualX, fopNotInX, List({Variant(5.0), Variant(7.0)})},
+      {fdkNumberX, "5,7", fopInX, fopInX, List({Variant(5.0), Variant(7.0)})},
+      // One value keeps the default's own meaning.
+      {fdkStringX, "Red", fdoNotContainsX, fopNotLikeX, Variant("%Red%")},
+      {fdkNumberX, "5", fopNotEqualX, fopNotEqualX, Variant(5.0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " default " << c.defaultOperator);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    ParseFilterExpression(QString::fromUtf8(c.text), e, c.defaultOperator);
+    EXPECT_EQ(e.FirstOperator, c.op);
     EXPECT_EQ(Show(e.FirstOperand), Show(c.operand));
   }
 }
