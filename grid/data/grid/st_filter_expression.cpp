@@ -4,6 +4,7 @@
 #include "grid/base/tools/value_helpers.h"
 
 #include "foundation/text/format.h"
+#include "foundation/text/quoting.h"
 
 #include <QDateTime>
 
@@ -407,7 +408,8 @@ class Parser {
 
 bool ParseFilterExpression(const QString& text, TSTFilterExpressionX& expression, int defaultOperator) {
   TSTFilterExpressionX work{expression.DataKind};
-  const QString trimmed = text.trimmed();
+  // Blanks and control characters only: a full-width or no-break space is part of a value.
+  const QString trimmed = TrimText(text);
   bool second = false;
   if (!trimmed.isEmpty()) {
     Parser parser(trimmed, work);

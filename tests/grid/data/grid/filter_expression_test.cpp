@@ -261,6 +261,36 @@ TEST(FilterExpression, ABareListUnderAnExcludingDefaultIsNotIn) {
   }
 }
 
+// Only blanks and control characters come off the ends of the text: a full-width space typed by
+// an input method, or a no-break space pasted from a page, is part of the value it ends, and the
+// simple filter dialog's value text reads back as it was.
+TEST(FilterExpression, OnlyBlanksAndControlCharactersAreTrimmed) {
+  const Variant null = Variant::Null();
+  const Case cases[] = {
+      {fdkStringX, "北京\u3000", 0, fopLikeX, Variant("北京\u3000"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "\u3000北京", 0, fopLikeX, Variant("\u3000北京"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "=x\u00a0", 0, fopEqualX, Variant("x\u00a0"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "\u3000", 0, fopLikeX, Variant("\u3000"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, " \t\x01=x\r\n ", 0, fopEqualX, Variant("x"), fopNoneX, fopNoneX, null, false},
+      {fdkStringX, "\t \x1f", 0, fopNoneX, null, fopNoneX, fopNoneX, null, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TSTFilterExpressionX e;
+    e.DataKind = c.kind;
+    const bool result = ParseFilterExpression(QString::fromUtf8(c.text), e, c.defaultOperator);
+    EXPECT_EQ(result, c.result);
+    EXPECT_EQ(e.FirstOperator, c.first);
+    EXPECT_EQ(Show(e.FirstOperand), Show(c.firstOperand));
+  }
+  for (const QString& value : {QStringLiteral("北京\u3000"), QStringLiteral("x\u00a0")}) {
+    TSTFilterExpressionX e;
+    e.DataKind = fdkStringX;
+    ParseFilterExpression(QStringLiteral("=") + FormatFilterValueList(fopEqualX, Variant(value), nullptr), e, 0);
+    EXPECT_EQ(Show(e.FirstOperand), Show(Variant(value)));
+  }
+}
+
 // Blanks after a list's comma separate; they are no part of the next value, and a quoted value
 // after them is read as quoted.
 TEST(FilterExpression, BlanksAfterAListCommaSeparate) {
