@@ -247,6 +247,8 @@ bool TCustomGridX::ColumnDropSide(const TGridAxisLayoutX& a, int target, int p) 
 }
 
 void TCustomGridX::DragStep(bool columns, const QPoint& point) {
+  // The view's scroll and the check hook may free the grid (a handler closed its window).
+  const QPointer<TCustomGridX> alive(this);
   TGridDrawInfoX info = CalcDrawInfo();
   const TGridAxisLayoutX* a = columns ? &info.Horz : &info.Vert;
   int p = columns ? point.x() : point.y();
@@ -261,6 +263,7 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
   if (p < a->FixedEnd) {
     if (movePos_ > a->FixedCount || a->FirstCellOffset != 0) {
       ModifyScrollBar(bar, SB_LINEUP, false, 0);
+      if (!alive) return;
       FlushPaints();
       info = CalcDrawInfo();
       a = columns ? &info.Horz : &info.Vert;
@@ -269,6 +272,7 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
   } else if (p >= a->LastFullCellEnd) {
     if (movePos_ == a->LastFullCell && movePos_ != a->CellCount - 1) {
       ModifyScrollBar(bar, SB_LINEDOWN, false, 0);
+      if (!alive) return;
       FlushPaints();
       info = CalcDrawInfo();
       a = columns ? &info.Horz : &info.Vert;
@@ -282,6 +286,7 @@ void TCustomGridX::DragStep(bool columns, const QPoint& point) {
   if (columns && target != raw) side = ColumnDropSide(*a, target, p);
   const bool accepted = columns ? CheckColumnDrag(moveIndex_, target, point)
                                 : CheckRowDrag(moveIndex_, target, point);
+  if (!alive) return;
   if (accepted) {
     movePos_ = target;
     if (columns) moveAfter_ = side;
@@ -325,7 +330,7 @@ void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
       if (HasOption(goRowMoving) && cell.X >= 0 && cell.X < fixedCols_ && cell.Y >= fixedRows_ &&
           cell.Y < rowCount_) {
         moveIndex_ = movePos_ = cell.Y;
-        if (BeginRowDrag(moveIndex_, movePos_, point)) {
+        if (BeginRowDrag(moveIndex_, movePos_, point) && alive) {
           gridState_ = TGridStateX::RowMoving;
           FlushPaints();
           ShowMoveMarker();
@@ -335,7 +340,7 @@ void TCustomGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
       } else if (HasOption(goColMoving) && cell.Y >= 0 && cell.Y < fixedRows_ &&
                  cell.X >= fixedCols_ && cell.X < colCount_) {
         int origin = cell.X, destination = cell.X;
-        if (BeginColumnDrag(origin, destination, point)) StartColumnMoving(origin, x, info, y);
+        if (BeginColumnDrag(origin, destination, point) && alive) StartColumnMoving(origin, x, info, y);
       }
     } else if (HasOption(goEditing)) {
       if (cell == current_) {
@@ -671,8 +676,10 @@ void TCustomGridX::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
     lastMousePos_ = p;
     lastHitTestPoint_ = p;
+    // A drag step's hook or scroll may free the grid.
+    const QPointer<TCustomGridX> alive(this);
     MouseMove(ShiftStateOfX(event->modifiers()), p.x(), p.y());
-    UpdateCursor();
+    if (alive) UpdateCursor();
   });
 }
 

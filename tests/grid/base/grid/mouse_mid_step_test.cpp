@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,70 @@ TEST(GridMouseHandlers, AHandlerThatFreesTheGridEndsTheStep) {
     // The button up again, wherever the release went.
     if (QApplication::mouseButtons() != Qt::NoButton) QTest::mouseRelease(&s.window, Qt::LeftButton);
     EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+}
+
+// A descendant whose drag hooks, or the scroll a drag makes, run `free` at the step asked for:
+// a hook that closes the grid's window and still answers yes.
+class FreeingDragGrid : public TextGrid {
+ public:
+  enum Step { kBegin, kCheck, kScroll };
+  bool BeginColumnDrag(int&, int&, const QPoint&) override { return Run(kBegin); }
+  bool BeginRowDrag(int&, int&, const QPoint&) override { return Run(kBegin); }
+  bool CheckColumnDrag(int&, int&, const QPoint&) override { return Run(kCheck); }
+  bool CheckRowDrag(int&, int&, const QPoint&) override { return Run(kCheck); }
+  void TopLeftChanged() override {
+    TextGrid::TopLeftChanged();
+    if (GridState() == TGridStateX::ColMoving || GridState() == TGridStateX::RowMoving) Run(kScroll);
+  }
+  bool Run(Step at) {
+    if (at == step && free) std::exchange(free, nullptr)();
+    return true;
+  }
+  Step step = kBegin;
+  std::function<void()> free;
+};
+
+// A column or row drag whose hook, or the scroll of the view it makes, frees the grid: the
+// step ends there, touching nothing of it, whether a move or the timer took it. Run under
+// AddressSanitizer too.
+TEST(GridMouseHandlers, ADragHookThatFreesTheGridEndsTheStep) {
+  const struct Case {
+    const char* name;
+    FreeingDragGrid::Step step;
+    bool rows;
+    QPoint to;  // where the pointer goes after the press
+  } cases[] = {
+      {"a column's beginning", FreeingDragGrid::kBegin, false, CellCentre(3, 0)},
+      {"a row's beginning", FreeingDragGrid::kBegin, true, CellCentre(0, 3)},
+      {"a column's check", FreeingDragGrid::kCheck, false, CellCentre(3, 0)},
+      {"a row's check", FreeingDragGrid::kCheck, true, CellCentre(0, 3)},
+      {"the view a column drag scrolls", FreeingDragGrid::kScroll, false, QPoint(330 + 30, 12)},
+      {"the view a row drag scrolls", FreeingDragGrid::kScroll, true, QPoint(10, 130 + 30)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget window;
+    auto* made = new FreeingDragGrid;
+    made->setParent(&window);
+    made->resize(330, 130);
+    made->SetColCount(12);
+    made->SetRowCount(12);
+    made->SetOptions(kDefaultGridOptions | goColMoving | goRowMoving);
+    QPointer<FreeingDragGrid> grid(made);
+    made->step = c.step;
+    made->free = [grid] { delete grid.data(); };
+    ASSERT_TRUE(velmora::ShowActive(made));
+    QWidget* viewport = made->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, c.rows ? CellCentre(0, 2) : CellCentre(2, 0));
+    if (grid) QTest::mouseMove(viewport, c.to);
+    // A scroll comes with a tick of the drag's timer.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.isNull(); }, 5000));
+    EXPECT_FALSE(GridMoveLineX()->isVisible());
+    EXPECT_EQ(GridMoveLineX()->CapturedBy(), nullptr);
+    QTest::mouseRelease(&window, Qt::LeftButton, Qt::NoModifier, c.to);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    delete grid.data();
   }
 }
 
