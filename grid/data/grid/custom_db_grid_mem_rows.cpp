@@ -17,6 +17,8 @@
 #include "data/first_error.h"
 #include "data/field.h"
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace velmora::grid {
@@ -463,7 +465,12 @@ void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
   // The filter editor goes with its cell, not over the column that scrolled under it.
   if (stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) stFilter_->UpdateFilterEdit(false);
-  if (OnTopLeftChanged) OnTopLeftChanged(this);
+  if (OnTopLeftChanged) {
+    // The handler may free the grid (its window closed as the view moved).
+    const QPointer<TCustomDBGridX> alive(this);
+    OnTopLeftChanged(this);
+    if (!alive) return;
+  }
   // The automatic width of the detail panel ends at the last column, which moved.
   rowDetailPanel_->UpdateRowDetailPanel();
   const int oldTop = memTopRow_;

@@ -96,7 +96,10 @@ void TCustomDBGridX::UpdateGridCursor(int x, int y) {
 }
 
 void TCustomDBGridX::mouseMoveEvent(QMouseEvent* event) {
+  // A drag's step may free the grid (a handler closed its window).
+  const QPointer<TCustomDBGridX> alive(this);
   TCustomDBAxisGridX::mouseMoveEvent(event);
+  if (!alive) return;
   // After the base grid's split cursors: the selection arrows.
   const QPoint p = event->position().toPoint();
   GuardedCall([&] { UpdateGridCursor(p.x(), p.y()); });

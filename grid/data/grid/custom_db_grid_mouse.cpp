@@ -591,7 +591,9 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     return;
   }
   if (gesture_.State == MouseStateX::RecordMoving) {
+    const QPointer<TCustomDBGridX> alive(this);
     TrackRecordMoving(x, y);
+    if (!alive) return;
     // The hot cell keeps following the pointer.
     TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;

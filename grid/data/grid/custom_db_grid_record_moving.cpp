@@ -16,6 +16,7 @@
 
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -347,24 +348,30 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
   const int top = CellRect(0, TitleOffset()).top();
   const int bottom = std::min(info.Vert.ShownEnd, viewport()->height());
   int row = -1;
+  // The scroll, the data's move and the drop check run handlers that may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (MemTableMode() && (y < top || y >= bottom)) {
     // Every record is a row of the grid: the grid scrolls its own rows by one and the edge
     // row becomes the target; the current record stays.
     if (y < top) {
       if (TopRow() > FixedRows()) SetTopRow(LimitTopRow(TopRow() - 1));
+      if (!alive) return;
       row = TopRow() - TitleOffset();
     } else {
       const int next = LimitTopRow(TopRow() + 1);
       if (next != TopRow()) SetTopRow(next);
+      if (!alive) return;
       row = std::max(TopRow(), CalcDrawInfo().Vert.LastFullCell) - TitleOffset();
     }
   } else if (y < top) {
     // Beyond the data rows the view scrolls by one row: the current record goes just past the
     // window's edge, and the edge row becomes the target.
     MoveBy(-link.ActiveRecord() - 1);
+    if (!alive) return;
     row = 0;
   } else if (y >= bottom) {
     MoveBy(link.RecordCount() - link.ActiveRecord());
+    if (!alive) return;
     row = std::min(VisibleDataRowCount(), link.RecordCount()) - 1;
   } else {
     const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
@@ -381,7 +388,7 @@ void TCustomDBGridX::TrackRecordMoving(int x, int y) {
   const int lineY = after ? BottomOf(r) - 1 : r.top() - 1;
   const QRect line(lineX, lineY, viewport()->width() - lineX, kMoveLineWidth);
   if (RecordMovingScreenLine(line) == moveLine_ && row == moveTargetRow_ && recNo == moveTargetRecNo_) return;
-  if (!MoveSelectedRecords(row, level, true)) return;
+  if (!MoveSelectedRecords(row, level, true) || !alive) return;
   moveTargetRow_ = row;
   moveTargetRecNo_ = recNo;
   moveTargetLevel_ = level;

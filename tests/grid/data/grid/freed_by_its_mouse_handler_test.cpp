@@ -168,6 +168,65 @@ TEST(GridFreedByItsMouseHandler, TheReleaseTouchesNothingOfItAfterwards) {
   }
 }
 
+// A drag's own step whose handler frees the grid: a column dragged past the window's edge
+// scrolls the view, a record dragged over another row asks whether the records may go there,
+// a record dragged below the rows moves the data on. The step ends there, and the drag's timer
+// ticks for no grid afterwards. Run under AddressSanitizer too.
+TEST(GridFreedByItsMouseHandler, ADragStepTouchesNothingOfItAfterwards) {
+  enum class Step { ColumnScroll, RecordCheck, RecordScroll };
+  const struct {
+    const char* name;
+    Step step;
+  } cases[] = {{"a column drag's scroll", Step::ColumnScroll},
+               {"a record drag's check", Step::RecordCheck},
+               {"a record drag's scroll", Step::RecordScroll}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(20);
+    d.items.Open();
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    ShowGrid(*grid, d.source, 500, 260);
+    int freed = 0;
+    const auto free = [&] {
+      ++freed;
+      delete grid.data();
+    };
+    Subscription scrolled;
+    QWidget* viewport = grid->viewport();
+    const auto rowPoint = [&](int row) { return CentreOf(grid->CellRect(0, row + grid->TitleOffset())); };
+    if (c.step == Step::ColumnScroll) {
+      for (int i = 0; i < 4; ++i) grid->GetColumn(i)->SetWidth(200);
+      QApplication::processEvents();
+      grid->OnTopLeftChanged = [free](TCustomDBGridX*) { free(); };
+      const QPoint from = CentreOf(grid->CellRect(grid->IndicatorOffset(), 0));
+      QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+      QTest::mouseMove(viewport, from + QPoint(10, 0));
+      ASSERT_EQ(grid->GridState(), TGridStateX::ColMoving);
+      QTest::mouseMove(viewport, QPoint(viewport->width() + 20, from.y()));
+    } else {
+      grid->SetOptionsX(grid->OptionsX() | dghRecordMoving);
+      QTest::mousePress(viewport, Qt::LeftButton, {}, rowPoint(1));
+      ASSERT_EQ(grid->GridMouseState(), TCustomDBGridX::MouseStateX::RecordMoving);
+      if (c.step == Step::RecordCheck) {
+        grid->OnMoveRecords = [free](TCustomDBGridX*, const std::vector<Bookmark>&, int, int, bool) {
+          free();
+          return true;
+        };
+        QTest::mouseMove(viewport, rowPoint(3));
+      } else {
+        scrolled = d.items.AfterScroll.Subscribe([free](DataSet&) { free(); });
+        const int bottom = std::min(grid->CalcDrawInfo().Vert.ShownEnd, viewport->height());
+        QTest::mouseMove(viewport, QPoint(rowPoint(0).x(), bottom + 11));
+      }
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.isNull(); }, 5000));
+    scrolled = {};
+    EXPECT_EQ(freed, 1);
+    ReleaseAt(grid, QPoint(1, 1));
+    delete grid.data();
+  }
+}
+
 // The title button's or cell's handler sorts by querying the records again: the grid stays, but
 // the columns it shows are made anew and the clicked one is freed. The rest of the release reads
 // nothing of the freed column (run under AddressSanitizer too) and the handlers are asked once.
