@@ -409,7 +409,17 @@ void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Varian
   }
   if (hasSelection) SetText(listText);
   SelectAll();
-  axisGrid_->UpdateData();
+  {
+    // A "not in the list" handler asked for the chosen text may move the focus (a question,
+    // its window closed), which must not write the text again, and may free the grid and this
+    // editor with it.
+    const auto restore = qScopeGuard([&, was = link.InUpdateData()] {
+      if (alive) link.SetInUpdateData(was);
+    });
+    link.SetInUpdateData(true);
+    axisGrid_->UpdateData();
+  }
+  if (!alive) return;
   // A key of several fields is written field by field, and the editor was reloaded from the
   // half-written key in between: it shows the chosen record's text again.
   if (hasSelection && Text() != listText) {

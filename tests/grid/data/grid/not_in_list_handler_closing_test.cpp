@@ -5,8 +5,10 @@
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
+#include "grid/data/lookup/popup_data_grid.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/extra_row.h"
 
 #include <QAction>
 #include <QPointer>
@@ -92,6 +94,70 @@ TEST(NotInListHandlerClosingTheWindow, TheWriteEndsWithoutTheFreedGrid) {
     EXPECT_EQ(d.F("ID")->AsInteger(), 2);
     delete window.data();
   }
+  }
+}
+
+// The lookup list's special row taken, by a click on it or by Alt+Up: its text names no list
+// record, so the "not in the list" handler is asked, and it closes the window. The choice ends
+// without touching the freed editor or grid (run under AddressSanitizer too).
+TEST(NotInListHandlerClosingTheWindow, TheSpecialRowTakenEndsWithoutTheFreedGrid) {
+  for (const bool byClick : {true, false}) {
+    SCOPED_TRACE(byClick ? "a click on the special row" : "Alt+Up on the special row");
+    GridDb d(3);
+    d.db.Exec(QStringLiteral("CREATE TABLE kinds (Code INTEGER, Title VARCHAR(20))"));
+    d.db.Exec(QStringLiteral("INSERT INTO kinds VALUES (1, 'Small'), (2, 'Large')"));
+    SqliteQueryDataSet kinds(d.db.Main());
+    kinds.SetSql(QStringLiteral("SELECT Code, Title FROM kinds ORDER BY Code"));
+    kinds.Open();
+    d.items.Open();
+    QPointer<QWidget> window = new QWidget;
+    auto* grid = new TDBGridX;
+    (new QVBoxLayout(window))->addWidget(grid);
+    window->resize(500, 240);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    TColumnX* column = grid->DBColumns().AddColumn();
+    column->SetFieldName(QStringLiteral("Qty"));
+    column->SetWidth(200);
+    grid->DBColumns().AddColumn()->SetFieldName(QStringLiteral("ID"));
+    ShowTitlesOf(column, "Qty", kinds);
+    TSpecRowX& special = column->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetVisible(true);
+    QStringList asked;
+    column->OnNotInList = [&](TAxisBarX*, const QString& text, bool&) {
+      asked << text;
+      delete window.data();
+    };
+    grid->SetDataSource(&d.source);
+    ASSERT_TRUE(ShowActive(window));
+    grid->setFocus();
+    QApplication::processEvents();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    QTest::keyClick(grid, Qt::Key_F2);
+    const QPointer<QWidget> body = QApplication::focusWidget();
+    ASSERT_TRUE(body);
+    QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->InplaceEditor());
+    ASSERT_TRUE(editor);
+    const QPointer<TPopupDataGridX> list = dynamic_cast<TPopupDataGridX*>(editor->ActiveList());
+    ASSERT_TRUE(list && list->isVisible());
+    if (byClick) {
+      const QPoint row(20, list->TitleHeight() + list->RowPitch() / 2);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row);
+    } else {
+      for (int i = 0; i < 4 && !list->SpecRowSelected(); ++i) QTest::keyClick(body, Qt::Key_Up);
+      ASSERT_TRUE(list->SpecRowSelected());
+      QTest::keyClick(body, Qt::Key_Up, Qt::AltModifier);
+    }
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("(none)")});
+    EXPECT_FALSE(window);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+    delete window.data();
   }
 }
 
