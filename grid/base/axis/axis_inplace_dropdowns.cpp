@@ -516,8 +516,11 @@ void TDBAxisGridInplaceEdit::ApplyListSourceFilter(const QString& text) {
   TAxisBarX* column = GetColumn();
   if (!column) return;
   DataSource* source = column->DropDownBox().ListSource();
+  // The column's filter handler may free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   column->ApplyDropDownListFilter(source ? source->GetDataSet() : nullptr, column->GetDropDownListFieldName(), text,
                                   column->DropDownBox().ListSourceAutoFilterType);
+  if (!alive) return;
   // A "contains" filter marks the text where it is found in the list.
   if (IPopupDataListX* list = ActiveDataList())
     list->SetFilterHighlightText(column->DropDownBox().ListSourceAutoFilterType == lsftContainsX ? text : QString());

@@ -339,6 +339,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       // untaken first, as a click on that control closes it.
       auto* press = static_cast<QKeyEvent*>(event);
       mnemonicClosedList_ = false;
+      // Closing the list lifts its filter, whose handler may free the grid and this editor; the
+      // key goes on to the window's control all the same.
+      const QPointer<TDBAxisGridInplaceEdit> alive(this);
       if (listVisible_ && ActiveDataList() && IsWindowMnemonicX(press->key(), press->modifiers()))
         GuardedCall([&] {
           if (IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) {
@@ -350,6 +353,7 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
           mnemonicClosedList_ = true;
           CloseUp(false);
         });
+      if (!alive) return false;
       break;
     }
     case QEvent::InputMethod:

@@ -2,14 +2,20 @@
 // typing filters the open list, and closing it, by Esc or by Enter, lifts the filter again.
 #include "tests/grid/base/axis/paint_fixture.h"
 
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid.h"
 #include "grid/data/lookup/popup_data_grid.h"
 
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/grid_line_params.h"
+#include "grid/base/tools/error_reporter.h"
 
 #include "data/field.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QtTest/QTest>
 
@@ -206,6 +212,65 @@ TEST(ListSourceDropDown, NearTheScreensEdgesTheListStaysOnTheScreen) {
     EXPECT_FALSE(box.intersects(cell));
     c.Key(Qt::Key_Escape);
   }
+}
+
+// The window's mnemonic typed while a list-source list is open closes the list untaken; the
+// filter lifted with it goes through the column's text filter handler, and that handler frees
+// the grid. The close ends there touching nothing of the freed grid or editor, and the mnemonic
+// still clicks its button. Run under AddressSanitizer too.
+TEST(ListSourceDropDown, AMnemonicWhoseFilterHandlerFreesTheGridStillReachesItsButton) {
+  AxisDb d;
+  d.cats.Open();
+  d.items.Open();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QPointer<TDBGridX> grid = new TDBGridX;
+  layout->addWidget(grid);
+  auto* save = new QPushButton(QStringLiteral("&Save"), &window);
+  layout->addWidget(save);
+  int saves = 0;
+  QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
+  window.resize(500, 260);
+  grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+  TColumnX* column = grid->DBColumns().AddColumn();
+  column->SetFieldName(QStringLiteral("Name"));
+  column->SetWidth(200);
+  column->DropDownBox().SetListSource(&d.catSource);
+  column->DropDownBox().ListFieldNames = QStringLiteral("Title");
+  column->DropDownBox().ListSourceAutoFilter = true;
+  bool armed = false;
+  QStringList lifted;
+  column->OnDropDownBoxApplyTextFilter = [&](TCustomDBGridX*, TColumnX*, const QString&, TLSAutoFilterTypeX,
+                                             const QString& text, DataSet*) {
+    if (!armed) return;
+    lifted << text;
+    delete grid.data();
+  };
+  grid->SetDataSource(&d.source);
+  ASSERT_TRUE(ShowActive(&window));
+  grid->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(grid, Qt::Key_F2);
+  const QPointer<QWidget> body = QApplication::focusWidget();
+  ASSERT_TRUE(body);
+  QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
+  auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->InplaceEditor());
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->EditStyle(), esListSourceX);
+  ASSERT_TRUE(editor->ListVisible());
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  armed = true;
+  QTest::keyPress(body, Qt::Key_S, Qt::AltModifier);
+  if (body) QTest::keyRelease(body, Qt::Key_S, Qt::AltModifier);
+  else QTest::keyRelease(&window, Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 2000));
+  SetErrorReporter(previous);
+  EXPECT_EQ(lifted, QStringList{QString()});
+  EXPECT_FALSE(grid);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  if (d.items.State() != dsBrowse) d.items.Cancel();
+  delete grid.data();
 }
 
 }  // namespace
