@@ -631,9 +631,11 @@ void TDBAxisGridInplaceEdit::ProcessTypedText(QString& text) {
     DataSet* list = GetColumnListDataSetX(column);
     if (!axisGrid_->CanModifyCellData() || !axisGrid_->IsRecordEditAllowed() || !list) return;
     const bool filter = listVisible_ && column->DropDownBox().ListSourceAutoFilter;
+    // The list's filter handler may free the grid, and this editor with the typed text.
+    const QPointer<TDBAxisGridInplaceEdit> alive(this);
     if (backspace) {
       if (filter) ApplyListSourceFilter(Text().left(SelStart()));
-      if (limited) text.clear();
+      if (alive && limited) text.clear();
       return;
     }
     const QString display = column->GetDropDownListFieldName();
@@ -654,12 +656,14 @@ void TDBAxisGridInplaceEdit::ProcessTypedText(QString& text) {
       if (filter) {
         quiet.emplace(*list);
         ApplyListSourceFilter(QString());
+        if (!alive) return;
       }
       SetTextSelected(shown, int(s.size()), found);
       axisGrid_->SetEditValue(keyValue);
       axisGrid_->SetGridEditText(Text());
       DataListTakesKey(keyValue);
       if (filter) ApplyListSourceFilter(Text().left(SelStart()));
+      if (!alive) return;
     }
     text.clear();
     return;

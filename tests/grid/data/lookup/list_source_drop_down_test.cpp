@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 namespace velmora::grid {
 namespace {
@@ -214,63 +215,117 @@ TEST(ListSourceDropDown, NearTheScreensEdgesTheListStaysOnTheScreen) {
   }
 }
 
-// The window's mnemonic typed while a list-source list is open closes the list untaken; the
-// filter lifted with it goes through the column's text filter handler, and that handler frees
-// the grid. The close ends there touching nothing of the freed grid or editor, and the mnemonic
-// still clicks its button. Run under AddressSanitizer too.
-TEST(ListSourceDropDown, AMnemonicWhoseFilterHandlerFreesTheGridStillReachesItsButton) {
-  AxisDb d;
-  d.cats.Open();
-  d.items.Open();
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  QPointer<TDBGridX> grid = new TDBGridX;
-  layout->addWidget(grid);
-  auto* save = new QPushButton(QStringLiteral("&Save"), &window);
-  layout->addWidget(save);
-  int saves = 0;
-  QObject::connect(save, &QPushButton::clicked, [&saves] { ++saves; });
-  window.resize(500, 260);
-  grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
-  TColumnX* column = grid->DBColumns().AddColumn();
-  column->SetFieldName(QStringLiteral("Name"));
-  column->SetWidth(200);
-  column->DropDownBox().SetListSource(&d.catSource);
-  column->DropDownBox().ListFieldNames = QStringLiteral("Title");
-  column->DropDownBox().ListSourceAutoFilter = true;
-  bool armed = false;
-  QStringList lifted;
-  column->OnDropDownBoxApplyTextFilter = [&](TCustomDBGridX*, TColumnX*, const QString&, TLSAutoFilterTypeX,
-                                             const QString& text, DataSet*) {
-    if (!armed) return;
-    lifted << text;
+// A data grid whose Name cell lists the categories' titles with the auto filter, in a window
+// with a Save button; the grid is freed by the column's text filter handler once `freeOn`
+// names the text it is asked to filter by.
+struct FreeableListSourceGrid {
+  FreeableListSourceGrid() {
+    d.cats.Open();
+    d.items.Open();
+    auto* layout = new QVBoxLayout(&window);
+    grid = new TDBGridX;
+    layout->addWidget(grid);
+    save = new QPushButton(QStringLiteral("&Save"), &window);
+    layout->addWidget(save);
+    QObject::connect(save, &QPushButton::clicked, [this] { ++saves; });
+    window.resize(500, 260);
+    grid->SetOptions(dgEditing | dgTitles | dgIndicator | dgColLines | dgRowLines | dgAlwaysShowSelection);
+    TColumnX* column = grid->DBColumns().AddColumn();
+    column->SetFieldName(QStringLiteral("Name"));
+    column->SetWidth(200);
+    column->DropDownBox().SetListSource(&d.catSource);
+    column->DropDownBox().ListFieldNames = QStringLiteral("Title");
+    column->DropDownBox().ListSourceAutoFilter = true;
+    column->OnDropDownBoxApplyTextFilter = [this](TCustomDBGridX*, TColumnX*, const QString&, TLSAutoFilterTypeX,
+                                                  const QString& text, DataSet*) {
+      if (!freeOn || text != *freeOn) return;
+      asked << text;
+      delete grid.data();
+    };
+    grid->SetDataSource(&d.source);
+  }
+  ~FreeableListSourceGrid() {
+    if (d.items.State() != dsBrowse) d.items.Cancel();
     delete grid.data();
-  };
-  grid->SetDataSource(&d.source);
-  ASSERT_TRUE(ShowActive(&window));
-  grid->setFocus();
-  QApplication::processEvents();
-  QTest::keyClick(grid, Qt::Key_F2);
-  const QPointer<QWidget> body = QApplication::focusWidget();
+  }
+  // The editor's body with the cell's list open.
+  QWidget* Open() {
+    EXPECT_TRUE(ShowActive(&window));
+    grid->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(grid, Qt::Key_F2);
+    QWidget* body = QApplication::focusWidget();
+    if (!body) return nullptr;
+    QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
+    auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->InplaceEditor());
+    EXPECT_TRUE(editor && editor->EditStyle() == esListSourceX && editor->ListVisible());
+    return body;
+  }
+  // A key pressed in the body, let go over the window when the press freed the grid.
+  void Key(const QPointer<QWidget>& body, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+    QTest::keyPress(body, key, modifiers);
+    if (body) QTest::keyRelease(body, key, modifiers);
+    else QTest::keyRelease(&window, key, modifiers);
+  }
+
+  AxisDb d;
+  QWidget window;
+  QPointer<TDBGridX> grid;
+  QPushButton* save = nullptr;
+  int saves = 0;
+  std::optional<QString> freeOn;
+  QStringList asked;
+};
+
+// The window's mnemonic typed while the list is open closes the list untaken; the filter lifted
+// with it goes through the handler, which frees the grid. The close ends there touching nothing
+// of the freed grid or editor, and the mnemonic still clicks its button. Run under
+// AddressSanitizer too.
+TEST(ListSourceDropDown, AMnemonicWhoseFilterHandlerFreesTheGridStillReachesItsButton) {
+  FreeableListSourceGrid g;
+  const QPointer<QWidget> body = g.Open();
   ASSERT_TRUE(body);
-  QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
-  auto* editor = dynamic_cast<TDBAxisGridInplaceEdit*>(grid->InplaceEditor());
-  ASSERT_TRUE(editor);
-  ASSERT_EQ(editor->EditStyle(), esListSourceX);
-  ASSERT_TRUE(editor->ListVisible());
   QStringList errors;
   const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-  armed = true;
-  QTest::keyPress(body, Qt::Key_S, Qt::AltModifier);
-  if (body) QTest::keyRelease(body, Qt::Key_S, Qt::AltModifier);
-  else QTest::keyRelease(&window, Qt::Key_S, Qt::AltModifier);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return saves == 1; }, 2000));
+  g.freeOn = QString();
+  g.Key(body, Qt::Key_S, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return g.saves == 1; }, 2000));
   SetErrorReporter(previous);
-  EXPECT_EQ(lifted, QStringList{QString()});
-  EXPECT_FALSE(grid);
+  EXPECT_EQ(g.asked, QStringList{QString()});
+  EXPECT_FALSE(g.grid);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
-  if (d.items.State() != dsBrowse) d.items.Cancel();
-  delete grid.data();
+}
+
+// Typing in the open list filters it: the filter of the text before is lifted, then the new
+// text's is set; Backspace sets one too. A handler that frees the grid at any of
+// these ends the key there, touching nothing of the freed editor. Run under AddressSanitizer too.
+TEST(ListSourceDropDown, TypingWhoseFilterHandlerFreesTheGridEndsTheKey) {
+  const struct {
+    const char* what;
+    const char* typed;  // typed before the key
+    Qt::Key key;
+    const char* freeOn;
+  } cases[] = {{"the lifted filter", "", Qt::Key_T, ""},
+               {"the new text's filter", "", Qt::Key_T, "T"},
+               {"Backspace's filter", "Te", Qt::Key_Backspace, "Te"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FreeableListSourceGrid g;
+    const QPointer<QWidget> body = g.Open();
+    ASSERT_TRUE(body);
+    QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(body, Qt::Key_Delete);
+    QTest::keyClicks(body, QString::fromLatin1(c.typed));
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    g.freeOn = QString::fromLatin1(c.freeOn);
+    g.Key(body, c.key, c.key == Qt::Key_T ? Qt::ShiftModifier : Qt::NoModifier);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(g.asked, QStringList{QString::fromLatin1(c.freeOn)});
+    EXPECT_FALSE(g.grid);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  }
 }
 
 }  // namespace
