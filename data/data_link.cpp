@@ -39,7 +39,24 @@ void DataLink::SetReadOnly(bool readOnly) {
 
 void DataLink::UpdateState() {
   const DataSetState state = dataSource_ ? dataSource_->State() : dsInactive;
-  SetActive(state != dsInactive);
+  // The control told the link went inactive may free itself, and this link with it.
+  bool freed = false;
+  bool* const outer = std::exchange(freed_, &freed);
+  const auto leave = [&] {
+    if (freed) {
+      if (outer) *outer = true;
+      return;
+    }
+    freed_ = outer;
+  };
+  try {
+    SetActive(state != dsInactive);
+  } catch (...) {
+    leave();
+    throw;
+  }
+  leave();
+  if (freed) return;
   SetEditing((state == dsEdit || state == dsInsert) && !readOnly_);
 }
 

@@ -90,20 +90,30 @@ void TAxisGridDataLinkX::SaveBookmark() {
 }
 
 void TAxisGridDataLinkX::ActiveChanged() {
+  // A handler the grid runs (a detail panel's hide) may free the grid, and this link with it.
+  const QPointer<TCustomDBAxisGridX> alive(grid_);
   grid_->LinkActive(Active());
+  if (!alive) return;
   modified_ = false;
   SaveBookmark();
 }
 
 void TAxisGridDataLinkX::DataSetChanged() {
   // The record the dataset stands on is the one seen last, also when the grid's handling raised.
-  const auto seen = qScopeGuard([this] { SaveBookmark(); });
+  // That handling may free the grid, and this link with it.
+  const QPointer<TCustomDBAxisGridX> alive(grid_);
+  const auto seen = qScopeGuard([this, &alive] {
+    if (alive) SaveBookmark();
+  });
   grid_->DataChanged();
-  modified_ = false;
+  if (alive) modified_ = false;
 }
 
 void TAxisGridDataLinkX::DataSetScrolled(int distance) {
-  const auto seen = qScopeGuard([this] { SaveBookmark(); });
+  const QPointer<TCustomDBAxisGridX> alive(grid_);
+  const auto seen = qScopeGuard([this, &alive] {
+    if (alive) SaveBookmark();
+  });
   grid_->Scroll(distance);
 }
 

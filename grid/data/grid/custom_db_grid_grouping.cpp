@@ -119,8 +119,13 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
     // The panel opened under the current row does not stay under the row that takes its place;
     // one the application keeps open goes with the current row, as does one whose hide handler
-    // raises: its error comes once the rows are laid out.
+    // raises: its error comes once the rows are laid out. The hide handler may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     if (rowDetailPanel_->Visible() && !panelHideRaised_) closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
     MoveCurrentCell(Col(), target, false, false, false);
   }
   // A panel still open stands under the current row as the rows above it are now high; the move
@@ -353,7 +358,12 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
     if (CollapseHidesCurrentRow(node, shift & ssCtrlX) && !(node = PendingRecordLeft(node, flat))) return;
     const bool panelWasOpen = rowDetailPanel_->Visible();
     TGroupDataTreeNodeX* before = CurrentDataNode();
-    if (panelWasOpen) rowDetailPanel_->SetVisible(false);
+    if (panelWasOpen) {
+      // The hide handler may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
+      rowDetailPanel_->SetVisible(false);
+      if (!alive) return;
+    }
     dataGrouping_->Cursor().ExpandSignClicked(node, shift & ssCtrlX);
     if (panelWasOpen && CurrentDataNode() == before) rowDetailPanel_->SetVisible(true);
     return;

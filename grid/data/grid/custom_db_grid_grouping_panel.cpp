@@ -314,7 +314,10 @@ void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
     for (int i = 0; i < grouping.GroupLevelsCount(); ++i)
       if (static_cast<TDBGridXDataGroupLevelX*>(grouping.GroupLevel(i))->GridColumn() == column)
         existing = grouping.GroupLevel(i);
+    // The hide handler may free the grid: the drop ends there.
+    const QPointer<TCustomDBGridX> alive(this);
     rowDetailPanel_->SetVisible(false);
+    if (!alive) return;
     if (!existing) {
       if (!GridCenter(this).IsColumnSortable(this, column))
         throw GridLibraryError(QStringLiteral("Grouping by this column is not possible"));
@@ -331,7 +334,9 @@ void TCustomDBGridX::EndGroupingPanelDrag(int x, bool drop, int y) {
     // longer groups by its column drops nothing; one that moved drops from where it stands now.
     if (draggedLevel < 0 || !column || grouping.GridLevel(draggedLevel)->GridColumn() != column) return;
     if (index == draggedLevel || index == draggedLevel + 1) return;
+    const QPointer<TCustomDBGridX> alive(this);
     rowDetailPanel_->SetVisible(false);
+    if (!alive) return;
     MoveLevelBefore(grouping, grouping.ActiveGroupLevels(draggedLevel), anchor);
   }
   UpdateGroupingPanel();
@@ -347,7 +352,10 @@ bool TCustomDBGridX::EndColumnDrag(int& origin, int& destination, const QPoint& 
   TDBGridXDataGroupsX& grouping = *dataGrouping_;
   TDBGridXDataGroupLevelX* level = grouping.GridLevel(draggedLevel);
   TColumnX* column = level->GridColumn();
+  // The hide handler may free the grid: the level stays as it was then.
+  const QPointer<TCustomDBGridX> alive(this);
   rowDetailPanel_->SetVisible(false);
+  if (!alive) return agreed;
   if (column) column->SetVisible(true);
   grouping.DeleteGroupLevel(grouping.IndexOfLevel(level));
   UpdateGroupingPanel();
@@ -466,7 +474,9 @@ void TCustomDBGridX::GroupingPanelTitleButtonUp() {
   const QPointer<TCustomDBGridX> alive(this);
   if (column) TitleBtnClick(column->Index(), column);
   if (!alive || dataGrouping_->ActiveIndexOf(level) < 0) return;
+  // The sorting the new order starts may free the grid too.
   level->SetSortOrder(level->SortOrder() == soAscX ? soDescX : soAscX);
+  if (!alive) return;
   TGroupingCursorX& cursor = dataGrouping_->Cursor();
   cursor.SelectShownNode(cursor.CurrentDataNode(), true);
   InvalidateGroupingPanel();

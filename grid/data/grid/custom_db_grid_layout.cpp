@@ -14,6 +14,7 @@
 #include "grid/base/axis/axis_routines.h"
 #include "grid/base/grid/grid_support.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/scoped_flag.h"
 
 #include "data/dataset.h"
 #include "data/field.h"
@@ -392,7 +393,13 @@ void TCustomDBGridX::LinkActive(bool value) {
   // A hide handler that raises, like a recount that fails, is told to the one who opened or
   // closed the dataset once the grid has laid out the records there are.
   FirstError recount;
+  // The hide handler may free the grid: nothing of it is read then.
+  const QPointer<TCustomDBGridX> alive(this);
   if (!value) recount.Run([this] { rowDetailPanel_->SetVisible(false); });
+  if (!alive) {
+    recount.RethrowIfAny();
+    return;
+  }
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
   if (value) recount.Run([&] { sumList_->SetDataSet(ds); });
@@ -444,11 +451,9 @@ void TCustomDBGridX::MemTableModeChanged() {
 
 void TCustomDBGridX::DataChanged() {
   if (inDataChanged_ || destroyingGrid_) return;
-  inDataChanged_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{inDataChanged_};
+  // The detail panel's hide handler may free the grid: nothing of it is read then.
+  const QPointer<TCustomDBGridX> alive(this);
+  const ScopedFlagX inside(inDataChanged_, [&alive] { return !alive.isNull(); });
   // A change that leaves no current record, or moved it to another record than the one the
   // link saw last, closes the detail panel. A hide handler that raises does not keep the rows
   // on the records that went: its error comes once they show the records as they are.
@@ -459,6 +464,10 @@ void TCustomDBGridX::DataChanged() {
     if (!link.Active() || !data || data->IsEmpty() ||
         (!GroupRowsShown() && data->GetBookmark() != link.SavedBookmark()) || !IsCurrentRecordRow(CurrentRecordRow()))
       closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+  }
+  if (!alive) {
+    closing.RethrowIfAny();
+    return;
   }
   const QScopedValueRollback<bool> asked(panelHideRaised_, panelHideRaised_ || closing.Raised());
   TCustomDBAxisGridX::DataChanged();
@@ -484,7 +493,13 @@ void TCustomDBGridX::Scroll(int distance) {
   // The dataset has moved: a hide handler that raises does not keep the current row on the
   // record it left; its error comes once the rows have followed.
   FirstError closing;
+  // The hide handler may free the grid: nothing of it is read then.
+  const QPointer<TCustomDBGridX> alive(this);
   if (!panelHideRaised_) closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+  if (!alive) {
+    closing.RethrowIfAny();
+    return;
+  }
   const QScopedValueRollback<bool> asked(panelHideRaised_, panelHideRaised_ || closing.Raised());
   {
     // One the application keeps open goes with the record, to the row it now stands on.

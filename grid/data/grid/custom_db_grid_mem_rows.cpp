@@ -528,9 +528,15 @@ void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int old
       // A hide handler that raises does not keep the rows of the records that were: its error
       // comes once the rows are those of the records there are.
       FirstError closing;
+      // The hide handler may free the grid: nothing of it is read then.
+      const QPointer<TCustomDBGridX> alive(this);
       if (rowDetailPanel_->Visible() && !panelHideRaised_) {
-        ScopedFlagX resetting(inViewReset_);
+        ScopedFlagX resetting(inViewReset_, [&alive] { return !alive.isNull(); });
         closing.Run([this] { rowDetailPanel_->SetVisible(false); });
+      }
+      if (!alive) {
+        closing.RethrowIfAny();
+        return;
       }
       if (grouping) {
         // The settings rebuild the tree; the rows follow through GroupDataTreeChanged.

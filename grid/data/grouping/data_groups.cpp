@@ -305,7 +305,10 @@ void TGridDataGroupsX::RebuildActiveGroupLevels() {
 void TGridDataGroupsX::LevelSortOrderChanged(TGridDataGroupLevelX& level) {
   const int active = ActiveIndexOf(&level);
   if (active < 0) return;
+  // The rows laid out anew may run a handler that frees the grid, and these settings with it.
+  const std::weak_ptr<const void> alive = life_.Watch();
   tree_->ResortLevel(active, level.SortOrder());
+  if (alive.expired()) return;
   if (host_) host_->LevelSortOrderChanged();
 }
 

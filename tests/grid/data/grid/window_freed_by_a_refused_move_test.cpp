@@ -220,17 +220,25 @@ TEST(WindowFreedByARefusedMove, ANewRecordsStartThatFreesTheGridTouchesNothingOf
 }
 
 // The row detail panel's close handler frees the grid's window and lets the panel close, as the
-// current row moves by key or click, grouped or not: nothing of the freed grid is read.
+// current row moves by key or click, grouped or not, in memory or over a SQLite file: nothing of
+// the freed grid, nor of its data link that the dataset is still telling of the move, is read.
 TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesNothingOfIt) {
   const struct {
     const char* what;
     bool grouped;
     std::function<void(RecordingGrid&)> move;
+    bool inMemory = true;
   } ways[] = {
       {"Up, grouped", true, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Up); }},
       {"Up", false, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Up); }},
       {"Ctrl+Home, grouped", true,
        [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier); }},
+      {"Ctrl+Home", false, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier); }},
+      {"Ctrl+End", false, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier); }},
+      {"Ctrl+Home, SQLite", false, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Home, Qt::ControlModifier); },
+       false},
+      {"Ctrl+End, SQLite", false, [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_End, Qt::ControlModifier); },
+       false},
       {"a click on another record, grouped", true,
        [](RecordingGrid& g) {
          const QPoint at = g.CellRect(g.IndicatorOffset() + 1, g.TitleOffset() + 1).center();
@@ -250,7 +258,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesN
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
-    MoveBench bench(true);
+    MoveBench bench(way.inMemory);
     QPointer<QWidget> window;
     QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
     grid->SetDataSource(&bench.Source());
@@ -261,7 +269,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesN
       ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
       grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(2), true);
     } else {
-      bench.dataSet.SetRecNo(3);
+      bench.Set().SetRecNo(3);
     }
     grid->setFocus();
     QApplication::processEvents();
@@ -275,6 +283,132 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesN
       delete window.data();
     };
     way.move(*grid);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    delete window.data();
+  }
+}
+
+// The row detail panel's close handler frees the grid's window and lets the panel close as the
+// records or the groups change under it: a record deleted, the records sorted or queried again by
+// a title click, a grouping level's order flipped, a title dragged into the grouping panel, a box
+// dragged out of it and a group collapsed by its sign. Nothing of the freed grid is read.
+TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTouchesNothingOfIt) {
+  const auto title = [](RecordingGrid& g, int dataCol) {
+    const QRect r = g.CellRect(g.IndicatorOffset() + dataCol, 0);
+    return QPoint(r.center().x(), r.top() + 4);
+  };
+  const auto click = [](RecordingGrid& g, const QPoint& at) {
+    QPointer<QWidget> view(g.viewport());
+    QTest::mousePress(view, Qt::LeftButton, {}, at);
+    QWidget standIn;
+    QTest::mouseRelease(view ? view.data() : &standIn, Qt::LeftButton, {}, at);
+  };
+  const auto release = [](RecordingGrid& g, const QPoint& at) {
+    QPointer<QWidget> view(g.viewport());
+    QWidget standIn;
+    QTest::mouseRelease(view ? view.data() : &standIn, Qt::LeftButton, {}, at);
+  };
+  const struct {
+    const char* what;
+    bool grouped;
+    bool inMemory;
+    std::function<void(RecordingGrid&, MoveBench&)> arm;
+    std::function<void(RecordingGrid&)> act;
+  } ways[] = {
+      {"Ctrl+Delete", false, true,
+       [](RecordingGrid& g, MoveBench&) { g.SetOptions(g.Options() & ~dgConfirmDelete); },
+       [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier); }},
+      {"a title click sorting the records", false, true,
+       [](RecordingGrid& g, MoveBench& b) {
+         g.ColumnDefValues().Title().TitleButton = true;
+         g.SetOptionsX(g.OptionsX() | dghAutoSortMarking);
+         g.OnSortMarkingChanged = [&b](TCustomDBGridX*) { b.dataSet.SetSort(QStringLiteral("ID DESC")); };
+       },
+       [&](RecordingGrid& g) { click(g, title(g, 0)); }},
+      {"a title button whose handler queries the records again", false, false,
+       [](RecordingGrid& g, MoveBench& b) {
+         g.ColumnDefValues().Title().TitleButton = true;
+         g.OnTitleBtnClick = [&b](TCustomDBGridX*, int, TColumnX*) {
+           // The handler itself goes with the grid it frees: what it goes on with is on the stack.
+           DataSet& items = b.sqlite.items;
+           items.Close();
+           items.Open();
+         };
+       },
+       [&](RecordingGrid& g) { click(g, title(g, 0)); }},
+      {"a grouping panel box click flipping its order", true, true,
+       [](RecordingGrid& g, MoveBench&) {
+         g.ColumnDefValues().Title().TitleButton = true;
+         g.DataGrouping().SetGroupPanelVisible(true);
+       },
+       [&](RecordingGrid& g) { click(g, g.GroupingPanelBoxRect(0).center()); }},
+      {"a title dragged into the grouping panel", true, true,
+       [](RecordingGrid& g, MoveBench&) {
+         g.SetOptionsX(g.OptionsX() | dghColumnMove);
+         g.DataGrouping().SetGroupPanelVisible(true);
+       },
+       [&](RecordingGrid& g) {
+         const QPoint start = title(g, 2);
+         QTest::mousePress(g.viewport(), Qt::LeftButton, {}, start);
+         QTest::mouseMove(g.viewport(), start + QPoint(6, 0));
+         ASSERT_EQ(g.GridState(), TGridStateX::ColMoving);
+         const QPoint over(g.GroupingPanelBoxRect(0).right() + 20, g.GroupingPanelRect().top() + 4);
+         QTest::mouseMove(g.viewport(), over);
+         ASSERT_EQ(g.GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelDrag);
+         release(g, over);
+       }},
+      {"a grouping panel box dragged out into the cells", true, true,
+       [](RecordingGrid& g, MoveBench&) {
+         g.SetOptionsX(g.OptionsX() | dghColumnMove);
+         g.DataGrouping().SetGroupPanelVisible(true);
+       },
+       [&](RecordingGrid& g) {
+         const QPoint box = g.GroupingPanelBoxRect(0).center();
+         const QPoint cells = g.CellRect(g.IndicatorOffset() + 1, g.TitleOffset() + 1).center();
+         QTest::mousePress(g.viewport(), Qt::LeftButton, {}, box);
+         QTest::mouseMove(g.viewport(), QPoint(box.x(), g.OutBoundaryData().TopIndent() + 2));
+         QTest::mouseMove(g.viewport(), cells);
+         ASSERT_EQ(g.GridState(), TGridStateX::ColMoving);
+         release(g, cells);
+       }},
+      {"the current record's group collapsed by its sign", true, true, [](RecordingGrid&, MoveBench&) {},
+       [&](RecordingGrid& g) {
+         const QRect first = g.CellRect(g.FixedCols(), g.TitleOffset());
+         click(g, QPoint(first.left() + 9, first.center().y()));
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    MoveBench bench(way.inMemory);
+    QPointer<QWidget> window;
+    QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+    grid->SetDataSource(&bench.Source());
+    ASSERT_TRUE(ShowActive(grid));
+    // Grouped, the row of record 2 in "a #1 #2 #4 b #3"; not, the row of record 3.
+    if (way.grouped) {
+      GroupByCat(*grid);
+      ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
+    }
+    way.arm(*grid, bench);
+    QApplication::processEvents();
+    if (way.grouped) grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(2), true);
+    else bench.Set().SetRecNo(3);
+    grid->setFocus();
+    QApplication::processEvents();
+    grid->RowDetailPanel().SetActive(true);
+    ASSERT_TRUE(grid->RowDetailPanel().SetVisible(true));
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    int asked = 0;
+    grid->OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) {
+      ++asked;
+      delete window.data();
+    };
+    way.act(*grid);
     QApplication::processEvents();
     SetErrorReporter(previous);
     EXPECT_EQ(asked, 1);
