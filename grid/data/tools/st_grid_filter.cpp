@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -1334,8 +1335,10 @@ void TSTDBGridXFilter::CloseTitleFilterList(bool accept) {
   titleListOpen_ = false;
   list->hide();
   Grid()->InvalidateGrid();
+  // A sort row chosen sorts: its handler may free the grid, and this filter with it.
+  const QPointer<TCustomDBGridX> alive(Grid());
   if (accept && column) AcceptListRow(column, titleItems_, row);
-  Grid()->ForgetTitleListGroupLevel();
+  if (alive) Grid()->ForgetTitleListGroupLevel();
 }
 
 }  // namespace velmora::grid

@@ -279,35 +279,53 @@ TEST(GridFreedByItsMouseHandler, AClickWhoseHandlerRequeriesReadsNothingOfTheFre
   }
 }
 
-// A box of the grouping panel is a title button: its handler may free the grid.
+// A box of the grouping panel is a title button: its handler may free the grid, and so may the
+// sorting the click's flipped order starts.
 TEST(GridFreedByItsMouseHandler, AGroupingPanelBoxClickTouchesNothingOfItAfterwards) {
-  TMemTableDataX data;
-  AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}});
-  MemTableDataSet dataSet(&data);
-  dataSet.Open();
-  DataSource source;
-  source.SetDataSet(&dataSet);
-  QPointer<RecordingGrid> grid = new RecordingGrid;
-  ShowGrid(*grid, source, 600, 260);
-  grid->ColumnDefValues().Title().TitleButton = true;
-  grid->DataGrouping().SetGroupPanelVisible(true);
-  grid->DataGrouping().AddGroupLevel(grid->DataGrouping().GroupColumnOf(grid->GetColumn(1)));
-  grid->DataGrouping().SetActive(true);
-  QApplication::processEvents();
-  int freed = 0;
-  grid->OnTitleBtnClick = [&](TCustomDBGridX*, int, TColumnX*) {
-    ++freed;
-    delete grid.data();
+  const struct {
+    const char* what;
+    std::function<void(RecordingGrid&, const std::function<void()>& free)> arm;
+  } handlers[] = {
+      {"the title button's handler",
+       [](RecordingGrid& g, const std::function<void()>& free) {
+         g.OnTitleBtnClick = [free](TCustomDBGridX*, int, TColumnX*) { free(); };
+       }},
+      {"the sorting's handler",
+       [](RecordingGrid& g, const std::function<void()>& free) {
+         g.SetOptionsX(g.OptionsX() | dghAutoSortMarking);
+         g.OnSortMarkingChanged = [free](TCustomDBGridX*) { free(); };
+       }},
   };
-  const QPoint box = grid->GroupingPanelBoxRect(0).center();
-  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, box);
-  EXPECT_EQ(grid->GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
-  ReleaseAt(grid, box);
-  QApplication::processEvents();
-  EXPECT_EQ(freed, 1);
-  EXPECT_TRUE(grid.isNull());
-  if (grid) ReleaseAt(grid, QPoint(1, 1));
-  delete grid.data();
+  for (const auto& h : handlers) {
+    SCOPED_TRACE(h.what);
+    TMemTableDataX data;
+    AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}});
+    MemTableDataSet dataSet(&data);
+    dataSet.Open();
+    DataSource source;
+    source.SetDataSet(&dataSet);
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    ShowGrid(*grid, source, 600, 260);
+    grid->ColumnDefValues().Title().TitleButton = true;
+    grid->DataGrouping().SetGroupPanelVisible(true);
+    grid->DataGrouping().AddGroupLevel(grid->DataGrouping().GroupColumnOf(grid->GetColumn(1)));
+    grid->DataGrouping().SetActive(true);
+    QApplication::processEvents();
+    int freed = 0;
+    h.arm(*grid, [&] {
+      ++freed;
+      delete grid.data();
+    });
+    const QPoint box = grid->GroupingPanelBoxRect(0).center();
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, box);
+    EXPECT_EQ(grid->GridMouseState(), TCustomDBGridX::MouseStateX::GroupingPanelButtonDown);
+    ReleaseAt(grid, box);
+    QApplication::processEvents();
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(grid.isNull());
+    if (grid) ReleaseAt(grid, QPoint(1, 1));
+    delete grid.data();
+  }
 }
 
 // The box's handler queries the records again: the columns are made anew under the grouping;

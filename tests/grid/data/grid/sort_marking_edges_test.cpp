@@ -1,8 +1,8 @@
 // Sort markers where title clicks meet the rest of the grid: a marker change repaints every title
 // whose number it changes, Ctrl released wherever the focus sits ends a gathered sort, the focus
 // going to another window or the grid hidden ends it too, a mirrored grid sorts the title under
-// the mouse, a field named in hard text sorts, and a title click's own handler may free the
-// columns it clicked.
+// the mouse, a field named in hard text sorts, a title click's own handler may free the
+// columns it clicked, and the sorting's handler the grid.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPaintEvent>
 #include <QPointer>
+#include <QVBoxLayout>
 
 #include <functional>
 #include <map>
@@ -602,6 +603,64 @@ TEST_F(SortMarkingEdges, ATitleClickHandlerFreeingTheColumnEndsTheClick) {
   ASSERT_EQ(grid.Columns().Count(), 1);
   EXPECT_EQ(grid.GetColumn(0)->Title().SortMarker(), smNoneX);
   EXPECT_EQ(grid.SortMarkedColumns().Count(), 0);
+}
+
+// The sorting's handler frees the grid (its window closed on the sort): the title click that
+// started it, or the title list's order row clicked, goes no further with the grid or its filter.
+// Under AddressSanitizer a read of them fails.
+TEST(SortMarkingFreeing, ASortHandlerFreeingTheGridEndsTheClickThatStartedTheSort) {
+  for (const bool fromList : {false, true}) {
+    SCOPED_TRACE(fromList ? "the title list's order row clicked" : "a title click");
+    ResetDatasetFeaturesRegistry();
+    GridDb d(5);
+    d.items.Open();
+    // The grid alone in a window of its own, which the handler closes and frees.
+    QPointer<QWidget> window = new QWidget;
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    (new QVBoxLayout(window))->addWidget(grid);
+    window->resize(580, 240);
+    grid->ColumnDefValues().Title().TitleButton = true;
+    grid->SetDataSource(&d.source);
+    ASSERT_TRUE(ShowActive(grid));
+    grid->SetOptionsX(grid->OptionsX() | dghAutoSortMarking | dghMultiSortMarking);
+    grid->SortLocal = true;
+    for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->SetWidth(120);
+    QApplication::processEvents();
+    TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+    int sorts = 0;
+    grid->OnSortMarkingChanged = [&](TCustomDBGridX* g) {
+      ++sorts;
+      g->DefaultApplySorting();
+      delete window.data();
+    };
+    if (!fromList) {
+      const QPoint at = grid->CellRect(grid->IndicatorOffset() + name->Index(), 0).center();
+      QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+      QWidget standIn;
+      QTest::mouseRelease(grid ? grid->viewport() : &standIn, Qt::LeftButton, {}, at);
+    } else {
+      grid->STFilter().SetVisible(true);
+      grid->STFilter().SetLocation(stflInTitleFilterX);
+      QApplication::processEvents();
+      grid->STFilter().DropDownTitleFilterList(name);
+      TPopupListboxX* list = grid->STFilter().TitleList();
+      ASSERT_TRUE(list);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+      const TFilterListItemsX& items = grid->STFilter().TitleListItems();
+      int row = -1;
+      for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].kind == fliSortAscX) row = int(i);
+      ASSERT_GE(row, 0);
+      list->SetTopIndex(0);
+      QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, 0)).center());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(sorts, 1);
+    EXPECT_TRUE(grid.isNull());
+    EXPECT_EQ(d.items.Sort(), "[Name]");
+    delete window.data();
+    ResetDatasetFeaturesRegistry();
+  }
 }
 
 }  // namespace
