@@ -10,6 +10,7 @@
 #include "grid/data/grouping/data_groups.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -295,7 +296,8 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesN
 // The row detail panel's close handler frees the grid's window and lets the panel close as the
 // records or the groups change under it: a record deleted, the records sorted or queried again by
 // a title click, a grouping level's order flipped, a title dragged into the grouping panel, a box
-// dragged out of it and a group collapsed by its sign. Nothing of the freed grid is read.
+// dragged out of it and a group collapsed by its sign; over SQLite a page down by the scroll bar
+// too. Nothing of the freed grid is read.
 TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTouchesNothingOfIt) {
   const auto title = [](RecordingGrid& g, int dataCol) {
     const QRect r = g.CellRect(g.IndicatorOffset() + dataCol, 0);
@@ -317,18 +319,18 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
     bool grouped;
     bool inMemory;
     std::function<void(RecordingGrid&, MoveBench&)> arm;
-    std::function<void(RecordingGrid&)> act;
+    std::function<void(RecordingGrid&, MoveBench&)> act;
   } ways[] = {
       {"Ctrl+Delete", false, true,
        [](RecordingGrid& g, MoveBench&) { g.SetOptions(g.Options() & ~dgConfirmDelete); },
-       [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier); }},
+       [](RecordingGrid& g, MoveBench&) { QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier); }},
       {"a title click sorting the records", false, true,
        [](RecordingGrid& g, MoveBench& b) {
          g.ColumnDefValues().Title().TitleButton = true;
          g.SetOptionsX(g.OptionsX() | dghAutoSortMarking);
          g.OnSortMarkingChanged = [&b](TCustomDBGridX*) { b.dataSet.SetSort(QStringLiteral("ID DESC")); };
        },
-       [&](RecordingGrid& g) { click(g, title(g, 0)); }},
+       [&](RecordingGrid& g, MoveBench&) { click(g, title(g, 0)); }},
       {"a title button whose handler queries the records again", false, false,
        [](RecordingGrid& g, MoveBench& b) {
          g.ColumnDefValues().Title().TitleButton = true;
@@ -339,19 +341,28 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
            items.Open();
          };
        },
-       [&](RecordingGrid& g) { click(g, title(g, 0)); }},
+       [&](RecordingGrid& g, MoveBench&) { click(g, title(g, 0)); }},
+      {"the program's own Next button, SQLite", false, false, [](RecordingGrid&, MoveBench&) {},
+       [](RecordingGrid&, MoveBench& b) {
+         // A button of another window of the program, which stays.
+         QPushButton next(QStringLiteral("Next"));
+         QObject::connect(&next, &QPushButton::clicked, [&b] { b.Set().Next(); });
+         next.show();
+         ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+         QTest::mouseClick(&next, Qt::LeftButton, {}, next.rect().center());
+       }},
       {"a grouping panel box click flipping its order", true, true,
        [](RecordingGrid& g, MoveBench&) {
          g.ColumnDefValues().Title().TitleButton = true;
          g.DataGrouping().SetGroupPanelVisible(true);
        },
-       [&](RecordingGrid& g) { click(g, g.GroupingPanelBoxRect(0).center()); }},
+       [&](RecordingGrid& g, MoveBench&) { click(g, g.GroupingPanelBoxRect(0).center()); }},
       {"a title dragged into the grouping panel", true, true,
        [](RecordingGrid& g, MoveBench&) {
          g.SetOptionsX(g.OptionsX() | dghColumnMove);
          g.DataGrouping().SetGroupPanelVisible(true);
        },
-       [&](RecordingGrid& g) {
+       [&](RecordingGrid& g, MoveBench&) {
          const QPoint start = title(g, 2);
          QTest::mousePress(g.viewport(), Qt::LeftButton, {}, start);
          QTest::mouseMove(g.viewport(), start + QPoint(6, 0));
@@ -366,7 +377,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
          g.SetOptionsX(g.OptionsX() | dghColumnMove);
          g.DataGrouping().SetGroupPanelVisible(true);
        },
-       [&](RecordingGrid& g) {
+       [&](RecordingGrid& g, MoveBench&) {
          const QPoint box = g.GroupingPanelBoxRect(0).center();
          const QPoint cells = g.CellRect(g.IndicatorOffset() + 1, g.TitleOffset() + 1).center();
          QTest::mousePress(g.viewport(), Qt::LeftButton, {}, box);
@@ -376,7 +387,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
          release(g, cells);
        }},
       {"the current record's group collapsed by its sign", true, true, [](RecordingGrid&, MoveBench&) {},
-       [&](RecordingGrid& g) {
+       [&](RecordingGrid& g, MoveBench&) {
          const QRect first = g.CellRect(g.FixedCols(), g.TitleOffset());
          click(g, QPoint(first.left() + 9, first.center().y()));
        }},
@@ -408,7 +419,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
       ++asked;
       delete window.data();
     };
-    way.act(*grid);
+    way.act(*grid, bench);
     QApplication::processEvents();
     SetErrorReporter(previous);
     EXPECT_EQ(asked, 1);
