@@ -107,23 +107,40 @@ int TFormStoragePropertyInterceptor::Height() const { return Form() ? GetFormNor
 
 void TFormStoragePropertyInterceptor::SetLeft(int value) {
   left_ = value;
+  given_ |= kLeftGiven;
   positionRead_ = true;
 }
 
 void TFormStoragePropertyInterceptor::SetTop(int value) {
   top_ = value;
+  given_ |= kTopGiven;
   positionRead_ = true;
+}
+
+void TFormStoragePropertyInterceptor::SetWidth(int value) {
+  width_ = value;
+  given_ |= kWidthGiven;
+}
+
+void TFormStoragePropertyInterceptor::SetHeight(int value) {
+  height_ = value;
+  given_ |= kHeightGiven;
 }
 
 void TFormStoragePropertyInterceptor::ApplyToTarget() {
   // A placement saved without its pixels per inch is taken as it is: scaling by 0 would turn
   // every value into -1.
   if (pixelsPerInch_ > 0) {
+    // A value the store did not give (missing or damaged) is the window's own, already in the
+    // screen's pixels: scaled, that part of the window would change after all.
     const int screen = ScreenPixelsPerInch();
-    height_ = MulDivX(height_, screen, pixelsPerInch_);
-    left_ = MulDivX(left_, screen, pixelsPerInch_);
-    top_ = MulDivX(top_, screen, pixelsPerInch_);
-    width_ = MulDivX(width_, screen, pixelsPerInch_);
+    const auto scale = [&](int& value, Given given) {
+      if (given_ & given) value = MulDivX(value, screen, pixelsPerInch_);
+    };
+    scale(height_, kHeightGiven);
+    scale(left_, kLeftGiven);
+    scale(top_, kTopGiven);
+    scale(width_, kWidthGiven);
   }
   QWidget* form = Form();
   if (!form) return;

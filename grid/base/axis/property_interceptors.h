@@ -100,8 +100,8 @@ class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
   int Height() const;
   void SetLeft(int value);
   void SetTop(int value);
-  void SetWidth(int value) { width_ = value; }
-  void SetHeight(int value) { height_ = value; }
+  void SetWidth(int value);
+  void SetHeight(int value);
   int PixelsPerInch() const { return pixelsPerInch_; }
   void SetPixelsPerInch(int value) { pixelsPerInch_ = value; }
   Qt::WindowStates WindowState() const { return windowState_; }
@@ -123,7 +123,11 @@ class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
  private:
   QWidget* Form() const;
 
+  // Which of the four values the store gave: only those were measured at PixelsPerInch.
+  enum Given : quint8 { kLeftGiven = 1, kTopGiven = 2, kWidthGiven = 4, kHeightGiven = 8 };
+
   QPointer<QWidget> activeControl_;
+  quint8 given_ = 0;
   int height_ = 0;
   int left_ = 0;
   int pixelsPerInch_ = 0;

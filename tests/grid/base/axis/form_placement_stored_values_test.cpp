@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 using namespace velmora::grid;
 
 namespace {
@@ -64,6 +67,36 @@ TEST(StoredFormPlacement, ADamagedOrMissingValueLeavesThatPartOfTheWindowAsItWas
     EXPECT_EQ(got.y(), name == QLatin1String("Top") ? before.y() : 40);
     EXPECT_EQ(got.width(), name == QLatin1String("Width") ? before.width() : 320);
     EXPECT_EQ(got.height(), name == QLatin1String("Height") ? before.height() : 210);
+  }
+}
+
+// Saved at 96 pixels per inch and restored on a screen of 120: the sound values grow by 120/96,
+// while the part a damaged value leaves as it was keeps the window's own size or place, which is
+// already in the screen's pixels.
+TEST(StoredFormPlacement, ADamagedValueIsNotScaledWithTheSoundOnes) {
+  const std::function<int()> screen = TFormStoragePropertyInterceptor::ScreenPixelsPerInch;
+  TFormStoragePropertyInterceptor::ScreenPixelsPerInch = [] { return 120; };
+  const struct Back {
+    std::function<int()> screen;
+    ~Back() { TFormStoragePropertyInterceptor::ScreenPixelsPerInch = screen; }
+  } back{screen};
+  for (const char* damaged : {"Left", "Top", "Width", "Height"}) {
+    SCOPED_TRACE(damaged);
+    QWidget form;
+    const QRect before(200, 150, 260, 170);
+    form.setGeometry(before);
+    QJsonObject json;
+    for (const auto& [name, value] : {std::pair{"Left", 32}, {"Top", 40}, {"Width", 320}, {"Height", 208},
+                                      {"PixelsPerInch", 96}})
+      json.insert(QString::fromLatin1(name), value);
+    json.insert(QString::fromLatin1(damaged), QStringLiteral("damaged"));
+    Restore(form, FormData::FromText(FormData::FromJson(json).ToText()));
+    const QString name = QString::fromLatin1(damaged);
+    const QRect got = form.geometry();
+    EXPECT_EQ(got.x(), name == QLatin1String("Left") ? before.x() : 40);
+    EXPECT_EQ(got.y(), name == QLatin1String("Top") ? before.y() : 50);
+    EXPECT_EQ(got.width(), name == QLatin1String("Width") ? before.width() : 400);
+    EXPECT_EQ(got.height(), name == QLatin1String("Height") ? before.height() : 260);
   }
 }
 
