@@ -145,14 +145,20 @@ void TFormStoragePropertyInterceptor::ApplyToTarget() {
   QWidget* form = Form();
   if (!form) return;
   const QRect normal(left_, top_, width_, height_);
+  // Without a stored position the window is placed as Qt places it (a dialog over its parent when
+  // it first shows): a geometry set here would pin it where it stood before it was shown.
+  const auto place = [&] {
+    if (positionRead_) form->setGeometry(normal);
+    else form->resize(normal.size());
+  };
   if (PrincipalState(windowState_) != Qt::WindowNoState) {
     // Qt keeps as the normal rectangle the geometry a window had when it left the normal state.
     if (PrincipalState(form->windowState()) != Qt::WindowNoState) form->setWindowState(Qt::WindowNoState);
-    form->setGeometry(normal);
+    place();
     form->setWindowState(windowState_);
   } else {
     form->setWindowState(windowState_);
-    form->setGeometry(normal);
+    place();
   }
   if (activeControl_ && form->isAncestorOf(activeControl_)) activeControl_->setFocus();
 }

@@ -4,6 +4,7 @@
 #include "grid/base/axis/property_interceptors.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QTest>
 
@@ -24,6 +25,46 @@ void RestoreThroughRegistry(QWidget& form, const FormData& data) {
   const auto interceptor = FindPropertyInterceptorClass(form.metaObject())(&form);
   interceptor->ReadFormData(data);
   interceptor->ApplyToTarget();
+}
+
+// Qt places a dialog over its parent when it first shows, unless it was put somewhere: a stored
+// placement holding a position puts it there, one holding only a size leaves the placing to Qt
+// and does not pin the dialog where it stood before it was shown.
+TEST(FormPlacementStates, ADialogIsPlacedOverItsParentUnlessAPositionWasStored) {
+  QWidget parent;
+  parent.setGeometry(100, 80, 400, 300);
+  parent.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+  // Where Qt puts a dialog of that size over the parent.
+  QPoint byQt;
+  {
+    QDialog plain(&parent);
+    plain.resize(200, 100);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    byQt = plain.geometry().topLeft();
+  }
+  ASSERT_GT(byQt.x(), 100);
+  ASSERT_GT(byQt.y(), 80);
+  for (const bool positioned : {false, true}) {
+    SCOPED_TRACE(positioned ? "a position stored" : "only a size stored");
+    QDialog dialog(&parent);
+    FormData data;
+    data.Write(QStringLiteral("Width"), 200);
+    data.Write(QStringLiteral("Height"), 100);
+    data.Write(QStringLiteral("PixelsPerInch"), dialog.logicalDpiY());
+    if (positioned) {
+      data.Write(QStringLiteral("Left"), 40);
+      data.Write(QStringLiteral("Top"), 50);
+    }
+    RestoreThroughRegistry(dialog, FormData::FromText(data.ToText()));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    EXPECT_EQ(dialog.size(), QSize(200, 100));
+    const QPoint expected = positioned ? QPoint(40, 50) : byQt;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.geometry().topLeft() == expected; }))
+        << dialog.geometry().x() << "," << dialog.geometry().y();
+  }
 }
 
 TEST(FormPlacementStates, AMinimisedWindowKeepsItsNormalRectangle) {
