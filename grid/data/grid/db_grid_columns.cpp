@@ -287,7 +287,10 @@ void TDBGridColumnsX::SetColumnsIndex(const QString& text) {
   } end{this};
   int placed = 0;
   for (const QString& name : SplitCommaList(text)) {
-    for (int i = 0; i < Count(); ++i) {
+    // Columns before `placed` took their names already: a name listed again (two columns of one
+    // field, or several bound to none, written as empty names) takes the next one, else reading
+    // back an order moves the first one again and swaps them.
+    for (int i = placed; i < Count(); ++i) {
       if (GetColumn(i)->FieldName() == name) {
         // Through the column: grid-made columns take their fields along, or the next
         // layout would put them back in field order.

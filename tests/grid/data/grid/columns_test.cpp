@@ -241,6 +241,32 @@ TEST_F(ColumnsTest, ColumnsIndexReadsAndRestoresTheOrder) {
   }
 }
 
+// A written order read back onto the grid it came from leaves it as it was, also with columns
+// bound to no field (each written as an empty name) and two columns of one field: every listed
+// name takes the next column of that name not placed yet.
+TEST_F(ColumnsTest, AWrittenOrderReadBackKeepsUnboundAndRepeatedColumnsInPlace) {
+  const QStringList captions{"Spare 1", "Price A", "Spare 2", "Name", "Price B"};
+  for (const char* field : {"", "Price", "", "Name", "Price"}) Designed(field);
+  for (int i = 0; i < captions.size(); ++i) grid.GetColumn(i)->Title().SetCaption(captions[i]);
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  const auto shown = [&] {
+    QStringList got;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) got << grid.GetColumn(i)->Title().Caption();
+    return got;
+  };
+  TColumnsXPropertyInterceptor store(&grid);
+  FormData data;
+  store.WriteFormData(data);
+  EXPECT_EQ(data.Value(QStringLiteral("ColumnsIndex")).toString(), QStringLiteral("\"\",\"Price\",\"\",\"Name\",\"Price\""));
+  store.ReadFormData(data);
+  EXPECT_EQ(shown(), captions);
+  // A list naming the unbound columns first puts them there in their own order.
+  data.Write(QStringLiteral("ColumnsIndex"), QStringLiteral(",,\"Name\""));
+  store.ReadFormData(data);
+  EXPECT_EQ(shown(), (QStringList{"Spare 1", "Spare 2", "Name", "Price A", "Price B"}));
+}
+
 // Columns are no Qt objects: the registry finds their stand-ins by the library's own keys, and
 // the grid itself (a widget) still by its Qt class.
 TEST(ColumnInterceptorRegistry, ColumnsFindTheirOwnStandIns) {
