@@ -130,6 +130,12 @@ Field::Field(DataSet* owner, const FieldDef& def, int index)
 
 void Field::SetIndex(int index) { owner_->MoveField(this, index); }
 
+void Field::SetDisplayLabel(const QString& label) {
+  if (label == displayLabel_) return;
+  displayLabel_ = label;
+  if (owner_ && owner_->Active()) owner_->DataEvent(deLayoutChange, wrKeepRow);
+}
+
 void Field::SetVisible(bool visible) {
   if (visible == visible_) return;
   visible_ = visible;

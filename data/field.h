@@ -58,7 +58,8 @@ class Field {
 
   // Looks, set by the program after the dataset opens (fields live until it closes).
   QString DisplayLabel() const { return displayLabel_.isEmpty() ? def_.name : displayLabel_; }
-  void SetDisplayLabel(const QString& label) { displayLabel_ = label; }
+  // A change tells the open dataset's controls: grid titles show the label.
+  void SetDisplayLabel(const QString& label);
   int DisplayWidth() const;
   void SetDisplayWidth(int width) { displayWidth_ = width; }
   FieldAlignment Alignment() const;

@@ -388,5 +388,43 @@ TEST(TitleContentSetWhileHidden, TitlesSetHiddenPaintAsTitlesSetShown) {
   }
 }
 
+// A field's label changed by the program while the grid shows it: the title showing the label
+// is painted again, and a label of two levels lays the multi-level titles out again, the band
+// over its columns and the taller title row; for grid-made and designed columns alike.
+TEST(TitleOfTheLabel, ALabelChangedWhileShownReachesTheTitles) {
+  for (const bool designed : {false, true}) {
+    SCOPED_TRACE(designed ? "designed columns" : "grid-made columns");
+    GridDb db{5};
+    db.items.Open();
+    RecordingGrid g;
+    if (designed) {
+      for (const char* field : {"ID", "Name", "Price", "Qty"})
+        g.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+    }
+    ShowGrid(g, db.source, 520, 220);
+    ASSERT_EQ(g.ColumnNames(), (QStringList{"ID", "Name", "Price", "Qty"}));
+    QApplication::processEvents();
+    const QRect name = g.CellRect(1 + g.IndicatorOffset(), 0);
+    {
+      PaintedRegion painted(g.viewport());
+      db.F("Name")->SetDisplayLabel(QString::fromUtf8("商品名称"));
+      EXPECT_EQ(g.GetColumn(1)->Title().Caption(), QString::fromUtf8("商品名称"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return painted.region.contains(name); }));
+    }
+    g.TitleParams().SetMultiTitle(true);
+    QApplication::processEvents();
+    const int oneLevel = g.GetRowHeights(0);
+    db.F("Price")->SetDisplayLabel(QStringLiteral("Goods|Price"));
+    db.F("Qty")->SetDisplayLabel(QStringLiteral("Goods|Qty"));
+    QApplication::processEvents();
+    const auto& bands = g.HeadTree().Children;
+    const bool banded = std::any_of(bands.begin(), bands.end(), [](const auto& node) {
+      return node->NodeText == QLatin1String("Goods") && node->Children.size() == 2;
+    });
+    EXPECT_TRUE(banded);
+    EXPECT_GT(g.GetRowHeights(0), oneLevel);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
