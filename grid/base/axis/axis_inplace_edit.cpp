@@ -64,7 +64,10 @@ bool IsDateFieldX(const Field* field) {
 
 }  // namespace
 
-TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid) : TInplaceEdit(grid), axisGrid_(grid) {
+// Made on its first showing, after the grid took the current column's input-method settings
+// (which reach an editor that exists then only): it starts from them.
+TDBAxisGridInplaceEdit::TDBAxisGridInplaceEdit(TCustomDBAxisGridX* grid)
+    : TInplaceEdit(grid), axisGrid_(grid), imeName_(grid->ImeName), imeMode_(grid->ImeMode) {
   // The body leaves room for the buttons and the image; that room shows the editor's colour.
   setBackgroundRole(QPalette::Base);
   setAutoFillBackground(true);

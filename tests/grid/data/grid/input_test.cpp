@@ -127,6 +127,31 @@ TEST_F(InputTest, AnEnteredColumnBringsItsInputMethodMode) {
   EXPECT_TRUE(grid.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
+// The first cell editor opens in a column that switches input methods off after the grid took
+// that column's mode: the editor made then takes it too, and the next column's mode follows.
+TEST_F(InputTest, TheFirstCellEditorTakesTheColumnsInputMethodMode) {
+  grid.GetColumn(2)->SetImeMode(imDisable);
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Right, Qt::NoModifier, 2);
+  ASSERT_EQ(grid.GetSelectedIndex(), 2);
+  ASSERT_FALSE(grid.testAttribute(Qt::WA_InputMethodEnabled));
+  ASSERT_EQ(grid.InplaceEditor(), nullptr);
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->GetWindowVisible());
+  EXPECT_FALSE(grid.InplaceEditor()->Body()->testAttribute(Qt::WA_InputMethodEnabled));
+  const auto typed = [](Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, key);
+  };
+  typed(Qt::Key_Escape);
+  typed(Qt::Key_Right);
+  ASSERT_EQ(grid.GetSelectedIndex(), 3);
+  typed(Qt::Key_F2);
+  ASSERT_TRUE(grid.InplaceEditor()->GetWindowVisible());
+  EXPECT_TRUE(grid.InplaceEditor()->Body()->testAttribute(Qt::WA_InputMethodEnabled));
+}
+
 TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
   grid.SetOptionsX(grid.OptionsX() | dghColumnMove);
   std::vector<int> buttonClicks;
