@@ -150,6 +150,20 @@ TEST_F(InputTest, TheFirstCellEditorTakesTheColumnsInputMethodMode) {
   typed(Qt::Key_F2);
   ASSERT_TRUE(grid.InplaceEditor()->GetWindowVisible());
   EXPECT_TRUE(grid.InplaceEditor()->Body()->testAttribute(Qt::WA_InputMethodEnabled));
+  // Into a word-wrapped column of three-line rows that switches them off: the editor's body is
+  // made anew as a multi-line one and keeps them off.
+  typed(Qt::Key_Escape);
+  grid.GetColumn(1)->SetWordWrap(true);
+  grid.GetColumn(1)->SetImeMode(imDisable);
+  grid.SetRowLines(3);
+  QApplication::processEvents();
+  Key(Qt::Key_Home);
+  Key(Qt::Key_Right);
+  ASSERT_EQ(grid.GetSelectedIndex(), 1);
+  typed(Qt::Key_F2);
+  ASSERT_TRUE(grid.InplaceEditor()->GetWindowVisible());
+  ASSERT_NE(grid.InplaceEditor()->WrapBody(), nullptr);
+  EXPECT_FALSE(grid.InplaceEditor()->Body()->testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST_F(InputTest, TitlePressMovedThreePixelsClicksFourMovesTheColumn) {
