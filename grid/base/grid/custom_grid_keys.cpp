@@ -201,7 +201,11 @@ void TCustomGridX::KeyPress(QChar& key) {
 
 void TCustomGridX::WMChar(QChar& key) {
   const ushort ch = key.unicode();
-  if (HasOption(goEditing) && (ch == 8 || ch >= 32)) {
+  // Half of a pair alone is no character the editor types: it starts no edit and opens no
+  // editor for nothing.
+  const bool wholePair = key.isHighSurrogate() && currentKey_ && currentKey_->text().size() == 2 &&
+                         currentKey_->text().at(0) == key && currentKey_->text().at(1).isLowSurrogate();
+  if (HasOption(goEditing) && (ch == 8 || ch >= 32) && (!key.isSurrogate() || wholePair)) {
     // Starting the record's edit may free the grid (a handler closed its window).
     const QPointer<TCustomGridX> alive(this);
     const bool modify = CanEditModify();

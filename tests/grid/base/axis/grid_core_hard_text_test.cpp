@@ -82,6 +82,41 @@ TEST(GridCoreHardText, ACharacterPastTheStringLimitIsNotCutInHalf) {
 }
 
 
+// Half of a pair pressed alone on the grid with the editor closed is no character: the record is
+// not put into edit and no editor opens for nothing. The whole pair opens it and is typed.
+TEST(GridCoreHardText, HalfAPairPressedOnTheGridStartsNoEdit) {
+  const QString grin = QString::fromUtf8("\xF0\x9F\x98\x81");  // U+1F601
+  const struct {
+    const char* name;
+    QString text;
+    bool typed;
+  } cases[] = {
+      {"high half", grin.left(1), false},
+      {"low half", grin.mid(1), false},
+      {"whole pair", grin, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HardTextBench b;
+    TAxisBarX* name = b.Column("Name");
+    b.grid.setFocus();
+    b.grid.MoveCurrentCell(name->Index() + 1, 1, true, true, true);
+    ASSERT_FALSE(b.grid.AxisEditor() && b.grid.AxisEditor()->isVisible());
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, c.text);
+    QApplication::sendEvent(&b.grid, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, c.text);
+    QApplication::sendEvent(&b.grid, &release);
+    QApplication::processEvents();
+    TDBAxisGridInplaceEdit* editor = b.grid.AxisEditor();
+    EXPECT_EQ(b.d.items.State() != dsBrowse, c.typed);
+    EXPECT_EQ(editor && editor->isVisible(), c.typed);
+    if (c.typed) {
+      ASSERT_TRUE(editor);
+      EXPECT_TRUE(editor->Text().contains(grin)) << editor->Text().toStdString();
+    }
+  }
+}
+
 // items with a one-unit Mark and a State (10 units) stored one emoji longer than its size, as
 // data written by another program can be.
 class NarrowTextBench : public EditingAxisGrid {
