@@ -170,8 +170,12 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool ListRulesApply();
   bool EditContextMenu(QContextMenuEvent* event);
   bool EditDrop(QDropEvent* event);
-  // The desktop's middle-button paste of its selection, taken as Ctrl+V takes the clipboard.
-  bool PasteSelection(QMouseEvent* event);
+  // The desktop's middle-button paste of its selection, taken as Ctrl+V takes the clipboard, on
+  // the release that `receiver` (the body or the multi-line body's viewport) got.
+  bool PasteSelection(QMouseEvent* event, QWidget* receiver);
+  // A middle press on the multi-line body, which would pass it on to the grid; answers whether
+  // it was taken.
+  bool TakeMiddlePress(QMouseEvent* event);
   // A press beside the text (the margins around it, full height) places no caret and selects
   // nothing; answers whether the event was dropped.
   bool DropBesideText(QMouseEvent* event);

@@ -239,7 +239,9 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       return true;
     }
-    if (event->type() == QEvent::MouseButtonRelease) return PasteSelection(static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseButtonRelease)
+      return PasteSelection(static_cast<QMouseEvent*>(event), WrapBody()->viewport());
+    if (event->type() == QEvent::MouseButtonPress) return TakeMiddlePress(static_cast<QMouseEvent*>(event));
   }
   if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
     bool used = false;
@@ -373,10 +375,11 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       break;
     case QEvent::MouseButtonPress:
       if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;
+      if (TakeMiddlePress(static_cast<QMouseEvent*>(event))) return true;
       break;
     case QEvent::MouseButtonRelease:
       if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;
-      if (PasteSelection(static_cast<QMouseEvent*>(event))) return true;
+      if (PasteSelection(static_cast<QMouseEvent*>(event), Body())) return true;
       break;
     case QEvent::Wheel:
       // The grid does not scroll under an open list.
@@ -870,17 +873,29 @@ bool TDBAxisGridInplaceEdit::DropBesideText(QMouseEvent* event) {
   return true;
 }
 
-bool TDBAxisGridInplaceEdit::PasteSelection(QMouseEvent* event) {
+bool TDBAxisGridInplaceEdit::TakeMiddlePress(QMouseEvent* event) {
+  // The multi-line text takes no middle press itself: it stays the text's, as in the one-line
+  // body, and never reaches the grid beneath as a press on the cell.
+  if (!WrapBody() || event->button() != Qt::MiddleButton) return false;
+  event->accept();
+  return true;
+}
+
+bool TDBAxisGridInplaceEdit::PasteSelection(QMouseEvent* event, QWidget* receiver) {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (event->button() != Qt::MiddleButton || !clipboard->supportsSelection()) return false;
   const QString selection = clipboard->text(QClipboard::Selection);
-  if (!selection.isEmpty()) {
+  // The release comes here wherever the button is let go: only over the text is it a paste.
+  const QPoint released = event->position().toPoint();
+  const bool overText = receiver->rect().contains(released) &&
+                        !IsBesideText(receiver == Body() ? released : receiver->mapTo(Body(), released));
+  if (!selection.isEmpty() && overText) {
     // The text goes in where the button is released, replacing nothing.
-    const QPoint at = event->position().toPoint();
     if (QLineEdit* line = LineBody()) {
       line->deselect();
-      line->setCursorPosition(line->cursorPositionAt(at));
+      line->setCursorPosition(line->cursorPositionAt(released));
     } else if (QPlainTextEdit* wrap = WrapBody()) {
+      const QPoint at = receiver == wrap->viewport() ? released : wrap->viewport()->mapFrom(receiver, released);
       wrap->setTextCursor(wrap->cursorForPosition(at));
     }
     GuardedCall([&] { PasteText(selection); });

@@ -198,6 +198,54 @@ TEST(AxisCellEditorMargins, AMiddlePressBesideTheTextLetGoOverItPastesNothing) {
   g.Key(Qt::Key_Escape);
 }
 
+// A middle press over the text let go beside it or outside the editor is no click of the text:
+// nothing is pasted. Let go over the text, it pastes. The press stays the text's in the
+// multi-line body too, which takes no middle press itself.
+TEST(AxisCellEditorMargins, AMiddlePressOverTheTextLetGoElsewherePastesNothing) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "wrapped" : "single line");
+    EditingAxisGrid g(kItems, 700);
+    TAxisBarX* name = g.Column("Name");
+    name->SetWordWrap(wrapped);
+    if (wrapped) {
+      g.grid.SetDefaultRowHeight(70);
+      g.grid.SetRowHeights(1, 70);
+    }
+    AddButton(name);
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->WordWrapMode(), wrapped);
+    const QString text = editor->Text();
+    QWidget* top = g.grid.window();
+    QWindow* window = top->windowHandle();
+    ASSERT_TRUE(window);
+    QApplication::clipboard()->setText(QStringLiteral("鏱™"), QClipboard::Selection);
+    const QPoint over = editor->mapTo(top, QPoint(editor->GetEditRect().left() + 1, editor->height() / 2));
+    std::vector<QPoint> elsewhere;
+    for (const QPoint& at : BesideTheText(editor)) elsewhere.push_back(editor->mapTo(top, at));
+    // The next cell, and the grid below the row.
+    elsewhere.push_back(editor->mapTo(top, QPoint(editor->width() + 5, editor->height() / 2)));
+    elsewhere.push_back(editor->mapTo(top, QPoint(editor->width() / 2, editor->height() + 5)));
+    for (const QPoint& at : elsewhere) {
+      SCOPED_TRACE(::testing::Message() << "let go at " << at.x() << "," << at.y());
+      QTest::mousePress(window, Qt::MiddleButton, {}, over);
+      // The press is the text's, in either body: it never reaches the grid beneath.
+      ASSERT_TRUE(editor->isVisible());
+      QTest::mouseMove(window, at);
+      QTest::mouseRelease(window, Qt::MiddleButton, {}, at);
+      ASSERT_EQ(g.grid.AxisEditor(), editor);
+      EXPECT_EQ(editor->Text(), text);
+    }
+    QTest::mousePress(window, Qt::MiddleButton, {}, over);
+    QTest::mouseRelease(window, Qt::MiddleButton, {}, over);
+    // Where it goes in depends on the line under the pointer.
+    EXPECT_NE(editor->Text(), text);
+    EXPECT_EQ(QString(editor->Text()).remove(QStringLiteral("鏱™")), text);
+    g.d.items.Cancel();
+  }
+}
+
 // A right click beside the text opens no menu, whichever body the cell has and whichever way it
 // runs; over the text the editor's menu opens.
 TEST(AxisCellEditorMargins, ARightClickBesideTheTextOpensNoMenu) {
