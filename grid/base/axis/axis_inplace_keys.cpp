@@ -165,7 +165,10 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
   if (IsPickListStyle() || IsDataListStyle() || IsCalendarStyle() || IsCalculatorStyle()) {
     if (DoDropDownKeys(key, shift)) return true;
     TAxisBarX* column = GetColumn();
-    if (!ch.isNull() && ch.unicode() >= 32 && !listVisible_ && column && column->AutoDropDown()) DropDown();
+    // Only a typed character opens the list: an Alt chord is the window's mnemonic.
+    if (!ch.isNull() && ch.unicode() >= 32 && !listVisible_ && column && column->AutoDropDown() &&
+        !IsWindowMnemonicX(event->key(), event->modifiers()))
+      DropDown();
     if (listVisible_ && activeList_) {
       if (activeList_ == calculator_) {
         // The editing and clipboard keys too: nothing reaches the text behind the calculator.

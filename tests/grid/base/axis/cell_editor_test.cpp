@@ -1171,6 +1171,36 @@ TEST(AxisCellEditor, TypingOpensAnAutoDropDownListAndLeavingClosesIt) {
   g.d.items.Cancel();
 }
 
+// An Alt chord is the window's mnemonic, not typing: it opens no auto drop-down list. A typed
+// letter, shifted or by AltGr (Ctrl with Alt), does.
+TEST(AxisCellEditor, AnAltChordOpensNoAutoDropDownList) {
+  const struct {
+    const char* name;
+    Qt::KeyboardModifiers mods;
+    bool opens;
+  } cases[] = {
+      {"Alt+M", Qt::AltModifier, false},
+      {"Alt+Shift+M", Qt::AltModifier | Qt::ShiftModifier, false},
+      {"Shift+M", Qt::ShiftModifier, true},
+      {"AltGr", Qt::ControlModifier | Qt::AltModifier, true},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    EditorGrid g;
+    TAxisBarX* state = g.Column(QStringLiteral("State"));
+    state->PickList() = QStringList{"Yes", "No", "Maybe"};
+    state->SetAutoDropDown(true);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    g.Key(Qt::Key_M, k.mods);
+    EXPECT_EQ(editor->ListVisible(), k.opens);
+    EXPECT_EQ(editor->PickListBox() && editor->PickListBox()->isVisible(), k.opens);
+    if (editor->ListVisible()) g.Key(Qt::Key_Escape);
+    g.d.items.Cancel();
+  }
+}
+
 // A drop-down form that answers with its variables as they are, or with one changed.
 class EchoForm : public TCustomDropDownFormX {
  public:
