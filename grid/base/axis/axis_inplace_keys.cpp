@@ -462,15 +462,6 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     axisGrid_->EditButtonClick();
     return true;
   }
-  // The clipboard keys go through the list rules.
-  if ((key == Qt::Key_V && shift == ssCtrlX) || (key == Qt::Key_Insert && shift == ssShiftX)) {
-    Paste();
-    return true;
-  }
-  if ((key == Qt::Key_X && shift == ssCtrlX) || (key == Qt::Key_Delete && shift == ssShiftX)) {
-    Cut();
-    return true;
-  }
   const bool limited = column->LimitTextToListValues();
   // Starting the record's edit may free the grid (a handler closed its window), and this editor
   // with it: the key is used up then.
@@ -582,6 +573,13 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     const QPointer<TEditButtonControlX> pressed(control);
     EditButtonDown(control, false, autoRepeat, handled);
     if (alive && pressed) EditButtonClick(control);
+  // The clipboard keys go through the list rules, after the cell's own shortcuts.
+  if ((key == Qt::Key_V && shift == ssCtrlX) || (key == Qt::Key_Insert && shift == ssShiftX)) {
+    Paste();
+    return true;
+  }
+  if ((key == Qt::Key_X && shift == ssCtrlX) || (key == Qt::Key_Delete && shift == ssShiftX)) {
+    Cut();
     return true;
   }
   return TInplaceEdit::EditKeyDown(key, shift);

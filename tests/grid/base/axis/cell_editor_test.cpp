@@ -1201,6 +1201,56 @@ TEST(AxisCellEditor, AnAltChordOpensNoAutoDropDownList) {
   }
 }
 
+// The special row's and the edit buttons' shortcuts come before the clipboard keys: a cell whose
+// own key is Ctrl+V, Shift+Insert, Ctrl+X or Shift+Delete takes it and pastes or cuts nothing.
+TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeTheClipboardKeys) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    bool specialRow;  // else an edit button's
+  } cases[] = {
+      {Qt::Key_V, Qt::ControlModifier, true},       {Qt::Key_Insert, Qt::ShiftModifier, true},
+      {Qt::Key_X, Qt::ControlModifier, true},       {Qt::Key_Delete, Qt::ShiftModifier, true},
+      {Qt::Key_V, Qt::ControlModifier, false},      {Qt::Key_Insert, Qt::ShiftModifier, false},
+      {Qt::Key_X, Qt::ControlModifier, false},      {Qt::Key_Delete, Qt::ShiftModifier, false},
+  };
+  for (const auto& k : cases) {
+    const QKeySequence sequence(QKeyCombination(k.mods, k.key));
+    SCOPED_TRACE(::testing::Message() << sequence.toString().toStdString()
+                                      << (k.specialRow ? " special row" : " edit button"));
+    EditorGrid g;
+    TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+    UseCategoryLookup(cat, g.d);
+    const quint16 shortCut = KeySequenceToShortCutX(sequence);
+    ASSERT_NE(shortCut, 0);
+    int clicks = 0;
+    if (k.specialRow) {
+      TSpecRowX& special = cat->DropDownSpecRow();
+      special.SetCellsText(QStringLiteral("(none)"));
+      special.SetValue(Variant(0));
+      special.SetVisible(true);
+      special.ShortCut = shortCut;
+    } else {
+      TEditButtonX* button = cat->EditButtons().Add();
+      button->SetVisible(true);
+      button->SetStyle(ebsEllipsisX);
+      button->SetShortCut(shortCut);
+      button->OnClick = [&clicks](QObject*, bool&) { ++clicks; };
+    }
+    TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->EditStyle(), esDataListX);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+    editor->SelectAll();
+    QApplication::clipboard()->setText(QStringLiteral("Tea"));
+    g.Key(k.key, k.mods);
+    EXPECT_EQ(editor->Text(), k.specialRow ? QStringLiteral("(none)") : QStringLiteral("Kitchen"));
+    EXPECT_EQ(clicks, k.specialRow ? 0 : 1);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Tea"));
+    g.d.items.Cancel();
+  }
+}
+
 // A drop-down form that answers with its variables as they are, or with one changed.
 class EchoForm : public TCustomDropDownFormX {
  public:
