@@ -225,6 +225,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool loading_ = false;
   // A key on its way from the editor to an open list.
   bool routing_ = false;
+  // A platform deleting key the editor hands to its body to carry out as the body does.
+  bool ownBodyKey_ = false;
   // The window's mnemonic being typed closed the lookup list: its letter types nothing.
   bool mnemonicClosedList_ = false;
   // The close of a drop-down form, so that the click that closed it does not open it again.

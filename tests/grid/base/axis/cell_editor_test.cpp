@@ -1251,6 +1251,46 @@ TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeTheClipboardKeys) {
   }
 }
 
+// On the X11 desktop Ctrl+K and Ctrl+U delete a part of the text. A lookup cell whose column takes
+// values outside its list lets the part go, as Delete on a part does there, and its key follows
+// the text; without that the keys are swallowed.
+TEST(AxisCellEditor, TheDesktopsDeletingKeysLetAPartGoWhereValuesOutsideTheListAreTaken) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  const struct {
+    Qt::Key key;
+    bool notInList;
+    QString expected;
+  } cases[] = {
+      {Qt::Key_K, true, QStringLiteral("Ki")},
+      {Qt::Key_U, true, QString()},
+      {Qt::Key_K, false, QStringLiteral("Kitchen")},
+      {Qt::Key_U, false, QStringLiteral("Kitchen")},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(::testing::Message() << (k.key == Qt::Key_K ? "Ctrl+K" : "Ctrl+U")
+                                      << (k.notInList ? " with a handler of values outside the list" : ""));
+    EditorGrid g;
+    TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+    UseCategoryLookup(cat, g.d);
+    if (k.notInList) cat->OnNotInList = [](TAxisBarX*, const QString&, bool&) {};
+    TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+    const Variant before = g.grid.EditValue();
+    editor->SetCursorPosition(2);
+    g.Key(k.key, Qt::ControlModifier);
+    EXPECT_EQ(editor->Text(), k.expected);
+    if (k.notInList) {
+      EXPECT_EQ(g.grid.EditText(), k.expected);
+      EXPECT_TRUE(g.grid.EditValue().IsEmpty());
+      EXPECT_EQ(g.d.items.State(), dsEdit);
+    } else {
+      EXPECT_TRUE(VarEqualsX(g.grid.EditValue(), before));
+    }
+    g.d.items.Cancel();
+  }
+}
+
 // A drop-down form that answers with its variables as they are, or with one changed.
 class EchoForm : public TCustomDropDownFormX {
  public:
