@@ -588,10 +588,14 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     if (!control) break;
     bool autoRepeat = false;
     bool handled = false;
-    // The press's handler may take the button away, or free the grid with this editor.
+    // The press's handler may take the button away, or free the grid with this editor; one that
+    // hid the editor or took it to another column ended the press, as a mouse press's does.
     const QPointer<TEditButtonControlX> pressed(control);
+    const bool shown = isVisible();
     EditButtonDown(control, false, autoRepeat, handled);
-    if (alive && pressed) EditButtonClick(control);
+    if (alive && pressed && !(shown && !isVisible()) && GetColumn() == column) EditButtonClick(control);
+    return true;
+  }
   // The clipboard keys go through the list rules, after the cell's own shortcuts.
   if ((key == Qt::Key_V && shift == ssCtrlX) || (key == Qt::Key_Insert && shift == ssShiftX)) {
     Paste();

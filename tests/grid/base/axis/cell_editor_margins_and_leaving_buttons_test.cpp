@@ -577,5 +577,39 @@ TEST(AxisCellEditorLeavingButtons, AHandlerThatHidesTheEditorOrFreesTheGridTouch
   }
 }
 
+// A button's shortcut is a press and a click: a press handler that hides the editor ends it, as a
+// mouse press's does, and the button is not clicked afterwards.
+TEST(AxisCellEditorLeavingButtons, AShortcutWhosePressHidesTheEditorClicksNothing) {
+  for (const bool byMouse : {false, true}) {
+    SCOPED_TRACE(byMouse ? "mouse" : "shortcut");
+    EditingAxisGrid g(kItems, 700);
+    TAxisBarX* name = g.Column("Name");
+    TEditButtonX* button = AddButton(name);
+    button->SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::CTRL | Qt::Key_B)));
+    int pressed = 0;
+    int clicked = 0;
+    button->OnDown = [&](QObject*, bool, bool&, bool&) {
+      ++pressed;
+      g.grid.HideEditor();
+    };
+    button->OnClick = [&](QObject*, bool&) { ++clicked; };
+    TDBAxisGridInplaceEdit* editor = g.Edit(name);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->ButtonControlCount(), 2);
+    if (byMouse) {
+      QPointer<TEditButtonControlX> control = editor->ButtonControl(1);
+      const QPoint at = control->rect().center();
+      QTest::mousePress(control, Qt::LeftButton, {}, at);
+      if (control) QTest::mouseRelease(control, Qt::LeftButton, {}, at);
+    } else {
+      g.Key(Qt::Key_B, Qt::ControlModifier);
+    }
+    Drain();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_EQ(clicked, 0);
+    EXPECT_FALSE(editor->isVisible());
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
