@@ -301,6 +301,8 @@ void TDBAxisGridInplaceEdit::ApplyTextMargins() {
   UpdateEditStyle();
   const QRect r = GetEditRect();
   SetTextMargins(r.left(), width() - r.right() - 1);
+  // The pointer is followed beside the text as well, where the arrow shows.
+  if (QWidget* body = WrapBody() ? WrapBody()->viewport() : Body()) body->setMouseTracking(true);
   UpdateImageArea();
 }
 

@@ -13,6 +13,7 @@
 #include "data/life_token.h"
 #include "data/variant.h"
 
+#include <QCursor>
 #include <QPointer>
 
 class QContextMenuEvent;
@@ -176,6 +177,8 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // A middle press on the multi-line body, which would pass it on to the grid; answers whether
   // it was taken.
   bool TakeMiddlePress(QMouseEvent* event);
+  // The arrow beside the text, the receiver's own cursor over it.
+  void FollowPointer(QWidget* receiver, QMouseEvent* event);
   // A press beside the text (the margins around it, full height) places no caret and selects
   // nothing; answers whether the event was dropped.
   bool DropBesideText(QMouseEvent* event);
@@ -234,6 +237,9 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   const void* formClosedKey_ = nullptr;
   // The list a button press was handed to; its moves and release follow it there.
   QPointer<QWidget> pressPassedTo_;
+  // The body part showing the arrow beside the text, and the cursor it had before.
+  QPointer<QWidget> arrowOn_;
+  QCursor ownCursor_;
   // Buttons pressed beside the text, their releases still to come.
   Qt::MouseButtons besidePresses_;
   // The data list whose end is watched, and the watch.

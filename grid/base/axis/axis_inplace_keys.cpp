@@ -245,6 +245,7 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonRelease)
       return PasteSelection(static_cast<QMouseEvent*>(event), WrapBody()->viewport());
     if (event->type() == QEvent::MouseButtonPress) return TakeMiddlePress(static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseMove) FollowPointer(WrapBody()->viewport(), static_cast<QMouseEvent*>(event));
   }
   if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
     bool used = false;
@@ -384,6 +385,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
     case QEvent::MouseButtonRelease:
       if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;
       if (PasteSelection(static_cast<QMouseEvent*>(event), Body())) return true;
+      break;
+    case QEvent::MouseMove:
+      FollowPointer(Body(), static_cast<QMouseEvent*>(event));
       break;
     case QEvent::Wheel:
       // The grid does not scroll under an open list.
@@ -895,6 +899,20 @@ bool TDBAxisGridInplaceEdit::DropBesideText(QMouseEvent* event) {
   }
   event->accept();
   return true;
+}
+
+void TDBAxisGridInplaceEdit::FollowPointer(QWidget* receiver, QMouseEvent* event) {
+  // A held button is a press of its own, with the cursor it started with.
+  if (event->buttons() != Qt::NoButton) return;
+  const QPoint at = event->position().toPoint();
+  const bool beside = IsBesideText(receiver == Body() ? at : receiver->mapTo(Body(), at));
+  if (beside == (arrowOn_ == receiver)) return;
+  if (arrowOn_) arrowOn_->setCursor(ownCursor_);
+  arrowOn_ = nullptr;
+  if (!beside) return;
+  ownCursor_ = receiver->cursor();
+  arrowOn_ = receiver;
+  receiver->setCursor(Qt::ArrowCursor);
 }
 
 bool TDBAxisGridInplaceEdit::TakeMiddlePress(QMouseEvent* event) {

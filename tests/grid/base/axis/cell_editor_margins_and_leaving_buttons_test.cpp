@@ -246,6 +246,43 @@ TEST(AxisCellEditorMargins, AMiddlePressOverTheTextLetGoElsewherePastesNothing) 
   }
 }
 
+// Beside the text the arrow shows, over it the text's own cursor, whichever body the cell has and
+// whichever way it runs.
+TEST(AxisCellEditorMargins, TheArrowShowsBesideTheText) {
+  for (const bool wrapped : {false, true}) {
+    for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+      SCOPED_TRACE(::testing::Message() << (wrapped ? "wrapped " : "single line ")
+                                        << (direction == Qt::RightToLeft ? "right to left" : "left to right"));
+      EditingAxisGrid g(kItems, 700);
+      g.grid.setLayoutDirection(direction);
+      TAxisBarX* name = g.Column("Name");
+      name->SetWordWrap(wrapped);
+      if (wrapped) {
+        g.grid.SetDefaultRowHeight(70);
+        g.grid.SetRowHeights(1, 70);
+      }
+      AddButton(name);
+      TDBAxisGridInplaceEdit* editor = g.Edit(name);
+      ASSERT_TRUE(editor);
+      ASSERT_EQ(editor->WordWrapMode(), wrapped);
+      QWidget* top = g.grid.window();
+      QWindow* window = top->windowHandle();
+      ASSERT_TRUE(window);
+      const auto shapeAt = [&](QPoint at) {
+        QTest::mouseMove(window, editor->mapTo(top, at));
+        return Under(editor, at).first->cursor().shape();
+      };
+      const QPoint overText(editor->GetEditRect().center().x(), editor->height() / 2);
+      for (const QPoint& at : BesideTheText(editor)) {
+        SCOPED_TRACE(::testing::Message() << "at " << at.x());
+        EXPECT_EQ(shapeAt(at), Qt::ArrowCursor);
+        EXPECT_EQ(shapeAt(overText), Qt::IBeamCursor);
+      }
+      g.Key(Qt::Key_Escape);
+    }
+  }
+}
+
 // A right click beside the text opens no menu, whichever body the cell has and whichever way it
 // runs; over the text the editor's menu opens.
 TEST(AxisCellEditorMargins, ARightClickBesideTheTextOpensNoMenu) {
