@@ -29,8 +29,9 @@ class FilterExpression;
 class IMemTableX;
 
 // A record's identity. It holds the record's key (the row id for a query), so it goes on
-// naming the same row after a requery and is invalid once that row is gone; it never comes to
-// name another row. A null bookmark names nothing.
+// naming the same row after a requery and is invalid once that row is gone, until a row stored
+// later takes that key (SQLite gives the highest row id again once its row is deleted): a holder
+// that must not follow it there watches the delete. A null bookmark names nothing.
 class Bookmark {
  public:
   Bookmark() = default;

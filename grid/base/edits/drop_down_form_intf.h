@@ -45,10 +45,12 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
   Bookmark RecordOpened;
   // A record with no bookmark (one being inserted) looks like the next one inserted: it is
   // left once the dataset cancels that insert, begins another or moves; once stored it is
-  // known by the bookmark it got.
+  // known by the bookmark it got. A record deleted is left, though a new one may take its
+  // bookmark.
   struct RecordWatchX {
     bool left = false;
     Bookmark stored;
+    bool deleting = false;
   };
   std::shared_ptr<RecordWatchX> RecordLeft;
   std::vector<Subscription> RecordWatch;

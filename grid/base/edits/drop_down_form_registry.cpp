@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <utility>
+
 namespace velmora::grid {
 namespace {
 
@@ -112,22 +114,33 @@ bool OnFieldOpened(const DropDownFormOpeningX& o, const TEditControlDropDownForm
   return !own || o.fieldName.compare(own->FieldOpened, Qt::CaseInsensitive) == 0;
 }
 
-void WatchRecordWithoutBookmark(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
+// Heard ahead of the program's own handlers: one of those may confirm the form meanwhile.
+void WatchRecord(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
   auto watch = std::make_shared<TEditControlDropDownFormSysParamsX::RecordWatchX>();
+  watch->stored = sys.RecordOpened;
   sys.RecordLeft = watch;
-  // What happens once the record is stored is judged by its bookmark, as for any stored record.
-  // Heard ahead of the program's own handlers: one of those may confirm the form meanwhile.
-  const auto leave = [watch](DataSet&) {
-    if (watch->stored.IsNull()) watch->left = true;
-  };
-  for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
-                                 &ds.AfterClose, &ds.AfterRefresh})
-    sys.RecordWatch.push_back(event->SubscribeFirst(leave));
-  // A post leaves the dataset on the record it stored.
-  sys.RecordWatch.push_back(ds.AfterPost.SubscribeFirst([watch](DataSet& posted) {
-    if (watch->left || !watch->stored.IsNull()) return;
-    watch->stored = posted.GetBookmark();
-    if (watch->stored.IsNull()) watch->left = true;
+  if (watch->stored.IsNull()) {
+    // What happens once the record is stored is judged by its bookmark, as for any stored record.
+    const auto leave = [watch](DataSet&) {
+      if (watch->stored.IsNull()) watch->left = true;
+    };
+    for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
+                                   &ds.AfterClose, &ds.AfterRefresh})
+      sys.RecordWatch.push_back(event->SubscribeFirst(leave));
+    // A post leaves the dataset on the record it stored.
+    sys.RecordWatch.push_back(ds.AfterPost.SubscribeFirst([watch](DataSet& posted) {
+      if (watch->left || !watch->stored.IsNull()) return;
+      watch->stored = posted.GetBookmark();
+      if (watch->stored.IsNull()) watch->left = true;
+    }));
+  }
+  // SQLite gives the highest row id, once deleted, to the next row stored: a record deleted is
+  // left for good, whatever record comes to carry its bookmark.
+  sys.RecordWatch.push_back(ds.BeforeDelete.SubscribeFirst([watch](DataSet& deleting) {
+    watch->deleting = !watch->stored.IsNull() && deleting.GetBookmark() == watch->stored;
+  }));
+  sys.RecordWatch.push_back(ds.AfterDelete.SubscribeFirst([watch](DataSet&) {
+    if (std::exchange(watch->deleting, false)) watch->left = true;
   }));
 }
 
@@ -167,7 +180,7 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
   sysParams->FieldOpened = opening.fieldName;
   if (opening.dataSet && opening.dataSet->Active()) {
     sysParams->RecordOpened = opening.dataSet->GetBookmark();
-    if (sysParams->RecordOpened.IsNull()) WatchRecordWithoutBookmark(*opening.dataSet, *sysParams);
+    WatchRecord(*opening.dataSet, *sysParams);
   }
   sysParams->EditControl = opening.opener;
   sysParams->EditButton = opening.button;

@@ -449,6 +449,51 @@ TEST_F(FoundFormPicks, APickForAnAppendedRecordStoredAndRefreshedInASortedDataSe
   }
 }
 
+// Other code deletes the record the form was dropped down for and stores a new one, which
+// SQLite numbers as the deleted one (the highest row id is given again): the pick belongs to the
+// deleted record and writes nothing into the new one (it wrote there, the bookmarks alike). A
+// delete of another record leaves the form's record its pick.
+TEST_F(FoundFormPicks, APickForADeletedRecordWritesNothingIntoTheRecordStoredUnderItsNumber) {
+  struct Case {
+    const char* what;
+    bool fromAxis;
+    bool ownDeleted;
+  };
+  const std::vector<Case> cases = {
+      {"its record deleted, from the edit", false, true},
+      {"its record deleted, from the cell", true, true},
+      {"another record deleted, from the edit", false, false},
+      {"another record deleted, from the cell", true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(ShowActive(edit));
+    d.items.Last();
+    const qint64 opened = d.F("ID")->AsLargeInt();
+    QApplication::processEvents();
+    if (c.fromAxis) ASSERT_NO_FATAL_FAILURE(OpenFromAxis());
+    else ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    if (c.ownDeleted) {
+      d.items.Delete();
+      d.items.Append();
+      d.F("Price")->SetValue(Variant(7.5));
+      d.items.Post();
+      ASSERT_EQ(d.F("ID")->AsLargeInt(), opened) << "SQLite gave the deleted row's id again";
+    } else {
+      d.items.First();
+      d.items.Delete();
+      d.items.Last();
+      ASSERT_EQ(d.F("ID")->AsLargeInt(), opened);
+    }
+    Pick();
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored(opened), c.ownDeleted ? QStringLiteral("<null>") : QStringLiteral("picked 瞺"));
+    EXPECT_EQ(StoredPicks(), c.ownDeleted ? 0 : 1);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+    d.items.Requery();
+  }
+}
+
 // The data grid's user appends a row with Down on the last one, types a price or not, and picks
 // the Name cell's value in its drop-down form: the pick goes into the row being appended and is
 // stored with it when the user leaves the row.
