@@ -56,7 +56,12 @@ class Event {
   // a keeper of running state that must hear of a change even when a later subscriber throws.
   [[nodiscard]] Subscription SubscribeFirst(Handler handler) { return Add(slots_->first, std::move(handler)); }
 
-  // Calls the subscribers made by SubscribeFirst, then the others, each in subscription order.
+  // A subscriber called ahead of those made by SubscribeFirst too, even of earlier ones (after
+  // the earlier ones made so): a watch that those subscribers' handlers read while they run.
+  [[nodiscard]] Subscription SubscribeFront(Handler handler) { return Add(slots_->front, std::move(handler)); }
+
+  // Calls the subscribers made by SubscribeFront, then by SubscribeFirst, then the others, each
+  // in subscription order.
   // A subscriber added while firing is called from the next firing on; one removed while
   // firing is no longer called. An exception from a subscriber stops the firing and reaches
   // the caller (a Before event is cancelled so).
@@ -64,12 +69,14 @@ class Event {
   // meanwhile lie past the count taken at the start, removed ones are marked and go when the
   // outermost firing ends.
   void Fire(Args... args) const {
-    if (slots_->first.empty() && slots_->entries.empty()) return;
+    if (slots_->front.empty() && slots_->first.empty() && slots_->entries.empty()) return;
     // The list outlives a handler that ends the event's owner.
     const std::shared_ptr<Slots> list = slots_;
+    const size_t frontCount = list->front.size();
     const size_t firstCount = list->first.size();
     const size_t count = list->entries.size();
     const FiringScope scope(*list);
+    Walk(list->front, frontCount, args...);
     Walk(list->first, firstCount, args...);
     Walk(list->entries, count, args...);
   }
@@ -78,7 +85,7 @@ class Event {
     const auto none = [](const std::vector<Entry>& e) {
       return std::none_of(e.begin(), e.end(), [](const Entry& x) { return x.id != 0; });
     };
-    return none(slots_->first) && none(slots_->entries);
+    return none(slots_->front) && none(slots_->first) && none(slots_->entries);
   }
 
  private:
@@ -88,6 +95,7 @@ class Event {
   };
   struct Slots {
     int lastId = 0;
+    std::vector<Entry> front;    // called before the first
     std::vector<Entry> first;    // called before the entries
     std::vector<Entry> entries;  // id 0: removed while a firing walks them
     int firing = 0;
@@ -99,7 +107,7 @@ class Event {
     ~FiringScope() {
       if (--list_.firing > 0 || !list_.removedWhileFiring) return;
       list_.removedWhileFiring = false;
-      for (auto* e : {&list_.first, &list_.entries})
+      for (auto* e : {&list_.front, &list_.first, &list_.entries})
         e->erase(std::remove_if(e->begin(), e->end(), [](const Entry& x) { return x.id == 0; }), e->end());
     }
     FiringScope(const FiringScope&) = delete;
@@ -115,7 +123,7 @@ class Event {
     std::weak_ptr<Slots> weak = slots_;
     return Subscription(slots_, [weak, id] {
       if (const auto list = weak.lock()) {
-        for (auto* e : {&list->first, &list->entries}) {
+        for (auto* e : {&list->front, &list->first, &list->entries}) {
           if (list->firing > 0) {
             // A firing walks the entries by index: the entry stays, marked, until it ends.
             for (Entry& x : *e)

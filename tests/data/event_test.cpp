@@ -126,5 +126,27 @@ TEST(EventFiring, SubscribersMadeFirstRunAheadOfTheOthers) {
   EXPECT_TRUE(event.Empty());
 }
 
+// Subscribers made to the front run ahead of those made first, even of earlier ones, so that a
+// watch made late is heard before a keeper made early; removed while firing they count as the
+// others do.
+TEST(EventFiring, SubscribersMadeToTheFrontRunAheadOfThoseMadeFirst) {
+  Event<int> event;
+  std::vector<std::string> calls;
+  Subscription other, keeper, watch, later;
+  other = event.Subscribe([&](int n) { calls.push_back("other" + std::to_string(n)); });
+  keeper = event.SubscribeFirst([&](int n) {
+    calls.push_back("keeper" + std::to_string(n));
+    if (n == 1) later.Reset();
+  });
+  watch = event.SubscribeFront([&](int n) { calls.push_back("watch" + std::to_string(n)); });
+  later = event.SubscribeFront([&](int n) { calls.push_back("later" + std::to_string(n)); });
+  event.Fire(1);
+  event.Fire(2);
+  EXPECT_EQ(calls, (std::vector<std::string>{"watch1", "later1", "keeper1", "other1",  //
+                                             "watch2", "keeper2", "other2"}));
+  for (Subscription* s : {&other, &keeper, &watch}) s->Reset();
+  EXPECT_TRUE(event.Empty());
+}
+
 }  // namespace
 }  // namespace velmora

@@ -114,7 +114,8 @@ bool OnFieldOpened(const DropDownFormOpeningX& o, const TEditControlDropDownForm
   return !own || o.fieldName.compare(own->FieldOpened, Qt::CaseInsensitive) == 0;
 }
 
-// Heard ahead of the program's own handlers: one of those may confirm the form meanwhile.
+// Heard ahead of every other handler of the dataset, those of the footers' sums too: one of
+// them may confirm the form meanwhile, or move the dataset and come back.
 void WatchRecord(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
   auto watch = std::make_shared<TEditControlDropDownFormSysParamsX::RecordWatchX>();
   watch->stored = sys.RecordOpened;
@@ -126,9 +127,9 @@ void WatchRecord(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
     };
     for (Event<DataSet&>* event : {&ds.AfterInsert, &ds.AfterCancel, &ds.AfterDelete, &ds.AfterScroll,
                                    &ds.AfterClose, &ds.AfterRefresh})
-      sys.RecordWatch.push_back(event->SubscribeFirst(leave));
+      sys.RecordWatch.push_back(event->SubscribeFront(leave));
     // A post leaves the dataset on the record it stored.
-    sys.RecordWatch.push_back(ds.AfterPost.SubscribeFirst([watch](DataSet& posted) {
+    sys.RecordWatch.push_back(ds.AfterPost.SubscribeFront([watch](DataSet& posted) {
       if (watch->left || !watch->stored.IsNull()) return;
       watch->stored = posted.GetBookmark();
       if (watch->stored.IsNull()) watch->left = true;
@@ -136,10 +137,10 @@ void WatchRecord(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
   }
   // SQLite gives the highest row id, once deleted, to the next row stored: a record deleted is
   // left for good, whatever record comes to carry its bookmark.
-  sys.RecordWatch.push_back(ds.BeforeDelete.SubscribeFirst([watch](DataSet& deleting) {
+  sys.RecordWatch.push_back(ds.BeforeDelete.SubscribeFront([watch](DataSet& deleting) {
     watch->deleting = !watch->stored.IsNull() && deleting.GetBookmark() == watch->stored;
   }));
-  sys.RecordWatch.push_back(ds.AfterDelete.SubscribeFirst([watch](DataSet&) {
+  sys.RecordWatch.push_back(ds.AfterDelete.SubscribeFront([watch](DataSet&) {
     if (std::exchange(watch->deleting, false)) watch->left = true;
   }));
 }

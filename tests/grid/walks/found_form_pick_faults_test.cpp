@@ -7,6 +7,8 @@
 
 #include "grid/base/edits/db_edit.h"
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/column_footer.h"
+#include "grid/data/grid/grid_sum_list.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/tools/dyn_vars.h"
@@ -492,6 +494,53 @@ TEST_F(FoundFormPicks, APickForADeletedRecordWritesNothingIntoTheRecordStoredUnd
     d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
     d.items.Requery();
   }
+}
+
+// A grid over the same records counts them in its footer and is told to count again while the
+// record the form was dropped down for is being appended: the count waits for the record to
+// be stored, and its pass over the records then runs before the form hears of the storing. The
+// pick goes into the stored record (it was dropped, the pass's moves taken for the user leaving
+// the record), whether the user confirms afterwards or the program's handler of the count does.
+TEST_F(FoundFormPicks, APickForAnAppendedRecordCountedInAFooterWhenStoredGoesIntoIt) {
+  auto* grid = new RecordingGrid;
+  grid->setParent(&window);
+  window.layout()->addWidget(grid);
+  grid->SetDataSource(&d.source);
+  grid->SetFooterRowCount(1);
+  grid->GetFieldColumns(QStringLiteral("ID"))->Footer().SetValueType(fvtCount);
+  grid->SumList().SetActive(true);
+  window.resize(520, 400);
+  for (const bool byHandler : {false, true}) {
+    SCOPED_TRACE(byHandler ? "confirmed by the program's handler of the count" : "confirmed afterwards");
+    ASSERT_TRUE(ShowActive(edit));
+    bool confirmed = false;
+    grid->OnSumListAfterRecalcAll = [&](TDBGridXSumList*) {
+      if (!byHandler || !form || !form->isVisible() || d.items.State() != dsBrowse) return;
+      confirmed = true;
+      form->SetModalResult(mrOkX);
+    };
+    d.items.Append();
+    d.F("Price")->SetValue(Variant(7.5));
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    grid->SumList().RecalcAll();
+    d.items.Post();
+    const qint64 added = d.F("ID")->AsLargeInt();
+    if (byHandler) EXPECT_TRUE(confirmed);
+    else Pick();
+    QApplication::processEvents();
+    grid->OnSumListAfterRecalcAll = nullptr;
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), added);
+    EXPECT_EQ(Stored(added), QStringLiteral("picked 瞺"));
+    EXPECT_EQ(StoredPicks(), 1);
+    QString count;
+    grid->GetFooterValue(0, grid->GetFieldColumns(QStringLiteral("ID")), count);
+    EXPECT_EQ(count, QString::number(Rows()));
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+  }
+  grid->SetDataSource(nullptr);
 }
 
 // The data grid's user appends a row with Down on the last one, types a price or not, and picks
