@@ -9,6 +9,7 @@
 #include "grid/base/tools/error_reporter.h"
 
 #include <exception>
+#include <memory>
 
 namespace velmora::grid {
 
@@ -340,10 +341,17 @@ void TDBGridXDataGroupsX::ActiveGroupingStructChanged() {
   // A key event failing in the build: the rows, the panel and the event follow the new levels
   // all the same before the error goes on.
   std::exception_ptr failed;
+  // A key event may free the grid, and these settings with it.
+  const std::weak_ptr<const void> alive = Life().Watch();
   try {
     if (IsGroupingWorks()) GroupDataTree().Rebuild();
   } catch (...) {
     failed = std::current_exception();
+  }
+  if (alive.expired()) {
+    // Nobody is left to hand the error to: it is told here (a silent cancel is not).
+    if (failed) GuardedCall([&] { std::rethrow_exception(failed); });
+    return;
   }
   grid_->GroupDataTreeChanged();
   grid_->UpdateGroupingPanel();

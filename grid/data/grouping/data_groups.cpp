@@ -11,6 +11,7 @@
 #include "grid/data/grouping/instant_read.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace velmora::grid {
@@ -282,7 +283,12 @@ void TGridDataGroupsX::CheckActiveLevelsChanged() {
     if (!alive.expired()) tree_->EndUpdate(true);
     throw;
   }
-  if (table) table->EndUpdate(true);
+  if (table) {
+    // Built once, by the structure change below, so that a failing key event is told once.
+    std::optional<ScopedFlagX> built;
+    if (active_ && host_) built.emplace(structureFollows_, [alive] { return !alive.expired(); });
+    table->EndUpdate(true);
+  }
   if (alive.expired()) return;
   tree_->EndUpdate();
   if (!host_) return;
@@ -479,6 +485,7 @@ void TGridDataGroupsX::RecordViewChanged(int index, RecordViewChange kind) {
         buildAfterOpen_ = true;
         break;
       }
+      if (structureFollows_) break;
       tree_->Rebuild();
       break;
   }

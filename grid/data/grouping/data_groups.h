@@ -220,6 +220,9 @@ class TGridDataGroupsX {
   bool defaultStateExpanded_ = false;
   bool shiftFolldataGroupRow_ = true;
   bool inRecordViewChange_ = false;
+  // The levels changed and the grid builds the tree for the new structure: the table's refresh
+  // just before builds nothing.
+  bool structureFollows_ = false;
   TGridDataGroupRowDefValuesX rowDefValues_{*this};
   TGridDataGroupFootersDefValuesX footersDefValues_{*this};
   // Shared: a deleted level stays alive while the active list (and the tree) still name it.

@@ -22,6 +22,7 @@
 #include <QFontMetrics>
 
 #include <functional>
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -381,6 +382,45 @@ TEST_F(GroupingPanelTest, ABoxDraggedWithinReordersAndDraggedOutUngroups) {
   EXPECT_TRUE(Column("Cat")->Visible());
   EXPECT_EQ(Grouping().GroupLevelsCount(), 1);
   EXPECT_TRUE(errors_.isEmpty());
+}
+
+// The user drags the Cat box after the Sub box: the records' keys are read as one build of the
+// tree reads them (the table's refresh built the tree, then the new structure built it again),
+// and a key event that raises there is reported once (once per build). The panel, the groups and
+// the rows follow the new order either way.
+TEST_F(GroupingPanelTest, ABoxDraggedAfterTheNextBuildsTheGroupsOnce) {
+  for (const bool raising : {false, true}) {
+    SCOPED_TRACE(raising ? "the key event raises" : "the key event works");
+    const QRect sub = PressTheCatBoxBeforeSub();
+    TGridDataGroupLevelX* cat = Grouping().GroupLevel(0);
+    int reads = 0;
+    cat->OnGetKeyValue = [&](TGridDataGroupLevelX&, Variant&) {
+      ++reads;
+      if (raising) throw std::runtime_error("key event failed");
+    };
+    const QPoint after(sub.right() + 4, sub.top() + 2);
+    QTest::mouseMove(View(), after);
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, after);
+    QApplication::processEvents();
+    EXPECT_EQ(LevelNames(), (QStringList{"Sub", "Cat"}));
+    EXPECT_EQ(errors_.size(), raising ? 1 : 0) << errors_.join(QLatin1Char('|')).toStdString();
+    const int oneChange = reads;
+    reads = 0;
+    if (!raising) {
+      Tree().Rebuild();
+      EXPECT_EQ(oneChange, reads) << "key reads of the change against those of one build";
+    }
+    cat->OnGetKeyValue = nullptr;
+    Tree().Rebuild();
+    Tree().ExpandLevel(1);
+    Tree().ExpandLevel(2);
+    EXPECT_EQ(ShownRows(Tree()), "x a #1 b #3 c #4 y a #2");
+    errors_.clear();
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    Column("Cat")->SetVisible(true);
+    Column("Sub")->SetVisible(true);
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(GroupingPanelTest, ClickingABoxFlipsItsLevelsOrder) {
