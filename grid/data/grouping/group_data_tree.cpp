@@ -745,7 +745,16 @@ void TGridGroupDataTreeX::DeleteLevelNodes(int treeLevel) {
   dirtyGroups_.clear();
   const std::vector<TGroupDataTreeNodeX*> nodes = NodesAtLevel(treeLevel);
   if (nodes.empty()) return;
-  for (TGroupDataTreeNodeX* node : nodes) DeleteNode(node, true);
+  // From the last: each leaves the end of its parent's data children, so no sibling before it
+  // moves, and each parent is numbered once at the end. From the first, every deletion moved and
+  // numbered all the siblings after it: a level of many groups took seconds.
+  std::vector<TBaseTreeNodeX*> parents;
+  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) {
+    TBaseTreeNodeX* parent = (*it)->GroupParent();
+    if (parents.empty() || parents.back() != parent) parents.push_back(parent);
+    DeleteNode(*it, false);
+  }
+  for (TBaseTreeNodeX* parent : parents) ReIndex(parent, false, -1, -1);
   // The shown rows named deleted nodes.
   flat_.clear();
   flatIndexFresh_ = false;

@@ -4,7 +4,11 @@
 // levels while a build reads them (run under AddressSanitizer as well: removed levels are freed).
 #include "tests/grid/data/grouping/grouping_fixture.h"
 
+#include <QElapsedTimer>
 #include <QStringList>
+
+#include <algorithm>
+#include <limits>
 
 using namespace grouping_test;
 
@@ -192,6 +196,46 @@ TEST(LevelChanges, AKeyHandlerThatChangesTheLevelsHalfwayThroughABuild) {
       EXPECT_EQ(Dump(g.Tree(), true), g.Fresh(c.after));
     }
   }
+}
+
+// The first level's column changed over as many first-level groups as records: the change takes
+// about what a fresh build of the groups takes (it took thirty builds and more at 40000 groups,
+// each group taken off the front of the list and the rest numbered again), and leaves the groups
+// such a build makes.
+TEST(LevelChanges, AChangeOverManyGroupsTakesAboutAFreshBuild) {
+  std::vector<Row> rows;
+  for (int i = 0; i < 40000; ++i)
+    rows.push_back({Variant(QStringLiteral("c%1").arg(i % 7)), Variant(QStringLiteral("s%1").arg(i % 3)), Money(i), Variant(i)});
+  GroupedTable t(rows);
+  EventHost host;
+  host.columns = t.host.columns;
+  TGridDataGroupsX settings(&host);
+  host.settings = &settings;
+  settings.SetDataSet(&t.dataSet);
+  settings.AddGroupLevel(t.Column("Price"));
+  settings.AddGroupLevel(t.Column("Cat"));
+  settings.SetActive(true);
+  TGridGroupDataTreeX& tree = settings.GroupDataTree();
+  // The fastest of three of each, so that a busy machine slows both alike.
+  qint64 build = std::numeric_limits<qint64>::max();
+  qint64 change = build;
+  for (const char* column : {"ID", "Price", "ID"}) {
+    QElapsedTimer timer;
+    timer.start();
+    tree.Clear();
+    tree.Rebuild();
+    build = std::min(build, timer.restart());
+    settings.GroupLevel(0)->SetColumn(t.Column(column));
+    change = std::min(change, timer.elapsed());
+  }
+  EXPECT_LT(change, 5 * build + 100) << "a fresh build took " << build << " ms";
+  ASSERT_EQ(settings.ActiveGroupLevelsCount(), 2);
+  EXPECT_EQ(settings.ActiveGroupLevels(0)->Column(), t.Column("ID"));
+  EXPECT_EQ(tree.GroupRoot()->DataCount(), 40000);
+  const QString changed = Dump(tree, true);
+  tree.Clear();
+  tree.Rebuild();
+  EXPECT_EQ(changed, Dump(tree, true));
 }
 
 }  // namespace
