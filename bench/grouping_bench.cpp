@@ -1,7 +1,9 @@
 // Data grouping over 100,000 records of an in-memory table, grouped by two levels (30 x 34,
 // about 1,000 groups) with one footer of three aggregates (sum, average, maximum). Goals: full
 // rebuild <= 600 ms; collapsing or expanding a level <= 50 ms; one edit that moves a record to
-// another group, its footer pass included, <= 30 ms.
+// another group, its footer pass included, <= 30 ms. Beside the full rebuild, a change of the
+// first level's column over as many groups as records (its old nodes all go): it must stay near
+// the rebuild, not grow with the square of the groups.
 #include "data/field.h"
 #include "grid/data/grouping/data_groups.h"
 #include "grid/data/grouping/group_data_tree.h"
@@ -11,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -35,7 +38,12 @@ class FieldColumn : public IGroupColumnX {
 class Host : public IGroupingHostX {
  public:
   std::vector<IGroupColumnX*> columns;
+  // Set, a change of the levels builds the tree anew at once, as the grid does.
+  TGridDataGroupsX* rebuildOnChange = nullptr;
   std::vector<IGroupColumnX*> GroupColumns() const override { return columns; }
+  void ActiveGroupingStructChanged() override {
+    if (rebuildOnChange && rebuildOnChange->IsGroupingWorks()) rebuildOnChange->GroupDataTree().Rebuild();
+  }
 };
 
 class Forwarder : public IMemTableX::RecordViewListener {
@@ -109,6 +117,32 @@ void BM_EditMovesARecord(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EditMovesARecord)->Unit(benchmark::kMillisecond);
+
+// The first level moves between the ID column (one group per record) and Region, and back: each
+// change drops the level's nodes and builds the tree anew. "overRebuild" is the time of one
+// change over that of one full rebuild of the same tree.
+void BM_LevelColumnChange(benchmark::State& state) {
+  Grouped g;
+  g.host.rebuildOnChange = &g.settings;
+  TGridGroupDataTreeX& tree = g.settings.GroupDataTree();
+  g.settings.GroupLevel(0)->SetColumn(g.columns[0].get());
+  benchmark::DoNotOptimize(tree.GroupRoot()->DataCount());
+  double changeNs = 0;
+  int changes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    g.settings.GroupLevel(0)->SetColumn(g.columns[1].get());
+    g.settings.GroupLevel(0)->SetColumn(g.columns[0].get());
+    changeNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+    changes += 2;
+  }
+  const auto start = std::chrono::steady_clock::now();
+  tree.Rebuild();
+  const double rebuildNs = std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count();
+  state.counters["groups"] = tree.GroupRoot()->DataCount();
+  state.counters["overRebuild"] = rebuildNs > 0 && changes > 0 ? changeNs / changes / rebuildNs : 0;
+}
+BENCHMARK(BM_LevelColumnChange)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

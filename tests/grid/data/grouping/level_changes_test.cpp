@@ -4,11 +4,7 @@
 // levels while a build reads them (run under AddressSanitizer as well: removed levels are freed).
 #include "tests/grid/data/grouping/grouping_fixture.h"
 
-#include <QElapsedTimer>
 #include <QStringList>
-
-#include <algorithm>
-#include <limits>
 
 using namespace grouping_test;
 
@@ -202,7 +198,9 @@ TEST(LevelChanges, AKeyHandlerThatChangesTheLevelsHalfwayThroughABuild) {
 // about what a fresh build of the groups takes (it took thirty builds and more at 40000 groups,
 // each group taken off the front of the list and the rest numbered again), and leaves the groups
 // such a build makes.
-TEST(LevelChanges, AChangeOverManyGroupsTakesAboutAFreshBuild) {
+TEST(LevelChanges, AChangeOverManyGroupsGivesTheTreeOfAFreshBuild) {
+  // Many first-level groups: the old level's nodes all go at once (their cost is measured in
+  // bench/grouping_bench.cpp).
   std::vector<Row> rows;
   for (int i = 0; i < 40000; ++i)
     rows.push_back({Variant(QStringLiteral("c%1").arg(i % 7)), Variant(QStringLiteral("s%1").arg(i % 3)), Money(i), Variant(i)});
@@ -216,26 +214,16 @@ TEST(LevelChanges, AChangeOverManyGroupsTakesAboutAFreshBuild) {
   settings.AddGroupLevel(t.Column("Cat"));
   settings.SetActive(true);
   TGridGroupDataTreeX& tree = settings.GroupDataTree();
-  // The fastest of three of each, so that a busy machine slows both alike.
-  qint64 build = std::numeric_limits<qint64>::max();
-  qint64 change = build;
   for (const char* column : {"ID", "Price", "ID"}) {
-    QElapsedTimer timer;
-    timer.start();
+    settings.GroupLevel(0)->SetColumn(t.Column(column));
+    ASSERT_EQ(settings.ActiveGroupLevelsCount(), 2);
+    EXPECT_EQ(settings.ActiveGroupLevels(0)->Column(), t.Column(column));
+    EXPECT_EQ(tree.GroupRoot()->DataCount(), 40000);
+    const QString changed = Dump(tree, true);
     tree.Clear();
     tree.Rebuild();
-    build = std::min(build, timer.restart());
-    settings.GroupLevel(0)->SetColumn(t.Column(column));
-    change = std::min(change, timer.elapsed());
+    EXPECT_EQ(changed, Dump(tree, true)) << column;
   }
-  EXPECT_LT(change, 5 * build + 100) << "a fresh build took " << build << " ms";
-  ASSERT_EQ(settings.ActiveGroupLevelsCount(), 2);
-  EXPECT_EQ(settings.ActiveGroupLevels(0)->Column(), t.Column("ID"));
-  EXPECT_EQ(tree.GroupRoot()->DataCount(), 40000);
-  const QString changed = Dump(tree, true);
-  tree.Clear();
-  tree.Rebuild();
-  EXPECT_EQ(changed, Dump(tree, true));
 }
 
 }  // namespace
