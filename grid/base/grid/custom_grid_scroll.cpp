@@ -562,7 +562,8 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
     return;
   }
   if (horz && colCount_ == 1) {
-    SetScrollBarInfo(bar, 1, 0, std::max(0, GetColWidths(0) - ClientSize().width()), 0, 0);
+    // No page: one left from pixel scrolling would shorten the thumb's run by it.
+    SetScrollBarInfo(bar, 1 | 2, 0, std::max(0, GetColWidths(0) - ClientSize().width()), 0, 0);
     return;
   }
   const int count = horz ? colCount_ : rowCount_;

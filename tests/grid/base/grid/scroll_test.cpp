@@ -1,6 +1,7 @@
 // Scrolling a shown grid as a user does: scroll-bar actions, a thumb dragged and released,
 // wheel notches and touchpad deltas, pan gestures; whole cells on a 0..127 bar, pixels with row
 // select, zero-size rows stepped over and the bar lock holding the range.
+#include "tests/grid/base/grid/input_grid.h"
 #include "tests/grid/base/grid/test_grid.h"
 
 #include <QApplication>
@@ -467,6 +468,155 @@ TEST(GridScroll, AFrozenEdgeWithoutFrozenCellsAcrossLeavesNoStalePixel) {
       for (int x = 0; x < fresh.width(); ++x) red += QColor(fresh.pixel(x, y)) == QColor(Qt::red);
     EXPECT_EQ(red, 0);
   }
+}
+
+// A shown grid of one column 900 pixels wide in a 400-pixel view, scrolled to its end by its bar.
+void ShowOneWideColumnAtItsEnd(TestGrid& g, Qt::LayoutDirection direction = Qt::LeftToRight) {
+  g.setLayoutDirection(direction);
+  g.SetFixedCols(0);
+  g.SetColCount(1);
+  g.SetRowCount(3);
+  g.SetColWidths(0, 900);
+  g.resize(400, 200);
+  g.show();
+  QApplication::processEvents();
+  g.horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+}
+
+// A second column (added shown or hidden) takes the grid to whole cells from the first column's
+// start; back to one column, the bar starts again from there.
+TEST(GridScroll, OneScrolledColumnBecomingTwoAndOneAgainShowsItsStart) {
+  for (const bool hidden : {false, true}) {
+    SCOPED_TRACE(hidden);
+    TestGrid g;
+    ShowOneWideColumnAtItsEnd(g);
+    ASSERT_GT(g.GetLeftColOffset(), 0);
+    if (hidden) g.hide();
+    g.SetColCount(2);
+    if (hidden) g.show();
+    QApplication::processEvents();
+    EXPECT_EQ(g.GetLeftColOffset(), 0);
+    EXPECT_EQ(LinePos(g.CalcDrawInfo().Horz, 0), 0);
+    g.SetColCount(1);
+    QApplication::processEvents();
+    EXPECT_EQ(g.GetLeftColOffset(), 0);
+    EXPECT_EQ(g.horizontalScrollBar()->value(), 0);
+  }
+}
+
+// The column narrower, wider, then narrower than the view: its end never leaves space after it.
+TEST(GridScroll, OneScrolledColumnResizedKeepsItsEndAtTheViewsEnd) {
+  TestGrid g;
+  ShowOneWideColumnAtItsEnd(g);
+  const int client = g.viewport()->width();
+  g.SetColWidths(0, 600);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetLeftColOffset(), 600 - client);
+  EXPECT_EQ(g.horizontalScrollBar()->value(), 600 - client);
+  EXPECT_EQ(g.horizontalScrollBar()->maximum(), 600 - client);
+  g.SetColWidths(0, 1200);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetLeftColOffset(), 600 - client);
+  EXPECT_EQ(g.horizontalScrollBar()->value(), 600 - client);
+  g.SetColWidths(0, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetLeftColOffset(), 0);
+  EXPECT_FALSE(g.horizontalScrollBar()->isVisibleTo(&g));
+}
+
+// Right to left the bar runs mirrored: its far left is the column's end, wherever it is moved.
+TEST(GridScroll, OneColumnRightToLeftOnAMirroredBar) {
+  TestGrid g;
+  ShowOneWideColumnAtItsEnd(g, Qt::RightToLeft);
+  QScrollBar* bar = g.horizontalScrollBar();
+  const int client = g.viewport()->width();
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
+  EXPECT_EQ(bar->value(), 0);
+  bar->triggerAction(QAbstractSlider::SliderToMinimum);
+  EXPECT_EQ(g.GetLeftColOffset(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum());
+  bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+  EXPECT_GT(g.GetLeftColOffset(), 0);
+  EXPECT_EQ(bar->value(), bar->maximum() - g.GetLeftColOffset());
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  g.resize(500, 200);
+  QApplication::processEvents();
+  const int wider = g.viewport()->width();
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - wider);
+  EXPECT_EQ(bar->value(), 0);
+  // Thumb let go in the middle.
+  bar->setSliderDown(true);
+  bar->setSliderPosition(100);
+  bar->setSliderDown(false);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - wider - 100);
+  EXPECT_EQ(bar->value(), 100);
+}
+
+// An editor always shown stays over its cell as the bar, a row move and a resize shift the column.
+TEST(GridScroll, OneScrolledColumnsEditorStaysOverItsCell) {
+  QWidget window;
+  auto* g = new velmora::grid::testing::TextGrid(&window);
+  g->SetFixedCols(0);
+  g->SetColCount(1);
+  g->SetRowCount(3);
+  g->SetColWidths(0, 900);
+  g->SetOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+  g->resize(400, 200);
+  ASSERT_TRUE(velmora::ShowActive(g));
+  QApplication::processEvents();
+  ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+  g->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_GT(g->GetLeftColOffset(), 0);
+  EXPECT_EQ(g->InplaceEditor()->geometry(), g->CalcCellDrawRect(0, g->Row()));
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+  EXPECT_EQ(g->InplaceEditor()->geometry(), g->CalcCellDrawRect(0, g->Row()));
+  g->resize(500, 200);
+  QApplication::processEvents();
+  EXPECT_EQ(g->InplaceEditor()->geometry(), g->CalcCellDrawRect(0, g->Row()));
+}
+
+// Row select on and off: the offset is kept, and back in whole cells the thumb runs over the whole
+// hidden part again, not short by the page pixel scrolling had.
+TEST(GridScroll, OneColumnBackFromPixelScrollingRunsItsThumbOverTheWholeColumn) {
+  TestGrid g;
+  ShowOneWideColumnAtItsEnd(g);
+  QScrollBar* bar = g.horizontalScrollBar();
+  const int client = g.viewport()->width();
+  bar->triggerAction(QAbstractSlider::SliderPageStepSub);
+  const int offset = g.GetLeftColOffset();
+  ASSERT_GT(offset, 0);
+  g.SetOptions(g.GridOptions() | goRowSelect);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetLeftColOffset(), offset);
+  EXPECT_EQ(bar->value(), offset);
+  g.SetOptions(g.GridOptions() & ~goRowSelect);
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetLeftColOffset(), offset);
+  EXPECT_EQ(bar->value(), offset);
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
+}
+
+// The vertical bar coming and going changes the view's width: the range and the offset follow.
+TEST(GridScroll, OneScrolledColumnAsTheVerticalBarComesAndGoes) {
+  TestGrid g;
+  ShowOneWideColumnAtItsEnd(g);
+  QScrollBar* bar = g.horizontalScrollBar();
+  g.SetRowCount(100);
+  QApplication::processEvents();
+  ASSERT_TRUE(g.verticalScrollBar()->isVisibleTo(&g));
+  int client = g.viewport()->width();
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  EXPECT_EQ(bar->value(), g.GetLeftColOffset());
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
+  g.SetRowCount(3);
+  QApplication::processEvents();
+  client = g.viewport()->width();
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
+  EXPECT_EQ(bar->value(), 900 - client);
 }
 
 }  // namespace

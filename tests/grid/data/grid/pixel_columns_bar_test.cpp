@@ -1,7 +1,8 @@
 // The data grid's bars while the cells stand scrolled by pixels: the horizontal bar's value
 // against the columns in sight, left to right and right to left, as the grid is resized and its
 // columns change; an outside bar attached and detached mid-scroll; a tilt of the wheel over the
-// vertical bar; pixels switched to whole rows under a held thumb.
+// vertical bar; pixels switched to whole rows under a held thumb; one column
+// in whole cells.
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
@@ -395,6 +396,44 @@ TEST_F(PixelColumnsBar, AnOpenEditorFollowsItsCellWhenThePixelsGo) {
     c.back(grid);
     QApplication::processEvents();
   }
+}
+
+// One column wider than the view in whole cells: the bar runs over the hidden part by pixels,
+// keeps its place as rows change, and gets its whole run back after a spell of pixel steps.
+TEST_F(PixelColumnsBar, OneColumnInWholeCellsScrollsItsHiddenPartByPixels) {
+  Open(30, 1);
+  grid.SetOptions(grid.Options() & ~TDBGridOptions(dgIndicator));
+  grid.HorzScrollBar().SetSmoothStep(false);
+  grid.GetColumn(0)->SetWidth(900);
+  QApplication::processEvents();
+  ASSERT_EQ(grid.ColCount(), 1);
+  ASSERT_FALSE(grid.IsSmoothHorzScroll());
+  QScrollBar* bar = grid.horizontalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  const int client = grid.viewport()->width();
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, FurtherPage(bar));
+  QApplication::processEvents();
+  EXPECT_GT(grid.GetLeftColOffset(), 0);
+  EXPECT_EQ(bar->value(), grid.GetLeftColOffset());
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  const int end = grid.GetLeftColOffset();
+  EXPECT_GE(end, 900 - client);
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QTest::keyClick(&grid, Qt::Key_End, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetLeftColOffset(), end);
+  grid.HorzScrollBar().SetSmoothStep(true);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->value(), ScrolledAcross());
+  grid.HorzScrollBar().SetSmoothStep(false);
+  QApplication::processEvents();
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  EXPECT_EQ(bar->value(), grid.GetLeftColOffset());
+  grid.GetColumn(0)->SetWidth(600);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetLeftColOffset(), 600 - client);
+  EXPECT_EQ(bar->value(), 600 - client);
 }
 
 }  // namespace
