@@ -387,6 +387,13 @@ void TCustomGridX::SetScrollBars(TScrollStyle value) {
                                         : (value == ssVertical || value == ssBoth);
     if (!allowed) SetScrollBarInfo(bar, 1 | 2 | 4, 0, 0, 0, 0);
   }
+  // One column's offset came from its bar: with the bar gone nothing could take the column's
+  // start back into view.
+  const bool horzAllowed = value == ssHorizontal || value == ssBoth;
+  if (!horzAllowed && colCount_ == 1 && !IsSmoothHorzScroll() && leftColOffset_ != 0) {
+    leftColOffset_ = 0;
+    TopLeftChanged();
+  }
   UpdateScrollRange();
   InvalidateGrid();
 }

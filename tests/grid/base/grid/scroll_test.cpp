@@ -598,6 +598,20 @@ TEST(GridScroll, OneColumnBackFromPixelScrollingRunsItsThumbOverTheWholeColumn) 
   EXPECT_EQ(g.GetLeftColOffset(), 900 - client);
 }
 
+// Without a horizontal bar nothing could scroll the column back: its start shows.
+TEST(GridScroll, OneScrolledColumnShowsItsStartWhenItsBarIsTakenAway) {
+  for (const TScrollStyle style : {ssNone, ssVertical}) {
+    SCOPED_TRACE(int(style));
+    TestGrid g;
+    ShowOneWideColumnAtItsEnd(g);
+    ASSERT_GT(g.GetLeftColOffset(), 0);
+    g.SetScrollBars(style);
+    QApplication::processEvents();
+    EXPECT_EQ(g.GetLeftColOffset(), 0);
+    EXPECT_EQ(LinePos(g.CalcDrawInfo().Horz, 0), 0);
+  }
+}
+
 // The vertical bar coming and going changes the view's width: the range and the offset follow.
 TEST(GridScroll, OneScrolledColumnAsTheVerticalBarComesAndGoes) {
   TestGrid g;
