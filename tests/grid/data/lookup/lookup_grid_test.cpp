@@ -26,6 +26,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScopeGuard>
@@ -931,6 +933,54 @@ TEST(LookupList, ASearchGoesOnAfterAMenuOpenedOverTheList) {
     list.ProcessSearchKey(u'e');
     EXPECT_EQ(list.SearchText(), QStringLiteral("she"));
     EXPECT_EQ(list.SelectedItemText(), QStringLiteral("Shelf 04"));
+  }
+}
+
+// The menu hands the focus back to the list; a focus that really left after the menu closed (to
+// another control by the focus chain or a click on it) comes back to a new search.
+TEST(LookupList, ASearchEndsWhenTheFocusLeavesAfterTheMenuClosed) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  qint64 now = 100000;
+  TDBLookupGridX::SetSearchClock([&now] { return now; });
+  const auto clock = qScopeGuard([] { TDBLookupGridX::SetSearchClock(nullptr); });
+  for (const bool byClick : {false, true}) {
+    SCOPED_TRACE(byClick ? "a click on another control" : "Tab to another control");
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* list = new TDBLookupGridX;
+    auto* other = new QLineEdit;
+    layout->addWidget(list);
+    layout->addWidget(other);
+    list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list->SetListFieldNames(QStringLiteral("Title"));
+    list->SetListSource(&d.catSource);
+    list->SetRowCount(7);
+    TPopupMenuX menu;
+    menu.addAction(QStringLiteral("Refresh"));
+    list->PopupMenu = &menu;
+    ASSERT_TRUE(ShowActive(list));
+    now += 5000;
+    list->ProcessSearchKey(u's');
+    list->ProcessSearchKey(u'h');
+    ASSERT_EQ(list->SearchText(), QStringLiteral("sh"));
+    PressMenuRequestKey(list, Qt::Key_F10, Qt::ShiftModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isVisible(); }));
+    QTest::keyClick(&menu, Qt::Key_Escape);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !menu.isVisible() && list->hasFocus(); }));
+    // The list takes Tab for its own cells: the focus goes by the window's focus chain.
+    if (byClick) QTest::mouseClick(other, Qt::LeftButton);
+    else other->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+    list->setFocus(Qt::BacktabFocusReason);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->hasFocus(); }));
+    EXPECT_EQ(list->SearchText(), QString());
+    // "shk" would find nothing and keep "sh": a new search finds Kitchen.
+    now += 100;
+    list->ProcessSearchKey(u'k');
+    EXPECT_EQ(list->SearchText(), QStringLiteral("k"));
   }
 }
 
