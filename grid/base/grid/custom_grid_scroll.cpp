@@ -564,6 +564,11 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
   if (horz && colCount_ == 1) {
     // No page: one left from pixel scrolling would shorten the thumb's run by it.
     SetScrollBarInfo(bar, 1 | 2, 0, std::max(0, GetColWidths(0) - ClientSize().width()), 0, 0);
+    // A bar its owner keeps without a range (set invisible) could not scroll the column back.
+    if (offset != 0 && barInfo_[bar].Max <= barInfo_[bar].Min) {
+      offset = 0;
+      InvalidateGrid();
+    }
     return;
   }
   const int count = horz ? colCount_ : rowCount_;

@@ -434,6 +434,10 @@ TEST_F(PixelColumnsBar, OneColumnInWholeCellsScrollsItsHiddenPartByPixels) {
   QApplication::processEvents();
   EXPECT_EQ(grid.GetLeftColOffset(), 600 - client);
   EXPECT_EQ(bar->value(), 600 - client);
+  // The bar switched off: nothing could scroll the column back, so its start shows.
+  grid.HorzScrollBar().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetLeftColOffset(), 0);
 }
 
 }  // namespace
