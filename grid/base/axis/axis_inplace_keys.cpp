@@ -771,6 +771,12 @@ void TDBAxisGridInplaceEdit::PasteText(const QString& clip) {
         SetText(merged);
         SetCursorPosition(selStart + int(piece.size()));
       } else {
+        // Starting the record's edit may have put the record's text in anew (a handler changed
+        // the field): the paste goes into the text it was made in, at the selection it replaces.
+        if (Text() != text || SelStart() != selStart || SelLength() != selLength) {
+          SetText(text);
+          SetSelection(selStart, selLength);
+        }
         // Put in over the selection as typing is, so that the undo key takes the paste back;
         // setting the whole text would drop the body's undo.
         InsertTyped(piece);

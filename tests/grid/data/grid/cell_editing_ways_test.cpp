@@ -656,5 +656,47 @@ TEST_F(CellEditingWays, LeavingTheGridHandsAnUnboundCellsTextOnlyWhileItsHookKee
   }
 }
 
+// A paste that starts the record's edit, whose handler changes the cell's field, still goes
+// where the user put it: at the end of the text the editor showed, the caret after it. Enter
+// stores that text; the undo key takes the paste back to the shown text.
+TEST_F(CellEditingWays, APasteThatStartsTheRecordsEditGoesIntoTheTextShown) {
+  const Subscription changes = d.items.AfterEdit.Subscribe(
+      [](DataSet& ds) { ds.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("set on edit")); });
+  const QString pasted = QStringLiteral("贴😀");
+  const QString before = QStringLiteral("item 1");
+  QApplication::clipboard()->setText(pasted);
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const bool undo : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (wrapped ? "word-wrapped" : "one line") << (undo ? ", undone" : ""));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      ASSERT_EQ(Editor()->Text(), before);
+      Key(Qt::Key_End);
+      Key(Qt::Key_V, Qt::ControlModifier);
+      ASSERT_TRUE(EditorShown());
+      EXPECT_EQ(d.items.State(), dsEdit);
+      EXPECT_EQ(Editor()->Text(), before + pasted);
+      EXPECT_EQ(Editor()->SelStart(), int((before + pasted).size()));
+      if (undo) {
+        Key(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Editor()->Text(), before);
+      }
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), undo ? before : before + pasted);
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), before);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
