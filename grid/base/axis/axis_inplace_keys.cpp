@@ -248,6 +248,14 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseMove) FollowPointer(WrapBody()->viewport(), static_cast<QMouseEvent*>(event));
   }
   if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
+         event->type() == QEvent::MouseButtonDblClick) &&
+        static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+      // The button acts on the left button only and leaves the others untaken: passed on to the
+      // grid under the editor, they would close the editor.
+      event->accept();
+      return true;
+    }
     bool used = false;
     if (event->type() == QEvent::MouseMove)
       GuardedCall([&] { used = EditButtonMouseMove(control, static_cast<QMouseEvent*>(event)); });

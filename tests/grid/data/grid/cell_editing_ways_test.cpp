@@ -8,6 +8,7 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/edit_button_control.h"
 #include "tests/support/context_menu.h"
 
 #include "data/data_types.h"
@@ -17,6 +18,7 @@
 #include <QMimeData>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
@@ -695,6 +697,56 @@ TEST_F(CellEditingWays, APasteThatStartsTheRecordsEditGoesIntoTheTextShown) {
     }
   }
   EXPECT_EQ(StoredName(1), before);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A click of the right or middle button on the cell's edit button, one-line or word-wrapped,
+// leaves the editor open with what was typed: the press is the editor's, not the grid's under
+// it, and clicks no button.
+TEST_F(CellEditingWays, AnotherButtonOnTheEditButtonLeavesTheEditorOpen) {
+  int clicks = 0;
+  grid->OnEditButtonClick = [&clicks](TCustomDBAxisGridX*) { ++clicks; };
+  Col("Name")->SetButtonStyle(cbsEllipsis);
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+      SCOPED_TRACE(testing::Message() << (wrapped ? "word-wrapped" : "one line")
+                                      << (button == Qt::RightButton ? ", right" : ", middle"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      Key(Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+      ASSERT_EQ(Editor()->Text(), QStringLiteral("typed"));
+      QWidget* control = nullptr;
+      for (auto* each : Editor()->findChildren<TEditButtonControlX*>())
+        if (each->isVisible()) control = each;
+      ASSERT_NE(control, nullptr);
+      const QPoint at = control->rect().center();
+      QTest::mousePress(control, button, {}, at);
+      EXPECT_TRUE(EditorShown());
+      if (button == Qt::RightButton) {
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, control->mapToGlobal(at));
+        QApplication::sendEvent(control, &request);
+        QApplication::processEvents();
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+      }
+      QTest::mouseRelease(control, button, {}, at);
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(EditorShown());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("typed"));
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
