@@ -35,6 +35,15 @@ TEST(CalculatorKeys, SequencesAtTheEdges) {
       {"3*\b=", "0", "Ok"},       // Backspace after an operator starts an entry at 0
       {"2+.", "0.", "="},          // so does a separator: the operation waits for its number
       {"2+.=", "2", "Ok"},
+      {"2+.5=", "2.5", "Ok"},
+      {"2*.5=", "1", "Ok"},
+      {"2+.==", "2", "Ok"},       // a second "=" has nothing pending
+      {"2+.\b", "0", "="},         // Backspace keeps the entry open
+      {"2+.c", "0", "Ok"},
+      {"200+.%", "200", "Ok"},     // a percent of the bare 0
+      {"2+.S", "0", "Ok"},        // a root ends the entry
+      {"0+.", "0.", "Ok"},        // the pending operand is 0
+      {"2+3=.", "0.", "Ok"},      // a separator after a result starts a new number
       {"7/0=c", "0", "Ok"},       // letters count in either case
       {"4r", "0.25", "Ok"},
       {"9s", "3", "Ok"},
