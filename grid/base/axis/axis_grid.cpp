@@ -110,6 +110,7 @@ void TAxisGridDataLinkX::DataSetChanged() {
 }
 
 void TAxisGridDataLinkX::DataSetScrolled(int distance) {
+  // The grid's scroll may free the grid, and this link with it.
   const QPointer<TCustomDBAxisGridX> alive(grid_);
   const auto seen = qScopeGuard([this, &alive] {
     if (alive) SaveBookmark();

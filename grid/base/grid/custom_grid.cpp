@@ -452,8 +452,12 @@ void TCustomGridX::MoveCurrentCell(int col, int row, bool moveAnchor, bool showH
     if (HasOption(goRowSelect)) anchor_.X = colCount_ - 1;
   }
   if (HasOption(goRowSelect)) current_.X = fixedCols_;
-  if (showHorz || showVert)
+  if (showHorz || showVert) {
+    // The view's top-left handler may free the grid (its window closed as the view moved).
+    const QPointer<TCustomGridX> alive(this);
     ScrollCellIntoView(current_, showHorz && !HasOption(goRowSelect), showVert);
+    if (!alive) return;
+  }
   SelectionMoved(oldSelection);
   InvalidateCell(oldCurrent.X, oldCurrent.Y);
   InvalidateCell(current_.X, current_.Y);
@@ -461,7 +465,10 @@ void TCustomGridX::MoveCurrentCell(int col, int row, bool moveAnchor, bool showH
 }
 
 void TCustomGridX::FocusCell(int col, int row, bool moveAnchor) {
+  // The view's scroll to the cell may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   MoveCurrentCell(col, row, moveAnchor, true, true);
+  if (!alive) return;
   UpdateEdit();
   Click();
 }

@@ -416,6 +416,8 @@ void TCustomDBGridX::HomeEnd(int& key, int shift) {
 void TCustomDBGridX::MoveDown(int shift) {
   DataSet* ds = DataLinkX().GetDataSet();
   if (!ds) return;
+  // The record's scroll may free the grid (a handler closed its window).
+  const QPointer<TCustomDBGridX> alive(this);
   // An appended record nobody touched: at the end nothing happens, elsewhere it goes.
   if (ds->State() == dsInsert && !ds->Modified() && !GridDataLink().IsModified()) {
     if (ds->Eof()) return;
@@ -434,6 +436,7 @@ void TCustomDBGridX::MoveDown(int shift) {
     if (options_ & dgMultiSelect) ClearSelectionByOption();
     MoveBy(1);
   }
+  if (!alive) return;
   if (DataLinkX().Eof() && ds->CanModify() && !ReadOnly() && (options_ & dgEditing) &&
       (AllowedOperations() & alopAppendX))
     ds->Append();

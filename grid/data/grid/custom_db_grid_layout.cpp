@@ -27,6 +27,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 namespace velmora::grid {
 
@@ -469,13 +470,20 @@ void TCustomDBGridX::DataChanged() {
     closing.RethrowIfAny();
     return;
   }
-  const QScopedValueRollback<bool> asked(panelHideRaised_, panelHideRaised_ || closing.Raised());
+  const bool wasAsked = std::exchange(panelHideRaised_, panelHideRaised_ || closing.Raised());
+  const auto restore = qScopeGuard([&] {
+    if (alive) panelHideRaised_ = wasAsked;
+  });
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
   if (CalcIndicatorWidth() != indicatorWidth_) {
     UpdateIndicatorWidth();
   } else {
     UpdateRowCount();
+  }
+  if (!alive) {
+    closing.RethrowIfAny();
+    return;
   }
   UpdateActive();
   UpdateScrollBar();
@@ -500,11 +508,15 @@ void TCustomDBGridX::Scroll(int distance) {
     closing.RethrowIfAny();
     return;
   }
-  const QScopedValueRollback<bool> asked(panelHideRaised_, panelHideRaised_ || closing.Raised());
+  // The rows' scroll runs the view's handlers, which may free the grid too.
+  const bool wasAsked = std::exchange(panelHideRaised_, panelHideRaised_ || closing.Raised());
+  const auto restore = qScopeGuard([&] {
+    if (alive) panelHideRaised_ = wasAsked;
+  });
   {
     // One the application keeps open goes with the record, to the row it now stands on.
-    const auto follow = qScopeGuard([this] {
-      if (rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
+    const auto follow = qScopeGuard([&] {
+      if (alive && rowDetailPanel_->Visible()) rowDetailPanel_->UpdateRowDetailPanel();
     });
     if (MemTableMode()) MemTableScrolled(distance);
     else ScrollRecordWindow(distance);
@@ -724,11 +736,14 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
       InvalidateEditor();
     } else if (!(options_ & dgRowSelect)) {
       const int raw = index + indicatorOffset_;
+      // The view's scroll to the column runs the top-left handler, which may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
       if (raw < FixedCols() || raw >= ColCount()) {
         SetCol(raw);
       } else {
         MoveCurrentCell(raw, Row(), true, true, false);
       }
+      if (!alive) return;
     }
     if (IsEditorAlwaysShown() && GetColumn(index)->GetValueDisplayKind() != vkImageX &&
         GetColumn(index)->GetValueDisplayKind() != vkCheckboxX) {

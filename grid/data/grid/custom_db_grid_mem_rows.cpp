@@ -281,8 +281,10 @@ void TCustomDBGridX::FollowCurrentRecord(int targetRow, bool scroll) {
   scroll = scroll && !movingRecordItself_;
   if (Col() < FixedCols() && FixedCols() < ColCount()) {
     const int col = Col();
+    // The scroll's handler may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     MoveCurrentCell(FixedCols(), targetRow, true, false, scroll);
-    MoveCurrentCell(col, targetRow, false, false, false);
+    if (alive) MoveCurrentCell(col, targetRow, false, false, false);
   } else {
     MoveCurrentCell(Col(), targetRow, true, false, scroll);
   }
@@ -346,8 +348,11 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
   ApplyContraRowHeights();
 
   if (isVisible() || testAttribute(Qt::WA_WState_Created)) {
+    // The view's top-left handler may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     const int limited = LimitTopRow(TopRow());
     if (limited != TopRow() && limited < RowCount()) SetTopRow(limited);
+    if (!alive) return;
     const bool linked = table && DataLinkX().Active();
     if (rowHeightsPending_ && linked && RowCount() - titleOffset == GetRecordRowCount()) RecalcRowHeights();
     // A title or filter row shown or hidden moves every data row: the current cell follows its record.
@@ -358,6 +363,7 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
       if (target != Row()) {
         InvalidateRow(Row());
         FollowCurrentRecord(target, true);
+        if (!alive) return;
         InvalidateRow(Row());
       }
     }
@@ -424,7 +430,10 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
       const int target = MemTableTargetRow(*table);
       if (target != Row()) {
         if (!(options_ & dgAlwaysShowEditor)) HideEditor();
+        // The view's scroll to the record runs the top-left handler, which may free the grid.
+        const QPointer<TCustomDBGridX> alive(this);
         FollowCurrentRecord(target, true);
+        if (!alive) return;
         InvalidateEditor();
         InvalidateRow(Row());
       }

@@ -776,9 +776,11 @@ void TCustomDBGridX::DefaultCellMouseClick(const TGridCoord& cell, TMouseButtonX
 
 void TCustomDBGridX::WheelStep(bool down, int shift) {
   bool handled = false;
+  // The handlers, and the move a notch makes (the record's scroll, the view's), may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (down && OnMouseWheelDown) OnMouseWheelDown(this, handled);
   if (!down && OnMouseWheelUp) OnMouseWheelUp(this, handled);
-  if (handled || !DataLinkX().Active()) return;
+  if (!alive || handled || !DataLinkX().Active()) return;
   const int dir = down ? 1 : -1;
   // A record window has no rows of its own to scroll: the wheel moves the record.
   if (!MemTableMode()) {
@@ -804,9 +806,14 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
   bool taken = false;
   GuardedCall([&] { taken = stFilter_->OfferWheel(event); });
   if (taken) return;
+  // A fast turn brings several notches at once: the ones after a notch that freed the grid go
+  // nowhere.
+  const QPointer<TCustomDBGridX> alive(this);
   GuardedCall([&] {
     const int shift = ShiftStateOfX(event->modifiers());
-    WheelNotches().Turn(event->angleDelta().y(), [&](bool up) { WheelStep(!up, shift); });
+    WheelNotches().Turn(event->angleDelta().y(), [&](bool up) {
+      if (alive) WheelStep(!up, shift);
+    });
   });
 }
 

@@ -11,6 +11,7 @@
 
 #include "data/dataset.h"
 
+#include <QPointer>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
@@ -232,6 +233,8 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
   const int page = VisibleDataRowCount();
   const bool sequenced = sumList_->IsSequenced();
   const bool afterTracking = std::exchange(thumbTracked_, false);
+  // The record's move runs the dataset's handlers, which may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   switch (code) {
     // The arrows bring the record beyond the first or last visible one in: the view scrolls a row.
     case SB_LINEUP: ds->MoveBy(-link.ActiveRecord() - 1); break;
@@ -244,7 +247,7 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
       if (!vertScrollBar_->Tracking || !sequenced) break;
       // The record follows the thumb by the distance between their numbers.
       ds->MoveBy(pos - sumList_->GetRecNo());
-      thumbTracked_ = true;
+      if (alive) thumbTracked_ = true;
       break;
     case SB_THUMBPOSITION:
       if (afterTracking) break;
@@ -268,7 +271,7 @@ void TCustomDBGridX::ModifyScrollBar(int bar, int code, bool mirror, int pos) {
       break;
     default: break;
   }
-  UpdateScrollBar();
+  if (alive) UpdateScrollBar();
 }
 
 // The in-memory mode scrolls rows, not the dataset.
@@ -300,8 +303,10 @@ void TCustomDBGridX::MemTableVertScroll(int code, int pos) {
     default: return;
   }
   const int limited = LimitTopRow(target);
+  // The top-left handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (limited != top) SetTopRow(limited);
-  UpdateScrollBar();
+  if (alive) UpdateScrollBar();
 }
 
 }  // namespace velmora::grid

@@ -113,6 +113,8 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
     const TGroupDataTreeNodeX* node = GroupRowsShown() ? CurrentDataNode() : nullptr;
     return !node || node->NodeType == gntRecord;
   };
+  // The record's scroll may free the grid (a handler closed its window): the move ends there.
+  const QPointer<TCustomDBGridX> alive(this);
   if (rowMode || (options_ & dgRowSelect)) {
     const bool extend = select && CanSelectType(gstRecordBookmarks);
     const int step = distance < 0 || (toTheEnd && distance <= 0) ? -1 : 1;
@@ -150,7 +152,7 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
           markReached = true;
         }
       }
-      if ((quiet ? ds->MoveBy(step) : MoveBy(step)) == 0) break;
+      if ((quiet ? ds->MoveBy(step) : MoveBy(step)) == 0 || !alive) break;
       if (markReached && onRecordRow()) {
         // A walk from a group row starts its range on the first record row it reaches.
         if (!keySelecting_) {
@@ -177,7 +179,7 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
     } else {
       MoveBy(distance);
     }
-    if (onRecordRow()) selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
+    if (alive && onRecordRow()) selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
     return;
   }
   if (toTheEnd) {

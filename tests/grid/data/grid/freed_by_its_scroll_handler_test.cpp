@@ -1,0 +1,179 @@
+// A handler a scroll runs may free the grid (its window closed as the view moved): the dataset's
+// after-scroll handler when the grid moves the record, the grid's top-left handler when it moves
+// its rows or columns. Whatever moved it, a fast wheel, a bar outside the grid or a key, the rest
+// of the step touches nothing of the freed grid. Run under AddressSanitizer too.
+#include "tests/grid/base/wheel_turn.h"
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/memtable/mem_table_test_support.h"
+
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/tools/db_grid_scroll_bar.h"
+
+#include <QMouseEvent>
+#include <QPointer>
+#include <QScrollBar>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora::grid {
+namespace {
+
+// A window holding the grid and, beside it, a bar of the window's own that the grid may take as
+// its outside bar: it stays when the grid goes.
+struct FreedGridWindow {
+  explicit FreedGridWindow(DataSource& source, Qt::Orientation barOrientation) : bar(new QScrollBar(barOrientation)) {
+    // A vertical bar stands beside the grid, a horizontal one under it.
+    auto* layout = new QBoxLayout(barOrientation == Qt::Vertical ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom,
+                                  &window);
+    layout->addWidget(grid);
+    layout->addWidget(bar);
+    window.resize(420, 300);
+    grid->SetDataSource(&source);
+  }
+  // Frees the grid once; counts it.
+  void Free() {
+    if (!grid) return;
+    ++freed;
+    delete grid.data();
+  }
+  QWidget window;
+  QPointer<RecordingGrid> grid = new RecordingGrid;
+  QPointer<QScrollBar> bar;
+  int freed = 0;
+};
+
+// Two notches in one wheel event, as a fast turn of a classic wheel gives them.
+void FastWheelDown(QWidget* over) { SendWheelDelta(over, -2 * WheelNotchesX::kNotch, QPointF(over->rect().center())); }
+
+void ClickBarPart(QScrollBar* bar, QStyle::SubControl part) {
+  QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, part).center());
+}
+
+void DragThumbAndLetGo(QScrollBar* bar) {
+  const QRect thumb = ScrollBarPart(bar, QStyle::SC_ScrollBarSlider);
+  const QPoint by = bar->orientation() == Qt::Vertical ? QPoint(0, bar->height() / 3) : QPoint(bar->width() / 3, 0);
+  QTest::mousePress(bar, Qt::LeftButton, {}, thumb.center());
+  QMouseEvent move(QEvent::MouseMove, thumb.center() + by, bar->mapToGlobal(thumb.center() + by), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(bar, &move);
+  QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + by);
+}
+
+// Presses the key on the grid while it is there, as a user holding it down would.
+void HoldKey(FreedGridWindow& w, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+  for (int i = 0; i < 200 && w.grid; ++i) QTest::keyClick(w.grid, key, modifiers);
+}
+
+struct Way {
+  const char* name;
+  std::function<void(FreedGridWindow&)> act;
+  bool outsideBar = false;
+};
+
+// The record moved by the grid: the dataset's after-scroll handler closes the window.
+TEST(GridFreedByItsScrollHandler, ARecordMoveTouchesNothingOfItAfterwards) {
+  const std::vector<Way> ways = {
+      {"a fast wheel over the grid", [](FreedGridWindow& w) { FastWheelDown(w.grid->viewport()); }},
+      {"a fast wheel over the outside bar", [](FreedGridWindow& w) { FastWheelDown(w.bar); }, true},
+      {"the outside bar's arrow", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddLine); }, true},
+      {"the outside bar's page", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddPage); }, true},
+      {"the outside bar's thumb", [](FreedGridWindow& w) { DragThumbAndLetGo(w.bar); }, true},
+      {"Page Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_PageDown); }},
+      {"Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_Down); }},
+      {"Shift+Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_Down, Qt::ShiftModifier); }},
+      {"Shift+Page Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_PageDown, Qt::ShiftModifier); }},
+      {"Shift+Ctrl+End", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_End, Qt::ShiftModifier | Qt::ControlModifier); }},
+  };
+  for (const bool tracking : {true, false}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (tracking ? ", tracking" : ", not tracking"));
+      GridDb d(100);
+      d.items.Open();
+      FreedGridWindow w(d.source, Qt::Vertical);
+      w.grid->VertScrollBar().Tracking = tracking;
+      // Shift with a move selects the records it passes.
+      w.grid->SetOptions(w.grid->Options() | dgMultiSelect);
+      if (way.outsideBar) w.grid->VertScrollBar().SetExtScrollBar(w.bar);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(d.items.RecNo(), 1);
+      Subscription scrolled = d.items.AfterScroll.Subscribe([&w](DataSet&) { w.Free(); });
+      way.act(w);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+      scrolled = {};
+      EXPECT_EQ(w.freed, 1);
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
+  }
+}
+
+// The view of rows (every record a row of an in-memory table) or of columns moved by the grid:
+// its top-left handler closes the window.
+TEST(GridFreedByItsScrollHandler, AViewMoveTouchesNothingOfItAfterwards) {
+  const std::vector<Way> rowWays = {
+      {"a fast wheel over the grid", [](FreedGridWindow& w) { FastWheelDown(w.grid->viewport()); }},
+      {"the outside bar's arrow", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddLine); }, true},
+      {"the outside bar's page", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddPage); }, true},
+      {"the outside bar's thumb", [](FreedGridWindow& w) { DragThumbAndLetGo(w.bar); }, true},
+      {"Page Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_PageDown); }},
+      {"Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_Down); }},
+      {"Ctrl+End", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_End, Qt::ControlModifier); }},
+  };
+  for (const Way& way : rowWays) {
+    SCOPED_TRACE(std::string("rows: ") + way.name);
+    TMemTableDataX data;
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 200}});
+    for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+    MemTableDataSet ds(&data);
+    DataSource source(&ds);
+    ds.Open();
+    FreedGridWindow w(source, Qt::Vertical);
+    if (way.outsideBar) w.grid->VertScrollBar().SetExtScrollBar(w.bar);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grid->IsMemTableScrollEnabled());
+    w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+    way.act(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+    EXPECT_EQ(w.freed, 1);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+
+  for (const bool rtl : {false, true}) {
+    // Right to left the columns go on leftwards, and the bar's thumb starts at its right end.
+    const Qt::Key onward = rtl ? Qt::Key_Left : Qt::Key_Right;
+    const QStyle::SubControl arrow = rtl ? QStyle::SC_ScrollBarSubLine : QStyle::SC_ScrollBarAddLine;
+    const QStyle::SubControl page = rtl ? QStyle::SC_ScrollBarSubPage : QStyle::SC_ScrollBarAddPage;
+    const std::vector<Way> columnWays = {
+        {"the outside bar's arrow", [arrow](FreedGridWindow& w) { ClickBarPart(w.bar, arrow); }, true},
+        {"the outside bar's page", [page](FreedGridWindow& w) { ClickBarPart(w.bar, page); }, true},
+        {"the outside bar's thumb", [](FreedGridWindow& w) { DragThumbAndLetGo(w.bar); }, true},
+        {"the arrow key onward", [onward](FreedGridWindow& w) { HoldKey(w, onward); }},
+        {"End", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_End); }},
+    };
+    for (const Way& way : columnWays) {
+      SCOPED_TRACE(std::string("columns: ") + way.name + (rtl ? ", right to left" : ""));
+      GridDb d(20);
+      d.items.Open();
+      FreedGridWindow w(d.source, Qt::Horizontal);
+      if (rtl) w.window.setLayoutDirection(Qt::RightToLeft);
+      for (int i = 0; i < 4; ++i) w.grid->GetColumn(i)->SetWidth(200);
+      if (way.outsideBar) w.grid->HorzScrollBar().SetExtScrollBar(w.bar);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+      way.act(w);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+      EXPECT_EQ(w.freed, 1);
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
