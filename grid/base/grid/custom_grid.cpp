@@ -481,8 +481,10 @@ void TCustomGridX::MoveAnchor(const TGridCoord& newAnchor, bool show) {
   const TGridCellRectX oldSelection = GetSelection();
   anchor_ = newAnchor;
   if (HasOption(goRowSelect)) anchor_.X = colCount_ - 1;
+  // The view's top-left handler may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   ScrollCellIntoView(newAnchor, true, true);
-  SelectionMoved(oldSelection);
+  if (alive) SelectionMoved(oldSelection);
 }
 
 void TCustomGridX::InitializeTopLeft() {

@@ -122,14 +122,16 @@ TEST(GridMouseHandlers, AHandlerThatFreesTheGridEndsTheStep) {
 // a hook that closes the grid's window and still answers yes.
 class FreeingDragGrid : public TextGrid {
  public:
-  enum Step { kBegin, kCheck, kScroll };
+  enum Step { kBegin, kCheck, kScroll, kSelectScroll };
   bool BeginColumnDrag(int&, int&, const QPoint&) override { return Run(kBegin); }
   bool BeginRowDrag(int&, int&, const QPoint&) override { return Run(kBegin); }
   bool CheckColumnDrag(int&, int&, const QPoint&) override { return Run(kCheck); }
   bool CheckRowDrag(int&, int&, const QPoint&) override { return Run(kCheck); }
   void TopLeftChanged() override {
     TextGrid::TopLeftChanged();
-    if (GridState() == TGridStateX::ColMoving || GridState() == TGridStateX::RowMoving) Run(kScroll);
+    const TGridStateX state = GridState();
+    if (state == TGridStateX::ColMoving || state == TGridStateX::RowMoving) Run(kScroll);
+    else if (state == TGridStateX::Selecting) Run(kSelectScroll);
   }
   bool Run(Step at) {
     if (at == step && free) std::exchange(free, nullptr)();
@@ -139,9 +141,9 @@ class FreeingDragGrid : public TextGrid {
   std::function<void()> free;
 };
 
-// A column or row drag whose hook, or the scroll of the view it makes, frees the grid: the
-// step ends there, touching nothing of it, whether a move or the timer took it. Run under
-// AddressSanitizer too.
+// A column or row drag whose hook, or the scroll of the view it or a range selection makes,
+// frees the grid: the step ends there, touching nothing of it, whether a move or the timer took
+// it. Run under AddressSanitizer too.
 TEST(GridMouseHandlers, ADragHookThatFreesTheGridEndsTheStep) {
   const struct Case {
     const char* name;
@@ -155,6 +157,8 @@ TEST(GridMouseHandlers, ADragHookThatFreesTheGridEndsTheStep) {
       {"a row's check", FreeingDragGrid::kCheck, true, CellCentre(0, 3)},
       {"the view a column drag scrolls", FreeingDragGrid::kScroll, false, QPoint(330 + 30, 12)},
       {"the view a row drag scrolls", FreeingDragGrid::kScroll, true, QPoint(10, 130 + 30)},
+      // A press on a data cell selects a range; held below the rows it scrolls the view.
+      {"the view a range selection scrolls", FreeingDragGrid::kSelectScroll, true, QPoint(100, 130 + 30)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -170,7 +174,10 @@ TEST(GridMouseHandlers, ADragHookThatFreesTheGridEndsTheStep) {
     made->free = [grid] { delete grid.data(); };
     ASSERT_TRUE(velmora::ShowActive(made));
     QWidget* viewport = made->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, c.rows ? CellCentre(0, 2) : CellCentre(2, 0));
+    const QPoint from = c.step == FreeingDragGrid::kSelectScroll ? CellCentre(2, 2)
+                        : c.rows                                 ? CellCentre(0, 2)
+                                                                 : CellCentre(2, 0);
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, from);
     if (grid) QTest::mouseMove(viewport, c.to);
     // A scroll comes with a tick of the drag's timer.
     EXPECT_TRUE(QTest::qWaitFor([&] { return grid.isNull(); }, 5000));
