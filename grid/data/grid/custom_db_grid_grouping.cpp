@@ -111,7 +111,12 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   SetRowCount(rows);
   ApplyContraRowHeights();
   RecalcRowHeights();
-  dataGrouping_->Cursor().TreeChanged();
+  {
+    // The cursor's new row may close the detail panel, whose hide handler may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
+    dataGrouping_->Cursor().TreeChanged();
+    if (!alive) return;
+  }
   // The current cell stands on the cursor's row, also when the cursor kept its node.
   const int current = dataGrouping_->Cursor().CurrentRow();
   const int target = TitleOffset() + std::max(0, current);

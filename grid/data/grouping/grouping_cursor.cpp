@@ -71,9 +71,11 @@ void TGroupingCursorX::TreeChanged() {
     return;
   }
   // Inside the table's notice of a post or delete the row is found again without moving the
-  // dataset, which is still in the middle of that operation.
+  // dataset, which is still in the middle of that operation. The host's handling of the row
+  // found (a panel's hide handler) may free the grid, and this cursor with it.
   std::optional<ScopedFlagX> quiet;
-  if (settings_.InRecordViewChange()) quiet.emplace(syncing_);
+  if (settings_.InRecordViewChange())
+    quiet.emplace(syncing_, [alive = settings_.Life().Watch()] { return !alive.expired(); });
   if (current_ && Tree().RemovalCount() == removalsSeen_) {
     const int row = Tree().IndexOfFlatVisibleItem(current_);
     if (row >= 0) {

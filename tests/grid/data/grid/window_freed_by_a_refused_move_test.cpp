@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -324,6 +325,9 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
       {"Ctrl+Delete", false, true,
        [](RecordingGrid& g, MoveBench&) { g.SetOptions(g.Options() & ~dgConfirmDelete); },
        [](RecordingGrid& g, MoveBench&) { QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier); }},
+      {"Ctrl+Delete, grouped", true, true,
+       [](RecordingGrid& g, MoveBench&) { g.SetOptions(g.Options() & ~dgConfirmDelete); },
+       [](RecordingGrid& g, MoveBench&) { QTest::keyClick(&g, Qt::Key_Delete, Qt::ControlModifier); }},
       {"a title click sorting the records", false, true,
        [](RecordingGrid& g, MoveBench& b) {
          g.ColumnDefValues().Title().TitleButton = true;
@@ -426,6 +430,103 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTou
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     delete window.data();
+  }
+}
+
+// What the program does to the dataset under an open detail panel, and how it tells it was done
+// from the record number and the count of records before.
+struct ProgramChange {
+  const char* what;
+  std::function<void(DataSet&)> change;
+  std::function<bool(DataSet&, int recNo, int count)> done;
+  // Over SQLite the query cannot delete its records, and read again or sorted its current
+  // record stays on its row: the panels stay open.
+  bool overSqlite = true;
+};
+
+std::vector<ProgramChange> ProgramChanges() {
+  return {
+      {"First", [](DataSet& d) { d.First(); }, [](DataSet& d, int, int) { return d.RecNo() == 1; }},
+      {"Last", [](DataSet& d) { d.Last(); }, [](DataSet& d, int, int n) { return d.RecNo() == n; }},
+      {"Next", [](DataSet& d) { d.Next(); }, [](DataSet& d, int r, int) { return d.RecNo() == r + 1; }},
+      {"Prior", [](DataSet& d) { d.Prior(); }, [](DataSet& d, int r, int) { return d.RecNo() == r - 1; }},
+      {"Delete", [](DataSet& d) { d.Delete(); }, [](DataSet& d, int, int n) { return d.RecordCount() == n - 1; },
+       false},
+      {"Requery", [](DataSet& d) { d.Requery(); }, [](DataSet& d, int r, int) { return d.RecNo() == r; }, false},
+      {"a filter",
+       [](DataSet& d) {
+         d.SetFilter(QStringLiteral("ID <> 2"));
+         d.SetFiltered(true);
+       },
+       [](DataSet& d, int, int n) { return d.RecordCount() == n - 1; }},
+      {"a sort", [](DataSet& d) { d.SetSort(QStringLiteral("ID DESC")); }, [](DataSet& d, int, int) { return d.Active(); },
+       false},
+      {"Close", [](DataSet& d) { d.Close(); }, [](DataSet& d, int, int) { return !d.Active(); }},
+  };
+}
+
+// The program moves or changes the dataset while the detail panel is open and its close handler
+// frees the grid's window, in memory or over SQLite, grouped or not. A second grid on the same
+// data source, attached before or after the one freed, still follows the dataset: its own open
+// panel closes and its current row stands on the dataset's record.
+TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheProgramChangesTheDataSetLeavesASecondGridFollowing) {
+  for (const bool inMemory : {true, false}) {
+    for (const bool grouped : {false, true}) {
+      for (const bool freedFirst : {false, true}) {
+        for (const ProgramChange& change : ProgramChanges()) {
+          if (!inMemory && !change.overSqlite) continue;
+          SCOPED_TRACE(testing::Message() << change.what << (inMemory ? ", in memory" : ", SQLite")
+                                          << (grouped ? ", grouped" : "")
+                                          << (freedFirst ? ", freed grid told first" : ", freed grid told last"));
+          MoveBench bench(inMemory);
+          DataSet& set = bench.Set();
+          QPointer<QWidget> window;
+          QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+          RecordingGrid other;
+          other.resize(400, 220);
+          // The source tells its grids from the last attached on.
+          if (freedFirst) other.SetDataSource(&bench.Source());
+          grid->SetDataSource(&bench.Source());
+          if (!freedFirst) other.SetDataSource(&bench.Source());
+          ASSERT_TRUE(ShowActive(grid));
+          other.show();
+          ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+          if (grouped) GroupByCat(*grid);
+          set.SetRecNo(2);
+          QApplication::processEvents();
+          for (RecordingGrid* g : {grid.data(), &other}) {
+            g->RowDetailPanel().SetActive(true);
+            ASSERT_TRUE(g->RowDetailPanel().SetVisible(true));
+          }
+          const int recNo = set.RecNo(), count = set.RecordCount();
+          QStringList errors;
+          const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+          int asked = 0;
+          grid->OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) {
+            ++asked;
+            delete window.data();
+          };
+          try {
+            change.change(set);
+          } catch (const std::exception& e) {
+            errors << QString::fromUtf8(e.what());
+          }
+          QApplication::processEvents();
+          SetErrorReporter(previous);
+          EXPECT_EQ(asked, 1);
+          EXPECT_TRUE(window.isNull());
+          EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+          EXPECT_TRUE(change.done(set, recNo, count));
+          EXPECT_FALSE(other.RowDetailPanel().Visible());
+          if (set.Active()) {
+            EXPECT_EQ(other.IdAtRow(other.Row()), set.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+          } else {
+            EXPECT_FALSE(other.DataLinkX().Active());
+          }
+          delete window.data();
+        }
+      }
+    }
   }
 }
 
