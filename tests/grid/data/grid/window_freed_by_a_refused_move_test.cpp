@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 namespace velmora::grid {
@@ -524,6 +525,68 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheProgramChangesTh
             EXPECT_FALSE(other.DataLinkX().Active());
           }
           delete window.data();
+        }
+      }
+    }
+  }
+}
+
+// The same changes with a close handler that raises, or that hides the grid's window, and lets
+// the panel close: a raise is told once, and the grid, shown again, stands on the dataset's record
+// with the panel closed.
+TEST(WindowFreedByARefusedMove, APanelCloseThatRaisesOrHidesTheGridAsTheProgramChangesTheDataSetLeavesItFollowing) {
+  for (const bool raises : {true, false}) {
+    for (const bool inMemory : {true, false}) {
+      for (const bool grouped : {false, true}) {
+        for (const ProgramChange& change : ProgramChanges()) {
+          if (!inMemory && !change.overSqlite) continue;
+          // In memory a filter that takes the current record away asks at the view's reset and
+          // again at the data change that follows it.
+          if (raises && inMemory && std::string_view(change.what) == "a filter") continue;
+          SCOPED_TRACE(testing::Message() << change.what << (inMemory ? ", in memory" : ", SQLite")
+                                          << (grouped ? ", grouped" : "") << (raises ? ", raises" : ", hides"));
+          MoveBench bench(inMemory);
+          DataSet& set = bench.Set();
+          QPointer<QWidget> window;
+          QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+          const std::unique_ptr<QWidget> owner(window.data());
+          grid->SetDataSource(&bench.Source());
+          ASSERT_TRUE(ShowActive(grid));
+          if (grouped) GroupByCat(*grid);
+          set.SetRecNo(2);
+          QApplication::processEvents();
+          grid->RowDetailPanel().SetActive(true);
+          ASSERT_TRUE(grid->RowDetailPanel().SetVisible(true));
+          const int recNo = set.RecNo(), count = set.RecordCount();
+          QStringList errors;
+          const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+          int asked = 0;
+          grid->OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) {
+            ++asked;
+            if (raises) throw DataSetError(QStringLiteral("panel"));
+            window->hide();
+          };
+          try {
+            change.change(set);
+          } catch (const std::exception& e) {
+            errors << QString::fromUtf8(e.what());
+          }
+          QApplication::processEvents();
+          SetErrorReporter(previous);
+          grid->OnRowDetailPanelHide = nullptr;
+          EXPECT_EQ(asked, 1);
+          EXPECT_EQ(errors, raises ? QStringList{QStringLiteral("panel")} : QStringList{});
+          EXPECT_TRUE(change.done(set, recNo, count));
+          if (!raises) {
+            window->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+            EXPECT_FALSE(grid->RowDetailPanel().Visible());
+          }
+          // A raise keeps the panel open, as a refusal does.
+          if (set.Active())
+            EXPECT_EQ(grid->IdAtRow(grid->Row()), set.FieldByName(QStringLiteral("ID"))->AsLargeInt());
+          else
+            EXPECT_EQ(grid->RowDetailPanel().Visible(), raises);
         }
       }
     }
