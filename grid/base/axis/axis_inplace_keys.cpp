@@ -441,7 +441,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       return consumed;
     }
     case QEvent::KeyRelease: {
+      const QPointer<TDBAxisGridInplaceEdit> alive(this);
       const bool consumed = TInplaceEdit::BodyEvent(event);
+      if (!alive) return true;
       // A released Ctrl ends what the open data list gathers under it (sorting by several
       // titles): the list hears it, as the editor keeps the keyboard.
       auto* key = static_cast<QKeyEvent*>(event);

@@ -263,8 +263,11 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     case QEvent::KeyRelease: {
       auto* ke = static_cast<QKeyEvent*>(event);
       int key = ke->key();
+      // The grid's handling (the sorting a released Ctrl runs) may free the grid, and this editor
+      // with it: the key is used up then.
+      const QPointer<TInplaceEdit> alive(this);
       GuardedCall([&] { grid_->KeyUp(key, ShiftStateOfX(ke->modifiers())); });
-      return false;
+      return !alive;
     }
     case QEvent::InputMethod:
       return InputMethodCommit(static_cast<QInputMethodEvent*>(event));

@@ -286,7 +286,15 @@ class TInplaceFilterEditX : public TDBComboBoxX {
   void KeyUp(int& key, Qt::KeyboardModifiers shift) override {
     // Ctrl let go here ends the titles' Ctrl-clicks as it does in the grid: the grid hands the
     // focus of a title click on to this editor.
-    if (key == Qt::Key_Control || !(shift & Qt::ControlModifier)) GuardedCall([this] { filter_->Grid()->EndMultiSort(); });
+    if (key == Qt::Key_Control || !(shift & Qt::ControlModifier)) {
+      // The sorting may free the grid, and this editor with it: the key is used up then.
+      const QPointer<TInplaceFilterEditX> alive(this);
+      GuardedCall([this] { filter_->Grid()->EndMultiSort(); });
+      if (!alive) {
+        key = 0;
+        return;
+      }
+    }
     TDBComboBoxX::KeyUp(key, shift);
   }
   void KeyPress(QChar& key) override {

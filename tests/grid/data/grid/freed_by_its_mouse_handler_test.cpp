@@ -361,5 +361,42 @@ TEST(GridFreedByItsMouseHandler, AGroupingPanelBoxClickWhoseHandlerRequeriesRead
   QApplication::processEvents();
 }
 
+// Ctrl let go after Ctrl-clicks on two titles runs the gathered sorting once; its handler may
+// free the grid on the key's release, in the grid or in the cell editor it always shows.
+TEST(GridFreedByItsMouseHandler, AControlReleaseWhoseSortingFreesTheGridTouchesNothingOfIt) {
+  for (const bool editor : {false, true}) {
+    SCOPED_TRACE(editor ? "in the cell editor" : "in the grid");
+    GridDb db(5);
+    db.items.Open();
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    ShowGrid(*grid, db.source);
+    grid->ColumnDefValues().Title().TitleButton = true;
+    grid->SetOptionsX(grid->OptionsX() | dghAutoSortMarking);
+    if (editor) grid->SetOptions(grid->Options() | dgEditing | dgAlwaysShowEditor);
+    grid->setFocus();
+    QApplication::processEvents();
+    int freed = 0;
+    grid->OnSortMarkingChanged = [&](TCustomDBGridX*) {
+      ++freed;
+      delete grid.data();
+    };
+    for (const int dataCol : {1, 2}) {
+      QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(*grid, dataCol));
+      QTest::mouseRelease(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(*grid, dataCol));
+    }
+    QApplication::processEvents();
+    ASSERT_EQ(freed, 0);
+    ASSERT_TRUE(grid->MultiSortPending());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus);
+    ASSERT_EQ(focus != grid, editor) << focus->metaObject()->className();
+    QTest::keyRelease(focus, Qt::Key_Control);
+    QApplication::processEvents();
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(grid.isNull());
+    delete grid.data();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

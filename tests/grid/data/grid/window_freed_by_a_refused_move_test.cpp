@@ -296,10 +296,10 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRowMovesTouchesN
 }
 
 // The row detail panel's close handler frees the grid's window and lets the panel close as the
-// records or the groups change under it: a record deleted, the records sorted or queried again by
-// a title click, a grouping level's order flipped, a title dragged into the grouping panel, a box
-// dragged out of it and a group collapsed by its sign; over SQLite a page down by the scroll bar
-// too. Nothing of the freed grid is read.
+// records or the groups change under it: a record deleted, grouped or not, the records sorted or
+// queried again by a title click, a button of the program moving a SQLite dataset on, a grouping
+// level's order flipped, a title dragged into the grouping panel, a box dragged out of it and a
+// group collapsed by its sign. Nothing of the freed grid is read.
 TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheRecordsChangeTouchesNothingOfIt) {
   const auto title = [](RecordingGrid& g, int dataCol) {
     const QRect r = g.CellRect(g.IndicatorOffset() + dataCol, 0);

@@ -10,6 +10,8 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/popup_listbox.h"
 
+#include <QPointer>
+
 #include <functional>
 
 namespace velmora::grid {
@@ -75,6 +77,45 @@ TEST(FilterEditorFreedColumn, TheEditorAndItsListOutliveTheirColumn) {
     }
     SetErrorReporter(nullptr);
   }
+}
+
+// Ctrl-clicked titles hand the focus to the open filter editor; Ctrl let go there runs the
+// gathered sorting, whose handler may free the grid with the editor in it.
+TEST(FilterEditorFreedColumn, AControlReleaseInTheEditorWhoseSortingFreesTheGridTouchesNothingOfIt) {
+  GridDb d{12};
+  d.items.Open();
+  QPointer<RecordingGrid> grid = new RecordingGrid;
+  ShowGrid(*grid, d.source, 700, 300);
+  grid->ColumnDefValues().Title().TitleButton = true;
+  grid->SetOptionsX(grid->OptionsX() | dghAutoSortMarking);
+  grid->STFilter().SetLocal(true);
+  grid->STFilter().SetVisible(true);
+  QApplication::setActiveWindow(grid);
+  QApplication::processEvents();
+  const auto cell = [&](int dataCol, int row) { return grid->CellRect(dataCol + grid->IndicatorOffset(), row); };
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(1, grid->TitleOffset() - 1).center());
+  QApplication::processEvents();
+  ASSERT_TRUE(grid->STFilter().FilterEditActive());
+  int freed = 0;
+  grid->OnSortMarkingChanged = [&](TCustomDBGridX*) {
+    ++freed;
+    delete grid.data();
+  };
+  for (const int dataCol : {0, 2}) {
+    const QPoint title(cell(dataCol, 0).center().x(), cell(dataCol, 0).top() + 4);
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ControlModifier, title);
+  }
+  QApplication::processEvents();
+  ASSERT_EQ(freed, 0);
+  ASSERT_TRUE(grid->MultiSortPending());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus && grid->STFilter().FilterEdit()->isAncestorOf(focus))
+      << (focus ? focus->metaObject()->className() : "no focus");
+  QTest::keyRelease(focus, Qt::Key_Control);
+  QApplication::processEvents();
+  EXPECT_EQ(freed, 1);
+  EXPECT_TRUE(grid.isNull());
+  delete grid.data();
 }
 
 }  // namespace
