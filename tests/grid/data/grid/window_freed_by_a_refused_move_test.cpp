@@ -443,6 +443,8 @@ struct ProgramChange {
   // Over SQLite the query cannot delete its records, and read again or sorted its current
   // record stays on its row: the panels stay open.
   bool overSqlite = true;
+  // The current record stays on its plain row: a panel there stays open.
+  bool keepsPlainPanel = false;
 };
 
 std::vector<ProgramChange> ProgramChanges() {
@@ -453,6 +455,14 @@ std::vector<ProgramChange> ProgramChanges() {
       {"Prior", [](DataSet& d) { d.Prior(); }, [](DataSet& d, int r, int) { return d.RecNo() == r - 1; }},
       {"Delete", [](DataSet& d) { d.Delete(); }, [](DataSet& d, int, int n) { return d.RecordCount() == n - 1; },
        false},
+      {"a post moving the record to another group",
+       [](DataSet& d) {
+         d.Edit();
+         d.FieldByName(QStringLiteral("Cat"))->SetAsString(QStringLiteral("c"));
+         d.Post();
+       },
+       [](DataSet& d, int, int) { return d.FieldByName(QStringLiteral("Cat"))->AsString() == QStringLiteral("c"); },
+       false, true},
       {"Requery", [](DataSet& d) { d.Requery(); }, [](DataSet& d, int r, int) { return d.RecNo() == r; }, false},
       {"a filter",
        [](DataSet& d) {
@@ -468,14 +478,15 @@ std::vector<ProgramChange> ProgramChanges() {
 
 // The program moves or changes the dataset while the detail panel is open and its close handler
 // frees the grid's window, in memory or over SQLite, grouped or not. A second grid on the same
-// data source, attached before or after the one freed, still follows the dataset: its own open
-// panel closes and its current row stands on the dataset's record.
+// data source, plain and attached before or after the one freed, still follows the dataset: its
+// own open panel closes unless its record stays on its row, and its current row stands on the
+// dataset's record.
 TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheProgramChangesTheDataSetLeavesASecondGridFollowing) {
   for (const bool inMemory : {true, false}) {
     for (const bool grouped : {false, true}) {
       for (const bool freedFirst : {false, true}) {
         for (const ProgramChange& change : ProgramChanges()) {
-          if (!inMemory && !change.overSqlite) continue;
+          if ((!inMemory && !change.overSqlite) || (!grouped && change.keepsPlainPanel)) continue;
           SCOPED_TRACE(testing::Message() << change.what << (inMemory ? ", in memory" : ", SQLite")
                                           << (grouped ? ", grouped" : "")
                                           << (freedFirst ? ", freed grid told first" : ", freed grid told last"));
@@ -518,7 +529,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatFreesTheGridAsTheProgramChangesTh
           EXPECT_TRUE(window.isNull());
           EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
           EXPECT_TRUE(change.done(set, recNo, count));
-          EXPECT_FALSE(other.RowDetailPanel().Visible());
+          EXPECT_EQ(other.RowDetailPanel().Visible(), change.keepsPlainPanel);
           if (set.Active()) {
             EXPECT_EQ(other.IdAtRow(other.Row()), set.FieldByName(QStringLiteral("ID"))->AsLargeInt());
           } else {
@@ -539,7 +550,7 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatRaisesOrHidesTheGridAsTheProgramC
     for (const bool inMemory : {true, false}) {
       for (const bool grouped : {false, true}) {
         for (const ProgramChange& change : ProgramChanges()) {
-          if (!inMemory && !change.overSqlite) continue;
+          if ((!inMemory && !change.overSqlite) || (!grouped && change.keepsPlainPanel)) continue;
           // In memory a filter that takes the current record away asks at the view's reset and
           // again at the data change that follows it.
           if (raises && inMemory && std::string_view(change.what) == "a filter") continue;
