@@ -83,6 +83,12 @@ std::function<int()> TFormStoragePropertyInterceptor::ScreenPixelsPerInch = [] {
 
 TFormStoragePropertyInterceptor::TFormStoragePropertyInterceptor(QObject* target)
     : TStoragePropertyInterceptor(target) {
+  TakeFromForm();
+}
+
+void TFormStoragePropertyInterceptor::TakeFromForm() {
+  given_ = 0;
+  positionRead_ = false;
   QWidget* form = Form();
   if (!form) return;
   const QRect normal = GetFormNormalRectX(*form);
@@ -141,6 +147,8 @@ void TFormStoragePropertyInterceptor::ApplyToTarget() {
     scale(left_, kLeftGiven);
     scale(top_, kTopGiven);
     scale(width_, kWidthGiven);
+    // The values are the screen's now: applied again or written, they are not scaled twice.
+    pixelsPerInch_ = screen;
   }
   QWidget* form = Form();
   if (!form) return;
@@ -181,6 +189,9 @@ void TFormStoragePropertyInterceptor::WriteFormData(FormData& data) const {
 }
 
 void TFormStoragePropertyInterceptor::ReadFormData(const FormData& data) {
+  // A read starts from the window as it is: an interceptor read again would otherwise scale what
+  // the last read gave once more and place the window by a position this store does not hold.
+  TakeFromForm();
   if (data.Contains(QStringLiteral("ActiveControl"))) {
     QString name;
     data.Read(QStringLiteral("ActiveControl"), name);

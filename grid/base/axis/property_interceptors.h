@@ -122,6 +122,8 @@ class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
 
  private:
   QWidget* Form() const;
+  // The window's present placement, state and focus widget; nothing counts as read.
+  void TakeFromForm();
 
   // Which of the four values the store gave: only those were measured at PixelsPerInch.
   enum Given : quint8 { kLeftGiven = 1, kTopGiven = 2, kWidthGiven = 4, kHeightGiven = 8 };

@@ -133,3 +133,38 @@ TEST(StoredFormPlacement, AnEmptyOrUnknownActiveControlLeavesTheFocusWhereItIs) 
 }
 
 }  // namespace
+
+// One interceptor read twice, as a caller keeping it for the window's lifetime does: the second
+// read starts from the window as the first left it. A value the second store lacks keeps the
+// window's own, and a position read the first time does not move the window again.
+TEST(StoredFormPlacement, AnInterceptorReadAgainStartsFromTheWindowAsItIsNow) {
+  const std::function<int()> screen = TFormStoragePropertyInterceptor::ScreenPixelsPerInch;
+  TFormStoragePropertyInterceptor::ScreenPixelsPerInch = [] { return 120; };
+  const struct Back {
+    std::function<int()> screen;
+    ~Back() { TFormStoragePropertyInterceptor::ScreenPixelsPerInch = screen; }
+  } back{screen};
+  QWidget form;
+  form.setGeometry(200, 150, 260, 170);
+  TFormStoragePropertyInterceptor interceptor(&form);
+  const auto read = [&](std::initializer_list<std::pair<const char*, int>> values) {
+    FormData data;
+    for (const auto& [name, value] : values) data.Write(QString::fromLatin1(name), value);
+    interceptor.ReadFormData(FormData::FromText(data.ToText()));
+    interceptor.ApplyToTarget();
+  };
+  read({{"Left", 32}, {"Top", 40}, {"Width", 320}, {"Height", 208}, {"PixelsPerInch", 96}});
+  ASSERT_EQ(form.geometry(), QRect(40, 50, 400, 260));
+  // Only a width the second time: the window keeps its place and height.
+  read({{"Width", 160}, {"PixelsPerInch", 96}});
+  EXPECT_EQ(form.geometry(), QRect(40, 50, 200, 260));
+  // Applied again with nothing read: nothing is scaled twice.
+  interceptor.ApplyToTarget();
+  EXPECT_EQ(form.geometry(), QRect(40, 50, 200, 260));
+  // What it writes now is restored as the window is.
+  FormData written;
+  interceptor.WriteFormData(written);
+  QWidget again;
+  Restore(again, FormData::FromText(written.ToText()));
+  EXPECT_EQ(again.geometry(), form.geometry());
+}
