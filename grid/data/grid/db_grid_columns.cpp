@@ -233,9 +233,11 @@ TColumnX* TDBGridColumnsX::BottomColumn(TColumnX* column) const {
 
 namespace {
 
-// The names of a comma list: a quoted name keeps its commas, and "" inside it is one quote.
+// The names of a comma list: a quoted name keeps its commas, and "" inside it is one quote. A
+// blank text lists no name: as one empty name it would move a column bound to no field.
 QStringList SplitCommaList(const QString& text) {
   QStringList names;
+  if (text.trimmed().isEmpty()) return names;
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i <= n) {

@@ -267,6 +267,33 @@ TEST_F(ColumnsTest, AWrittenOrderReadBackKeepsUnboundAndRepeatedColumnsInPlace) 
   EXPECT_EQ(shown(), (QStringList{"Spare 1", "Spare 2", "Name", "Price A", "Price B"}));
 }
 
+// A stored order left empty or blank names no column and moves none: it is no list of one empty
+// name, which would put the first unbound column first.
+TEST_F(ColumnsTest, AnOrderNamingNoColumnMovesNone) {
+  const QStringList captions{"Name", "Spare", "Price"};
+  for (const char* field : {"Name", "", "Price"}) Designed(field);
+  for (int i = 0; i < captions.size(); ++i) grid.GetColumn(i)->Title().SetCaption(captions[i]);
+  ShowGrid(grid, d.source);
+  d.items.Open();
+  const auto shown = [&] {
+    QStringList got;
+    for (int i = 0; i < grid.DBColumns().Count(); ++i) got << grid.GetColumn(i)->Title().Caption();
+    return got;
+  };
+  TColumnsXPropertyInterceptor store(&grid);
+  for (const QString& text : {QString(), QStringLiteral("  ")}) {
+    FormData data;
+    data.Write(QStringLiteral("ColumnsIndex"), text);
+    store.ReadFormData(FormData::FromText(data.ToText()));
+    EXPECT_EQ(shown(), captions) << "\"" << text.toStdString() << "\"";
+  }
+  // An empty name listed on purpose still takes the unbound column.
+  FormData data;
+  data.Write(QStringLiteral("ColumnsIndex"), QStringLiteral("\"\",\"Name\""));
+  store.ReadFormData(data);
+  EXPECT_EQ(shown(), (QStringList{"Spare", "Name", "Price"}));
+}
+
 // Columns are no Qt objects: the registry finds their stand-ins by the library's own keys, and
 // the grid itself (a widget) still by its Qt class.
 TEST(ColumnInterceptorRegistry, ColumnsFindTheirOwnStandIns) {
