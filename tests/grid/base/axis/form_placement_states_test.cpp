@@ -114,3 +114,38 @@ TEST(FormPlacementStates, AWidgetInsideAWindowIsNoForm) {
 }
 
 }  // namespace
+
+namespace {
+
+// A maximised window stored with its normal size but no position: it shows maximised, and back
+// in the normal state it has that size.
+TEST(FormPlacementStates, AMaximisedWindowStoredWithoutAPositionKeepsItsNormalSize) {
+  enum Before { kNotShown, kShown, kShownMaximised };
+  for (const Before before : {kNotShown, kShown, kShownMaximised}) {
+    SCOPED_TRACE(before == kNotShown ? "not yet shown" : before == kShown ? "shown" : "shown maximised");
+    QWidget form;
+    form.resize(260, 170);
+    if (before != kNotShown) {
+      form.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    }
+    if (before == kShownMaximised) {
+      form.showMaximized();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMaximized(); }));
+    }
+    FormData data;
+    data.Write(QStringLiteral("Width"), 330);
+    data.Write(QStringLiteral("Height"), 210);
+    data.Write(QStringLiteral("PixelsPerInch"), form.logicalDpiY());
+    data.Write(QStringLiteral("WindowState"), QStringLiteral("wsMaximized"));
+    RestoreThroughRegistry(form, FormData::FromText(data.ToText()));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.isMaximized(); }));
+    EXPECT_EQ(GetFormNormalRectX(form).size(), QSize(330, 210));
+    form.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(330, 210); })) << form.width() << "x" << form.height();
+  }
+}
+
+}  // namespace

@@ -9,8 +9,12 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
 #include "grid/data/grid/head_tree.h"
+#include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/memtable/memory_record.h"
+#include "grid/data/memtable/records_list.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "grid/base/tools/text_draw.h"
+#include "grid/base/grid/inplace_edit.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -424,6 +428,162 @@ TEST(TitleOfTheLabel, ALabelChangedWhileShownReachesTheTitles) {
     EXPECT_TRUE(banded);
     EXPECT_GT(g.GetRowHeights(0), oneLevel);
   }
+}
+
+// The caption of a grid-made column set by the program is its field's label: whichever bracket or
+// step it is set in, the column stays the same object, keeps no caption of its own, and the title
+// shows the label once the step is over; the label's layout change comes back to no second label.
+TEST(TitleOfTheLabel, ACaptionSetOnAGridMadeColumnInAnyStepReachesTheTitle) {
+  enum Step { kPlain, kColumnsUpdate, kGridUpdate, kControlsDisabled, kPainting, kAfterOpen };
+  const struct {
+    const char* what;
+    Step step;
+  } cases[] = {{"plain", kPlain},
+               {"inside the columns' update", kColumnsUpdate},
+               {"inside the grid's update", kGridUpdate},
+               {"with the dataset's controls disabled", kControlsDisabled},
+               {"from a cell's drawing", kPainting},
+               {"after the dataset opens", kAfterOpen}};
+  const QString label = QString::fromUtf8("单价");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb db{5};
+    db.items.Open();
+    RecordingGrid g;
+    ShowGrid(g, db.source, 520, 220);
+    ASSERT_EQ(g.ColumnNames(), (QStringList{"ID", "Name", "Price", "Qty"}));
+    TColumnX* price = g.GetColumn(2);
+    int sets = 0;
+    const auto set = [&] {
+      ++sets;
+      g.GetFieldColumns(QStringLiteral("Price"))->Title().SetCaption(label);
+    };
+    Subscription reopened;
+    switch (c.step) {
+      case kPlain: set(); break;
+      case kColumnsUpdate:
+        g.DBColumns().BeginUpdate();
+        set();
+        EXPECT_EQ(g.GetColumn(2), price);
+        g.DBColumns().EndUpdate();
+        break;
+      case kGridUpdate:
+        g.BeginUpdate();
+        set();
+        EXPECT_EQ(g.GetColumn(2), price);
+        g.EndUpdate();
+        break;
+      case kControlsDisabled:
+        db.items.DisableControls();
+        set();
+        db.items.EnableControls();
+        break;
+      case kPainting: {
+        g.OnDrawColumnCell = [&](TCustomDBGridX*, const QRect&, int, TColumnX* column, TGridDrawState) {
+          if (sets == 0 && column == price) set();
+        };
+        g.viewport()->repaint();
+        g.OnDrawColumnCell = nullptr;
+        ASSERT_EQ(sets, 1);
+        break;
+      }
+      case kAfterOpen:
+        reopened = db.items.AfterOpen.Subscribe([&](DataSet&) { set(); });
+        db.items.Close();
+        db.items.Open();
+        price = g.GetColumn(2);
+        break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(g.GetColumn(2), price);
+    EXPECT_EQ(db.F("Price")->DisplayLabel(), label);
+    EXPECT_EQ(price->Title().Caption(), label);
+    EXPECT_FALSE(price->IsAssigned(avTitleCaption));
+    EXPECT_EQ(g.ColumnNames(), (QStringList{"ID", "Name", "Price", "Qty"}));
+  }
+}
+
+// A label changed while the user types into a cell (as a caption set on a grid-made column does):
+// the layout change keeps the editor open over the same cell with the typed text, the record
+// still being edited.
+TEST(TitleOfTheLabel, ALabelChangedWhileACellIsEditedKeepsTheTypedText) {
+  GridDb db{5};
+  db.items.Open();
+  RecordingGrid g;
+  ShowGrid(g, db.source, 520, 220);
+  g.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return g.hasFocus(); }));
+  QTest::keyClick(&g, Qt::Key_Home);
+  QTest::keyClick(&g, Qt::Key_Right);
+  ASSERT_EQ(g.GetSelectedIndex(), 1);
+  QTest::keyClick(&g, Qt::Key_F2);
+  TInplaceEdit* editor = g.InplaceEditor();
+  ASSERT_TRUE(editor && editor->GetWindowVisible());
+  QWidget* body = QApplication::focusWidget();
+  ASSERT_NE(body, nullptr);
+  QTest::keyClick(body, Qt::Key_End);
+  QTest::keyClicks(body, QStringLiteral("xyz"));
+  ASSERT_EQ(db.items.State(), dsEdit);
+  ASSERT_EQ(editor->Text(), QStringLiteral("item 1xyz"));
+  g.GetColumn(2)->Title().SetCaption(QString::fromUtf8("单价"));
+  db.F("Name")->SetDisplayLabel(QString::fromUtf8("名称"));
+  QApplication::processEvents();
+  EXPECT_EQ(g.GetColumn(1)->Title().Caption(), QString::fromUtf8("名称"));
+  ASSERT_EQ(g.InplaceEditor(), editor);
+  EXPECT_TRUE(editor->GetWindowVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("item 1xyz"));
+  EXPECT_EQ(g.GetSelectedIndex(), 1);
+  EXPECT_EQ(db.items.State(), dsEdit);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(db.F("Name")->AsString(), QStringLiteral("item 1xyz"));
+}
+
+// An in-memory table's fields take their labels from its structure when the dataset opens and
+// when it is read again over a structure changed meanwhile: the titles show them, and the grid
+// showing the old fields reads none of them once they are gone.
+TEST(TitleOfTheLabel, LabelsFromAnInMemoryStructureReachTheTitles) {
+  TMemTableDataX data;
+  const auto add = [&](TMTFieldClassX fieldClass, FieldType type, const char* name, const char* label) {
+    TMTDataStructX& s = data.DataStruct();
+    ScopedStructUpdate update(s);
+    TMTDataFieldX* f = s.CreateField(fieldClass);
+    f->AssignDataType(type);
+    f->SetFieldName(QString::fromLatin1(name));
+    f->SetDisplayLabel(QString::fromUtf8(label));
+  };
+  add(mfcNumeric, ftInteger, "ID", "编号");
+  add(mfcString, ftWideString, "Name", "名称");
+  for (int i = 1; i <= 3; ++i) {
+    TMemoryRecordX* r = data.RecordsList().NewRecord();
+    r->SetDataValue(0, dvvValueX, Variant(i));
+    r->SetDataValue(1, dvvValueX, Variant(QStringLiteral("item %1").arg(i)));
+    data.RecordsList().AddRecord(r);
+  }
+  MemTableDataSet ds{&data};
+  DataSource source;
+  source.SetDataSet(&ds);
+  ds.Open();
+  RecordingGrid g;
+  ShowGrid(g, source, 520, 220);
+  const auto titles = [&] {
+    QStringList got;
+    for (int i = 0; i < g.DBColumns().Count(); ++i) got << g.GetColumn(i)->Title().Caption();
+    return got;
+  };
+  EXPECT_EQ(titles(), (QStringList{QString::fromUtf8("编号"), QString::fromUtf8("名称")}));
+  add(mfcNumeric, ftInteger, "Qty", "数量");
+  ds.Requery();
+  QApplication::processEvents();
+  g.viewport()->repaint();
+  EXPECT_EQ(titles(), (QStringList{QString::fromUtf8("编号"), QString::fromUtf8("名称"), QString::fromUtf8("数量")}));
+  // The program's own label on an open field, read again over the same structure.
+  ds.FieldByName(QStringLiteral("Name"))->SetDisplayLabel(QStringLiteral("Title"));
+  EXPECT_EQ(g.GetColumn(1)->Title().Caption(), QStringLiteral("Title"));
+  ds.Requery();
+  QApplication::processEvents();
+  g.viewport()->repaint();
+  EXPECT_EQ(g.DBColumns().Count(), 3);
 }
 
 }  // namespace
