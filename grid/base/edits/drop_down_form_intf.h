@@ -46,11 +46,12 @@ class TEditControlDropDownFormSysParamsX : public TDropDownFormSysParamsX {
   // A record with no bookmark (one being inserted) looks like the next one inserted: it is
   // left once the dataset cancels that insert, begins another or moves; once stored it is
   // known by the bookmark it got. A record deleted is left, though a new one may take its
-  // bookmark.
+  // bookmark; so is one whose bookmark a record inserted later is stored under.
   struct RecordWatchX {
     bool left = false;
     Bookmark stored;
     bool deleting = false;
+    bool inserting = false;
   };
   std::shared_ptr<RecordWatchX> RecordLeft;
   std::vector<Subscription> RecordWatch;

@@ -120,6 +120,16 @@ void WatchRecord(DataSet& ds, TEditControlDropDownFormSysParamsX& sys) {
   auto watch = std::make_shared<TEditControlDropDownFormSysParamsX::RecordWatchX>();
   watch->stored = sys.RecordOpened;
   sys.RecordLeft = watch;
+  // A record inserted under the watched bookmark means the watched one is gone, also when its
+  // delete raised after the row went and AfterDelete was never heard. Heard before the post of
+  // a record being appended gives the watch its bookmark.
+  sys.RecordWatch.push_back(ds.BeforePost.SubscribeFront([watch](DataSet& posting) {
+    watch->inserting = posting.State() == dsInsert;
+  }));
+  sys.RecordWatch.push_back(ds.AfterPost.SubscribeFront([watch](DataSet& posted) {
+    if (std::exchange(watch->inserting, false) && !watch->stored.IsNull() && posted.GetBookmark() == watch->stored)
+      watch->left = true;
+  }));
   if (watch->stored.IsNull()) {
     // What happens once the record is stored is judged by its bookmark, as for any stored record.
     const auto leave = [watch](DataSet&) {

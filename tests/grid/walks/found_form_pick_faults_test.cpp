@@ -24,6 +24,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <vector>
 
 namespace velmora::grid {
@@ -493,6 +494,61 @@ TEST_F(FoundFormPicks, APickForADeletedRecordWritesNothingIntoTheRecordStoredUnd
     EXPECT_EQ(StoredPicks(), c.ownDeleted ? 0 : 1);
     d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
     d.items.Requery();
+  }
+}
+
+// Other code deletes the record the form was dropped down for, and the delete raises: refused by
+// a handler the record stays and takes the pick, also once another record was deleted after;
+// when the program's change handler raises with the row already gone, a record stored next under
+// its number takes nothing (it took the pick, the delete's end never heard).
+TEST_F(FoundFormPicks, APickAfterAFailedDeleteOfItsRecordGoesIntoThatRecordAloneWhileItLasts) {
+  struct Case {
+    const char* what;
+    bool refused;
+    bool otherDeletedAfter;
+  };
+  const std::vector<Case> cases = {
+      {"refused", true, false},
+      {"refused, another record deleted after", true, true},
+      {"the change handler raised once the row was gone", false, false},
+  };
+  ASSERT_TRUE(ShowActive(edit));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    d.items.Last();
+    const qint64 opened = d.F("ID")->AsLargeInt();
+    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(OpenFromEdit());
+    bool raise = true;
+    Subscription refusal, changeFails;
+    if (c.refused) {
+      refusal = d.items.BeforeDelete.Subscribe([&](DataSet&) {
+        if (raise) throw std::runtime_error("refused");
+      });
+    } else {
+      changeFails = d.source.OnDataChange.Subscribe([&](DataSource&, Field*) {
+        if (raise && d.items.State() == dsBrowse) throw std::runtime_error("change handler failed");
+      });
+    }
+    EXPECT_THROW(d.items.Delete(), std::runtime_error);
+    raise = false;
+    if (c.otherDeletedAfter) {
+      d.items.First();
+      d.items.Delete();
+      d.items.Last();
+    } else if (!c.refused) {
+      d.items.Append();
+      d.F("Price")->SetValue(Variant(7.5));
+      d.items.Post();
+    }
+    ASSERT_EQ(d.F("ID")->AsLargeInt(), opened);
+    Pick();
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored(opened), c.refused ? QStringLiteral("picked 瞺") : QStringLiteral("<null>"));
+    EXPECT_EQ(StoredPicks(), c.refused ? 1 : 0);
+    d.db.Exec(QStringLiteral("UPDATE items SET Name = NULL WHERE Name LIKE 'picked%'"));
+    d.items.Requery();
+    ASSERT_TRUE(ShowActive(edit));
   }
 }
 
