@@ -451,6 +451,77 @@ TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedGivesTheSameGroupsWithFooters) 
   }
 }
 
+// Levels changed over a grid with group footers, standing on the record of ID 5 (group c): the
+// levels swapped, the second level's column changed and the second deleted. The record stays
+// current, the first level's group "a" collapsed stays so when the change is below it, and each
+// group's footer sums the Qty of its own records.
+TEST_F(GroupedGridTest, ALevelChangeKeepsTheCurrentRecordAndEachGroupsOwnSums) {
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->SetVisible(true);
+  footer->ColumnItem(2)->SetValueType(gfvSumX);
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Qty"))));
+  QApplication::processEvents();
+  // Qty is ten times ID, and the records stand in the table in ID order.
+  const std::function<int(const TGroupDataTreeNodeX*)> sum = [&](const TGroupDataTreeNodeX* group) {
+    int total = 0;
+    for (int i = 0; i < group->DataCount(); ++i) {
+      const TGroupDataTreeNodeX* child = group->GetDataItem(i);
+      total += child->NodeType == gntRecord ? (child->RecIndex + 1) * 10 : sum(child);
+    }
+    return total;
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+    bool belowFirst;
+  } cases[] = {
+      {"swapped", [&] { Grouping().MoveGroupLevel(1, 0); }, false},
+      {"second level's column changed", [&] { Grouping().GroupLevel(1)->SetColumn(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("ID")))); }, true},
+      {"second deleted", [&] { Grouping().DeleteGroupLevel(1); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Tree().ExpandLevel(1);
+    Tree().ExpandLevel(2);
+    QApplication::processEvents();
+    TGroupDataTreeNodeX* five = nullptr;
+    for (int r = 0; r < Tree().FlatVisibleCount(); ++r)
+      if (Tree().GetFlatVisibleItem(r)->NodeType == gntRecord && Tree().GetFlatVisibleItem(r)->RecIndex == 4)
+        five = Tree().GetFlatVisibleItem(r);
+    ASSERT_NE(five, nullptr);
+    grid_.SetCurrentNode(five, true);
+    QApplication::processEvents();
+    TGroupDataTreeNodeX* a = Tree().GroupRoot()->GetDataItem(0);
+    ASSERT_EQ(a->KeyValue.ToString(), QStringLiteral("a"));
+    a->SetExpanded(false);
+    QApplication::processEvents();
+    c.change();
+    QApplication::processEvents();
+    EXPECT_EQ(ShownRowsNotInTree(), 0);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 5);
+    const TGroupDataTreeNodeX* current = Grouping().Cursor().CurrentDataNode();
+    ASSERT_TRUE(current && InTree(current));
+    EXPECT_EQ(current->NodeType, gntRecord);
+    EXPECT_EQ(current->RecIndex, 4);
+    if (c.belowFirst) {
+      EXPECT_FALSE(Tree().GroupRoot()->GetDataItem(0)->Expanded());
+    }
+    int groups = 0;
+    for (auto* n = static_cast<TGroupDataTreeNodeX*>(Tree().GetFirst()); n; n = Tree().NextNode(n)) {
+      if (n->NodeType != gntGroup || n == Tree().GroupRoot()) continue;
+      ++groups;
+      ASSERT_GT(n->FooterCount(), 0) << n->KeyValue.ToString().toStdString();
+      EXPECT_EQ(n->GetFooterValues(0)[2].ToString(), QString::number(sum(n))) << n->KeyValue.ToString().toStdString();
+    }
+    EXPECT_GT(groups, 2);
+    // Back to Cat and Qty.
+    while (Grouping().GroupLevelsCount() > 0) Grouping().DeleteGroupLevel(0);
+    for (const char* name : {"Cat", "Qty"})
+      Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QString::fromLatin1(name))));
+    QApplication::processEvents();
+  }
+}
+
 // Closed and opened while its controls are disabled (as a batch of changes does), the dataset
 // gives its records' keys only once it reports itself open again: the groups are the same.
 TEST_F(GroupedGridTest, TheDatasetClosedAndOpenedUnderDisabledControlsKeepsItsGroups) {
