@@ -29,6 +29,8 @@ class IGroupingHostX {
   // A look changed: repaint and recalculate row heights.
   virtual void GroupingChanged() {}
   virtual void ActiveChanged() {}
+  // The active levels changed: the host builds the group tree here (the table's refresh during
+  // the change leaves that build to it, so that a failing key event is told once).
   virtual void ActiveGroupingStructChanged() {}
   // The grouping panel was shown or hidden: the grid lays it out again.
   virtual void GroupPanelVisibleChanged() {}
