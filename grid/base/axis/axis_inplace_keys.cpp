@@ -543,27 +543,6 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       return true;
     }
   }
-  // The platform's keys that delete a part of the text (Ctrl+K, Ctrl+U, a word) are Delete on a
-  // part where the list rules hold: swallowed, so the text stays one the list knows, with its key.
-  if (ListRulesApply() && BodyDeletesByPlatformBinding(key, ModifiersOfShiftStateX(shift))) {
-    // A column that takes values outside its list lets the part go, as Delete does, and the key
-    // follows the text.
-    if (column->OnNotInList && column->CanModify(false)) {
-      const bool modify = column->CanModify(true);
-      if (!alive) return true;
-      if (modify) {
-        QKeyEvent again(QEvent::KeyPress, key, ModifiersOfShiftStateX(shift));
-        {
-          ScopedFlagX own(ownBodyKey_, [&alive] { return bool(alive); });
-          QCoreApplication::sendEvent(Body(), &again);
-        }
-        if (!alive) return true;
-        UpdateEditKeyValue();
-        ListFollowsEditValue(*column);
-      }
-    }
-    return true;
-  }
   if ((key == Qt::Key_Up || key == Qt::Key_Down) && WordWrap()) {
     if (!axisGrid_->HasOption(goAlwaysShowEditor)) return false;
     QPlainTextEdit* wrap = WrapBody();
@@ -608,6 +587,28 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     const bool shown = isVisible();
     EditButtonDown(control, false, autoRepeat, handled);
     if (alive && pressed && !(shown && !isVisible()) && GetColumn() == column) EditButtonClick(control);
+    return true;
+  }
+  // The platform's keys that delete a part of the text (Ctrl+K, Ctrl+U, a word) are Delete on a
+  // part where the list rules hold: swallowed, so the text stays one the list knows, with its key.
+  // The cell's own shortcuts come first, as before the clipboard keys.
+  if (ListRulesApply() && BodyDeletesByPlatformBinding(key, ModifiersOfShiftStateX(shift))) {
+    // A column that takes values outside its list lets the part go, as Delete does, and the key
+    // follows the text.
+    if (column->OnNotInList && column->CanModify(false)) {
+      const bool modify = column->CanModify(true);
+      if (!alive) return true;
+      if (modify) {
+        QKeyEvent again(QEvent::KeyPress, key, ModifiersOfShiftStateX(shift));
+        {
+          ScopedFlagX own(ownBodyKey_, [&alive] { return bool(alive); });
+          QCoreApplication::sendEvent(Body(), &again);
+        }
+        if (!alive) return true;
+        UpdateEditKeyValue();
+        ListFollowsEditValue(*column);
+      }
+    }
     return true;
   }
   // The clipboard keys go through the list rules, after the cell's own shortcuts.

@@ -1251,6 +1251,56 @@ TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeTheClipboardKeys) {
   }
 }
 
+// Ctrl+Delete deletes a word, and on the X11 desktop Ctrl+K and Ctrl+U a part of the line: in a list
+// cell those keys are held back or let through by the list rules, but a special row or an edit
+// button given one of them takes it first, with or without a handler of values outside the list.
+TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeThePartDeletingKeys) {
+  std::vector<QKeyCombination> keys = {QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)};
+  if (desktop_editing::HasDesktopEditingWays()) {
+    keys.push_back(QKeyCombination(Qt::ControlModifier, Qt::Key_K));
+    keys.push_back(QKeyCombination(Qt::ControlModifier, Qt::Key_U));
+  }
+  for (const QKeyCombination combination : keys) {
+    for (const bool specialRow : {true, false}) {
+      for (const bool notInList : {false, true}) {
+        const QKeySequence sequence(combination);
+        SCOPED_TRACE(::testing::Message() << sequence.toString().toStdString()
+                                          << (specialRow ? " special row" : " edit button")
+                                          << (notInList ? ", values outside the list taken" : ""));
+        EditorGrid g;
+        TAxisBarX* cat = g.Column(QStringLiteral("CatID"));
+        UseCategoryLookup(cat, g.d);
+        if (notInList) cat->OnNotInList = [](TAxisBarX*, const QString&, bool&) {};
+        const quint16 shortCut = KeySequenceToShortCutX(sequence);
+        ASSERT_NE(shortCut, 0);
+        int clicks = 0;
+        if (specialRow) {
+          TSpecRowX& special = cat->DropDownSpecRow();
+          special.SetCellsText(QStringLiteral("(none)"));
+          special.SetValue(Variant(0));
+          special.SetVisible(true);
+          special.ShortCut = shortCut;
+        } else {
+          TEditButtonX* button = cat->EditButtons().Add();
+          button->SetVisible(true);
+          button->SetStyle(ebsEllipsisX);
+          button->SetShortCut(shortCut);
+          button->OnClick = [&clicks](QObject*, bool&) { ++clicks; };
+        }
+        TDBAxisGridInplaceEdit* editor = g.Edit(cat);
+        ASSERT_TRUE(editor);
+        ASSERT_EQ(editor->EditStyle(), esDataListX);
+        ASSERT_EQ(editor->Text(), QStringLiteral("Kitchen"));
+        editor->SetCursorPosition(2);
+        g.Key(combination.key(), combination.keyboardModifiers());
+        EXPECT_EQ(editor->Text(), specialRow ? QStringLiteral("(none)") : QStringLiteral("Kitchen"));
+        EXPECT_EQ(clicks, specialRow ? 0 : 1);
+        g.d.items.Cancel();
+      }
+    }
+  }
+}
+
 // On the X11 desktop Ctrl+K and Ctrl+U delete a part of the text. A lookup cell whose column takes
 // values outside its list lets the part go, as Delete on a part does there, and its key follows
 // the text; without that the keys are swallowed.
