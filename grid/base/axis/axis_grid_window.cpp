@@ -399,8 +399,10 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
       return;
     }
     // As a typed character would: the editor opens, shows the composition and takes what is
-    // committed through its own typing rules.
-    if (HasOption(goEditing)) {
+    // committed through its own typing rules. Half of a pair alone types nothing: it starts no
+    // edit, as with a key that carries it.
+    const bool halfAPair = commit.size() == 1 && commit.at(0).isSurrogate();
+    if (HasOption(goEditing) && !halfAPair) {
       // Starting the record's edit may free the grid (a handler closed its window): the text
       // goes nowhere then.
       const QPointer<TCustomDBAxisGridX> alive(this);

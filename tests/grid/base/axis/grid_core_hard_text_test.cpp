@@ -117,6 +117,40 @@ TEST(GridCoreHardText, HalfAPairPressedOnTheGridStartsNoEdit) {
   }
 }
 
+// The same through an input method: a commit of half a pair alone types nothing, so it starts no
+// edit and opens no editor either; a whole pair does both.
+TEST(GridCoreHardText, HalfAPairCommittedOnTheGridStartsNoEdit) {
+  const QString grin = QString::fromUtf8("\xF0\x9F\x98\x81");  // U+1F601
+  const struct {
+    const char* name;
+    QString text;
+    bool typed;
+  } cases[] = {
+      {"high half", grin.left(1), false},
+      {"low half", grin.mid(1), false},
+      {"whole pair", grin, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HardTextBench b;
+    TAxisBarX* name = b.Column("Name");
+    b.grid.setFocus();
+    b.grid.MoveCurrentCell(name->Index() + 1, 1, true, true, true);
+    ASSERT_FALSE(b.grid.AxisEditor() && b.grid.AxisEditor()->isVisible());
+    QInputMethodEvent commit;
+    commit.setCommitString(c.text);
+    QApplication::sendEvent(&b.grid, &commit);
+    QApplication::processEvents();
+    TDBAxisGridInplaceEdit* editor = b.grid.AxisEditor();
+    EXPECT_EQ(b.d.items.State() != dsBrowse, c.typed);
+    EXPECT_EQ(editor && editor->isVisible(), c.typed);
+    if (c.typed) {
+      ASSERT_TRUE(editor);
+      EXPECT_TRUE(editor->Text().contains(grin)) << editor->Text().toStdString();
+    }
+  }
+}
+
 // items with a one-unit Mark and a State (10 units) stored one emoji longer than its size, as
 // data written by another program can be.
 class NarrowTextBench : public EditingAxisGrid {
