@@ -179,6 +179,7 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   bool TakeMiddlePress(QMouseEvent* event);
   // The arrow beside the text, the receiver's own cursor over it.
   void FollowPointer(QWidget* receiver, QMouseEvent* event);
+  void CursorChangedUnderArrow(QWidget* receiver);
   // A press beside the text (the margins around it, full height) places no caret and selects
   // nothing; answers whether the event was dropped.
   bool DropBesideText(QMouseEvent* event);

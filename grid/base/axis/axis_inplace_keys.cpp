@@ -246,6 +246,7 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       return PasteSelection(static_cast<QMouseEvent*>(event), WrapBody()->viewport());
     if (event->type() == QEvent::MouseButtonPress) return TakeMiddlePress(static_cast<QMouseEvent*>(event));
     if (event->type() == QEvent::MouseMove) FollowPointer(WrapBody()->viewport(), static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::CursorChange) CursorChangedUnderArrow(WrapBody()->viewport());
   }
   if (auto* control = qobject_cast<TEditButtonControlX*>(watched); control && axisGrid_) {
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease ||
@@ -396,6 +397,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       break;
     case QEvent::MouseMove:
       FollowPointer(Body(), static_cast<QMouseEvent*>(event));
+      break;
+    case QEvent::CursorChange:
+      CursorChangedUnderArrow(Body());
       break;
     case QEvent::Wheel:
       // The grid does not scroll under an open list.
@@ -924,12 +928,18 @@ void TDBAxisGridInplaceEdit::FollowPointer(QWidget* receiver, QMouseEvent* event
   const QPoint at = event->position().toPoint();
   const bool beside = IsBesideText(receiver == Body() ? at : receiver->mapTo(Body(), at));
   if (beside == (arrowOn_ == receiver)) return;
-  if (arrowOn_) arrowOn_->setCursor(ownCursor_);
-  arrowOn_ = nullptr;
+  // Forgotten before the cursor changes and taken after, so that the change is not the body's.
+  if (QWidget* was = std::exchange(arrowOn_, nullptr)) was->setCursor(ownCursor_);
   if (!beside) return;
   ownCursor_ = receiver->cursor();
-  arrowOn_ = receiver;
   receiver->setCursor(Qt::ArrowCursor);
+  arrowOn_ = receiver;
+}
+
+void TDBAxisGridInplaceEdit::CursorChangedUnderArrow(QWidget* receiver) {
+  // The body set a cursor of its own over the arrow (a cell of another read-only state): that
+  // one stands, and the cursor kept from before would be the other cell's.
+  if (arrowOn_ == receiver) arrowOn_ = nullptr;
 }
 
 bool TDBAxisGridInplaceEdit::TakeMiddlePress(QMouseEvent* event) {
