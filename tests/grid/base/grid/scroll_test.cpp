@@ -612,6 +612,47 @@ TEST(GridScroll, OneScrolledColumnShowsItsStartWhenItsBarIsTakenAway) {
   }
 }
 
+// The bar taken away and given back, either way round: the editor always shown stays over its
+// cell as the column's start comes back, and the bar given back starts at the column's start
+// (right to left: at its mirrored far end) with its whole run, which reaches the column's end
+// (the bar's end either way, which the grid mirrors).
+TEST(GridScroll, OneScrolledColumnsBarTakenAwayAndGivenBack) {
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    for (const TScrollStyle style : {ssNone, ssVertical}) {
+      SCOPED_TRACE(::testing::Message() << (direction == Qt::RightToLeft ? "right to left, " : "") << int(style));
+      QWidget window;
+      auto* g = new velmora::grid::testing::TextGrid(&window);
+      g->setLayoutDirection(direction);
+      g->SetFixedCols(0);
+      g->SetColCount(1);
+      g->SetRowCount(3);
+      g->SetColWidths(0, 900);
+      g->SetOptions(kDefaultGridOptions | goEditing | goAlwaysShowEditor);
+      g->resize(400, 200);
+      ASSERT_TRUE(velmora::ShowActive(g));
+      QApplication::processEvents();
+      ASSERT_TRUE(g->InplaceEditor() && g->InplaceEditor()->isVisible());
+      QScrollBar* bar = g->horizontalScrollBar();
+      bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      ASSERT_GT(g->GetLeftColOffset(), 0);
+      g->SetScrollBars(style);
+      QApplication::processEvents();
+      EXPECT_EQ(g->GetLeftColOffset(), 0);
+      EXPECT_EQ(g->InplaceEditor()->geometry(), g->CalcCellDrawRect(0, g->Row()));
+      g->SetScrollBars(ssBoth);
+      QApplication::processEvents();
+      ASSERT_TRUE(bar->isVisibleTo(g));
+      const int client = g->viewport()->width();
+      EXPECT_EQ(g->GetLeftColOffset(), 0);
+      EXPECT_EQ(bar->maximum(), 900 - client);
+      EXPECT_EQ(bar->value(), direction == Qt::RightToLeft ? bar->maximum() : 0);
+      bar->triggerAction(QAbstractSlider::SliderToMaximum);
+      EXPECT_EQ(g->GetLeftColOffset(), 900 - client);
+      EXPECT_EQ(g->InplaceEditor()->geometry(), g->CalcCellDrawRect(0, g->Row()));
+    }
+  }
+}
+
 // The vertical bar coming and going changes the view's width: the range and the offset follow.
 TEST(GridScroll, OneScrolledColumnAsTheVerticalBarComesAndGoes) {
   TestGrid g;

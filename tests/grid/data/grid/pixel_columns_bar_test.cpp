@@ -398,6 +398,40 @@ TEST_F(PixelColumnsBar, AnOpenEditorFollowsItsCellWhenThePixelsGo) {
   }
 }
 
+// The data grid's bar of one scrolled column set invisible with the editor open, then visible
+// again: the editor stays over its cell, the bar comes back at the column's start with its whole
+// run, and it reaches the column's end.
+TEST_F(PixelColumnsBar, OneScrolledColumnsBarSetInvisibleAndVisibleAgain) {
+  Open(30, 1);
+  grid.SetOptions(grid.Options() & ~TDBGridOptions(dgIndicator));
+  grid.HorzScrollBar().SetSmoothStep(false);
+  grid.GetColumn(0)->SetWidth(900);
+  QApplication::processEvents();
+  ASSERT_FALSE(grid.IsSmoothHorzScroll());
+  QScrollBar* bar = grid.horizontalScrollBar();
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  ASSERT_GT(grid.GetLeftColOffset(), 0);
+  grid.setFocus();
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  const QPoint toCell = grid.InplaceEditor()->geometry().topLeft() - grid.CellRect(grid.Col(), grid.Row()).topLeft();
+  grid.HorzScrollBar().SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.GetLeftColOffset(), 0);
+  ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+  EXPECT_EQ(grid.InplaceEditor()->geometry().topLeft() - grid.CellRect(grid.Col(), grid.Row()).topLeft(), toCell);
+  grid.HorzScrollBar().SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_TRUE(bar->isVisible());
+  const int client = grid.viewport()->width();
+  EXPECT_EQ(bar->maximum(), 900 - client);
+  EXPECT_EQ(bar->value(), 0);
+  bar->triggerAction(QAbstractSlider::SliderToMaximum);
+  EXPECT_EQ(grid.GetLeftColOffset(), 900 - client);
+  EXPECT_EQ(grid.InplaceEditor()->geometry().topLeft() - grid.CellRect(grid.Col(), grid.Row()).topLeft(), toCell);
+}
+
 // One column wider than the view in whole cells: the bar runs over the hidden part by pixels,
 // keeps its place as rows change, and gets its whole run back after a spell of pixel steps.
 TEST_F(PixelColumnsBar, OneColumnInWholeCellsScrollsItsHiddenPartByPixels) {
