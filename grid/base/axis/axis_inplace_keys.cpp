@@ -875,10 +875,19 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   QLineEdit* line = LineBody();
   QPlainTextEdit* wrap = WrapBody();
   if ((!line && !wrap) || (line ? line->isReadOnly() : wrap->isReadOnly()) || !GetColumn()) return false;
+  const QString shown = Text();
+  const int selStart = SelStart();
+  const int selLength = SelLength();
   bool modify = false;
   GuardedCall([&] { modify = CanModify(); });
   // A cell that may not change gets the base editor's read-only menu.
   if (!modify) return false;
+  // Asking starts the record's edit, which may have put the record's text in anew (a handler
+  // changed the field): the menu's items work on the text and selection the user clicked on.
+  if (Text() != shown || SelStart() != selStart || SelLength() != selLength) {
+    SetText(shown);
+    SetSelection(selStart, selLength);
+  }
   // The menu's paste, cut and delete follow the same rules as their keys.
   QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(event->pos());
   menu->setAttribute(Qt::WA_DeleteOnClose);

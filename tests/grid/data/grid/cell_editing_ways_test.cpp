@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <functional>
 
@@ -700,6 +701,111 @@ TEST_F(CellEditingWays, APasteThatStartsTheRecordsEditGoesIntoTheTextShown) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A paste over a selection inside the text, whose start of the record's edit has a handler
+// rewrite the cell's field, replaces that selection in the text shown, by either key, the menu
+// (whose opening starts the edit) or the middle button (which puts it in at the release point);
+// a piece past the field's length is cut to what fits the text shown, not the handler's. Enter
+// stores the text shown. A menu closed unused leaves the text and selection clicked on.
+TEST_F(CellEditingWays, APasteOverASelectionAfterAHandlerRewroteTheCellKeepsTheShownText) {
+  const Subscription changes = d.items.AfterEdit.Subscribe(
+      [](DataSet& ds) { ds.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("set on edit, longer")); });
+  struct Way {
+    const char* what;
+    std::function<void()> paste;
+  };
+  const Way ways[] = {
+      {"Ctrl+V", [this] { Key(Qt::Key_V, Qt::ControlModifier); }},
+      {"Shift+Insert", [this] { Key(Qt::Key_Insert, Qt::ShiftModifier); }},
+      {"the menu",
+       [this] {
+         QWidget* wrap = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : nullptr;
+         EXPECT_TRUE(ChooseFromContextMenu(wrap ? wrap : Editor()->Body(), QStringLiteral("Paste")));
+       }},
+      {"the middle button",
+       [this] {
+         if (QPlainTextEdit* wrap = Editor()->WrapBody())
+           QTest::mouseClick(wrap->viewport(), Qt::MiddleButton, Qt::NoModifier, wrap->cursorRect().center());
+         else if (QLineEdit* line = Editor()->LineBody())
+           QTest::mouseClick(line, Qt::MiddleButton, Qt::NoModifier,
+                             line->inputMethodQuery(Qt::ImCursorRectangle).toRect().center());
+       }},
+  };
+  const QString before = QStringLiteral("item 1");
+  const bool selectionPaste = QApplication::clipboard()->supportsSelection();
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const bool tooLong : {false, true}) {
+      for (const Way& way : ways) {
+        const bool middle = QByteArray(way.what) == "the middle button";
+        if (middle && !selectionPaste) continue;
+        SCOPED_TRACE(testing::Message() << way.what << (wrapped ? ", word-wrapped" : ", one line")
+                                        << (tooLong ? ", too long" : ""));
+        const QString pasted = tooLong ? QString(50, u'x') : QStringLiteral("贴😀");
+        QApplication::clipboard()->setText(pasted);
+        if (middle) QApplication::clipboard()->setText(pasted, QClipboard::Selection);
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(EditorShown());
+        ASSERT_EQ(Editor()->Text(), before);
+        ASSERT_EQ(d.items.State(), dsBrowse);
+        // "tem" selected; the middle button's paste goes in at the caret, at the text's end.
+        if (middle) {
+          Key(Qt::Key_End);
+        } else {
+          Key(Qt::Key_Home);
+          Key(Qt::Key_Right);
+          for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+          ASSERT_EQ(Editor()->SelLength(), 3);
+        }
+        way.paste();
+        QApplication::processEvents();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(d.items.State(), dsEdit);
+        const QString head = middle ? before : QStringLiteral("i");
+        const QString tail = middle ? QString() : QStringLiteral(" 1");
+        const QString piece = tooLong ? pasted.left(40 - int(head.size() + tail.size())) : pasted;
+        EXPECT_EQ(Editor()->Text(), head + piece + tail);
+        EXPECT_EQ(Editor()->SelStart(), int((head + piece).size()));
+        Editor()->Body()->setFocus();
+        Key(Qt::Key_Return);
+        EXPECT_EQ(d.F("Name")->AsString(), head + piece + tail);
+        grid->setFocus();
+        Key(Qt::Key_Escape);
+        Key(Qt::Key_Escape);
+        ASSERT_EQ(d.items.State(), dsBrowse);
+      }
+    }
+  }
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "menu closed, word-wrapped" : "menu closed, one line");
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Key(Qt::Key_Home);
+    Key(Qt::Key_Right);
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_FALSE(ChooseFromContextMenu(Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : Editor()->Body(),
+                                       QStringLiteral("no such item")));
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->Text(), before);
+    EXPECT_EQ(Editor()->SelStart(), 1);
+    EXPECT_EQ(Editor()->SelLength(), 3);
+    Editor()->Body()->setFocus();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+  }
+  EXPECT_EQ(StoredName(1), before);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,
 // leaves the editor open with what was typed: the press is the editor's, not the grid's under
 // it, and clicks no button.
@@ -739,6 +845,71 @@ TEST_F(CellEditingWays, AnotherButtonOnTheEditButtonLeavesTheEditorOpen) {
       ASSERT_TRUE(EditorShown());
       EXPECT_EQ(Editor()->Text(), QStringLiteral("typed"));
       EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(clicks, 0);
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Other buttons on the cell's edit button, delivered through the window as the platform
+// delivers them (the menu request follows the right press there): a right click, a double right
+// click, a middle click, a right drag off the button onto another row. The editor stays open
+// with what was typed, no button click fires and the grid stays on its record.
+TEST_F(CellEditingWays, OtherButtonsOnTheEditButtonThroughTheWindowLeaveTheEditorOpen) {
+  int clicks = 0;
+  grid->OnEditButtonClick = [&clicks](TCustomDBAxisGridX*) { ++clicks; };
+  Col("Name")->SetButtonStyle(cbsEllipsis);
+  struct Way {
+    const char* what;
+    std::function<void(QWindow*, QPoint, QPoint)> act;
+  };
+  const Way ways[] = {
+      {"a right click", [](QWindow* w, QPoint at, QPoint) { QTest::mouseClick(w, Qt::RightButton, {}, at); }},
+      {"a double right click", [](QWindow* w, QPoint at, QPoint) { QTest::mouseDClick(w, Qt::RightButton, {}, at); }},
+      {"a middle click", [](QWindow* w, QPoint at, QPoint) { QTest::mouseClick(w, Qt::MiddleButton, {}, at); }},
+      {"a right drag onto another row",
+       [](QWindow* w, QPoint at, QPoint other) {
+         QTest::mousePress(w, Qt::RightButton, {}, at);
+         QTest::mouseMove(w, other);
+         QTest::mouseRelease(w, Qt::RightButton, {}, other);
+       }},
+  };
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const Way& way : ways) {
+      SCOPED_TRACE(testing::Message() << way.what << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      Key(Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+      ASSERT_EQ(Editor()->Text(), QStringLiteral("typed"));
+      QWidget* control = nullptr;
+      for (auto* each : Editor()->findChildren<TEditButtonControlX*>())
+        if (each->isVisible()) control = each;
+      ASSERT_NE(control, nullptr);
+      const QPoint at = control->mapTo(&window, control->rect().center());
+      const QRect next = grid->CellRect(grid->Col(), grid->Row() + 1);
+      const QPoint other = grid->viewport()->mapTo(&window, next.center());
+      const qint64 id = d.F("ID")->AsLargeInt();
+      way.act(window.windowHandle(), at, other);
+      QApplication::processEvents();
+      if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+        menu->close();
+        QApplication::processEvents();
+      }
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(EditorShown());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("typed"));
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      EXPECT_EQ(d.F("ID")->AsLargeInt(), id);
       Editor()->Body()->setFocus();
       Key(Qt::Key_Escape);
       Key(Qt::Key_Escape);
