@@ -59,8 +59,10 @@ void TCustomGridX::ColWidthsChanged() {
 }
 
 void TCustomGridX::RowHeightsChanged() {
+  // A view pulled back inside a shorter range runs the top-left handler, which may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   UpdateScrollRange();
-  UpdateEdit();
+  if (alive) UpdateEdit();
 }
 
 // ---- moving the top-left cell -------------------------------------------------------------------
@@ -550,8 +552,11 @@ void TCustomGridX::UpdateBarRange(int bar, int w, int h) {
     const int current = horz ? horzScrollPos_ : vertScrollPos_;
     if (current > largest && (!horz || horzScrollLockCount_ == 0)) {
       const int back = std::max(largest, 0) - current;
+      // The view pulled back runs the top-left handler, which may free the grid.
+      const QPointer<TCustomGridX> alive(this);
       if (horz) ScrollByPixels(back, 0);
       else ScrollByPixels(0, back);
+      if (!alive) return;
     }
     (horz ? horzPageSize_ : vertPageSize_) = page;
     int pos = horz ? horzScrollPos_ : vertScrollPos_;
@@ -587,25 +592,32 @@ void TCustomGridX::UpdateScrollRange() {
   const TGridCoord old = topLeft_;
   const int oldLeftOffset = leftColOffset_, oldTopOffset = topRowOffset_;
   BeginScrollRangeUpdate();
+  // A bar's range that pulls the view back runs the top-left handler, which may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   try {
     if (CellsExceedSize(h, true)) {
       h -= HorizontalScrollBarHeightX();
       UpdateBarRange(SB_VERT, w, h);
+      if (!alive) return;
       w = ClientSize().width();
       UpdateBarRange(SB_HORZ, w, h);
     } else {
       if (CellsExceedSize(w, false)) w -= VerticalScrollBarWidthX();
       UpdateBarRange(SB_HORZ, w, h);
+      if (!alive) return;
       h = ClientSize().height();
       UpdateBarRange(SB_VERT, w, h);
     }
+    if (!alive) return;
     // The first bar was sized as if the other one would show too; when it did not, the pixel
     // page would be short of the view and the thumb could never reach the end.
     const QSize now = ClientSize();
     if (IsSmoothHorzScroll() && w != now.width()) UpdateBarRange(SB_HORZ, now.width(), now.height());
+    if (!alive) return;
     if (IsSmoothVertScroll() && h != now.height()) UpdateBarRange(SB_VERT, now.width(), now.height());
+    if (!alive) return;
   } catch (...) {
-    EndScrollRangeUpdate();
+    if (alive) EndScrollRangeUpdate();
     throw;
   }
   UpdateScrollPos();

@@ -238,8 +238,13 @@ void TCustomDBGridX::GroupCurrentRowChanged(int oldRow, int newRow, TGroupDataTr
       return;
     }
     const bool panelKept = rowDetailPanel_->Visible();
-    // A group or footer row never extends a selection.
+    // A group or footer row never extends a selection. The view's top-left handler may free the
+    // grid as the row is brought into view.
     MoveCurrentCell(Col(), target, true, false, true);
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
     if (panelKept) rowDetailPanel_->UpdateRowDetailPanel();
   }
   InvalidateRow(Row());

@@ -237,8 +237,10 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       const Bookmark row = ds ? ds->GetBookmark() : Bookmark();
       if (shifted && multi && CanSelectType(gstRectangle)) {
         if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(from, row, false);
+        // The column's handlers, or the view's as it scrolls to the column, may free the grid.
+        const QPointer<TCustomDBGridX> alive(this);
         MoveCol(from + dir, dir, false);
-        selection_->Rect().Select(GetSelectedIndex(), row, true);
+        if (alive) selection_->Rect().Select(GetSelectedIndex(), row, true);
       } else {
         ClearSelectionByOption();
         MoveCol(from + dir, dir, false);
@@ -390,8 +392,10 @@ void TCustomDBGridX::HomeEnd(int& key, int shift) {
       DataSet* ds = DataLinkX().GetDataSet();
       const Bookmark row = ds->GetBookmark();
       if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(GetSelectedIndex(), row, false);
+      // The column's handlers, or the view's as it scrolls to the column, may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
       MoveCol(target, end ? -1 : 1, false);
-      selection_->Rect().Select(GetSelectedIndex(), row, true);
+      if (alive) selection_->Rect().Select(GetSelectedIndex(), row, true);
     } else {
       ClearSelectionByOption();
       MoveCol(target, end ? -1 : 1, false);

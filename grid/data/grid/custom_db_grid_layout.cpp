@@ -719,25 +719,23 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
   }
   const int old = GetSelectedIndex();
   if (index != old) {
+    // The column handlers, and the view's top-left handler as the column comes into view, may
+    // free the grid (its window closed): the move ends there.
+    const QPointer<TCustomDBGridX> alive(this);
     if (!inColExit_) {
-      inColExit_ = true;
-      struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-      } done{inColExit_};
+      const ScopedFlagX exiting(inColExit_, [&alive] { return !alive.isNull(); });
       ColExit();
-      if (GetSelectedIndex() != old) return;
+      if (!alive || GetSelectedIndex() != old) return;
     }
     if (!(options_ & dgAlwaysShowEditor)) HideEditor();
     if (rowPanel_->Active()) {
       rowPanel_->SetSelectedColumn(index);
       rowPanel_->ScrollColumnIntoView(index);
+      if (!alive) return;
       // The grid cell stays the same: an editor left shown is loaded for its new panel cell.
       InvalidateEditor();
     } else if (!(options_ & dgRowSelect)) {
       const int raw = index + indicatorOffset_;
-      // The view's scroll to the column runs the top-left handler, which may free the grid.
-      const QPointer<TCustomDBGridX> alive(this);
       if (raw < FixedCols() || raw >= ColCount()) {
         SetCol(raw);
       } else {
@@ -750,6 +748,7 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
       ShowEditor();
     }
     ColEnter();
+    if (!alive) return;
   }
   if (rectangle) selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
   if (!insideIncSearch_) StopIncrementalSearch();

@@ -433,7 +433,12 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
     if (!alive) return PressEndX::Silent;
   }
   if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
-  if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
+  if (type.ColArea == kAreaData) {
+    // The column's handlers, or the view's as it scrolls to the column, may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
+    MoveCol(type.AreaCol, 0, false);
+    if (!alive) return PressEndX::Silent;
+  }
   if (StartsPendingDrag(button, shift)) return PressEndX::Silent;
 
   // Rectangle selection.

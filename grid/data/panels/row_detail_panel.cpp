@@ -171,10 +171,14 @@ bool TRowDetailPanelX::SetVisible(bool value) {
     if (!alive || !allowed) return false;
   }
   visible_ = value;
+  // The rows laid out again and the scroll after may free the grid too: the caller's step ends.
+  const QPointer<TCustomDBGridX> alive(grid);
   UpdateRowDetailPanel();
+  if (!alive) return false;
   if (!grid->IsDestroyingGrid()) {
     if (visible_) ScrollAfterOpen();
     else ScrollAfterClose();
+    if (!alive) return false;
     grid->InvalidateGrid();
     grid->UpdateScrollBar();
   }
@@ -230,7 +234,13 @@ void TRowDetailPanelX::SetEnlargedRow(int row) {
   // again: that lays the grid out, which may come back here for the new row.
   if (row != old) ownHeight_ = row >= 0 && row < grid->RowCount() ? grid->GetRowHeights(row) : -1;
   enlargedRow_ = row;
-  if (old >= 0 && old < grid->RowCount() && old != row) grid->SetRowHeights(old, oldOwn);
+  if (old >= 0 && old < grid->RowCount() && old != row) {
+    // The rows laid out again may pull the view back, whose top-left handler may free the grid
+    // and this panel with it.
+    const QPointer<TCustomDBGridX> alive(grid);
+    grid->SetRowHeights(old, oldOwn);
+    if (!alive) return;
+  }
   if (row >= 0 && row < grid->RowCount()) grid->SetRowHeights(row, OwnRowHeight() + ShownHeight());
 }
 
@@ -255,8 +265,11 @@ void TRowDetailPanelX::UpdateRowDetailPanel() {
   if (grid->IsDestroyingGrid()) return;
   const int row = grid->Row();
   const bool open = active_ && (visible_ || grid->Designing());
-  // The row keeps its own height plus the panel's only while the panel is open on it.
+  // The row keeps its own height plus the panel's only while the panel is open on it. The rows
+  // laid out again may free the grid (see SetEnlargedRow).
+  const QPointer<TCustomDBGridX> alive(grid);
   SetEnlargedRow(active_ && visible_ && row >= grid->TitleOffset() && row < grid->RowCount() ? row : -1);
+  if (!alive) return;
   const bool rowShown = row >= grid->TopRow() && row < grid->RowCount() &&
                         !grid->CellRect(grid->IndicatorOffset() > 0 ? 0 : grid->LeftCol(), row).isEmpty();
   if (!open || !rowShown) {

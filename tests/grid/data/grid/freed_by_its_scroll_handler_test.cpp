@@ -1,12 +1,16 @@
 // A handler a scroll runs may free the grid (its window closed as the view moved): the dataset's
 // after-scroll handler when the grid moves the record, the grid's top-left handler when it moves
-// its rows or columns. Whatever moved it, a fast wheel, a bar outside the grid or a key, the rest
-// of the step touches nothing of the freed grid. Run under AddressSanitizer too.
+// its rows or columns, and the column handlers as the current column moves. Whatever moved it, a
+// fast wheel, a bar outside the grid, a key or a click, the rest of the step touches nothing of the
+// freed grid. Run under AddressSanitizer too.
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/grid_row_panel.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
 #include <QMouseEvent>
@@ -46,6 +50,14 @@ struct FreedGridWindow {
 
 // Two notches in one wheel event, as a fast turn of a classic wheel gives them.
 void FastWheelDown(QWidget* over) { SendWheelDelta(over, -2 * WheelNotchesX::kNotch, QPointF(over->rect().center())); }
+
+// The same with Shift held: the wheel moves the record, not the view.
+void FastShiftWheelDown(QWidget* over) {
+  const QPointF at(over->rect().center());
+  QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, -2 * WheelNotchesX::kNotch), Qt::NoButton,
+                    Qt::ShiftModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(over, &event);
+}
 
 void ClickBarPart(QScrollBar* bar, QStyle::SubControl part) {
   QTest::mouseClick(bar, Qt::LeftButton, {}, ScrollBarPart(bar, part).center());
@@ -172,6 +184,120 @@ TEST(GridFreedByItsScrollHandler, AViewMoveTouchesNothingOfItAfterwards) {
       EXPECT_EQ(w.freed, 1);
       EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
     }
+  }
+}
+
+// Grouped rows (three groups of twenty records): the cursor moves the current row over group and
+// record rows and the view follows it; the top-left handler closes the window. With the detail
+// panel open too, which the move closes first (the rows laid out again pull the view back).
+TEST(GridFreedByItsScrollHandler, AGroupedRowMoveTouchesNothingOfItAfterwards) {
+  struct GroupedWay {
+    Way way;
+    bool onGroupRow;  // moves from a group row too
+    bool pastPanel;   // moves with the detail panel open (Down goes into the panel)
+  };
+  const std::vector<GroupedWay> ways = {
+      {{"Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_Down); }}, true, false},
+      {{"Page Down", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_PageDown); }}, true, true},
+      {{"Ctrl+End", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_End, Qt::ControlModifier); }}, false, true},
+      {{"a fast wheel with Shift",
+        [](FreedGridWindow& w) {
+          for (int i = 0; i < 100 && w.grid; ++i) FastShiftWheelDown(w.grid->viewport());
+        }},
+       true, true},
+  };
+  for (const bool fromGroupRow : {false, true}) {
+    for (const bool panel : {false, true}) {
+      for (const auto& [way, onGroupRow, pastPanel] : ways) {
+        // The panel opens under a record's row only.
+        if ((panel && (fromGroupRow || !pastPanel)) || (fromGroupRow && !onGroupRow)) continue;
+        SCOPED_TRACE(std::string(way.name) + (fromGroupRow ? ", from a group row" : ", from a record row") +
+                     (panel ? ", detail panel open" : ""));
+        TMemTableDataX data;
+        memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+        for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+        MemTableDataSet ds(&data);
+        DataSource source(&ds);
+        ds.Open();
+        FreedGridWindow w(source, Qt::Vertical);
+        ASSERT_TRUE(ShowActive(&w.window));
+        TDBGridXDataGroupsX& grouping = w.grid->DataGrouping();
+        grouping.SetDefaultStateExpanded(true);
+        grouping.AddGroupLevel(grouping.GroupColumnOf(w.grid->GetColumn(1)));
+        grouping.SetActive(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grid->GroupRowsShown());
+        w.grid->SetCurrentNode(grouping.GroupDataTree().GetFlatVisibleItem(fromGroupRow ? 0 : 1), true);
+        w.grid->setFocus();
+        QApplication::processEvents();
+        if (panel) {
+          w.grid->RowDetailPanel().SetActive(true);
+          ASSERT_TRUE(w.grid->RowDetailPanel().SetVisible(true));
+        }
+        w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+        way.act(w);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+        EXPECT_EQ(w.freed, 1);
+      }
+    }
+  }
+}
+
+// The current column leaves and enters through the column handlers, which may close the window
+// too: the move, by a key, Tab, a click or from the code, ends there.
+TEST(GridFreedByItsScrollHandler, AColumnHandlerEndsTheColumnMoveThere) {
+  const std::vector<Way> ways = {
+      {"Right", [](FreedGridWindow& w) { QTest::keyClick(w.grid, Qt::Key_Right); }},
+      {"Tab", [](FreedGridWindow& w) { QTest::keyClick(w.grid, Qt::Key_Tab); }},
+      {"End", [](FreedGridWindow& w) { QTest::keyClick(w.grid, Qt::Key_End); }},
+      {"Shift+Right", [](FreedGridWindow& w) { QTest::keyClick(w.grid, Qt::Key_Right, Qt::ShiftModifier); }},
+      {"Shift+End", [](FreedGridWindow& w) { QTest::keyClick(w.grid, Qt::Key_End, Qt::ShiftModifier); }},
+      {"a click on another column",
+       [](FreedGridWindow& w) {
+         const QPoint at = w.grid->CellRect(w.grid->IndicatorOffset() + 2, w.grid->TitleOffset() + 1).center();
+         QPointer<QWidget> view(w.grid->viewport());
+         QTest::mousePress(view, Qt::LeftButton, {}, at);
+         QWidget standIn;
+         QTest::mouseRelease(view ? view.data() : &standIn, Qt::LeftButton, {}, at);
+       }},
+      {"the selected index set", [](FreedGridWindow& w) { w.grid->SetSelectedIndex(2); }},
+  };
+  for (const bool onEnter : {false, true}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (onEnter ? ", freed as the column is entered" : ", freed as it is left"));
+      GridDb d(20);
+      d.items.Open();
+      FreedGridWindow w(d.source, Qt::Horizontal);
+      // Shift with a move selects a rectangle.
+      w.grid->SetOptions(w.grid->Options() | dgMultiSelect);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      ASSERT_EQ(w.grid->GetSelectedIndex(), 0);
+      (onEnter ? w.grid->OnColEnter : w.grid->OnColExit) = [&w](TCustomDBGridX*) { w.Free(); };
+      way.act(w);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+      EXPECT_EQ(w.freed, 1);
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
+  }
+
+  // As row panels every column shares one grid column: the panel scrolls sideways to the column.
+  for (const Way& way : std::vector<Way>{{"Right", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_Right); }},
+                                         {"End", [](FreedGridWindow& w) { HoldKey(w, Qt::Key_End); }}}) {
+    SCOPED_TRACE(std::string("row panels: ") + way.name);
+    GridDb d(20);
+    d.items.Open();
+    FreedGridWindow w(d.source, Qt::Horizontal);
+    for (int i = 0; i < 4; ++i) w.grid->GetColumn(i)->SetWidth(200);
+    w.grid->RowPanel().SetActive(true);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+    way.act(w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+    EXPECT_EQ(w.freed, 1);
   }
 }
 
