@@ -136,10 +136,10 @@ void TFormStoragePropertyInterceptor::SetHeight(int value) {
 void TFormStoragePropertyInterceptor::ApplyToTarget() {
   // A placement saved without its pixels per inch is taken as it is: scaling by 0 would turn
   // every value into -1.
+  const int screen = ScreenPixelsPerInch();
   if (pixelsPerInch_ > 0) {
     // A value the store did not give (missing or damaged) is the window's own, already in the
     // screen's pixels: scaled, that part of the window would change after all.
-    const int screen = ScreenPixelsPerInch();
     const auto scale = [&](int& value, Given given) {
       if (given_ & given) value = MulDivX(value, screen, pixelsPerInch_);
     };
@@ -147,9 +147,10 @@ void TFormStoragePropertyInterceptor::ApplyToTarget() {
     scale(left_, kLeftGiven);
     scale(top_, kTopGiven);
     scale(width_, kWidthGiven);
-    // The values are the screen's now: applied again or written, they are not scaled twice.
-    pixelsPerInch_ = screen;
   }
+  // The values are the screen's now, scaled or taken as they were: applied again or written, they
+  // are not scaled twice, nor left unscaled on another screen.
+  pixelsPerInch_ = screen;
   QWidget* form = Form();
   if (!form) return;
   const QRect normal(left_, top_, width_, height_);

@@ -111,7 +111,8 @@ class TFormStoragePropertyInterceptor : public TStoragePropertyInterceptor {
   bool PositionRead() const { return positionRead_; }
 
   // The placement is scaled from the stored pixels per inch to the screen's (a stored 0 means
-  // no scaling), then the window gets its state, its normal rectangle and its focus widget.
+  // no scaling), then the window gets its state, its normal rectangle and its focus widget. The
+  // pixels per inch become the screen's.
   void ApplyToTarget() override;
   void WriteFormData(FormData& data) const override;
   void ReadFormData(const FormData& data) override;

@@ -168,3 +168,77 @@ TEST(StoredFormPlacement, AnInterceptorReadAgainStartsFromTheWindowAsItIsNow) {
   Restore(again, FormData::FromText(written.ToText()));
   EXPECT_EQ(again.geometry(), form.geometry());
 }
+
+namespace {
+
+// One interceptor kept across reads of different stores ends each read where a fresh one does:
+// a store without pixels per inch after one with it, one with only a state, one naming a control
+// that is gone, a position without a size.
+TEST(StoredFormPlacement, AKeptInterceptorEndsEveryReadWhereAFreshOneDoes) {
+  const std::function<int()> screen = TFormStoragePropertyInterceptor::ScreenPixelsPerInch;
+  TFormStoragePropertyInterceptor::ScreenPixelsPerInch = [] { return 120; };
+  const struct Back {
+    std::function<int()> screen;
+    ~Back() { TFormStoragePropertyInterceptor::ScreenPixelsPerInch = screen; }
+  } back{screen};
+  QWidget kept;
+  QWidget fresh;
+  for (QWidget* form : {&kept, &fresh}) {
+    form->setGeometry(200, 150, 260, 170);
+    (new QLineEdit(form))->setObjectName(QStringLiteral("NameEdit"));
+  }
+  TFormStoragePropertyInterceptor keptInterceptor(&kept);
+  const QJsonObject stores[] = {
+      {{"Left", 32}, {"Top", 40}, {"Width", 320}, {"Height", 208}, {"PixelsPerInch", 96}},
+      {{"Width", 160}, {"Height", 100}},
+      {{"WindowState", "wsMaximized"}},
+      {{"Width", 240}, {"PixelsPerInch", 96}, {"ActiveControl", "GoneEdit"}},
+      {{"Left", 8}, {"PixelsPerInch", 0}},
+      {{"WindowState", "wsMinimized"}, {"Width", 200}},
+      {{"Top", 16}, {"Height", 96}, {"PixelsPerInch", 120}},
+      {},
+  };
+  for (const QJsonObject& store : stores) {
+    SCOPED_TRACE(FormData::FromJson(store).ToText().toStdString());
+    const FormData data = FormData::FromText(FormData::FromJson(store).ToText());
+    keptInterceptor.ReadFormData(data);
+    keptInterceptor.ApplyToTarget();
+    Restore(fresh, data);
+    EXPECT_EQ(kept.windowState(), fresh.windowState());
+    EXPECT_EQ(GetFormNormalRectX(kept), GetFormNormalRectX(fresh));
+  }
+}
+
+// A store that named no pixels per inch (or a damaged 0) is taken in the screen's pixels: what the
+// interceptor writes after restoring it names the screen's, so on a screen of 120 it grows.
+TEST(StoredFormPlacement, APlacementTakenWithoutScalingIsWrittenBackInTheScreensPixelsPerInch) {
+  for (const int stored : {0, -96}) {
+    SCOPED_TRACE(stored);
+    QWidget form;
+    form.setGeometry(200, 150, 260, 170);
+    TFormStoragePropertyInterceptor interceptor(&form);
+    FormData data;
+    for (const auto& [name, value] : {std::pair{"Left", 96}, {"Top", 48}, {"Width", 192}, {"Height", 96},
+                                      {"PixelsPerInch", stored}}) {
+      data.Write(QString::fromLatin1(name), value);
+    }
+    interceptor.ReadFormData(FormData::FromText(data.ToText()));
+    interceptor.ApplyToTarget();
+    ASSERT_EQ(form.geometry(), QRect(96, 48, 192, 96));
+    FormData written;
+    interceptor.WriteFormData(written);
+    EXPECT_EQ(written.Value(QStringLiteral("PixelsPerInch")).toInt(), TFormStoragePropertyInterceptor::ScreenPixelsPerInch());
+    const std::function<int()> screen = TFormStoragePropertyInterceptor::ScreenPixelsPerInch;
+    const int was = screen();
+    TFormStoragePropertyInterceptor::ScreenPixelsPerInch = [was] { return was * 5 / 4; };
+    const struct Back {
+      std::function<int()> screen;
+      ~Back() { TFormStoragePropertyInterceptor::ScreenPixelsPerInch = screen; }
+    } back{screen};
+    QWidget again;
+    Restore(again, FormData::FromText(written.ToText()));
+    EXPECT_EQ(again.geometry(), QRect(120, 60, 240, 120));
+  }
+}
+
+}  // namespace
