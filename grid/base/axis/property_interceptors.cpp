@@ -153,12 +153,22 @@ void TFormStoragePropertyInterceptor::ApplyToTarget() {
   pixelsPerInch_ = screen;
   QWidget* form = Form();
   if (!form) return;
+  // A window neither sized nor shown holds Qt's placeholder size until showing lays it out: a
+  // side the store did not give is the one the layout gives, and without a stored size or
+  // position the window is left to be laid out when it shows.
+  const bool unsized = !form->testAttribute(Qt::WA_Resized) && !form->isVisible() &&
+                       !form->testAttribute(Qt::WA_WState_ExplicitShowHide);
+  if (unsized && given_) {
+    form->adjustSize();
+    if (!(given_ & kWidthGiven)) width_ = form->width();
+    if (!(given_ & kHeightGiven)) height_ = form->height();
+  }
   const QRect normal(left_, top_, width_, height_);
   // Without a stored position the window is placed as Qt places it (a dialog over its parent when
   // it first shows): a geometry set here would pin it where it stood before it was shown.
   const auto place = [&] {
     if (positionRead_) form->setGeometry(normal);
-    else form->resize(normal.size());
+    else if (!unsized || given_) form->resize(normal.size());
   };
   if (PrincipalState(windowState_) != Qt::WindowNoState) {
     // Qt keeps as the normal rectangle the geometry a window had when it left the normal state.

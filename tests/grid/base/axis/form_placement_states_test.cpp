@@ -5,8 +5,10 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,60 @@ TEST(FormPlacementStates, AMaximisedWindowStoredWithoutAPositionKeepsItsNormalSi
     EXPECT_EQ(GetFormNormalRectX(form).size(), QSize(330, 210));
     form.showNormal();
     EXPECT_TRUE(QTest::qWaitFor([&] { return form.size() == QSize(330, 210); })) << form.width() << "x" << form.height();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A dialog not yet shown holds Qt's placeholder size until showing lays it out: a store that
+// gives no size (or only a position, a state, a focus, a damaged size) leaves it the size its
+// layout gives, and a store giving one side takes the other from the layout.
+TEST(FormPlacementStates, AWindowNotYetShownTakesFromItsLayoutTheSizeTheStoreDoesNotGive) {
+  const auto makeDialog = [](QDialog& dialog) {
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName(QStringLiteral("NameEdit"));
+    (new QVBoxLayout(&dialog))->addWidget(edit);
+  };
+  QSize laidOut;
+  {
+    QDialog plain;
+    makeDialog(plain);
+    plain.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&plain));
+    laidOut = plain.size();
+  }
+  struct Case {
+    const char* what;
+    QJsonObject store;
+    QSize size;  // an empty side: the laid-out one
+  };
+  const Case cases[] = {
+      {"nothing", {}, {}},
+      {"only a focus", {{"ActiveControl", "NameEdit"}}, {}},
+      {"only a position", {{"Left", 40}, {"Top", 50}}, {}},
+      {"only pixels per inch", {{"PixelsPerInch", 96}}, {}},
+      {"a damaged size", {{"Width", "wide"}, {"Height", 0}}, {}},
+      {"only a width", {{"Width", 333}}, {333, 0}},
+      {"only a height", {{"Height", 222}}, {0, 222}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QDialog dialog;
+    makeDialog(dialog);
+    QJsonObject json = c.store;
+    if (!json.contains(QStringLiteral("PixelsPerInch"))) json.insert(QStringLiteral("PixelsPerInch"), dialog.logicalDpiY());
+    RestoreThroughRegistry(dialog, FormData::FromText(FormData::FromJson(json).ToText()));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QSize expected(c.size.width() > 0 ? c.size.width() : laidOut.width(),
+                         c.size.height() > 0 ? c.size.height() : laidOut.height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.size() == expected; }))
+        << dialog.width() << "x" << dialog.height() << " not " << expected.width() << "x" << expected.height();
+    if (c.store.contains(QStringLiteral("Left"))) {
+      EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.geometry().topLeft() == QPoint(40, 50); }));
+    }
   }
 }
 
