@@ -548,3 +548,61 @@ TEST(ColumnFormData, RestoringDefaultsDropsTheTitlesImageAndTextChoice) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// What a grid writes as its order, read back, leaves every column where it was, whether the grid
+// shows its own columns (over a closed dataset: one empty column, written as an empty name) or
+// designed ones with none, one or many bound to no field; a blank order left by hand-editing
+// (tabs, a line break) moves none either.
+TEST(StoredColumnOrder, WhatAGridWritesReadBackLeavesEveryColumnInPlace) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> fields;  // none: the grid's own columns
+    bool open;
+  };
+  const Case cases[] = {
+      {"own columns, dataset closed", {}, false},
+      {"own columns, dataset open", {}, true},
+      {"one unbound column", {""}, true},
+      {"one unbound among bound", {"Name", "", "Price"}, true},
+      {"many unbound", {"", "", "Name", "", "Price", ""}, true},
+      {"only unbound", {"", "", ""}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d{5};
+    RecordingGrid grid;
+    for (const char* field : c.fields) {
+      TColumnX* column = grid.DBColumns().AddColumn();
+      column->SetFieldName(QString::fromLatin1(field));
+      column->Title().SetCaption(QString::number(grid.DBColumns().Count()));
+    }
+    ShowGrid(grid, d.source);
+    if (c.open) d.items.Open();
+    QApplication::processEvents();
+    const auto shown = [&] {
+      QStringList got;
+      for (int i = 0; i < grid.DBColumns().Count(); ++i) {
+        got << grid.GetColumn(i)->FieldName() + QLatin1Char('/') + grid.GetColumn(i)->Title().Caption();
+      }
+      return got;
+    };
+    const QStringList before = shown();
+    TColumnsXPropertyInterceptor store(&grid);
+    FormData written;
+    store.WriteFormData(written);
+    store.ReadFormData(FormData::FromText(written.ToText()));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), before) << written.Value(QStringLiteral("ColumnsIndex")).toString().toStdString();
+    FormData blank;
+    blank.Write(QStringLiteral("ColumnsIndex"), QStringLiteral("\t\n "));
+    store.ReadFormData(FormData::FromText(blank.ToText()));
+    QApplication::processEvents();
+    EXPECT_EQ(shown(), before);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
