@@ -6,10 +6,32 @@
 #include "data/data_source.h"
 #include "data/dataset.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
 #include <utility>
 
 namespace velmora {
+
+// While open, notes whether the link is freed (its destructor sets the flag): a step that tells a
+// control may free the control, and the link with it. Nested watches each hear of it; on its
+// close a watch of a live link gives the link back the outer one.
+class DataLink::FreeWatch {
+ public:
+  explicit FreeWatch(DataLink& link) : link_(link), outer_(std::exchange(link.freed_, &freed_)) {}
+  ~FreeWatch() {
+    if (!freed_) link_.freed_ = outer_;
+    else if (outer_) *outer_ = true;
+  }
+  FreeWatch(const FreeWatch&) = delete;
+  FreeWatch& operator=(const FreeWatch&) = delete;
+  bool Freed() const { return freed_; }
+
+ private:
+  DataLink& link_;
+  bool freed_ = false;
+  bool* const outer_;
+};
 
 DataLink::~DataLink() {
   if (freed_) *freed_ = true;
@@ -39,24 +61,12 @@ void DataLink::SetReadOnly(bool readOnly) {
 
 void DataLink::UpdateState() {
   const DataSetState state = dataSource_ ? dataSource_->State() : dsInactive;
-  // The control told the link went inactive may free itself, and this link with it.
-  bool freed = false;
-  bool* const outer = std::exchange(freed_, &freed);
-  const auto leave = [&] {
-    if (freed) {
-      if (outer) *outer = true;
-      return;
-    }
-    freed_ = outer;
-  };
-  try {
+  {
+    // The control told the link went inactive may free itself, and this link with it.
+    const FreeWatch watch(*this);
     SetActive(state != dsInactive);
-  } catch (...) {
-    leave();
-    throw;
+    if (watch.Freed()) return;
   }
-  leave();
-  if (freed) return;
   SetEditing((state == dsEdit || state == dsInsert) && !readOnly_);
 }
 
@@ -130,43 +140,19 @@ bool DataLink::Edit() {
 bool DataLink::StartSourceEdit() {
   if (readOnly_ || !dataSource_) return true;
   // A handler of the edit's start may free the control, and this link with it.
-  bool freed = false;
-  bool* const outer = std::exchange(freed_, &freed);
-  try {
-    dataSource_->Edit();
-  } catch (...) {
-    if (!freed) freed_ = outer;
-    else if (outer) *outer = true;
-    throw;
-  }
-  if (freed) {
-    if (outer) *outer = true;
-    return false;
-  }
-  freed_ = outer;
-  return true;
+  const FreeWatch watch(*this);
+  dataSource_->Edit();
+  return !watch.Freed();
 }
 
 void DataLink::UpdateRecord() {
   // Writing the control's value may free the control, and this link with it.
-  bool freed = false;
-  bool* const outer = std::exchange(freed_, &freed);
-  const auto leave = [&] {
-    if (freed) {
-      if (outer) *outer = true;
-      return;
-    }
-    freed_ = outer;
-    updating_ = false;
-  };
+  const FreeWatch watch(*this);
   updating_ = true;
-  try {
-    UpdateData();
-  } catch (...) {
-    leave();
-    throw;
-  }
-  leave();
+  const auto done = qScopeGuard([&] {
+    if (!watch.Freed()) updating_ = false;
+  });
+  UpdateData();
 }
 
 int DataLink::MoveBy(int distance) {
