@@ -4,11 +4,14 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 
+#include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/value_helpers.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/panels/grid_row_panel.h"
 
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopeGuard>
 
 #include <functional>
 
@@ -396,6 +399,50 @@ TEST(GridFreedByItsMouseHandler, AControlReleaseWhoseSortingFreesTheGridTouchesN
     EXPECT_TRUE(grid.isNull());
     delete grid.data();
   }
+}
+
+// The gathered sorting's handler raises instead on Ctrl let go in the cell editor the grid always
+// shows: the failure is told once, the grid sorts nothing more, and the editor goes on taking keys.
+TEST(GridFreedByItsMouseHandler, AControlReleaseWhoseSortingRaisesInTheCellEditorIsToldOnce) {
+  GridDb db(5);
+  db.items.Open();
+  RecordingGrid grid;
+  ShowGrid(grid, db.source);
+  grid.ColumnDefValues().Title().TitleButton = true;
+  grid.SetOptionsX(grid.OptionsX() | dghAutoSortMarking);
+  grid.SetOptions(grid.Options() | dgEditing | dgAlwaysShowEditor);
+  grid.setFocus();
+  QApplication::processEvents();
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  int sorts = 0;
+  grid.OnSortMarkingChanged = [&](TCustomDBGridX*) {
+    ++sorts;
+    throw GridLibraryError(QStringLiteral("no sort"));
+  };
+  for (const int dataCol : {1, 2}) {
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(grid, dataCol));
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, TitlePoint(grid, dataCol));
+  }
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.MultiSortPending());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_TRUE(focus && focus != &grid);
+  QTest::keyRelease(focus, Qt::Key_Control);
+  QApplication::processEvents();
+  EXPECT_EQ(sorts, 1);
+  EXPECT_EQ(errors, QStringList{QStringLiteral("no sort")});
+  EXPECT_FALSE(grid.MultiSortPending());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Shift);
+  EXPECT_EQ(sorts, 1);
+  auto* line = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+  ASSERT_TRUE(line);
+  QTest::keyClick(line, Qt::Key_End);
+  QTest::keyClick(line, '7');
+  EXPECT_TRUE(line->text().endsWith(u'7')) << line->text().toStdString();
+  EXPECT_EQ(errors.size(), 1);
+  grid.OnSortMarkingChanged = nullptr;
 }
 
 }  // namespace

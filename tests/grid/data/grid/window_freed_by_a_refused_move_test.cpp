@@ -11,6 +11,7 @@
 
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -600,6 +601,119 @@ TEST(WindowFreedByARefusedMove, APanelCloseThatRaisesOrHidesTheGridAsTheProgramC
             EXPECT_EQ(grid->RowDetailPanel().Visible(), raises);
         }
       }
+    }
+  }
+}
+
+
+// Grouped in memory on "a #1 #2 #4 b #3", the detail panel open, the program's edits move the
+// current record or row between groups: a new record begun, a new record posted into another
+// group, a new record dropped, a post or a move into the folded group b. The panel's close handler
+// frees the grid's window, raises or hides it: nothing of a freed grid is read, a raise is told,
+// and a grid kept stands on the dataset's record or on the group row that folds it.
+TEST(WindowFreedByARefusedMove, APanelCloseAsTheProgramsEditMovesTheRowBetweenGroupsTouchesNothingFreed) {
+  const auto setCat = [](DataSet& d, const char* cat) { d.FieldByName(QStringLiteral("Cat"))->SetAsString(QString::fromLatin1(cat)); };
+  const struct {
+    const char* what;
+    bool foldB;
+    std::function<void(DataSet&)> before;  // run before the panel opens
+    std::function<void(DataSet&)> change;
+    const char* rows;  // the rows shown afterwards
+  } cases[] = {
+      {"a new record begun", false, [](DataSet&) {}, [](DataSet& d) { d.Insert(); }, nullptr},
+      {"a new record posted into another group", false,
+       [&](DataSet& d) {
+         d.Insert();
+         d.FieldByName(QStringLiteral("ID"))->SetAsInteger(5);
+         setCat(d, "a");
+       },
+       [&](DataSet& d) {
+         setCat(d, "b");
+         d.Post();
+       },
+       "a #1 #3 #5 b #2 #4"},
+      {"a new record dropped", false,
+       [&](DataSet& d) {
+         d.Insert();
+         setCat(d, "b");
+       },
+       [](DataSet& d) { d.Cancel(); }, "a #1 #2 #4 b #3"},
+      {"a post into a folded group", true, [](DataSet&) {},
+       [&](DataSet& d) {
+         d.Edit();
+         setCat(d, "b");
+         d.Post();
+       },
+       "a #1 #4 b"},
+      {"a move into a folded group", true, [](DataSet&) {}, [](DataSet& d) { d.SetRecNo(3); }, "a #1 #2 #4 b"},
+  };
+  for (const char* handler : {"frees", "raises", "hides"}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", the handler " << handler);
+      MoveBench bench(true);
+      DataSet& set = bench.dataSet;
+      QPointer<QWidget> window;
+      QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+      // A failed step leaves no window whose handlers hold this loop's locals.
+      const auto cleanUp = qScopeGuard([&] { delete window.data(); });
+      grid->SetDataSource(&bench.Source());
+      ASSERT_TRUE(ShowActive(grid));
+      GroupByCat(*grid);
+      TGridGroupDataTreeX& tree = grid->DataGrouping().GroupDataTree();
+      ASSERT_EQ(ShownRows(tree), "a #1 #2 #4 b #3");
+      if (c.foldB) tree.GetFlatVisibleItem(4)->SetExpanded(false);
+      set.SetRecNo(2);
+      c.before(set);
+      QApplication::processEvents();
+      grid->RowDetailPanel().SetActive(true);
+      ASSERT_TRUE(grid->RowDetailPanel().SetVisible(true));
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      int asked = 0;
+      const std::string_view way(handler);
+      grid->OnRowDetailPanelHide = [&](TCustomDBGridX*, bool&) {
+        ++asked;
+        if (way == "frees") delete window.data();
+        else if (way == "hides") window->hide();
+        else throw DataSetError(QStringLiteral("panel"));
+      };
+      try {
+        c.change(set);
+      } catch (const std::exception& e) {
+        errors << QString::fromUtf8(e.what());
+      }
+      QApplication::processEvents();
+      SetErrorReporter(previous);
+      // A raise keeps the panel, as a refusal does, and is told; where the row became a new
+      // record's or a group row, the data change ending the operation asks the handler again.
+      if (way == "raises") {
+        EXPECT_GE(asked, 1);
+        EXPECT_FALSE(errors.isEmpty());
+        EXPECT_EQ(errors.count(QStringLiteral("panel")), errors.size()) << errors.join(u'\n').toStdString();
+      } else {
+        EXPECT_EQ(asked, 1);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+      }
+      EXPECT_EQ(window.isNull(), way == "frees");
+      if (grid) {
+        grid->OnRowDetailPanelHide = nullptr;
+        if (way == "hides") {
+          window->show();
+          ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        }
+        if (c.rows) {
+          EXPECT_EQ(ShownRows(tree), c.rows);
+        }
+        const TGroupDataTreeNodeX* node = tree.GetFlatVisibleItem(grid->Row() - grid->TitleOffset());
+        ASSERT_TRUE(node);
+        if (node->NodeType == gntRecord) {
+          EXPECT_EQ(node->RecIndex, static_cast<IMemTableX&>(bench.dataSet).CurrentIndex());
+        } else {
+          EXPECT_TRUE(c.foldB && node->KeyValue.ToString() == QStringLiteral("b"));
+        }
+      }
+      if (set.State() != dsBrowse) set.Cancel();
+      delete window.data();
     }
   }
 }
