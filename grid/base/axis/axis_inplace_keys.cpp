@@ -878,10 +878,18 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   const QString shown = Text();
   const int selStart = SelStart();
   const int selLength = SelLength();
+  // Asking may free the grid with this editor (a handler of the edit's start closed its
+  // window): the request is used up then.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   bool modify = false;
   GuardedCall([&] { modify = CanModify(); });
-  // A cell that may not change gets the base editor's read-only menu.
-  if (!modify) return false;
+  if (!alive) return true;
+  // A cell that may not change, or whose edit was refused, gets the read-only menu without being
+  // asked again.
+  if (!modify) {
+    ReadOnlyContextMenu(event);
+    return true;
+  }
   // Asking starts the record's edit, which may have put the record's text in anew (a handler
   // changed the field): the menu's items work on the text and selection the user clicked on.
   if (Text() != shown || SelStart() != selStart || SelLength() != selLength) {
@@ -903,6 +911,29 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   menu->popup(event->globalPos());
   event->accept();
   return true;
+}
+
+void TDBAxisGridInplaceEdit::ReadOnlyContextMenu(QContextMenuEvent* event) {
+  QLineEdit* line = LineBody();
+  QPlainTextEdit* wrap = WrapBody();
+  QWidget* body = Body();
+  // Made while the text is read-only, so it offers nothing that changes the text; setReadOnly
+  // also switches the input method, which goes back to what the owner had.
+  const bool inputMethod = body->testAttribute(Qt::WA_InputMethodEnabled);
+  QMenu* menu = nullptr;
+  if (line) {
+    line->setReadOnly(true);
+    menu = line->createStandardContextMenu();
+    line->setReadOnly(false);
+  } else {
+    wrap->setReadOnly(true);
+    menu = wrap->createStandardContextMenu(event->pos());
+    wrap->setReadOnly(false);
+  }
+  body->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+  event->accept();
 }
 
 bool TDBAxisGridInplaceEdit::IsBesideText(QPoint bodyPoint) {

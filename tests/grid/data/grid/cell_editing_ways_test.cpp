@@ -8,13 +8,16 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "tests/support/context_menu.h"
+#include "tests/support/window_system.h"
 
 #include "data/data_types.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QMimeData>
 #include <QInputMethodEvent>
 #include <QLineEdit>
@@ -804,6 +807,69 @@ TEST_F(CellEditingWays, APasteOverASelectionAfterAHandlerRewroteTheCellKeepsTheS
   }
   EXPECT_EQ(StoredName(1), before);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The editor's menu whose start of the record's edit is refused, opened by a right click, the
+// Menu key or Shift+F10 over a one-line or a word-wrapped text: the refusal is asked and told
+// once, and the menu that opens offers no paste; the text and the record stay as they were.
+TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedIsAskedOnceAndChangesNothing) {
+  // As the program does at its start.
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  int asked = 0;
+  const Subscription refusal = d.items.BeforeEdit.Subscribe([&asked](DataSet&) {
+    ++asked;
+    throw DataSetError(QStringLiteral("记录已锁定"));
+  });
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  enum Way { RightClick, MenuKey, ShiftF10 };
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const Way way : {RightClick, MenuKey, ShiftF10}) {
+      SCOPED_TRACE(testing::Message() << (way == RightClick ? "right click" : way == MenuKey ? "Menu key" : "Shift+F10")
+                                      << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->WrapBody() != nullptr, wrapped);
+      Key(Qt::Key_End);
+      asked = 0;
+      errors.clear();
+      QWidget* over = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : Editor()->Body();
+      if (way == RightClick) {
+        const QPoint at = over->rect().center();
+        QTest::mousePress(over, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, over->mapToGlobal(at));
+        QApplication::sendEvent(over, &request);
+        QTest::mouseRelease(over, Qt::RightButton, {}, at);
+      } else if (way == MenuKey) {
+        PressMenuKey(QApplication::focusWidget());
+      } else {
+        Key(Qt::Key_F10, Qt::ShiftModifier);
+      }
+      QMenu* menu = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+      QAction* paste = nullptr;
+      for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste"))) paste = action;
+      EXPECT_TRUE(!paste || !paste->isEnabled());
+      if (paste) paste->trigger();
+      menu->close();
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(EditorShown());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  QApplication::clipboard()->clear();
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
 }
 
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,

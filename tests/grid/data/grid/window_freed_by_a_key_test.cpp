@@ -10,13 +10,17 @@
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/active_window.h"
+#include "tests/support/window_system.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -440,6 +444,74 @@ TEST(WindowFreedByAKey, TheGridsPasteOrCutWhoseEditStartFreesTheGridTouchesNothi
   }
   SetErrorReporter(previous);
   QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The cell editor's menu, opened by a right click, the Menu key or Shift+F10 over a one-line or a
+// word-wrapped text, asks whether the cell may change, which starts the record's edit; the
+// dataset's handler of that start frees the window. The request ends there: nothing of the grid
+// or its editor is read afterwards, no menu is left open, the handler is asked once.
+TEST(WindowFreedByAKey, TheEditorsMenuWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  // As the program does at its start.
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  enum Way { RightClick, MenuKey, ShiftF10 };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool wrapped : {false, true}) {
+    for (const Way way : {RightClick, MenuKey, ShiftF10}) {
+      SCOPED_TRACE(testing::Message() << (way == RightClick ? "right click" : way == MenuKey ? "Menu key" : "Shift+F10")
+                                      << (wrapped ? ", word-wrapped" : ", one line"));
+      GridDb d(5);
+      QPointer<QWidget> window;
+      RecordingGrid* grid = GridInOwnWindow(window);
+      grid->SetOptions(grid->Options() | dgEditing);
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      grid->GetColumn(1)->SetWordWrap(wrapped);
+      grid->SetRowLines(wrapped ? 3 : 1);
+      ASSERT_TRUE(ShowActive(grid));
+      QTest::keyClick(grid, Qt::Key_Right);
+      QTest::keyClick(grid, Qt::Key_F2);
+      QApplication::processEvents();
+      TInplaceEdit* editor = grid->InplaceEditor();
+      ASSERT_TRUE(editor && editor->isVisible());
+      ASSERT_EQ(editor->WrapBody() != nullptr, wrapped);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      int asked = 0;
+      const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+        ++asked;
+        delete window.data();
+      });
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr);
+      QPointer<QWidget> target(focus);
+      QWidget standIn;
+      const auto alive = [&]() -> QWidget* { return target ? target.data() : &standIn; };
+      if (way == RightClick) {
+        QWidget* over = editor->WrapBody() ? editor->WrapBody()->viewport() : editor->Body();
+        target = over;
+        const QPoint at = over->rect().center();
+        QTest::mousePress(over, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, over->mapToGlobal(at));
+        QApplication::sendEvent(over, &request);
+        QTest::mouseRelease(alive(), Qt::RightButton, {}, at);
+      } else if (way == MenuKey) {
+        PressMenuKey(focus);
+      } else {
+        QTest::keyPress(focus, Qt::Key_F10, Qt::ShiftModifier);
+        QTest::keyRelease(alive(), Qt::Key_F10, Qt::ShiftModifier);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      if (QWidget* popup = QApplication::activePopupWidget()) {
+        ADD_FAILURE() << "a menu was left open";
+        popup->close();
+      }
+      delete window.data();
+    }
+  }
+  SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
