@@ -283,41 +283,54 @@ TEST(AxisCellEditorMargins, TheArrowShowsBesideTheText) {
   }
 }
 
-// The text's own cursor is that of the cell shown now: a read-only text shows the arrow, an
-// editable one the I-beam, also after the pointer was beside the text of a cell of the other kind.
+// The text's own cursor is that of the cell shown now: a read-only one-line text shows the arrow,
+// an editable one the I-beam, also after the pointer was beside the text of a cell of the other
+// kind; so does a word-wrapped text.
 TEST(AxisCellEditorMargins, OverTheTextTheCursorIsTheShownCellsOwn) {
-  for (const bool fromReadOnly : {false, true}) {
-    SCOPED_TRACE(fromReadOnly ? "from a read-only cell to an editable one" : "from an editable cell to a read-only one");
-    EditingAxisGrid g(kItems, 700);
-    TAxisBarX* name = g.Column("Name");
-    TAxisBarX* state = g.Column("State");
-    state->SetReadOnly(true);
-    name->SetWordWrap(false);
-    state->SetWordWrap(false);
-    TAxisBarX* from = fromReadOnly ? state : name;
-    TAxisBarX* to = fromReadOnly ? name : state;
-    QWidget* top = g.grid.window();
-    TDBAxisGridInplaceEdit* editor = g.Edit(to);
-    ASSERT_TRUE(editor);
-    QWindow* window = top->windowHandle();
-    ASSERT_TRUE(window);
-    const auto overText = [&] { return QPoint(editor->GetEditRect().center().x(), editor->height() / 2); };
-    const auto shapeAt = [&](QPoint at) {
-      QTest::mouseMove(window, editor->mapTo(top, at));
-      return Under(editor, at).first->cursor().shape();
-    };
-    // The cursor the cell's text shows when the pointer comes straight onto it.
-    const Qt::CursorShape own = shapeAt(overText());
-    EXPECT_EQ(own, fromReadOnly ? Qt::IBeamCursor : Qt::ArrowCursor);
-    QTest::mouseMove(window, QPoint(1, 1));
-    ASSERT_EQ(g.Edit(from), editor);
-    const std::vector<QPoint> beside = BesideTheText(editor);
-    ASSERT_FALSE(beside.empty());
-    EXPECT_EQ(shapeAt(beside.front()), Qt::ArrowCursor);
-    // To the other cell by the keyboard, the pointer resting; then onto its text.
-    ASSERT_EQ(g.Edit(to), editor);
-    EXPECT_EQ(shapeAt(overText()), own);
-    g.Key(Qt::Key_Escape);
+  for (const bool wrapped : {false, true}) {
+    for (const bool fromReadOnly : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (wrapped ? "wrapped, " : "single line, ")
+                                        << (fromReadOnly ? "from a read-only cell to an editable one"
+                                                         : "from an editable cell to a read-only one"));
+      EditingAxisGrid g(kItems, 700);
+      TAxisBarX* name = g.Column("Name");
+      TAxisBarX* state = g.Column("State");
+      state->SetReadOnly(true);
+      name->SetWordWrap(wrapped);
+      state->SetWordWrap(wrapped);
+      if (wrapped) {
+        g.grid.SetDefaultRowHeight(70);
+        g.grid.SetRowHeights(1, 70);
+      }
+      TAxisBarX* from = fromReadOnly ? state : name;
+      TAxisBarX* to = fromReadOnly ? name : state;
+      QWidget* top = g.grid.window();
+      TDBAxisGridInplaceEdit* editor = g.Edit(to);
+      ASSERT_TRUE(editor);
+      ASSERT_EQ(editor->WordWrapMode(), wrapped);
+      QWindow* window = top->windowHandle();
+      ASSERT_TRUE(window);
+      const auto overText = [&] { return QPoint(editor->GetEditRect().center().x(), editor->height() / 2); };
+      const auto shapeAt = [&](QPoint at) {
+        QTest::mouseMove(window, editor->mapTo(top, at));
+        return Under(editor, at).first->cursor().shape();
+      };
+      // The cursor the cell's text shows when the pointer comes straight onto it.
+      const Qt::CursorShape own = shapeAt(overText());
+      // The wrapped text keeps the I-beam when read-only, as text that can still be selected.
+      if (!wrapped) {
+        EXPECT_EQ(own, fromReadOnly ? Qt::IBeamCursor : Qt::ArrowCursor);
+      }
+      QTest::mouseMove(window, QPoint(1, 1));
+      ASSERT_EQ(g.Edit(from), editor);
+      const std::vector<QPoint> beside = BesideTheText(editor);
+      ASSERT_FALSE(beside.empty());
+      EXPECT_EQ(shapeAt(beside.front()), Qt::ArrowCursor);
+      // To the other cell by the keyboard, the pointer resting; then onto its text.
+      ASSERT_EQ(g.Edit(to), editor);
+      EXPECT_EQ(shapeAt(overText()), own);
+      g.Key(Qt::Key_Escape);
+    }
   }
 }
 
