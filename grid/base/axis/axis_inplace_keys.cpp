@@ -851,7 +851,7 @@ void TDBAxisGridInplaceEdit::Paste() {
 void TDBAxisGridInplaceEdit::Cut() {
   TAxisBarX* column = GetColumn();
   const bool all = SelStart() == 0 && SelLength() == int(Text().size());
-  if ((column && column->LimitTextToListValues() && !all) || !CanModify()) return;
+  if ((column && column->LimitTextToListValues() && !all) || !CanModifyShownText()) return;
   if (QLineEdit* line = LineBody()) line->cut();
   else if (QPlainTextEdit* wrap = WrapBody()) wrap->cut();
 }
@@ -859,7 +859,7 @@ void TDBAxisGridInplaceEdit::Cut() {
 void TDBAxisGridInplaceEdit::ClearSelected() {
   TAxisBarX* column = GetColumn();
   const bool all = SelStart() == 0 && SelLength() == int(Text().size());
-  if ((column && column->LimitTextToListValues() && !all) || !CanModify()) return;
+  if ((column && column->LimitTextToListValues() && !all) || !CanModifyShownText()) return;
   if (QLineEdit* line = LineBody()) line->del();
   else if (QPlainTextEdit* wrap = WrapBody()) wrap->textCursor().removeSelectedText();
 }

@@ -115,6 +115,22 @@ int TInplaceEdit::CaretPos() const {
 
 bool TInplaceEdit::CanModify() { return grid_ && grid_->CanEditModify(); }
 
+bool TInplaceEdit::CanModifyShownText() {
+  const QString shown = Text();
+  const int selStart = SelStart();
+  const int selLength = SelLength();
+  // Asking may free the grid, and this editor with it.
+  const QPointer<TInplaceEdit> alive(this);
+  const bool modify = CanModify();
+  if (!alive || !modify) return false;
+  // The edit's start put the record's text in anew, caret at its front.
+  if (Text() != shown || SelStart() != selStart || SelLength() != selLength) {
+    SetText(shown);
+    SetSelection(selStart, selLength);
+  }
+  return true;
+}
+
 bool TInplaceEdit::HasUndoOrRedo() const {
   // Asked only then, so an undo key with nothing to take back leaves the record as it is.
   if (const QLineEdit* line = LineBody()) return line->isUndoAvailable() || line->isRedoAvailable();
@@ -132,7 +148,7 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
     return true;
   }
   const bool pasteKey = key == Qt::Key_Insert && shift == ssShiftX;
-  if ((pasteKey || key == Qt::Key_Delete) && !CanModify()) return true;
+  if ((pasteKey || key == Qt::Key_Delete) && !CanModifyShownText()) return true;
   if (key == Qt::Key_A && shift == ssCtrlX) SelectAll();
   if (key == Qt::Key_F2) {
     // The handler may free the grid, and this editor with it.
@@ -171,7 +187,7 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
   const bool modifying = ch == 8 || ch >= 32 || (ctrlOnly && (keyCode == Qt::Key_V || keyCode == Qt::Key_X)) ||
                          BodyDeletesByPlatformBinding(keyCode, modifiers) ||
                          (IsUndoOrRedoBinding(keyCode, modifiers) && HasUndoOrRedo());
-  if (modifying && !CanModify()) return true;
+  if (modifying && !CanModifyShownText()) return true;
   if (ch == 9 || ch == 27) return true;
   if (ch == 13) {
     const int length = int(EditText().size());

@@ -45,6 +45,9 @@ class TInplaceEdit : public TCustomMaskEditX {
   int CaretPos() const;
   // The grid's can-modify answer.
   bool CanModify();
+  // The same for a change of the text shown: the text and selection the change works on stay
+  // those the user had when asking started the record's edit and a handler rewrote the field.
+  bool CanModifyShownText();
   // The body has typing to take back or redo.
   bool HasUndoOrRedo() const;
 

@@ -872,6 +872,55 @@ TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedIsAskedOnceAndChangesNot
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
 }
 
+// A key that changes the text over a selection inside it, whose start of the record's edit has a
+// handler rewrite the cell's field, works on the text and selection shown, as a paste does: Delete,
+// Backspace and Ctrl+X take the selection out, a letter replaces it, in a plain cell and a masked
+// one. Enter stores the text shown.
+TEST_F(CellEditingWays, AKeyOverASelectionAfterAHandlerRewroteTheCellWorksOnTheShownText) {
+  const Subscription changes = d.items.AfterEdit.Subscribe(
+      [](DataSet& ds) { ds.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("abcd 9")); });
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    const char* plain;   // the text after it in a plain cell
+    const char* masked;  // and in a masked one, blanks shown as spaces
+  } keys[] = {
+      {"Delete", Qt::Key_Delete, Qt::NoModifier, "i 1", "i    1"},
+      {"Backspace", Qt::Key_Backspace, Qt::NoModifier, "i 1", "i    1"},
+      {"Ctrl+X", Qt::Key_X, Qt::ControlModifier, "i 1", "i    1"},
+      {"a letter", Qt::Key_Z, Qt::NoModifier, "iz 1", "iz   1"},
+  };
+  for (const bool masked : {false, true}) {
+    d.F("Name")->SetEditMask(masked ? QStringLiteral("llll 0;1;_") : QString());
+    for (const auto& k : keys) {
+      SCOPED_TRACE(testing::Message() << k.what << (masked ? ", masked" : ", plain"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->IsMasked(), masked);
+      ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      // "tem" selected.
+      Editor()->SetSelection(1, 3);
+      ASSERT_EQ(Editor()->SelLength(), 3);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      Key(k.key, k.mods);
+      EXPECT_EQ(d.items.State(), dsEdit);
+      const QString expected = QString::fromUtf8(masked ? k.masked : k.plain);
+      EXPECT_EQ(Editor()->Text(), expected);
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), expected);
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,
 // leaves the editor open with what was typed: the press is the editor's, not the grid's under
 // it, and clicks no button.
