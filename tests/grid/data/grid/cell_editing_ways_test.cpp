@@ -921,6 +921,72 @@ TEST_F(CellEditingWays, AKeyOverASelectionAfterAHandlerRewroteTheCellWorksOnTheS
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A masked cell whose start of the record's edit has a handler rewrite the field: the menu, opened
+// by a right click, the Menu key or Shift+F10, works on the text and selection shown. Closed
+// unused it leaves them; its Delete blanks the selected letters only, and Enter stores that.
+TEST_F(CellEditingWays, TheMenuOfAMaskedCellWorksOnTheShownTextAfterAHandlerRewroteIt) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  d.F("Name")->SetEditMask(QStringLiteral("llll 0;1;_"));
+  const Subscription changes = d.items.AfterEdit.Subscribe(
+      [](DataSet& ds) { ds.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("abcd 9")); });
+  enum Way { RightClick, MenuKey, ShiftF10 };
+  for (const bool choose : {false, true}) {
+    for (const Way way : {RightClick, MenuKey, ShiftF10}) {
+      SCOPED_TRACE(testing::Message() << (way == RightClick ? "right click" : way == MenuKey ? "Menu key" : "Shift+F10")
+                                      << (choose ? ", Delete chosen" : ", closed unused"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_TRUE(Editor()->IsMasked());
+      ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      // "tem" selected.
+      Editor()->SetSelection(1, 3);
+      ASSERT_EQ(Editor()->SelLength(), 3);
+      QWidget* over = Editor()->Body();
+      if (way == RightClick) {
+        const QPoint at = over->rect().center();
+        QTest::mousePress(over, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, over->mapToGlobal(at));
+        QApplication::sendEvent(over, &request);
+        QTest::mouseRelease(over, Qt::RightButton, {}, at);
+      } else if (way == MenuKey) {
+        PressMenuKey(QApplication::focusWidget());
+      } else {
+        Key(Qt::Key_F10, Qt::ShiftModifier);
+      }
+      QMenu* menu = nullptr;
+      ASSERT_TRUE(
+          QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+      EXPECT_EQ(d.items.State(), dsEdit);
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      EXPECT_EQ(Editor()->SelStart(), 1);
+      EXPECT_EQ(Editor()->SelLength(), 3);
+      QAction* chosen = nullptr;
+      for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Delete"))) chosen = action;
+      ASSERT_TRUE(chosen && chosen->isEnabled());
+      if (choose) QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(chosen).center());
+      else menu->close();
+      QApplication::processEvents();
+      QApplication::setActiveWindow(&window);
+      ASSERT_TRUE(EditorShown());
+      // Blanks read as spaces.
+      const QString shown = choose ? QStringLiteral("i    1") : QStringLiteral("item 1");
+      EXPECT_EQ(Editor()->Text(), shown);
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), shown);
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,
 // leaves the editor open with what was typed: the press is the editor's, not the grid's under
 // it, and clicks no button.
