@@ -1301,6 +1301,59 @@ TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeThePartDeletingKeys) {
   }
 }
 
+// Delete without modifiers on a lookup cell is the cell's own rule and comes before an edit button
+// or the special row given that key; on a plain text cell that key, and the cut key Shift+Delete,
+// go to such a button first and neither delete nor cut.
+TEST(AxisCellEditor, PlainDeleteOnAListCellComesBeforeTheShortcuts) {
+  const struct {
+    const char* what;
+    bool lookup;
+    bool specialRow;
+    Qt::KeyboardModifiers mods;
+    bool cleared;  // the Delete rule took the key; else the button or the row did
+  } cases[] = {
+      {"Delete, lookup cell, button", true, false, Qt::NoModifier, true},
+      {"Delete, lookup cell, special row", true, true, Qt::NoModifier, true},
+      {"Delete, text cell, button", false, false, Qt::NoModifier, false},
+      {"Shift+Delete, text cell, button", false, false, Qt::ShiftModifier, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    EditorGrid g;
+    TAxisBarX* column = g.Column(c.lookup ? QStringLiteral("CatID") : QStringLiteral("Name"));
+    if (c.lookup) UseCategoryLookup(column, g.d);
+    const quint16 shortCut = KeySequenceToShortCutX(QKeySequence(QKeyCombination(c.mods, Qt::Key_Delete)));
+    ASSERT_NE(shortCut, 0);
+    int clicks = 0;
+    if (c.specialRow) {
+      TSpecRowX& special = column->DropDownSpecRow();
+      special.SetCellsText(QStringLiteral("(none)"));
+      special.SetValue(Variant(0));
+      special.SetVisible(true);
+      special.ShortCut = shortCut;
+    } else {
+      TEditButtonX* button = column->EditButtons().Add();
+      button->SetVisible(true);
+      button->SetStyle(ebsEllipsisX);
+      button->SetShortCut(shortCut);
+      button->OnClick = [&clicks](QObject*, bool&) { ++clicks; };
+    }
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    const QString before = editor->Text();
+    ASSERT_FALSE(before.isEmpty());
+    editor->SelectAll();
+    g.Key(Qt::Key_Delete, c.mods);
+    const QString after = c.cleared ? QString() : c.specialRow ? QStringLiteral("(none)") : before;
+    EXPECT_EQ(editor->Text(), after);
+    EXPECT_EQ(clicks, c.cleared || c.specialRow ? 0 : 1);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+    g.d.items.Cancel();
+  }
+  QApplication::clipboard()->clear();
+}
+
 // On the X11 desktop Ctrl+K and Ctrl+U delete a part of the text. A lookup cell whose column takes
 // values outside its list lets the part go, as Delete on a part does there, and its key follows
 // the text; without that the keys are swallowed.
