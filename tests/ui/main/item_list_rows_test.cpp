@@ -132,12 +132,17 @@ TEST_F(ItemListRowsTest, AListResizedWhileHiddenFillsItsNewHeightWhenShown) {
     SCOPED_TRACE(c.what);
     list_.resize(700, 300);
     ASSERT_TRUE(ShowActive(&list_));
+    const int smallBuffers = list_.DataLinkX().BufferCount();
     list_.hide();
     list_.resize(700, 520);
     if (c.requeryWhileHidden) list_.Requery(list_.CurrentRowId(), true);
     const int hiddenBuffers = list_.DataLinkX().BufferCount();
     ASSERT_TRUE(ShowActive(&list_));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return list_.viewport()->height() > 400; }));
+    // On the desktop the window system may hand the shown window its size in steps, each laid
+    // out when it comes: the list has filled its new height once it holds more rows than before.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      return list_.viewport()->height() > 400 && list_.DataLinkX().BufferCount() > smallBuffers;
+    }));
     QApplication::processEvents();
     const int shownBuffers = list_.DataLinkX().BufferCount();
     ExpectRowsRight();
