@@ -897,7 +897,10 @@ void World::Apply(const Step& s) {
       if (s.kind == StepKind::Click) {
         QTest::mouseClick(target, button, mods, at);
       } else if (s.kind == StepKind::DoubleClick) {
+        // Qt Test's double click is the second press alone: the user's release follows it to the
+        // widget that took it (a scroll bar left with its thumb held lets it go when hidden).
         QTest::mouseDClick(target, button, mods, at);
+        if (guard && (QGuiApplication::mouseButtons() & button)) QTest::mouseRelease(target, button, mods, at);
       } else {
         QWidget* endTarget = nullptr;
         const QPoint end = PointAt(s.a + 1, s.c * 3 + 1, endTarget);
