@@ -22,6 +22,7 @@
 #include "tests/support/test_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QTemporaryDir>
 
@@ -87,7 +88,7 @@ TEST(ExportInterrupted, AHandlerThatFreesTheGridOrClosesItsDataLeavesTheOldFile)
       }
       EXPECT_TRUE(raised) << "an export cut short was finished as if whole";
       EXPECT_EQ(ReadBytes(path), QByteArray("old"));
-      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("items.out")});
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("items.out")});
       EXPECT_FALSE(d.items.ControlsDisabled());
       if (grid) {
         // The data closed: the grid is whole and shows no records.
@@ -115,7 +116,7 @@ TEST(ExportInterrupted, AFullDiskOrAnUnwritableTargetLeavesNothingHalfWritten) {
       EXPECT_THROW(WriteGridExportFile(format.kind, g.grid, path, true), GridLibraryError);
     }
     EXPECT_EQ(ReadBytes(path), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("goods.out")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("goods.out")});
     EXPECT_EQ(g.F("ID")->AsInteger(), 5);
     EXPECT_FALSE(g.goods.ControlsDisabled());
 
@@ -128,7 +129,7 @@ TEST(ExportInterrupted, AFullDiskOrAnUnwritableTargetLeavesNothingHalfWritten) {
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
     EXPECT_THROW(WriteGridExportFile(format.kind, g.grid, path, true), GridLibraryError);
     EXPECT_EQ(ReadBytes(path), QByteArray("old"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("goods.out")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("goods.out")});
     ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
     ASSERT_TRUE(QFile::remove(path));
   }
@@ -181,6 +182,62 @@ TEST(ExportInterrupted, ATargetThatCannotBeWrittenIsRefusedBeforeAnyRecord) {
   WriteGridExportFile(&CreateGridExport<TDBGridXExportAsText>, g.grid, dir.filePath(QStringLiteral("new.txt")), true);
   EXPECT_EQ(cells, 8 * 6);
   ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+}
+
+// A target that becomes unwritable while the records are walked is reported when the export is
+// put in place: the old file stays, nothing staged is left beside it, and the same file exported
+// again once writable is replaced whole.
+TEST(ExportInterrupted, ATargetThatBecomesUnwritableDuringTheWalkIsReported) {
+  enum class Meanwhile { ReadOnly, Folder, FolderGone };
+  GoodsGrid g;
+  for (const Format& format : kFormats) {
+    for (const Meanwhile meanwhile : {Meanwhile::ReadOnly, Meanwhile::Folder, Meanwhile::FolderGone}) {
+      SCOPED_TRACE(testing::Message() << format.name << " meanwhile " << int(meanwhile));
+      QTemporaryDir root;
+      const QString folder = root.filePath(QStringLiteral("out"));
+      ASSERT_TRUE(QDir().mkpath(folder));
+      const QString path = folder + QStringLiteral("/goods.out");
+      ASSERT_NO_FATAL_FAILURE(WriteBytes(path, "old"));
+      int cells = 0;
+      g.grid.OnGetCellParams = [&](TCustomDBGridX*, TColumnX*, TFontX&, TColor&, TGridDrawState) {
+        if (++cells != 10) return;
+        if (meanwhile == Meanwhile::ReadOnly) {
+          QFile::setPermissions(path, QFile::ReadOwner);
+        } else if (meanwhile == Meanwhile::Folder) {
+          QFile::remove(path);
+          QDir().mkpath(path);
+        } else {
+          QDir(folder).removeRecursively();
+        }
+      };
+      try {
+        WriteGridExportFile(format.kind, g.grid, path, true);
+        ADD_FAILURE() << "no error";
+      } catch (const GridLibraryError& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Cannot write file \"%1\".").arg(path)))
+            << e.Message().toStdString();
+      }
+      g.grid.OnGetCellParams = nullptr;
+      EXPECT_FALSE(g.goods.ControlsDisabled());
+      if (meanwhile == Meanwhile::ReadOnly) {
+        EXPECT_EQ(ReadBytes(path), QByteArray("old"));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("goods.out")});
+        ASSERT_TRUE(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+      } else if (meanwhile == Meanwhile::Folder) {
+        EXPECT_TRUE(QFileInfo(path).isDir());
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+        ASSERT_TRUE(QDir(path).removeRecursively());
+      } else {
+        EXPECT_FALSE(QFileInfo::exists(folder));
+        ASSERT_TRUE(QDir().mkpath(folder));
+      }
+      // Twice in a row to a writable target: each replaces the file whole.
+      const QByteArray whole = GridExportBytes(format.kind, g.grid, true);
+      for (int i = 0; i < 2; ++i) WriteGridExportFile(format.kind, g.grid, path, true);
+      EXPECT_EQ(ReadBytes(path), whole);
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("goods.out")});
+    }
+  }
 }
 
 // The code page's own text stays in the code page; text it cannot hold (a trade mark sign, an
@@ -354,7 +411,7 @@ TEST(ExportInterrupted, AColumnOrGridTakenAwayByAnyHandlerEndsEveryFormat) {
       EXPECT_TRUE(done);
       EXPECT_TRUE(raised) << "an export cut short was finished as if whole";
       EXPECT_EQ(ReadBytes(path), QByteArray("old"));
-      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("items.out")});
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("items.out")});
       EXPECT_FALSE(d.items.ControlsDisabled());
       if (grid) {
         grid->OnGetCellParams = nullptr;
