@@ -5,6 +5,8 @@
 
 #include "grid/data/tools/simple_filter_dialog.h"
 
+#include "grid/data/grid/db_grid_center.h"
+
 #include "grid/base/tools/popup_listbox.h"
 
 #include <QComboBox>
@@ -192,6 +194,48 @@ TEST_F(CustomFilterDialog, TheConjunctionLastChosenStaysChosen) {
     }));
     EXPECT_EQ(Col("Name")->STFilter().ExpressionText().toStdString(), c.after);
   }
+}
+
+// The dialog opened on a filter shows it as it filters and OK keeps it: a bare list under an
+// excluding default is "not in list", and a value ending in a full-width space keeps the space.
+TEST_F(CustomFilterDialog, TheDialogReadsBackWhatTheFilterRowTyped) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = 3"), {Variant(QStringLiteral("item 3\u3000"))});
+  d.items.Close();
+  d.items.Open();
+  TDBGridXCenter center;
+  grid.SetCenter(&center);
+  const struct {
+    int defaultOperator;
+    const char* text;
+    const char* caption;
+    const char* value;
+    TSTFilterOperatorX op;
+    int records;
+  } cases[] = {
+      {fdoNotContainsX, "item 4,item 5", "not in list", "item 4,item 5", fopNotInX, 18},
+      {fopNotEqualX, "'item 4','item 5'", "not in list", "item 4,item 5", fopNotInX, 18},
+      {fdoContainsX, "item 4,item 5", "in list", "item 4,item 5", fopInX, 2},
+      {0, "=item 3\u3000", "equals", "item 3\u3000", fopEqualX, 1},
+      {fdoContainsX, "item 3\u3000", "contains", "item 3\u3000", fopLikeX, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    errors.clear();
+    center.STFilterDefaultOperators.String = c.defaultOperator;
+    Start(QString::fromUtf8(c.text));
+    ASSERT_EQ(d.items.RecordCount(), c.records);
+    ASSERT_NO_FATAL_FAILURE(ChooseCustom([&](TDBGridXSimpleFilterDialog& dialog) {
+      EXPECT_EQ(dialog.OperatorBox(0)->currentText().toStdString(), c.caption);
+      EXPECT_EQ(dialog.ValueBox(0)->Text().toStdString(), c.value);
+      dialog.ValueBox(0)->setFocus();
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      EXPECT_FALSE(dialog.isVisible()) << dialog.ErrorLabel()->text().toStdString();
+    }));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(Col("Name")->STFilter().Expression().FirstOperator, c.op);
+    EXPECT_EQ(d.items.RecordCount(), c.records) << Col("Name")->STFilter().ExpressionText().toStdString();
+  }
+  grid.SetCenter(nullptr);
 }
 
 // Typing a condition and leaving by Escape (the first one takes the typing back, the second

@@ -5,6 +5,7 @@
 #include "tests/grid/data/tools/filter_row_fixture.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/db_grid_center.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
@@ -68,6 +69,72 @@ TEST_F(FilterRowExpressions, TypedExpressionsSelectTheRecordsTheyName) {
     EXPECT_EQ(d.items.RecordCount(), c.records) << d.items.Filter().toStdString();
     Clear();
     Col(c.column)->STFilter().KeyField.clear();
+  }
+}
+
+// A bare list typed into the filter row takes the sense of the centre's default operator: one
+// that excludes leaves the listed records out, one that includes keeps only them.
+TEST_F(FilterRowExpressions, ABareListFollowsTheSenseOfTheCentresDefault) {
+  TDBGridXCenter center;
+  grid.SetCenter(&center);
+  const struct {
+    const char* column;
+    int defaultOperator;
+    const char* text;
+    int records;
+  } cases[] = {
+      {"Name", fopNotEqualX, "item 4,item 5", 18},
+      {"Name", fopNotLikeX, "item 4,item 5", 18},
+      {"Name", fopNotInX, "'item 4', 'item 5'", 18},
+      {"Name", fdoNotBeginsWithX, "item 4,item 5", 18},
+      {"Name", fdoNotContainsX, "item 4,item 5", 18},
+      {"Name", fdoContainsX, "item 4,item 5", 2},
+      {"Name", fopEqualX, "item 4,item 5", 2},
+      {"Name", fdoNotContainsX, "item 1", 9},
+      {"Price", fopNotEqualX, "4.5,5.5", 18},
+      {"Price", fopGreaterThanX, "4.5,5.5", 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text << " default " << c.defaultOperator);
+    center.STFilterDefaultOperators.String = std::string(c.column) == "Name" ? c.defaultOperator : 0;
+    center.STFilterDefaultOperators.Number = std::string(c.column) == "Price" ? c.defaultOperator : 0;
+    Enter(c.column, QString::fromUtf8(c.text));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(d.items.RecordCount(), c.records) << d.items.Filter().toStdString();
+    Clear();
+  }
+  grid.SetCenter(nullptr);
+}
+
+// A full-width space committed by the input method, or a no-break space, at either end of a value
+// is part of it: the record whose name ends with one is found, the name without it is not.
+TEST_F(FilterRowExpressions, AWideOrNoBreakSpaceAtAnEndIsPartOfTheValue) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = 3"), {Variant(QStringLiteral("item 3\u3000"))});
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = ? WHERE ID = 4"), {Variant(QStringLiteral("\u00a0item 4"))});
+  d.items.Close();
+  d.items.Open();
+  const struct {
+    const char* text;
+    int records;
+    int id;
+  } cases[] = {
+      {"=item 3\u3000", 1, 3},
+      {"item 3\u3000", 1, 3},
+      {"=item 3", 0, 0},
+      {"\u00a0item 4", 1, 4},
+      {"=\u00a0item 4 ", 1, 4},
+      {"In ('item 2', item 3\u3000)", 2, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    Enter("Name", QString::fromUtf8(c.text));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char(';')).toStdString();
+    EXPECT_EQ(d.items.RecordCount(), c.records) << d.items.Filter().toStdString();
+    if (c.records > 0) {
+      d.items.First();
+      EXPECT_EQ(d.F("ID")->AsInteger(), c.id);
+    }
+    Clear();
   }
 }
 
