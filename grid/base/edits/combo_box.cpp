@@ -230,6 +230,7 @@ void TCustomDBComboBoxX::ResetMaxLength() {
 bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
   if (!EditCanModify()) return false;
   const int previous = itemIndex_;
+  const Variant previousValue = value_;
   try {
     const int options = partial ? itoPartialX : 0;
     int found = IndexOfTextInStringsX(items_, text, options);
@@ -248,7 +249,9 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
     SetSelection(int(text.size()), int(EditText().size() - text.size()));
     return previous != itemIndex_;
   } catch (...) {
+    // A keyed combo's key goes back with its item: what it writes is what it shows.
     itemIndex_ = previous;
+    value_ = previousValue;
     return false;
   }
 }

@@ -654,6 +654,28 @@ TEST_F(ComboOverARecord, NothingIsTakenIntoAComboThatCannotChange) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// A picture handler that raises while a typed search takes the found item leaves the item shown
+// before whole: its key stays the value, so leaving the combo stores the key of the name shown.
+TEST_F(ComboOverARecord, ASearchThatRaisesHalfwayKeepsTheKeyOfTheShownItem) {
+  combo_->SetItems({QStringLiteral("(none)"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
+  combo_->SetKeyItems({QString(), QStringLiteral("a"), QStringLiteral("b")});
+  Bind("Code");
+  combo_->Body()->setFocus();
+  QTest::keyClick(combo_->Body(), Qt::Key_Down);
+  ASSERT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+  combo_->OnGetItemImageIndex = [](TCustomDBComboBoxX*, int index, int&) {
+    if (index == 2) throw std::runtime_error("no picture for it");
+  };
+  QTest::keyClick(combo_->Body(), Qt::Key_B);
+  EXPECT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+  EXPECT_EQ(combo_->ItemIndex(), 1);
+  EXPECT_EQ(combo_->Value(), Variant("a"));
+  other_->setFocus();
+  ds_.Post();
+  EXPECT_EQ(Stored("Code"), QStringLiteral("a"));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 // Without the search that ignores case, typing finds only the items in the case typed.
 TEST_F(ComboEdges, TheSearchIgnoresCaseOnlyWhenAllowed) {
   combo_->SetItems({QStringLiteral("Green"), QStringLiteral("grey")});
