@@ -5,6 +5,7 @@
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/graphics.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/window_mnemonic.h"
@@ -474,18 +475,20 @@ void TCustomDBComboBoxX::DropDown() {
   list->SetItemHeight(itemHeight);
   FillList(count);
   list->SetItemIndex(itemIndex_);
+  const int rows = std::max(std::min(dropDownBox_.Rows, count), 1);
   int listWidth = width();
   if (dropDownBox_.Width == -1) {
     const QFontMetrics metrics(font());
     int widest = 0;
     for (int i = 0; i < std::min(count, int(items_.size())); ++i)
       widest = std::max(widest, metrics.horizontalAdvance(items_.at(i)));
-    const int client = widest + (Images() ? Images()->Width() + 9 : 5);
+    int client = widest + (Images() ? Images()->Width() + 9 : 5);
+    // The width is the rows': a scroll bar beside them widens the list.
+    if (count > rows) client += VerticalScrollBarWidthX();
     listWidth = std::max(client + list->frameWidth() * 2, width());
   } else if (dropDownBox_.Width >= 1) {
     listWidth = std::max(dropDownBox_.Width, width());
   }
-  const int rows = std::max(std::min(dropDownBox_.Rows, count), 1);
   list->resize(listWidth, rows * itemHeight + list->GetBorderHeight());
   int align = dropDownBox_.Align == daRight ? 1 : dropDownBox_.Align == daCenter ? 2 : 0;
   if (isRightToLeft() && align != 2) align = 1 - align;

@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -316,6 +317,30 @@ TEST_F(ComboWindow, WidestItemWidthAndAGripResizeKeptForTheNextOpening) {
   EXPECT_EQ(list->RowCount(), 2);
   EXPECT_EQ(list->width(), resizedWidth);
   QTest::keyClick(list, Qt::Key_Escape);
+}
+
+// A list sized to its widest item gives the rows that width whether or not it scrolls: a scroll
+// bar beside the rows makes the list wider, it does not cut the widest item.
+TEST_F(ComboWindow, AListSizedToItsWidestItemKeepsItWholeBesideItsScrollBar) {
+  const QString wide = QStringLiteral("a rather long item text, wider than the combo");
+  combo_->DropDownBox().Width = -1;
+  TPopupListboxX* list = combo_->PopupListbox();
+  int unscrolledRows = 0;
+  for (const int count : {4, 12}) {
+    SCOPED_TRACE(count);
+    QStringList items;
+    for (int i = 0; i < count; ++i) items << QStringLiteral("item %1").arg(i);
+    items[1] = wide;
+    combo_->SetItems(items);
+    PressButton();
+    ASSERT_TRUE(combo_->ListDropped());
+    EXPECT_EQ(list->verticalScrollBar()->isVisible(), count > combo_->DropDownBox().Rows);
+    EXPECT_GE(list->viewport()->width(), combo_->fontMetrics().horizontalAdvance(wide));
+    if (unscrolledRows == 0) unscrolledRows = list->viewport()->width();
+    EXPECT_EQ(list->viewport()->width(), unscrolledRows);
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(combo_->ListDropped());
+  }
 }
 
 class ComboBound : public ComboWindow {
