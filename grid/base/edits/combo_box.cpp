@@ -127,15 +127,26 @@ void TCustomDBComboBoxX::SetItemIndex(int index) {
 void TCustomDBComboBoxX::InternalSetItemIndex(int index) {
   if (index == itemIndex_) return;
   GetItemsCount();
-  if (index < 0 || index >= itemsCount_) {
-    index = -1;
-    value_ = Variant::Null();
-  } else if (Keyed()) {
-    value_ = Variant(keyItems_.at(index));
+  const int previous = itemIndex_;
+  const Variant previousValue = value_;
+  const int previousImage = itemImageIndex_;
+  try {
+    if (index < 0 || index >= itemsCount_) {
+      index = -1;
+      value_ = Variant::Null();
+    } else if (Keyed()) {
+      value_ = Variant(keyItems_.at(index));
+    }
+    itemIndex_ = index;
+    UpdateImageIndex();
+    SelectInList();
+  } catch (...) {
+    // An item a handler stops before its text shows is not taken: index and key stay the shown one's.
+    itemIndex_ = previous;
+    value_ = previousValue;
+    itemImageIndex_ = previousImage;
+    throw;
   }
-  itemIndex_ = index;
-  UpdateImageIndex();
-  SelectInList();
   if (index < 0) TCustomDBEditX::InternalSetText(QString());
   else PutText(items_.at(index), true);
   DataLink().Modified();

@@ -11,6 +11,7 @@
 #include "tests/data/sqlite_test_db.h"
 #include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/edits/edit_window.h"
+#include "tests/grid/base/wheel_turn.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -674,6 +675,57 @@ TEST_F(ComboOverARecord, ASearchThatRaisesHalfwayKeepsTheKeyOfTheShownItem) {
   ds_.Post();
   EXPECT_EQ(Stored("Code"), QStringLiteral("a"));
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
+// The same handler raising while an arrow key, the wheel or the list takes the next item: the
+// error is told, and the combo keeps the name it shows and that name's key, so leaving it stores
+// what the user sees.
+TEST_F(ComboOverARecord, AnItemTakenHalfwayByAKeyTheWheelOrTheListLeavesTheShownItemWhole) {
+  combo_->SetItems({QStringLiteral("(none)"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
+  combo_->SetKeyItems({QString(), QStringLiteral("a"), QStringLiteral("b")});
+  Bind("Code");
+  const struct {
+    const char* way;
+    std::function<void()> take;
+  } ways[] = {
+      {"Down", [this] { QTest::keyClick(combo_->Body(), Qt::Key_Down); }},
+      {"wheel", [this] { TurnWheelOver(combo_->Body(), -1); }},
+      {"list and Enter",
+       [this] {
+         QTest::keyClick(combo_->Body(), Qt::Key_Down, Qt::AltModifier);
+         ASSERT_TRUE(combo_->ListDropped());
+         QTest::keyClick(combo_->PopupListbox(), Qt::Key_Down);
+         QTest::keyClick(combo_->Body(), Qt::Key_Return);
+       }},
+      {"list click",
+       [this] {
+         OpenByButton();
+         ClickItem(2);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    combo_->OnGetItemImageIndex = nullptr;
+    combo_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+    combo_->SetItemIndex(1);
+    ASSERT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+    combo_->OnGetItemImageIndex = [](TCustomDBComboBoxX*, int index, int&) {
+      if (index == 2) throw std::runtime_error("no picture for it");
+    };
+    errors_.clear();
+    way.take();
+    EXPECT_FALSE(combo_->ListDropped());
+    EXPECT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(combo_->ItemIndex(), 1);
+    EXPECT_EQ(combo_->Value(), Variant("a"));
+    EXPECT_EQ(combo_->ItemImageIndex(), 1);
+    EXPECT_FALSE(errors_.isEmpty());
+    combo_->OnGetItemImageIndex = nullptr;
+    other_->setFocus();
+    ds_.Post();
+    EXPECT_EQ(Stored("Code"), QStringLiteral("a"));
+  }
 }
 
 // Without the search that ignores case, typing finds only the items in the case typed.
