@@ -485,7 +485,13 @@ void TCustomDBGridX::DataChanged() {
     closing.RethrowIfAny();
     return;
   }
+  // In the in-memory mode the rows' follow of the record scrolls the view, whose top-left
+  // handler may free the grid too.
   UpdateActive();
+  if (!alive) {
+    closing.RethrowIfAny();
+    return;
+  }
   UpdateScrollBar();
   const DataSet* ds = DataLinkX().GetDataSet();
   if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) selectedRows_->Refresh();

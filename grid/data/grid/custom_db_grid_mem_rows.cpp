@@ -422,7 +422,12 @@ void TCustomDBGridX::MemTableScrolled(int distance) {
     }
     // A layout pass re-reads an unmoved dataset: a group or footer row standing for the current
     // record stays current rather than giving way to the record's own row.
-    if (distance != 0 || !cursor.StandsForRecord(table->CurrentIndex())) cursor.FollowRecord(table->CurrentIndex());
+    if (distance != 0 || !cursor.StandsForRecord(table->CurrentIndex())) {
+      // The row's scroll into view runs the top-left handler, which may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
+      cursor.FollowRecord(table->CurrentIndex());
+      if (!alive) return;
+    }
   } else if (link.Active()) {
     InvalidateRow(Row());
     if (!Loading()) {

@@ -103,7 +103,8 @@ bool TGroupingCursorX::KeepsEditedRow() const {
 }
 
 void TGroupingCursorX::FollowRecord(int recordIndex) {
-  ScopedFlagX syncing(syncing_);
+  // The host's handling of the row reached may free the grid, and the cursor with it.
+  ScopedFlagX syncing(syncing_, [alive = settings_.Life().Watch()] { return !alive.expired(); });
   GotoRecordRow(recordIndex, KeepsEditedRow());
 }
 

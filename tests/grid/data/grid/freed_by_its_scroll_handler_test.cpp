@@ -243,6 +243,55 @@ TEST(GridFreedByItsScrollHandler, AGroupedRowMoveTouchesNothingOfItAfterwards) {
   }
 }
 
+// A second grid in the window, over the same records, moves the dataset of rows over an
+// in-memory table, grouped or not: Down steps the record (the first grid hears a scroll),
+// Ctrl+End jumps to the last one (it hears a change of the data). Its rows follow the record and
+// its view follows the rows; its top-left handler closes it, and the second grid stays.
+TEST(GridFreedByItsScrollHandler, AMoveByAnotherGridTouchesNothingOfItAfterwards) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Down", Qt::Key_Down, {}}, {"Page Down", Qt::Key_PageDown, {}}, {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}};
+  for (const bool grouped : {false, true}) {
+    for (const auto& key : keys) {
+      SCOPED_TRACE(std::string(key.name) + (grouped ? ", grouped" : ", not grouped"));
+      TMemTableDataX data;
+      memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+      for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+      MemTableDataSet ds(&data);
+      DataSource source(&ds);
+      ds.Open();
+      FreedGridWindow w(source, Qt::Vertical);
+      auto* other = new RecordingGrid;
+      other->SetDataSource(&source);
+      w.window.layout()->addWidget(other);
+      ASSERT_TRUE(ShowActive(&w.window));
+      if (grouped) {
+        TDBGridXDataGroupsX& grouping = w.grid->DataGrouping();
+        grouping.SetDefaultStateExpanded(true);
+        grouping.AddGroupLevel(grouping.GroupColumnOf(w.grid->GetColumn(1)));
+        grouping.SetActive(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grid->GroupRowsShown());
+        w.grid->SetCurrentNode(grouping.GroupDataTree().GetFlatVisibleItem(1), true);
+      }
+      other->setFocus();
+      QApplication::processEvents();
+      ASSERT_TRUE(w.grid->IsMemTableScrollEnabled());
+      ASSERT_EQ(ds.RecNo(), 1);
+      w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+      for (int i = 0; i < 100 && w.grid; ++i) QTest::keyClick(other, key.key, key.modifiers);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+      EXPECT_EQ(w.freed, 1);
+      // The second grid goes on from the record reached.
+      const int recNo = ds.RecNo();
+      QTest::keyClick(other, Qt::Key_Up);
+      EXPECT_EQ(ds.RecNo(), recNo - 1);
+    }
+  }
+}
+
 // The current column leaves and enters through the column handlers, which may close the window
 // too: the move, by a key, Tab, a click or from the code, ends there.
 TEST(GridFreedByItsScrollHandler, AColumnHandlerEndsTheColumnMoveThere) {
