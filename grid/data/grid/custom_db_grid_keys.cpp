@@ -166,7 +166,10 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       break;
     case Qt::Key_Escape: {
       const TGridStateX state = GridState();
+      // The dropped record's handlers may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
       DataLinkX().Reset();
+      if (!alive) return;
       ClearSelection();
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||

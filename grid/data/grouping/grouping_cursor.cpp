@@ -194,8 +194,9 @@ void TGroupingCursorX::StayWithRefusedMove(TGroupDataTreeNodeX* left, quint64 re
   const TGroupDataTreeNodeX* record = CurrentRowRecord();
   if (!table || (record && record->RecIndex == table->CurrentIndex())) return;
   // The dataset stayed where it was (a scroll handler refused): so does the row shown current,
-  // found again without moving the dataset.
-  ScopedFlagX quiet(syncing_);
+  // found again without moving the dataset. The host's handling of that row may free the grid,
+  // and the cursor with it.
+  ScopedFlagX quiet(syncing_, [alive = settings_.Life().Watch()] { return !alive.expired(); });
   // A row folded away meanwhile stays folded: the dataset's record is then found shown.
   if (left && Tree().RemovalCount() == removalsBefore && Tree().IndexOfFlatVisibleItem(left) >= 0)
     SetCurrentNode(left, false);
@@ -417,10 +418,14 @@ void TGroupingCursorX::CancelDataSetEdit() {
   const TGroupDataTreeNodeX* group = node->GroupParent();
   const int newIndex = node->RecIndex;
   int before = group->DataCount() >= 2 ? group->GetDataItem(group->DataCount() - 2)->RecIndex : -1;
-  ScopedFlagX syncing(syncing_);
+  // The cancel's and the move's handlers may free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
+  ScopedFlagX syncing(syncing_, [&alive] { return !alive.expired(); });
   dataSet->Cancel();
+  if (alive.expired()) return;
   if (before > newIndex) --before;
   const auto follow = [&] {
+    if (alive.expired()) return;
     current_ = nullptr;
     currentRow_ = -1;
     GotoRecordRow(table->CurrentIndex(), false);

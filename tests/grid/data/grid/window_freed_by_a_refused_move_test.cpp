@@ -114,6 +114,52 @@ TEST(WindowFreedByARefusedMove, AScrollHandlerThatFreesTheGridAndRefusesTouchesN
   }
 }
 
+// Page Down from a group row, refused by the scroll handler: the current row goes back to the
+// group row and the view back to the top, and the top-left handler closes the window as the view
+// comes back. The refusal is reported once and nothing of the freed grid is read.
+TEST(WindowFreedByARefusedMove, AViewBackFromARefusedGroupedMoveThatFreesTheGridTouchesNothingOfIt) {
+  // Sixty records in three groups: the rows run well past the view.
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+  MemTableDataSet ds(&data);
+  DataSource source(&ds);
+  ds.Open();
+  QPointer<QWidget> window;
+  QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+  grid->SetDataSource(&source);
+  ASSERT_TRUE(ShowActive(grid));
+  GroupByCat(*grid);
+  ASSERT_TRUE(grid->GroupRowsShown());
+  // On group row a, the dataset on its first record.
+  grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(0), true);
+  grid->setFocus();
+  QApplication::processEvents();
+  ASSERT_EQ(grid->TopRow(), grid->FixedRows());
+  ASSERT_EQ(ds.RecNo(), 1);
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  int refused = 0;
+  Subscription refusal = ds.BeforeScroll.Subscribe([&](DataSet&) {
+    ++refused;
+    throw DataSetError(QStringLiteral("stay"));
+  });
+  bool scrolledAway = false;
+  grid->OnTopLeftChanged = [&](TCustomDBGridX* g) {
+    if (g->TopRow() != g->FixedRows()) scrolledAway = true;
+    else if (scrolledAway) delete window.data();
+  };
+  QTest::keyClick(grid, Qt::Key_PageDown);
+  QApplication::processEvents();
+  SetErrorReporter(previous);
+  EXPECT_TRUE(scrolledAway);
+  EXPECT_EQ(refused, 1);
+  EXPECT_TRUE(window.isNull());
+  EXPECT_EQ(errors, QStringList{QStringLiteral("stay")});
+  EXPECT_EQ(ds.RecNo(), 1);
+  delete window.data();
+}
+
 // A group key handler that frees the grid while the groups are built again: a record posted into
 // another group, the dataset sorted again and a level added by code. The failure after the
 // freeing, where there is one, is reported once.
@@ -220,6 +266,53 @@ TEST(WindowFreedByARefusedMove, ANewRecordsStartThatFreesTheGridTouchesNothingOf
       EXPECT_EQ(bench.dataSet.RecordCount(), 4);
       delete window.data();
     }
+  }
+}
+
+// Esc drops a new record whose after-cancel handler frees the grid's window: grouped, where the
+// record was the last of its group (Insert on the group row) and the dataset goes back to the
+// record before it, and not grouped (Down past the last record). Nothing of the freed grid is read.
+TEST(WindowFreedByARefusedMove, ANewRecordDroppedByEscThatFreesTheGridTouchesNothingOfIt) {
+  for (const bool grouped : {true, false}) {
+    SCOPED_TRACE(grouped ? "grouped" : "not grouped");
+    MoveBench bench(true);
+    QPointer<QWidget> window;
+    QPointer<RecordingGrid> grid = GridInFreeableWindow(window);
+    grid->SetDataSource(&bench.Source());
+    ASSERT_TRUE(ShowActive(grid));
+    if (grouped) {
+      GroupByCat(*grid);
+      ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 b #3");
+      grid->SetCurrentNode(grid->DataGrouping().GroupDataTree().GetFlatVisibleItem(0), true);
+    } else {
+      bench.dataSet.Last();
+    }
+    grid->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(grid, grouped ? Qt::Key_Insert : Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(bench.dataSet.State(), dsInsert);
+    if (grouped) {
+      ASSERT_EQ(ShownRows(grid->DataGrouping().GroupDataTree()), "a #1 #2 #4 #5 b #3");
+    }
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    int asked = 0;
+    Subscription dropped = bench.dataSet.AfterCancel.Subscribe([&](DataSet&) {
+      ++asked;
+      delete window.data();
+    });
+    QTest::keyClick(grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(bench.dataSet.State(), dsBrowse);
+    EXPECT_EQ(bench.dataSet.RecordCount(), 4);
+    // Record 4: the one before the dropped record in group a, and the table's last.
+    EXPECT_EQ(bench.dataSet.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+    delete window.data();
   }
 }
 
