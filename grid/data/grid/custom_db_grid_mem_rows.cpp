@@ -479,24 +479,32 @@ void TCustomDBGridX::TopLeftChanged() {
   TCustomDBAxisGridX::TopLeftChanged();
   // The filter editor goes with its cell, not over the column that scrolled under it.
   if (stFilter_ && stFilter_->FilterEditActive() && !destroyingGrid_) stFilter_->UpdateFilterEdit(false);
+  // A handler that raises does not keep the panel and the bar where the view was: its error
+  // comes once they follow the view.
+  FirstError raised;
   if (OnTopLeftChanged) {
     // The handler may free the grid (its window closed as the view moved).
     const QPointer<TCustomDBGridX> alive(this);
-    OnTopLeftChanged(this);
-    if (!alive) return;
+    raised.Run([this] { OnTopLeftChanged(this); });
+    if (!alive) {
+      raised.RethrowIfAny();
+      return;
+    }
   }
   // The automatic width of the detail panel ends at the last column, which moved.
   rowDetailPanel_->UpdateRowDetailPanel();
   const int oldTop = memTopRow_;
   memTopRow_ = TopRow();
-  if (!MemTableMode() || oldTop == memTopRow_) return;
-  UpdateScrollBar();
-  // The topmost row always shows its value, so both rows change look; the first move has no
-  // old top row on record, the new one changes look all the same.
-  if (AnyColumnHidesDuplicates()) {
-    if (oldTop >= 0) InvalidateRow(oldTop);
-    InvalidateRow(memTopRow_);
+  if (MemTableMode() && oldTop != memTopRow_) {
+    UpdateScrollBar();
+    // The topmost row always shows its value, so both rows change look; the first move has no
+    // old top row on record, the new one changes look all the same.
+    if (AnyColumnHidesDuplicates()) {
+      if (oldTop >= 0) InvalidateRow(oldTop);
+      InvalidateRow(memTopRow_);
+    }
   }
+  raised.RethrowIfAny();
 }
 
 void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int oldIndex) {

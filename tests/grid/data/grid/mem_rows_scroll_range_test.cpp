@@ -7,14 +7,19 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
+#include "grid/data/grid/db_grid_parts.h"
 #include "grid/data/memtable/mem_table_dataset.h"
+#include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -445,6 +450,64 @@ TEST_F(MemRowsScrollRange, AFilterLeavingNoRecordPutsTheCurrentCellOnTheFirstRow
   QApplication::processEvents();
   EXPECT_EQ(grid.RowCount(), grid.TitleOffset() + 30);
   EXPECT_EQ(grid.Row() - grid.TitleOffset() + 1, ds.RecNo());
+}
+
+// A top-left handler that raises as each notch of the wheel moves the view of rows, with the
+// detail panel open under the current record's row: the error is reported once a notch, and the
+// grid ends as one whose handler kept quiet, beside it over the same records: its bar, its view
+// and the panel (placed under its row, or hidden once the row left the view) as that grid has them.
+TEST(MemRowsRaisingTopLeftHandler, TheViewEndsAsWithAQuietHandler) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 200}});
+  for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QStringLiteral("item %1").arg(i)});
+  MemTableDataSet ds(&data);
+  DataSource source(&ds);
+  ds.Open();
+  ds.SetRecNo(2);
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  RecordingGrid quiet, raising;
+  layout->addWidget(&quiet);
+  layout->addWidget(&raising);
+  window.resize(840, 260);
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  for (RecordingGrid* g : {&quiet, &raising}) {
+    g->SetDataSource(&source);
+    g->RowDetailPanel().SetActive(true);
+    g->RowDetailPanel().SetHeight(40);
+  }
+  ASSERT_TRUE(ShowActive(&window));
+  for (RecordingGrid* g : {&quiet, &raising}) ASSERT_TRUE(g->RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  int told = 0;
+  raising.OnTopLeftChanged = [&](TCustomDBGridX*) {
+    ++told;
+    throw std::runtime_error("no view");
+  };
+  const auto panelPlace = [](RecordingGrid& g) {
+    const QWidget* control = g.RowDetailPanel().Control();
+    return std::make_pair(control->isVisible(), control->isVisible() ? control->geometry() : QRect());
+  };
+  // The first notch down keeps the panel's row in view, the later ones take it out.
+  for (int notch = 1; notch <= 4; ++notch) {
+    SCOPED_TRACE(testing::Message() << "notch " << notch);
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      SendWheelDelta(g->viewport(), -WheelNotchesX::kNotch, QPointF(g->viewport()->rect().center()));
+      QApplication::processEvents();
+    }
+    ASSERT_NE(quiet.TopRow(), quiet.FixedRows());
+    EXPECT_EQ(raising.TopRow(), quiet.TopRow());
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("no view")});
+    EXPECT_EQ(raising.VertScrollBar().Applied(), quiet.VertScrollBar().Applied());
+    EXPECT_EQ(raising.verticalScrollBar()->value(), quiet.verticalScrollBar()->value());
+    EXPECT_EQ(panelPlace(raising), panelPlace(quiet));
+    EXPECT_EQ(ds.RecNo(), 2);
+    told = 0;
+    errors.clear();
+  }
 }
 
 }  // namespace
