@@ -402,6 +402,7 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     // committed through its own typing rules. Half of a pair alone types nothing: it starts no
     // edit, as with a key that carries it.
     const bool halfAPair = commit.size() == 1 && commit.at(0).isSurrogate();
+    const bool wasShown = InplaceEditor() && InplaceEditor()->GetWindowVisible();
     if (HasOption(goEditing) && !halfAPair) {
       // Starting the record's edit may free the grid (a handler closed its window): the text
       // goes nowhere then.
@@ -416,6 +417,7 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     TInplaceEdit* editor = InplaceEditor();
     if (editor && editor->GetWindowVisible() && editor->Body()) {
       editor->Body()->setFocus();
+      if (!wasShown && commit.isEmpty() && event->replacementLength() == 0) editor->ComposingOverClosedCell();
       QCoreApplication::sendEvent(editor->Body(), event);
       return;
     }

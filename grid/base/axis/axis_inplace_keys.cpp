@@ -233,7 +233,8 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
 bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   if (WrapBody() && watched == WrapBody()->viewport() && axisGrid_) {
     if (event->type() == QEvent::ContextMenu) return EditContextMenu(static_cast<QContextMenuEvent*>(event));
-    if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event));
+    if (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove) return RefuseDrag(event);
+    if (event->type() == QEvent::Drop) return EditDrop(static_cast<QDropEvent*>(event)) || RefuseDrag(event);
     if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease) &&
         static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
       // The wrapped text leaves the right button untaken, and passed on to the grid under the
@@ -373,7 +374,7 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       break;
     }
     case QEvent::InputMethod:
-      return DeliverCommitAsKeys(Body(), static_cast<QInputMethodEvent*>(event), [this] { return CanModify(); });
+      return InputMethodCommit(static_cast<QInputMethodEvent*>(event));
     case QEvent::ContextMenu: {
       // A right click beside the text is dropped with its press: it asks for no menu.
       auto* request = static_cast<QContextMenuEvent*>(event);
@@ -1019,7 +1020,15 @@ bool TDBAxisGridInplaceEdit::EditDrop(QDropEvent* event) {
   QPlainTextEdit* wrap = WrapBody();
   if (!line && !wrap) return false;
   bool modify = false;
-  GuardedCall([&] { modify = !(line ? line->isReadOnly() : wrap->isReadOnly()) && CanModify(); });
+  // Asking may free the grid with this editor, or put the record's text in anew: the drop point
+  // is found in the text shown.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
+  GuardedCall([&] { modify = !(line ? line->isReadOnly() : wrap->isReadOnly()) && CanModifyShownText(); });
+  if (!alive) {
+    // Taken, or the application would offer it to the freed editor's parents.
+    event->accept();
+    return true;
+  }
   if (modify) {
     // A dropped text goes in at the drop point as pasted text would.
     const QPoint at = event->position().toPoint();

@@ -40,6 +40,7 @@ void TInplaceEdit::ApplyTextMargins() {
 }
 
 void TInplaceEdit::LoadCellContents() {
+  composedOver_.reset();
   const TGridCoord cell = grid_->Current();
   SetText(QString());
   SetEditMask(grid_->GetEditMask(cell.X, cell.Y));
@@ -67,6 +68,7 @@ void TInplaceEdit::HideWindow() {
   // Shown by its own flag, also while the grid is hidden (a tab page switched away): hidden
   // then, it would come back with the grid after the grid forgot its cell.
   if (isHidden()) return;
+  composedOver_.reset();
   InvalidateWithGrid();
   // The grid takes the focus before the editor goes, or Qt would pass it on along the chain.
   if (EditHasFocus() && grid_) grid_->setFocus(Qt::OtherFocusReason);
@@ -130,6 +132,14 @@ bool TInplaceEdit::CanModifyShownText() {
   }
   return true;
 }
+
+bool TInplaceEdit::GuardedCanModifyShownText() {
+  bool modify = false;
+  GuardedCall([&] { modify = CanModifyShownText(); });
+  return modify;
+}
+
+void TInplaceEdit::ComposingOverClosedCell() { composedOver_.emplace(Text(), SelStart(), SelLength()); }
 
 bool TInplaceEdit::HasUndoOrRedo() const {
   // Asked only then, so an undo key with nothing to take back leaves the record as it is.
@@ -215,6 +225,7 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
   bool consumed = false;
   switch (event->type()) {
     case QEvent::KeyPress: {
+      composedOver_.reset();
       auto* ke = static_cast<QKeyEvent*>(event);
       int shift = ShiftStateOfX(ke->modifiers());
       int key = ke->key();
@@ -289,22 +300,17 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       return InputMethodCommit(static_cast<QInputMethodEvent*>(event));
     case QEvent::DragEnter:
     case QEvent::DragMove:
-    case QEvent::Drop: {
-      // A drop changes the text as a paste does: a cell that may not change takes none.
-      bool modify = true;
-      GuardedCall([&] { modify = CanModify(); });
-      if (modify) return false;
-      event->ignore();
-      return true;
-    }
+    case QEvent::Drop:
+      return RefuseDrag(event);
     case QEvent::MouseButtonPress:
       return EditMousePress(event);
     case QEvent::MouseButtonRelease: {
       // The middle button's release pastes the desktop's selection, a paste like any other.
       if (static_cast<QMouseEvent*>(event)->button() != Qt::MiddleButton) return false;
-      bool modify = true;
-      GuardedCall([&] { modify = CanModify(); });
-      if (modify) return false;
+      // Asking may free the grid, and this editor with it: the release is used up then.
+      const QPointer<TInplaceEdit> alive(this);
+      const bool modify = GuardedCanModifyShownText();
+      if (alive && modify) return false;
       event->accept();
       return true;
     }
@@ -335,14 +341,38 @@ QWidget* TInplaceEdit::ControlBesideGrid(bool forward) const {
 }
 
 bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
+  if (inOwnEvent_) return false;
+  if (composedOver_ && (!event->commitString().isEmpty() || event->replacementLength() != 0)) composedOver_.reset();
+  if (composedOver_ && event->preeditString().isEmpty()) {
+    // Ended with nothing committed: the composition had taken the place of the selected text,
+    // which the user never typed over. The body drops the composition, the cell's text returns.
+    const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
+    inOwnEvent_ = true;
+    QCoreApplication::sendEvent(Body(), event);
+    inOwnEvent_ = false;
+    if (Text() != text) SetText(text);
+    SetSelection(selStart, selLength);
+    event->accept();
+    return true;
+  }
   // Each committed character takes the key path a typed one takes (read-only cells, the grid's
   // key hooks), also when the event starts the next composition; a composition for a cell that
-  // may not change would end in a refused commit.
-  return DeliverCommitAsKeys(Body(), event, [this] {
-    bool modify = true;
-    GuardedCall([&] { modify = CanModify(); });
-    return modify;
-  });
+  // may not change would end in a refused commit. Asking may free the grid, and this editor
+  // with it: the event is used up then.
+  const QPointer<TInplaceEdit> alive(this);
+  const bool taken = DeliverCommitAsKeys(Body(), event, [this] { return GuardedCanModifyShownText(); });
+  return taken || !alive;
+}
+
+bool TInplaceEdit::RefuseDrag(QEvent* event) {
+  // The drop goes into the text shown, also when the edit's start (on entering) put the
+  // record's text in anew. Asking may free the grid, and this editor with it: the event is used
+  // up then, taken, or the application would offer it to the freed editor's parents.
+  const QPointer<TInplaceEdit> alive(this);
+  const bool modify = GuardedCanModifyShownText();
+  if (alive && modify) return false;
+  event->setAccepted(!alive);
+  return true;
 }
 
 bool TInplaceEdit::EditMousePress(QEvent* event) {
@@ -368,8 +398,11 @@ bool TInplaceEdit::ContextMenu(QEvent* event) {
   // The menu's paste, cut and delete are the edit messages the grid must allow first.
   QLineEdit* line = LineBody();
   if (!line || line->isReadOnly()) return false;
-  bool modify = true;
-  GuardedCall([&] { modify = CanModify(); });
+  // Asking may free the grid, and this editor with it: the request is used up then. A failed
+  // check is a refusal; a menu offered goes on the text and selection the user clicked on.
+  const QPointer<TInplaceEdit> alive(this);
+  const bool modify = GuardedCanModifyShownText();
+  if (!alive) return true;
   if (modify) return false;
   // Read-only only while the menu is made; setReadOnly also switches the input method, which
   // goes back to what the owner had (off for a column that takes none).

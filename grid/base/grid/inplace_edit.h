@@ -6,6 +6,9 @@
 
 #include "grid/base/tools/mask_edit.h"
 
+#include <optional>
+#include <tuple>
+
 class QInputMethodEvent;
 
 namespace velmora::grid {
@@ -50,6 +53,9 @@ class TInplaceEdit : public TCustomMaskEditX {
   bool CanModifyShownText();
   // The body has typing to take back or redo.
   bool HasUndoOrRedo() const;
+  // The grid opened the editor for a composition typed on the closed cell: ended with nothing
+  // committed, the composition leaves the cell's text and selection as loaded.
+  void ComposingOverClosedCell();
 
  protected:
   bool BodyEvent(QEvent* event) override;
@@ -59,10 +65,17 @@ class TInplaceEdit : public TCustomMaskEditX {
   // What the key press being handled types for `key`: a character beyond the first plane whole,
   // both halves of its pair.
   QString TypedCharacter(QChar key) const;
+  // An input method's event for the body: its commit goes the typed characters' way, its
+  // composition only into a cell that may change. True when the event is used up here.
+  bool InputMethodCommit(QInputMethodEvent* event);
+  // A drag over the text and its drop change the text as a paste does: a cell that may not
+  // change, or whose edit start was refused, takes none. True when the event is used up here.
+  bool RefuseDrag(QEvent* event);
 
  private:
   bool EditMousePress(QEvent* event);
-  bool InputMethodCommit(QInputMethodEvent* event);
+  // Asked with the modify check's failure as a refusal.
+  bool GuardedCanModifyShownText();
   // The control Tab (forward) or Shift+Tab reaches from the grid; none when the grid is alone.
   QWidget* ControlBesideGrid(bool forward) const;
   bool ContextMenu(QEvent* event);
@@ -72,6 +85,8 @@ class TInplaceEdit : public TCustomMaskEditX {
   int editLimit_ = 0;
   bool inOwnEvent_ = false;
   QString pressedText_;
+  // The loaded text and selection a composition on the closed cell began over.
+  std::optional<std::tuple<QString, int, int>> composedOver_;
 };
 
 }  // namespace velmora::grid

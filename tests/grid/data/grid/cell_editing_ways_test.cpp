@@ -65,6 +65,25 @@ class CellEditingWays : public ::testing::Test {
     QApplication::sendEvent(QApplication::focusWidget(), &commit);
     QApplication::processEvents();
   }
+  // An input method's composition shown in the focused control; an empty one ends it with
+  // nothing committed.
+  void Compose(const QString& preedit) {
+    QInputMethodEvent composing(preedit, {});
+    QApplication::sendEvent(QApplication::focusWidget(), &composing);
+    QApplication::processEvents();
+  }
+  // Text dragged from another program onto `target` at `at` and let go there.
+  static void DropText(QWidget* target, QPoint at, const QString& text) {
+    QMimeData data;
+    data.setText(text);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    QApplication::processEvents();
+  }
   QString Stored(const QString& sql) { return SqliteTestDb::Text(d.db.Other(), sql); }
   QString StoredName(int id) { return Stored(QStringLiteral("SELECT Name FROM items WHERE ID = %1").arg(id)); }
 
@@ -985,6 +1004,140 @@ TEST_F(CellEditingWays, TheMenuOfAMaskedCellWorksOnTheShownTextAfterAHandlerRewr
   }
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A composition typed on a cell whose editor is closed opens the editor over it; the input method
+// ending that composition with nothing committed leaves the cell's text as it was, one-line or
+// word-wrapped: Enter, leaving the record or Esc afterwards keep the stored name.
+TEST_F(CellEditingWays, ACompositionEndedUncommittedOnAClosedCellLeavesItsText) {
+  enum End { Enter, MoveAway, Esc };
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const End end : {Enter, MoveAway, Esc}) {
+      SCOPED_TRACE(testing::Message() << (end == Enter ? "Enter" : end == MoveAway ? "moving away" : "Esc")
+                                      << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      ASSERT_FALSE(EditorShown());
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->WrapBody() != nullptr, wrapped);
+      Compose(QString());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      if (end == Enter) {
+        Key(Qt::Key_Return);
+        EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      } else if (end == MoveAway) {
+        grid->setFocus();
+        Key(Qt::Key_Down);
+        Key(Qt::Key_Up);
+        EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+      } else {
+        Key(Qt::Key_Escape);
+        EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      }
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      // Composed and committed, the text replaces the cell's as a typed character does.
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      Commit(QStringLiteral("你"));
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("你"));
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A composition over a selection, or text dropped from another program, whose start of the
+// record's edit has a handler rewrite the cell's field, works on the text shown, as typing and a
+// paste do: the commit replaces the selection, the drop goes in at the text's end where it is let
+// go. Enter stores the text shown.
+TEST_F(CellEditingWays, ACompositionOrADropAfterAHandlerRewroteTheCellWorksOnTheShownText) {
+  const Subscription changes = d.items.AfterEdit.Subscribe(
+      [](DataSet& ds) { ds.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("abcd 9")); });
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const bool drop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (drop ? "dropped" : "composed") << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      QString expected;
+      if (drop) {
+        QWidget* target = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : Editor()->Body();
+        DropText(target, QPoint(target->width() - 3, target->height() / 2), QStringLiteral("贴"));
+        expected = QStringLiteral("item 1贴");
+      } else {
+        // "tem" selected.
+        Editor()->SetSelection(1, 3);
+        Compose(QStringLiteral("ni"));
+        Commit(QStringLiteral("你"));
+        expected = QStringLiteral("i你 1");
+      }
+      EXPECT_EQ(d.items.State(), dsEdit);
+      EXPECT_EQ(Editor()->Text(), expected);
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), expected);
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A composition or a drop into an open cell whose start of the record's edit is refused (its
+// handler raises): the refusal is told, and the text and the record stay as they were; Enter
+// stores nothing.
+TEST_F(CellEditingWays, ACompositionOrADropIntoACellWhoseEditIsRefusedChangesNothing) {
+  const Subscription refusal =
+      d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("记录已锁定")); });
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const bool drop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (drop ? "dropped" : "composed") << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      errors.clear();
+      if (drop) {
+        QWidget* target = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : Editor()->Body();
+        DropText(target, QPoint(target->width() - 3, target->height() / 2), QStringLiteral("贴"));
+      } else {
+        Editor()->SetSelection(1, 3);
+        Compose(QStringLiteral("ni"));
+        Compose(QString());
+      }
+      EXPECT_FALSE(errors.isEmpty());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
 }
 
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -229,6 +230,56 @@ TEST(WindowFreedByAKey, TypingWhoseEditStartFreesTheGridTouchesNothingOfIt) {
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window.isNull());
     delete window.data();
+  }
+}
+
+// A composition or a drop into the open cell editor, one-line or word-wrapped, whose start of the
+// record's edit frees the window: nothing of the grid or its editor is read afterwards, the
+// handler is asked once.
+TEST(WindowFreedByAKey, ACompositionOrADropWhoseEditStartFreesTheGridTouchesNothingOfIt) {
+  for (const bool wrapped : {false, true}) {
+    for (const bool drop : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (drop ? "dropped" : "composed") << (wrapped ? ", word-wrapped" : ", one line"));
+      GridDb d(5);
+      QPointer<QWidget> window;
+      RecordingGrid* grid = GridInOwnWindow(window);
+      grid->SetOptions(grid->Options() | dgEditing);
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      grid->GetColumn(1)->SetWordWrap(wrapped);
+      grid->SetRowLines(wrapped ? 3 : 1);
+      ASSERT_TRUE(ShowActive(grid));
+      QTest::keyClick(grid, Qt::Key_Right);
+      QTest::keyClick(grid, Qt::Key_F2);
+      TInplaceEdit* editor = grid->InplaceEditor();
+      ASSERT_TRUE(editor && editor->isVisible());
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      int asked = 0;
+      const Subscription closing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+        ++asked;
+        delete window.data();
+      });
+      if (drop) {
+        // Entering, moving over and letting go, each while the target lives.
+        QPointer<QWidget> target(editor->WrapBody() ? editor->WrapBody()->viewport() : editor->Body());
+        const QPoint at = target->rect().center();
+        QMimeData data;
+        data.setText(QStringLiteral("ab"));
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(target, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        if (target) QApplication::sendEvent(target, &move);
+        QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        if (target) QApplication::sendEvent(target, &dropped);
+      } else {
+        QInputMethodEvent composing(QStringLiteral("ni"), {});
+        QApplication::sendEvent(QApplication::focusWidget(), &composing);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      delete window.data();
+    }
   }
 }
 
