@@ -208,6 +208,29 @@ TEST(GridEditor, TheMenuOfACellThatMayNotChangeLeavesTheEditorAsItWas) {
   }
 }
 
+// The menu of a cell whose modify check fails: the failure is told once and counts as a
+// refusal, so the menu offers no paste and the text stays.
+TEST(GridEditor, TheMenuOfACellWhoseModifyCheckFailsOffersNoPaste) {
+  QApplication::clipboard()->setText(QStringLiteral("zz"));
+  QStringList reports;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
+  EditorGrid s;
+  s.Key(Qt::Key_F2);
+  ASSERT_TRUE(s.EditorShown());
+  s.grid->modifyFails = true;
+  const QPoint at(5, s.Line()->height() / 2);
+  QContextMenuEvent request(QContextMenuEvent::Mouse, at, s.Line()->mapToGlobal(at));
+  QApplication::sendEvent(s.Line(), &request);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("edit-paste")), nullptr);
+  EXPECT_EQ(reports.size(), 1);
+  menu->close();
+  EXPECT_FALSE(s.Line()->isReadOnly());
+  EXPECT_EQ(s.Line()->text(), QStringLiteral("abc"));
+  SetErrorReporter(previous);
+}
+
 TEST(GridEditor, LeavingTheCellHandsTheTextToIt) {
   EditorGrid s;
   s.Key(Qt::Key_F2);

@@ -35,6 +35,10 @@ class TextGrid : public TestGrid {
     handedOver.push_back({GridCoordX(col, row), value});
   }
   int GetEditLimit() override { return editLimit; }
+  bool CanEditModify() override {
+    if (modifyFails) throw std::runtime_error("the cell is locked");
+    return TestGrid::CanEditModify();
+  }
   bool CanEditAcceptKey(QChar key) override { return !refusedKeys.contains(key); }
   QString Text(int col, int row) { return texts[{col, row}]; }
   bool CellAcceptsDoubleClick(const TGridCoord& cell, TMouseButtonX, int, const QPoint&,
@@ -54,6 +58,7 @@ class TextGrid : public TestGrid {
   TGridCoord failsToLoadCell{-1, -1};  // reading its text fails failsToLoad times
   int failsToLoad = 0;
   bool refusesText = false;  // handing the editor's text to a cell fails
+  bool modifyFails = false;  // asking whether the editor may change the cell fails
 };
 
 // Centre of cell (c, r) in the default layout.
