@@ -730,6 +730,11 @@ void TCustomGridX::MoveColumn(int from, int to) {
   FollowMove(current_.X, from, to);
   FollowMove(anchor_.X, from, to);
   FollowMove(inplaceCol_, from, to);
+  // Selected rows span every column: their ends are no columns that move.
+  if (HasOption(goRowSelect)) {
+    current_.X = fixedCols_;
+    anchor_.X = colCount_ - 1;
+  }
   if (isVisible()) {
     const TGridDrawInfoX info = CalcDrawInfo();
     int start = 0, end = 0;

@@ -201,6 +201,41 @@ TEST(GridShapeChanges, MovedRowsAndColumnsShowInEitherDirection) {
   }
 }
 
+// A column dragged by its title in a grid that selects whole rows: the selected row still spans
+// every column and shows so, whichever column went where, the first scrolling one included.
+TEST(GridShapeChanges, AColumnDraggedInSelectedRowsLeavesTheWholeRowSelected) {
+  const struct {
+    const char* what;
+    int from, to;
+  } cases[] = {
+      {"the last column dragged into the middle", 4, 2},
+      {"the first scrolling column dragged into the middle", 1, 3},
+      {"a middle column dragged to the end", 2, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownGrid s(kDefaultGridOptions | goColMoving | goRowSelect, QSize(420, 130));
+    TextGrid& g = *s.grid;
+    g.FocusCell(1, 2, true);
+    ASSERT_EQ(g.GetSelection(), MakeGridRectX(1, 2, 4, 2));
+    s.Press(velmora::grid::testing::CellCentre(c.from, 0));
+    s.Move(velmora::grid::testing::CellCentre(c.to, 0));
+    g.WMTimer();
+    s.Release(velmora::grid::testing::CellCentre(c.to, 0));
+    ASSERT_EQ(g.columnMoves, (std::vector<std::pair<int, int>>{{c.from, c.to}}));
+    EXPECT_EQ(g.Current(), GridCoordX(1, 2));
+    EXPECT_EQ(g.Anchor(), GridCoordX(4, 2));
+    QPoint first;
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "first at " << first.x() << "," << first.y();
+    // Every cell of the row has the selection's fill; the row below has none.
+    const QImage shown = velmora::grid::testing::Grab(g);
+    const QColor selected = shown.pixelColor(velmora::grid::testing::CellCentre(1, 2));
+    EXPECT_NE(selected, shown.pixelColor(velmora::grid::testing::CellCentre(1, 3)));
+    for (int col = 2; col < 5; ++col)
+      EXPECT_EQ(shown.pixelColor(velmora::grid::testing::CellCentre(col, 2)), selected) << col;
+  }
+}
+
 TEST(GridShapeChanges, ACellHookFailingInACountChangeLeavesACoherentGrid) {
   struct Throwing : velmora::grid::testing::TestGrid {
     bool SelectCell(int col, int) override {
