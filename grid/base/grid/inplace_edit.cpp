@@ -150,6 +150,19 @@ bool TInplaceEdit::HasUndoOrRedo() const {
 
 // ---- keys ---------------------------------------------------------------------------------------
 
+namespace {
+
+// The platform's other keys that paste, cut or delete in a line edit (X11: Ctrl+Shift+Insert,
+// F18, F20, Ctrl+D). Ctrl+V and Ctrl+X are asked about when their character comes.
+bool PlatformChangeKey(int key, int shift) {
+  if (shift == ssCtrlX && (key == Qt::Key_V || key == Qt::Key_X)) return false;
+  const QKeyEvent event(QEvent::KeyPress, key, ModifiersOfShiftStateX(shift));
+  return event.matches(QKeySequence::Paste) || event.matches(QKeySequence::Cut) ||
+         event.matches(QKeySequence::Delete);
+}
+
+}  // namespace
+
 bool TInplaceEdit::EditKeyDown(int key, int shift) {
   // Without Tabs the grid does not claim Tab, so it moves the focus as anywhere else.
   if (key == Qt::Key_Tab && !grid_->HasOption(goTabs)) return false;
@@ -158,7 +171,7 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
     return true;
   }
   const bool pasteKey = key == Qt::Key_Insert && shift == ssShiftX;
-  if ((pasteKey || key == Qt::Key_Delete) && !CanModifyShownText()) return true;
+  if ((pasteKey || key == Qt::Key_Delete || PlatformChangeKey(key, shift)) && !CanModifyShownText()) return true;
   if (key == Qt::Key_A && shift == ssCtrlX) SelectAll();
   if (key == Qt::Key_F2) {
     // The handler may free the grid, and this editor with it.

@@ -154,6 +154,41 @@ TEST(GridEditor, TheDesktopsOwnEditingWaysLeaveACellThatMayNotChangeAlone) {
   }
 }
 
+// The platform's other keys for paste, cut and delete, beside Ctrl+V, Shift+Insert, Ctrl+X,
+// Shift+Delete and Delete (on X11: Ctrl+Shift+Insert, F18, F20, Ctrl+D): in a cell that may not
+// change they change nothing and nothing reaches the cell; in one that may, they do their work.
+TEST(GridEditor, ThePlatformsOtherClipboardAndDeleteKeysLeaveACellThatMayNotChangeAlone) {
+  const QList<QKeyCombination> usual = {
+      QKeyCombination(Qt::ControlModifier, Qt::Key_V), QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert),
+      QKeyCombination(Qt::ControlModifier, Qt::Key_X), QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete),
+      QKeyCombination(Qt::Key_Delete)};
+  QList<QKeyCombination> others;
+  for (const auto binding : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Delete})
+    for (const QKeySequence& sequence : QKeySequence::keyBindings(binding))
+      if (sequence.count() == 1 && !usual.contains(sequence[0]) && !others.contains(sequence[0]))
+        others << sequence[0];
+  if (others.isEmpty()) GTEST_SKIP() << "the platform binds no other keys to paste, cut or delete";
+  QApplication::clipboard()->setText(QStringLiteral("zz"));
+  for (const int limit : {0, -1}) {
+    for (const QKeyCombination key : others) {
+      SCOPED_TRACE(QKeySequence(key).toString().toStdString() + (limit == -1 ? ", read-only" : ""));
+      EditorGrid s(0, limit);
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      s.Editor()->SetSelection(1, 1);
+      s.Key(key.key(), key.keyboardModifiers());
+      // The key is a binding: a cell that may change is changed by it.
+      if (limit == 0) {
+        EXPECT_NE(s.Editor()->Text(), QStringLiteral("abc")) << "not a binding here";
+        continue;
+      }
+      EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abc"));
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc"));
+    }
+  }
+}
+
 // What an input method puts in place of the text before the caret takes the line edit's own
 // delete and insert: in a cell that may not change it changes nothing.
 TEST(GridEditor, AnInputMethodReplacementLeavesACellThatMayNotChangeAlone) {
