@@ -762,9 +762,13 @@ void TDBLookupGridX::KeyDown(int& key, int shift) {
     ds->First();
     return;
   }
+  // Each record move runs the list dataset's scroll handler, which may free the list: the key
+  // ends there.
+  const QPointer<TDBLookupGridX> alive(this);
   bool fromSpecRow = false;
   if (distance > 0 && specRow_->Visible() && specRow_->Selected) {
     ds->First();
+    if (!alive) return;
     fromSpecRow = true;
   }
   if (key == Qt::Key_Home) {
@@ -782,14 +786,16 @@ void TDBLookupGridX::KeyDown(int& key, int shift) {
       } else {
         ds->MoveBy(index - DataLinkX().ActiveRecord());
       }
+      if (!alive) return;
     }
     const int moved = distance != 0 ? ds->MoveBy(distance) : 0;
+    if (!alive) return;
     if (moved == 0 && distance < 0 && specRow_->Visible() && !specRow_->Selected) {
       SelectSpecRow();
       return;
     }
   }
-  SelectCurrent();
+  if (alive) SelectCurrent();
 }
 
 // ---- mouse ---------------------------------------------------------------------------------------------------
@@ -862,7 +868,9 @@ void TDBLookupGridX::MouseMove(int shift, int x, int y) {
     TCustomDBGridX::MouseMove(shift, x, y);
     return;
   }
+  const QPointer<TDBLookupGridX> alive(this);
   SelectItemAt(x, y);
+  if (!alive) return;
   trackY_ = y;
   TrackStep();
 }
@@ -894,8 +902,10 @@ void TDBLookupGridX::SelectItemAt(int x, int y) {
   if (type.ColArea != 1 || type.RowArea != 2) return;
   DataSet* ds = ListDataSet();
   if (!ds) return;
+  // The record's scroll handler may free the list.
+  const QPointer<TDBLookupGridX> alive(this);
   ds->MoveBy(type.AreaRow - (IsMemTableScrollEnabled() ? ds->RecNo() - 1 : DataLinkX().ActiveRecord()));
-  SelectCurrent();
+  if (alive) SelectCurrent();
 }
 
 void TDBLookupGridX::TrackStep() {
@@ -914,11 +924,15 @@ void TDBLookupGridX::TrackStep() {
     return;
   }
   DataSet* ds = ListDataSet();
+  // The record's scroll handler may free the list: the tracking ends there.
+  const QPointer<TDBLookupGridX> alive(this);
   if (direction < 0 && specRow_->Visible() && AtFirstRecord()) {
     SelectSpecRow();
   } else if (ds && ds->MoveBy(direction) != 0) {
+    if (!alive) return;
     SelectCurrent();
   }
+  if (!alive) return;
   trackTimer_.start(std::max(0, kLookupTrackBaseMs - kLookupTrackStepMs * distance));
 }
 
@@ -934,8 +948,11 @@ void TDBLookupGridX::wheelEvent(QWheelEvent* event) {
       TCustomDBGridX::wheelEvent(event);
       return;
     }
-    // The window scrolls by one record per notch; the key stays.
+    // The window scrolls by one record per notch; the key stays. A notch's scroll handler may
+    // free the list: the notches after it go nowhere.
+    const QPointer<TDBLookupGridX> alive(this);
     WheelNotches().Turn(event->angleDelta().y(), [&](bool up) {
+      if (!alive) return;
       const TAxisGridDataLinkX& link = DataLinkX();
       if (up) ds->MoveBy(-link.ActiveRecord() - 1);
       else ds->MoveBy(link.RecordCount() - link.ActiveRecord());
@@ -963,14 +980,18 @@ void TDBLookupGridX::ProcessSearchKey(QChar key) {
   const QString candidate = searchText_ + key;
   DataSet* ds = ListDataSet();
   if (!ds) return;
+  // The record's scroll handler may free the list: the key ends there.
+  const QPointer<TDBLookupGridX> alive(this);
   try {
     LockX lock(*this);
-    if (ds->Locate(listField->FieldName(), Variant(candidate), loCaseInsensitive | loPartialKey)) {
+    const bool found = ds->Locate(listField->FieldName(), Variant(candidate), loCaseInsensitive | loPartialKey);
+    if (!alive) return;
+    if (found) {
       SelectKeyValue(ds->FieldValues(keyFieldNames_));
       searchText_ = candidate;
     }
   } catch (...) {
-    searchText_ = candidate;
+    if (alive) searchText_ = candidate;
   }
 }
 

@@ -78,7 +78,9 @@ void TPopupDataGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
 }
 
 void TPopupDataGridX::MouseMove(int shift, int x, int y) {
-  ScopedFlagX user(userAction_);
+  // The record's scroll handler may free the list: the flag goes back only on a list still there.
+  const QPointer<TPopupDataGridX> alive(this);
+  ScopedFlagX user(userAction_, [&alive] { return !alive.isNull(); });
   // Hovering with no button held chooses the row under the mouse.
   if (!MouseTrackingActive() && !mouseWentDown_ && !ReadOnly() && GridState() == TGridStateX::Normal &&
       QRect(QPoint(0, 0), ClientSize()).contains(x, y) && IsOwnArea(x, y)) {
@@ -91,10 +93,13 @@ void TPopupDataGridX::MouseMove(int shift, int x, int y) {
 void TPopupDataGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const bool wasNormal = GridState() == TGridStateX::Normal;
   const bool ownArea = IsOwnArea(x, y);
+  // The record's scroll handler may free the list: the release ends there.
+  const QPointer<TPopupDataGridX> alive(this);
   {
-    ScopedFlagX user(userAction_);
+    ScopedFlagX user(userAction_, [&alive] { return !alive.isNull(); });
     TDBLookupGridX::MouseUp(button, shift, x, y);
   }
+  if (!alive) return;
   const bool went = mouseWentDown_;
   mouseWentDown_ = false;
   if (!wasNormal || !went || !OnMouseCloseUp) return;

@@ -772,6 +772,88 @@ TEST(LookupList, AKeyWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
   }
 }
 
+// The list's own moves of its choice: a fast wheel turn (two notches in one event), a press on
+// another record, a drag held below the list, Down and End, and a letter of its search (which
+// the owner's editor hands on as it is typed there). The list
+// dataset's after-scroll handler frees the list (its owner closing it as the record moves): the
+// move ends there, touching nothing of it afterwards (run under AddressSanitizer too).
+TEST(LookupList, AMoveWhoseScrollHandlerFreesTheListTouchesNothingOfItAfterwards) {
+  enum class Way { Wheel, Press, DragBelow, Down, End, Letter };
+  const std::pair<Way, const char*> ways[] = {{Way::Wheel, "wheel"}, {Way::Press, "press"},
+                                              {Way::DragBelow, "drag below"}, {Way::Down, "Down"},
+                                              {Way::End, "End"}, {Way::Letter, "letter"}};
+  for (const auto& [way, name] : ways) {
+    SCOPED_TRACE(name);
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    QPointer<TPopupDataGridX> list = new TPopupDataGridX;
+    list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list->SetListFieldNames(QStringLiteral("Title"));
+    list->SetListDataSet(&d.cats);
+    list->SetRowCount(7);
+    list->resize(300, list->height());
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    list->SetKeyValue(Key(10, 1));
+    ASSERT_FALSE(list->IsMemTableScrollEnabled());
+    bool armed = false;
+    int ran = 0;
+    Subscription scrolled = d.cats.AfterScroll.Subscribe([&](DataSet&) {
+      if (!armed || !list) return;
+      ++ran;
+      delete list.data();
+    });
+    QWidget* viewport = list->viewport();
+    const int rowHeight = list->DefaultRowHeight();
+    const auto rowAt = [&](int shown) { return QPoint(40, list->TitleHeight() + shown * rowHeight + rowHeight / 2); };
+    QWidget standIn;
+    const auto release = [&](QPoint at) { QTest::mouseRelease(list ? list->viewport() : &standIn, Qt::LeftButton, {}, at); };
+    switch (way) {
+      case Way::Wheel:
+        armed = true;
+        SendWheelDelta(viewport, -2 * WheelNotchesX::kNotch, QPointF(rowAt(1)));
+        break;
+      case Way::Press: {
+        const QPoint at = rowAt(4);
+        armed = true;
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        release(at);
+        break;
+      }
+      case Way::DragBelow: {
+        // Pressed on the last shown record, then held below the list: it follows downwards.
+        const QPoint last = rowAt(list->VisibleDataRowCount() - 1);
+        QTest::mousePress(viewport, Qt::LeftButton, {}, last);
+        armed = true;
+        const QPoint below(40, viewport->height() + 20);
+        QMouseEvent move(QEvent::MouseMove, below, viewport->mapToGlobal(below), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(viewport, &move);
+        release(below);
+        break;
+      }
+      case Way::Down:
+      case Way::End: {
+        const Qt::Key key = way == Way::Down ? Qt::Key_Down : Qt::Key_End;
+        armed = true;
+        QTest::keyPress(list, key);
+        QTest::keyRelease(list ? static_cast<QWidget*>(list.data()) : &standIn, key);
+        break;
+      }
+      case Way::Letter:
+        armed = true;
+        list->ProcessSearchKey(u'k');
+        break;
+    }
+    scrolled = {};
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    delete list.data();
+  }
+}
+
 // The column lines lie inside the cells: with or without them the columns need their widths only.
 TEST(LookupList, ColumnsWidthCountsTheVisibleWidthsOnly) {
   StandaloneList s(QStringLiteral("Title;Code;Sub"));
