@@ -604,8 +604,11 @@ bool TCustomDBGridX::LocateText(const QString& fieldName, const QString& text, u
                                 TLocateTextDirectionX direction, TLocateTextMatchingX matching,
                                 TLocateTextTreeFindRangeX treeRange, int timeOutMs) {
   ScopedWaitCursorX wait;
+  // A hook of the search (the center's, or one the moves run) may free the grid: a miss then.
+  const QPointer<TCustomDBGridX> alive(this);
   const bool found =
       GridCenter(this).LocateText(this, fieldName, text, options, direction, matching, treeRange, timeOutMs);
+  if (!alive) return false;
   if (found && dataGrouping_->IsGroupingWorks()) {
     if (IMemTableX* table = MemTableMode()) dataGrouping_->Cursor().GotoRecordRow(table->CurrentIndex(), true);
   }

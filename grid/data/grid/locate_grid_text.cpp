@@ -272,9 +272,10 @@ bool LocateGridText(TCustomDBGridX* grid, const QString& fieldName, const QStrin
   // must not meet a data link still out of step with the record found.
   disabled.reset();
   if (!alive) return false;
+  // The column handlers may free the grid too, which makes the search a miss as well.
   if (found && panelActive) panel->SetSearchColumn(columns[size_t(position)]->Index());
   else if (found) grid->SetSelectedIndex(columns[size_t(position)]->Index());
-  return found;
+  return found && alive;
 }
 
 }  // namespace velmora::grid

@@ -211,8 +211,10 @@ void TDBGridSearchPanelX::SetSearchColumn(int index) {
   TCustomDBGridX* grid = Grid();
   if (index == searchColumn_ && grid->GetSelectedIndex() == index) return;
   searchColumn_ = index;
+  // The column handlers may free the grid, and this panel with it.
+  const QPointer<TCustomDBGridX> alive(grid);
   grid->SetSelectedIndex(index);
-  grid->InvalidateRow(grid->Row());
+  if (alive) grid->InvalidateRow(grid->Row());
 }
 
 bool TDBGridSearchPanelX::FindNext() {
@@ -415,6 +417,9 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     return;
   }
   bool handled = true;
+  // A search's moves run the grid's handlers, which may free the grid and this edit with it: the
+  // key is used up then.
+  const QPointer<TNavFindEditX> alive(this);
   GuardedCall([&] {
     switch (key) {
       case Qt::Key_Down:
@@ -423,6 +428,7 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
           break;
         }
         settings->FindNext();
+        if (!alive) break;
         SetModified(false);
         ClearUndo();
         break;
@@ -432,6 +438,7 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
           break;
         }
         settings->FindPrior();
+        if (!alive) break;
         SetModified(false);
         ClearUndo();
         break;
@@ -470,7 +477,7 @@ void TNavFindEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
         break;
     }
   });
-  if (handled) {
+  if (handled || !alive) {
     key = 0;
     return;
   }
@@ -605,6 +612,8 @@ void TDBGridSearchPanelControlX::UpdateFilterButton() {
 
 void TDBGridSearchPanelControlX::BtnClick(int id) {
   if (!GridDataSet(settings_->Grid())) return;
+  // A search's moves run the grid's handlers, which may free the grid and this panel with it.
+  const QPointer<TDBGridSearchPanelControlX> alive(this);
   if (!settings_->IsSearchEditorActive()) settings_->SetSearchEditorMode(true);
   switch (id) {
     case 0:
@@ -615,11 +624,13 @@ void TDBGridSearchPanelControlX::BtnClick(int id) {
       break;
     case 1:
       settings_->FindNext();
+      if (!alive) return;
       edit_->SetModified(false);
       edit_->ClearUndo();
       break;
     case 2:
       settings_->FindPrior();
+      if (!alive) return;
       edit_->SetModified(false);
       edit_->ClearUndo();
       break;

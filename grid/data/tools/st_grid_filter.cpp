@@ -365,8 +365,10 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         column = filterColumn;
         // The editor stays away over a selection the grid clears by itself: the press clears it.
         grid->ClearSelectionByOption();
+        // The column handlers may free the grid, and this watcher with it.
+        const QPointer<TCustomDBGridX> alive(grid);
         filter_->ShowFilterEdit(column->Index());
-        filter_->ClickFilterEditAt(*mouse);
+        if (alive) filter_->ClickFilterEditAt(*mouse);
       } else if (filter_->Location() == stflInTitleFilterX && mouse->button() == Qt::LeftButton) {
         // The button where the title paints it.
         if (TColumnX* owner = grid->TitleFilterButtonColumnAt(p.x(), p.y())) {
@@ -1010,8 +1012,11 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
     else if (col >= grid->LeftCol() + visible) grid->SetLeftCol(std::max(grid->FixedCols(), col - visible + 1));
   } else {
     // The column becomes current first: a grid that always shows its cell editor shows it there
-    // (which ends filter editing), and the filter editor then takes its place.
+    // (which ends filter editing), and the filter editor then takes its place. The column
+    // handlers may free the grid, and this filter with it.
+    const QPointer<TCustomDBGridX> alive(grid);
     grid->MoveCol(index, 0, false);
+    if (!alive) return;
   }
   filterEditColumn_ = grid->GetColumn(index);
   filterEditActive_ = true;
@@ -1174,7 +1179,10 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
       if ((shift & ~Qt::ControlModifier) || !grid->DataLinkX().Active()) return false;
       const int col = EditCol();
       HideFilterEdit();
+      // The column handlers may free the grid: the key ends there.
+      const QPointer<TCustomDBGridX> alive(grid);
       if (col >= 0) grid->MoveCol(col, 0, false);
+      if (!alive) return true;
       if (!ctrl) {
         if (DataSet* ds = GridDataSetOf(grid)) ds->MoveBy(-grid->DataLinkX().ActiveRecord());
       }

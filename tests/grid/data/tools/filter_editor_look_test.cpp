@@ -7,6 +7,7 @@
 #include "grid/data/tools/st_grid_filter.h"
 
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/popup_listbox.h"
 
 #include <QLineEdit>
 
