@@ -686,8 +686,13 @@ void TCustomGridX::DoMouseWheelUp() {
 
 void TCustomGridX::wheelEvent(QWheelEvent* event) {
   event->accept();
+  // A fast turn brings several notches at once; a notch's move runs the descendant's handlers,
+  // which may free the grid: the notches after it go nowhere.
+  const QPointer<TCustomGridX> alive(this);
   GuardedCall([&] {
-    wheelNotches_.Turn(event->angleDelta().y(), [this](bool up) { up ? DoMouseWheelUp() : DoMouseWheelDown(); });
+    wheelNotches_.Turn(event->angleDelta().y(), [this, &alive](bool up) {
+      if (alive) up ? DoMouseWheelUp() : DoMouseWheelDown();
+    });
   });
 }
 
@@ -699,24 +704,27 @@ void TCustomGridX::DoGesture(const TGestureEventInfoX& info, bool& handled) {
     return;
   }
   if (info.End) return;
-  // The step is the first shown cell's size; a hidden one gives no step, so nothing scrolls.
+  // The step is the first shown cell's size; a hidden one gives no step, so nothing scrolls. Each
+  // line's scroll runs handlers (the record's, the view's) that may free the grid: the pan ends
+  // there.
+  const QPointer<TCustomGridX> alive(this);
   auto pan = [&](int delta, int size, int bar) {
     if (size <= 0) return false;
     const int n = std::abs(delta) / size;
     if (n == 0) return false;
-    for (int i = 0; i < n; ++i) ModifyScrollBar(bar, delta > 0 ? SB_LINEUP : SB_LINEDOWN, true, 0);
+    for (int i = 0; i < n && alive; ++i) ModifyScrollBar(bar, delta > 0 ? SB_LINEUP : SB_LINEDOWN, true, 0);
     return true;
   };
   const int dy = info.Location.y() - gestureOrigin_.y();
   if (std::abs(dy) > 1) {
     const int h = GetRowHeights(topLeft_.Y);
-    if (pan(dy, h, SB_VERT)) gestureOrigin_ = QPoint(info.Location.x(), info.Location.y() + dy % h);
+    if (pan(dy, h, SB_VERT) && alive) gestureOrigin_ = QPoint(info.Location.x(), info.Location.y() + dy % h);
     return;
   }
   const int dx = info.Location.x() - gestureOrigin_.x();
   if (std::abs(dx) > 1) {
     const int w = GetColWidths(topLeft_.X);
-    if (pan(dx, w, SB_HORZ)) gestureOrigin_ = QPoint(info.Location.x() + dx % w, info.Location.y());
+    if (pan(dx, w, SB_HORZ) && alive) gestureOrigin_ = QPoint(info.Location.x() + dx % w, info.Location.y());
   }
 }
 

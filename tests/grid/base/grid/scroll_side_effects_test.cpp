@@ -6,8 +6,11 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QGestureEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPanGesture>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -17,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 using namespace velmora::grid;
 using velmora::grid::testing::EditAboveGrid;
@@ -63,6 +68,66 @@ TEST(GridScrollSideEffects, WheelMovesTheAnchorWithTheCurrentRow) {
   EXPECT_EQ(g.Row(), 4);
   EXPECT_EQ(g.GetSelection().Top, 4);
   EXPECT_EQ(g.GetSelection().Bottom, 4);
+}
+
+// A descendant whose hooks of a moved current cell or view close its window, freeing the grid.
+class FreedByItsHooksGrid : public TestGrid {
+ public:
+  std::function<void()> freeing;
+
+ protected:
+  void CurrentCellMoved(const TGridCoord& old) override {
+    TestGrid::CurrentCellMoved(old);
+    if (freeing) freeing();
+  }
+  void TopLeftChanged() override {
+    TestGrid::TopLeftChanged();
+    if (freeing) freeing();
+  }
+};
+
+// A fast wheel turn (three notches in one event) and a pan of three rows' height each step
+// several times; the first step's hook frees the grid, and the steps after it touch nothing of
+// it (run under AddressSanitizer too).
+TEST(GridScrollSideEffects, AWheelTurnOrPanWhoseHookFreesTheGridEndsThere) {
+  struct Way {
+    const char* name;
+    std::function<void(QWidget* view, int rowHeight)> act;
+  };
+  const Way ways[] = {
+      {"a fast wheel",
+       [](QWidget* view, int) {
+         const QPointF at(60, 60);
+         QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -3 * 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QApplication::sendEvent(view, &wheel);
+       }},
+      // The finger goes up: the rows follow it, one line per row's height. No gesture start came,
+      // so the move is measured from the view's first reference point.
+      {"a pan",
+       [](QWidget* view, int rowHeight) {
+         QPanGesture pan;
+         pan.setOffset(QPointF(QPoint(0, -3 * rowHeight - 1) - view->mapFromGlobal(QPoint(0, 0))));
+         QGestureEvent event({&pan});
+         QApplication::sendEvent(view, &event);
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.name);
+    QPointer<FreedByItsHooksGrid> g = new FreedByItsHooksGrid;
+    g->SetRowCount(40);
+    g->resize(330, 200);
+    ASSERT_TRUE(velmora::ShowActive(g));
+    int freed = 0;
+    g->freeing = [&] {
+      ++freed;
+      delete g.data();
+    };
+    way.act(g->viewport(), g->GetRowHeights(g->TopRow()));
+    EXPECT_EQ(freed, 1);
+    EXPECT_TRUE(g.isNull());
+    delete g.data();
+  }
 }
 
 // A grid that takes the focus by click but is no tab stop keeps the focus where it was when its

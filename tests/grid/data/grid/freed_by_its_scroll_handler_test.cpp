@@ -1,8 +1,8 @@
 // A handler a scroll runs may free the grid (its window closed as the view moved): the dataset's
 // after-scroll handler when the grid moves the record, the grid's top-left handler when it moves
 // its rows or columns, and the column handlers as the current column moves. Whatever moved it, a
-// fast wheel, a bar outside the grid, a key or a click, the rest of the step touches nothing of the
-// freed grid. Run under AddressSanitizer too.
+// fast wheel, a pan, a bar outside the grid, a key or a click, the rest of the step touches nothing
+// of the freed grid. Run under AddressSanitizer too.
 #include "tests/grid/base/wheel_turn.h"
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
@@ -13,7 +13,9 @@
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
 
+#include <QGestureEvent>
 #include <QMouseEvent>
+#include <QPanGesture>
 #include <QPointer>
 #include <QScrollBar>
 
@@ -73,6 +75,18 @@ void DragThumbAndLetGo(QScrollBar* bar) {
   QTest::mouseRelease(bar, Qt::LeftButton, {}, thumb.center() + by);
 }
 
+// A finger panned up over the view by three rows' height, as the platform's pan gesture reports
+// it on its way: the rows follow the finger, one line per row's height, in one step. No gesture
+// start came, so the move is measured from the view's first reference point.
+void PanUpThreeRows(FreedGridWindow& w) {
+  QWidget* view = w.grid->viewport();
+  const int rows = 3 * w.grid->GetRowHeights(w.grid->TopRow()) + 1;
+  QPanGesture pan;
+  pan.setOffset(QPointF(QPoint(0, -rows) - view->mapFromGlobal(QPoint(0, 0))));
+  QGestureEvent event({&pan});
+  QApplication::sendEvent(view, &event);
+}
+
 // Presses the key on the grid while it is there, as a user holding it down would.
 void HoldKey(FreedGridWindow& w, Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
   for (int i = 0; i < 200 && w.grid; ++i) QTest::keyClick(w.grid, key, modifiers);
@@ -89,6 +103,7 @@ TEST(GridFreedByItsScrollHandler, ARecordMoveTouchesNothingOfItAfterwards) {
   const std::vector<Way> ways = {
       {"a fast wheel over the grid", [](FreedGridWindow& w) { FastWheelDown(w.grid->viewport()); }},
       {"a fast wheel over the outside bar", [](FreedGridWindow& w) { FastWheelDown(w.bar); }, true},
+      {"a pan over the grid", PanUpThreeRows},
       {"the outside bar's arrow", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddLine); }, true},
       {"the outside bar's page", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddPage); }, true},
       {"the outside bar's thumb", [](FreedGridWindow& w) { DragThumbAndLetGo(w.bar); }, true},
@@ -127,6 +142,7 @@ TEST(GridFreedByItsScrollHandler, ARecordMoveTouchesNothingOfItAfterwards) {
 TEST(GridFreedByItsScrollHandler, AViewMoveTouchesNothingOfItAfterwards) {
   const std::vector<Way> rowWays = {
       {"a fast wheel over the grid", [](FreedGridWindow& w) { FastWheelDown(w.grid->viewport()); }},
+      {"a pan over the grid", PanUpThreeRows},
       {"the outside bar's arrow", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddLine); }, true},
       {"the outside bar's page", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddPage); }, true},
       {"the outside bar's thumb", [](FreedGridWindow& w) { DragThumbAndLetGo(w.bar); }, true},
