@@ -454,6 +454,9 @@ Variant DataSet::ReadFieldValue(int column) const {
 void DataSet::WriteFieldValue(Field* field, const Variant& value) {
   if (!IsEditState(state_)) Error(kNotEditing);
   if (field->ReadOnly()) Error(kFieldReadOnly.arg(field->DisplayLabel()));
+  // Delete drops the edited values before the view hears that the record left, still in the edit
+  // state: a control writing its text back then writes to the deleted record, and it goes with it.
+  if (size_t(field->slot_) >= editBuffer_.size()) return;
   editBuffer_[size_t(field->slot_)] = field->Convert(value);
   DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
 }

@@ -233,6 +233,26 @@ TEST_F(GroupedEditsAndMoves, DeletingAGroupsOnlyRecordByKey) {
   ExpectGridOnCursor();
 }
 
+// Ctrl+Delete while the editor still holds typed text: the grid writes the text back as the record
+// leaves the view, before the dataset is back in browse. What it writes goes with the record, into
+// no buffer past the fields (the sanitizer build saw the text's storage left behind).
+TEST_F(GroupedEditsAndMoves, DeletingARecordWhileItsCellIsTypedIn) {
+  GroupShown();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  GoToFlat(2);  // record 2
+  TypeCat(QStringLiteral("typed"));
+  ASSERT_EQ(dataSet_.State(), dsEdit);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_FALSE(Editor() && Editor()->isVisible());
+  EXPECT_EQ(dataSet_.RecordCount(), 3);
+  EXPECT_EQ(Rows(), "a #1 #3 b #2");
+  EXPECT_EQ(StoredCat(2), QString());
+  for (const int id : {1, 3, 4}) EXPECT_NE(StoredCat(id), QStringLiteral("typed")) << id;
+  ExpectGridOnCursor();
+}
+
 // The grid hidden while its current record moves into a collapsed group and back: shown again,
 // its current cell stands on the cursor's row.
 TEST_F(GroupedEditsAndMoves, HiddenWhileTheCurrentRecordMoves) {
