@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QTimer>
 #include <QtCore/qtestsupport_core.h>
 
 #include <chrono>
@@ -27,6 +28,16 @@ inline bool ServePosted(std::chrono::milliseconds limit = std::chrono::seconds(6
   QMetaObject::invokeMethod(QCoreApplication::instance(), [served] { *served = true; },
                             Qt::QueuedConnection);
   return ServeUntil([served] { return *served; }, limit);
+}
+
+// Serves events until a timer of span started now has fired: the calling thread's timers fire in
+// the order they fall due, so every one due earlier (a repeat, a pause) has had its turn. A check
+// that a timer did not fire follows this proof, not a fixed wait.
+inline bool ServeTimersDue(std::chrono::milliseconds span,
+                           std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+  auto fired = std::make_shared<bool>(false);
+  QTimer::singleShot(span, Qt::PreciseTimer, QCoreApplication::instance(), [fired] { *fired = true; });
+  return ServeUntil([fired] { return *fired; }, span + limit);
 }
 
 }  // namespace velmora

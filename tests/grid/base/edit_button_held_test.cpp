@@ -7,6 +7,7 @@
 #include "grid/base/tools/error_reporter.h"
 
 #include "tests/support/active_window.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -384,7 +385,7 @@ TEST_F(HeldButton, AFailingRepeatStepIsToldOnceAndEndsTheRepeat) {
   ASSERT_EQ(downs_.size(), 1u);
   ASSERT_TRUE(QTest::qWaitFor([this] { return !errors_.isEmpty(); }, 5000));
   // Long enough for several more repeats.
-  QTest::qWait(500);
+  ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(500)));
   EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
   EXPECT_EQ(downs_.size(), 2u);
   EXPECT_FALSE(button_->RepeatTimer().isActive());

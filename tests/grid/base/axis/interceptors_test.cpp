@@ -97,8 +97,7 @@ TEST_F(FormPlacement, MaximisedFormKeepsItsNormalRectangle) {
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.showMaximized();
-  QTest::qWait(10);
-  ASSERT_TRUE(form.isMaximized());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMaximized(); }));
   const FormData data = Save(form);
   EXPECT_EQ(data.Value(QStringLiteral("WindowState")).toString(), QStringLiteral("wsMaximized"));
   EXPECT_EQ(data.Value(QStringLiteral("Left")).toInt(), 50);
@@ -112,7 +111,7 @@ TEST_F(FormPlacement, MaximisedFormKeepsItsNormalRectangle) {
   EXPECT_TRUE(again.isMaximized());
   EXPECT_EQ(again.normalGeometry(), QRect(50, 60, 320, 200));
   again.showNormal();
-  QTest::qWait(10);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return again.geometry() == QRect(50, 60, 320, 200); }));
   EXPECT_EQ(again.geometry(), QRect(50, 60, 320, 200));
 }
 

@@ -6,6 +6,7 @@
 #include "grid/base/tools/form_data.h"
 
 #include "data/field.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -65,7 +66,7 @@ TEST(AxisWindow, TheTimerRestartsOnlyForAnotherInterval) {
   grid.StopTimer();
   EXPECT_EQ(grid.AxisTimerInterval(), -1);
   const int seen = ticks;
-  QTest::qWait(80);
+  ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(80)));
   EXPECT_EQ(ticks, seen);
 }
 

@@ -11,6 +11,7 @@
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
 #include "tests/grid/base/edits/edit_window.h"
+#include "tests/support/event_wait.h"
 
 #include <QDialog>
 #include <QFile>
@@ -411,7 +412,7 @@ TEST_F(RecentValuesWorked, AHeldSpinButtonRepeatsWhileTheListIsOpen) {
   EXPECT_TRUE(repeated) << "the held spin stepped " << steps << " time(s)";
   EXPECT_TRUE(Open());
   const int afterRelease = steps;
-  QTest::qWait(250);
+  ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(250)));
   EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
   if (Open()) Key(Qt::Key_Escape);
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
@@ -464,7 +465,7 @@ TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhenTheListClosesUnderIt) {
       QApplication::processEvents();
       const int afterRelease = steps;
       // Long enough for the first repeat and a few more.
-      QTest::qWait(700);
+      ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(700)));
       EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
       EXPECT_FALSE(button->isDown());
       EXPECT_FALSE(button->RepeatTimer().isActive());
@@ -586,7 +587,7 @@ TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhicheverWayTheListCloses) {
       QApplication::processEvents();
       const int afterRelease = steps;
       // Long enough for the first repeat and a few more.
-      QTest::qWait(700);
+      ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(700)));
       EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
       EXPECT_FALSE(button->isDown());
       EXPECT_FALSE(button->RepeatTimer().isActive());
@@ -656,7 +657,7 @@ TEST_F(RecentValuesWorked, OtherButtonsClickedTwiceDuringAHeldSpinStayWithIt) {
       QApplication::processEvents();
       const int afterRelease = steps;
       // Long enough for the first repeat and a few more.
-      QTest::qWait(700);
+      ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(700)));
       EXPECT_EQ(steps, afterRelease) << "the spin stepped on after its release";
       EXPECT_FALSE(button->isDown());
       EXPECT_FALSE(button->RepeatTimer().isActive());
@@ -710,7 +711,8 @@ TEST_F(RecentValuesWorked, AHeldSpinLetsGoWhenTheProgramTakesTheEditAway) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return !Open(); }));
     QTest::mouseRelease(window, Qt::LeftButton, {}, upper);
     QApplication::processEvents();
-    QTest::qWait(700);
+    // Long enough for the first repeat and a few more.
+    ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(700)));
     EXPECT_EQ(steps, 1) << "the spin stepped on after the edit was taken away";
     w.take(false);
     QApplication::processEvents();

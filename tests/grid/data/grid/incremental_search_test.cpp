@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/grid_startup.h"
+#include "tests/support/event_wait.h"
 
 namespace velmora::grid {
 namespace {
@@ -87,7 +88,8 @@ TEST_F(IncrementalSearchTest, APauseEndsATypedSearchButNotOneStartedByTheShortcu
   // Ctrl+F starts it without a pause; typed characters keep that.
   QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
   QTest::keyClick(&grid, Qt::Key_B);
-  QTest::qWait(200);
+  // Well past the pause that ended the typed search.
+  ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(4 * DBGridGlobals().IncSearchTimeoutMs)));
   EXPECT_TRUE(grid.IncrementalSearchActive());
   EXPECT_EQ(Name(), QStringLiteral("banana"));
 }

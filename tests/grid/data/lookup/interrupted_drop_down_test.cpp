@@ -15,6 +15,7 @@
 #include "grid/base/tools/value_helpers.h"
 
 #include "data/field.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -115,8 +116,9 @@ TEST(InterruptedDropDown, APressHeldWhileTheListClosesIsNotTrackedWhenItOpensAga
     EXPECT_FALSE(again->MouseTrackingActive());
     const Variant chosen = again->KeyValue();
     EXPECT_TRUE(VarEqualsX(chosen, CatKey(20, 1)));
-    EXPECT_FALSE(QTest::qWaitFor([&] { return !VarEqualsX(again->KeyValue(), chosen); }, 500))
-        << "the choice walked with no button held";
+    // Several ticks of a walk would have come by now.
+    ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(500)));
+    EXPECT_TRUE(VarEqualsX(again->KeyValue(), chosen)) << "the choice walked with no button held";
     c.Key(Qt::Key_Escape);
     EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
   }
@@ -900,7 +902,8 @@ TEST(InterruptedDropDown, AltKeysThatAreTheCellsOrTheUsersTextKeepToTheCell) {
     }
     QApplication::processEvents();
     // A button's mnemonic clicks it a moment later.
-    EXPECT_FALSE(QTest::qWaitFor([&] { return windowClicks > 0; }, 300)) << "a window's button took the key";
+    ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(300)));
+    EXPECT_EQ(windowClicks, 0) << "a window's button took the key";
     switch (k.way) {
       case kEditButton:
         EXPECT_EQ(buttonClicks, 1);

@@ -9,6 +9,7 @@
 
 #include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
+#include "tests/support/event_wait.h"
 
 #include <QApplication>
 #include <QtTest/QTest>
@@ -99,9 +100,9 @@ TEST(LookupListTracking, AHeldButtonDraggedOffTheListWalksTheChoice) {
   QTest::mouseRelease(rows, Qt::LeftButton, {}, QPoint(20, rows->height() + 5));
   const int stopped = s.d.cats.RecNo();
   EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(stopped)));
-  QTest::qWait(0);
-  QApplication::processEvents();
-  EXPECT_FALSE(QTest::qWaitFor([&] { return s.d.cats.RecNo() != stopped; }, 400)) << "the walk went on after the release";
+  // Several ticks of the walk would have come by now.
+  ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(400)));
+  EXPECT_EQ(s.d.cats.RecNo(), stopped) << "the walk went on after the release";
 }
 
 // With no button held the drop-down's choice follows the row under the mouse, the special row too.

@@ -8,6 +8,7 @@
 #include "grid/data/grid/db_grid_center.h"
 
 #include "grid/base/tools/popup_listbox.h"
+#include "tests/support/event_wait.h"
 
 #include <QComboBox>
 #include <QPushButton>
@@ -186,7 +187,7 @@ TEST_F(CustomFilterDialog, TheConjunctionLastChosenStaysChosen) {
       }
       ASSERT_EQ(dialog.OrButton()->isChecked(), c.orChecked);
       // A press shown as an animated click would land well within this time and turn the choice.
-      EXPECT_FALSE(QTest::qWaitFor([&] { return dialog.OrButton()->isChecked() != c.orChecked; }, 400));
+      ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(400)));
       EXPECT_EQ(dialog.OrButton()->isChecked(), c.orChecked);
       EXPECT_NE(dialog.AndButton()->isChecked(), c.orChecked);
       QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);

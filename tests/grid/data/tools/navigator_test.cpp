@@ -10,6 +10,7 @@
 #include "grid/base/axis/axis_types.h"
 #include "grid/base/tools/error_reporter.h"
 #include "tests/support/pointer.h"
+#include "tests/support/event_wait.h"
 
 #include <QSignalSpy>
 
@@ -202,7 +203,8 @@ TEST_F(NavigatorTest, HoldingNextRepeatsAfterAPauseThenQuickly) {
   QTest::mouseRelease(nav.get(), Qt::LeftButton, {}, next);
   EXPECT_FALSE(nav->RepeatTimer().isActive());
   const qint64 stopped = Id();
-  QTest::qWait(250);
+  // A repeat at either pace would have come by now.
+  ASSERT_TRUE(ServeTimersDue(std::chrono::milliseconds(TDBGridXNavigatorPanel::kRepeatFirstMs)));
   EXPECT_EQ(Id(), stopped);
 }
 
