@@ -48,6 +48,15 @@ class ScopedScrollBarLockX {
   TCustomGridX& grid_;
 };
 
+// A notification after the detail panel's hide raised does not ask the panel again; the flag is
+// as before once the notification ends, unless the grid went meanwhile.
+auto PanelHideRaisedWhile(bool& flag, bool raised, const QPointer<TCustomDBGridX>& alive) {
+  const bool was = std::exchange(flag, flag || raised);
+  return qScopeGuard([&flag, was, alive] {
+    if (alive) flag = was;
+  });
+}
+
 }  // namespace
 
 int TCustomDBGridX::TitleOffset() const { return ((options_ & dgTitles) ? 1 : 0) + (IsFilterRowVisible() ? 1 : 0); }
@@ -470,10 +479,7 @@ void TCustomDBGridX::DataChanged() {
     closing.RethrowIfAny();
     return;
   }
-  const bool wasAsked = std::exchange(panelHideRaised_, panelHideRaised_ || closing.Raised());
-  const auto restore = qScopeGuard([&] {
-    if (alive) panelHideRaised_ = wasAsked;
-  });
+  const auto restore = PanelHideRaisedWhile(panelHideRaised_, closing.Raised(), alive);
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
   if (CalcIndicatorWidth() != indicatorWidth_) {
@@ -515,10 +521,7 @@ void TCustomDBGridX::Scroll(int distance) {
     return;
   }
   // The rows' scroll runs the view's handlers, which may free the grid too.
-  const bool wasAsked = std::exchange(panelHideRaised_, panelHideRaised_ || closing.Raised());
-  const auto restore = qScopeGuard([&] {
-    if (alive) panelHideRaised_ = wasAsked;
-  });
+  const auto restore = PanelHideRaisedWhile(panelHideRaised_, closing.Raised(), alive);
   {
     // One the application keeps open goes with the record, to the row it now stands on.
     const auto follow = qScopeGuard([&] {
