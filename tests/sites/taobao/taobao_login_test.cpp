@@ -405,9 +405,14 @@ TEST_F(TaobaoLoginTest, FinishedWorkersNeverBlockAndBusyOnesHoldAtTheirNextStep)
     held = run_->Control.VerifyHeldCountLocked();
   }
   EXPECT_EQ(held, 1);
+  // Held while the prompt is shown: still counted in the hold after its steps are read, it took
+  // none in between.
   const int steps = busySteps_;
-  std::this_thread::sleep_for(100ms);
-  EXPECT_EQ(busySteps_, steps);  // held while the prompt is shown
+  {
+    std::lock_guard<std::mutex> guard(run_->WorkerLock);
+    EXPECT_EQ(run_->Control.VerifyHeldCountLocked(), 1);
+  }
+  EXPECT_EQ(busySteps_, steps);
   SetUserActionDone(*run_);
   ASSERT_TRUE(ServeUntil([&] { return busySteps_ > steps; }, 10s));
   busyMayEnd_ = true;
@@ -432,8 +437,16 @@ TEST_F(TaobaoLoginTest, StopDuringThePauseEndsTheRunOnce) {
   together_ = 1;
   StartRun(SettingsState{}, {Url("/cc"), Url("/slow")}, false);
   ASSERT_TRUE(ServeUntil([&] { return Locked(&DownloadState::PauseActive); }, 10s));
-  std::this_thread::sleep_for(150ms);
-  EXPECT_EQ(counter_.Delivered(worker_message::ShowVerifyPage), 0);  // still waiting
+  // Still waiting: the fetching worker is neither paused nor held, so the prompt cannot be on its
+  // way; what was posted before is served.
+  {
+    std::lock_guard<std::mutex> guard(run_->WorkerLock);
+    EXPECT_EQ(run_->Control.VerifyHeldCountLocked(), 0);
+    EXPECT_EQ(run_->ThreadInfos[1].paused, 0);
+    EXPECT_EQ(run_->ThreadInfos[1].finished, 0);
+  }
+  ASSERT_TRUE(ServePosted());
+  EXPECT_EQ(counter_.Delivered(worker_message::ShowVerifyPage), 0);
   run_->Stop();
   ASSERT_TRUE(WaitForEnd());
   EXPECT_EQ(counter_.Delivered(worker_message::ListFinished), 1);
