@@ -14,6 +14,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
 #include "tests/support/active_window.h"
+#include "tests/support/drag_events.h"
 #include "tests/support/window_system.h"
 
 #include <QClipboard>
@@ -271,6 +272,8 @@ TEST(WindowFreedByAKey, ACompositionOrADropWhoseEditStartFreesTheGridTouchesNoth
         if (target) QApplication::sendEvent(target, &move);
         QDropEvent dropped(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         if (target) QApplication::sendEvent(target, &dropped);
+        // The freed editor took the entry: no later test's drag may go to it.
+        ForgetDragTarget();
       } else {
         QInputMethodEvent composing(QStringLiteral("ni"), {});
         QApplication::sendEvent(QApplication::focusWidget(), &composing);
