@@ -17,6 +17,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -130,6 +131,7 @@ void TCustomDBComboBoxX::InternalSetItemIndex(int index) {
   const int previous = itemIndex_;
   const Variant previousValue = value_;
   const int previousImage = itemImageIndex_;
+  const QPointer<TCustomDBComboBoxX> alive(this);
   try {
     if (index < 0 || index >= itemsCount_) {
       index = -1;
@@ -142,6 +144,8 @@ void TCustomDBComboBoxX::InternalSetItemIndex(int index) {
     SelectInList();
   } catch (...) {
     // An item a handler stops before its text shows is not taken: index and key stay the shown one's.
+    // A handler that freed the combo leaves nothing to put back.
+    if (!alive) throw;
     itemIndex_ = previous;
     value_ = previousValue;
     itemImageIndex_ = previousImage;
@@ -243,6 +247,7 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
   if (!EditCanModify()) return false;
   const int previous = itemIndex_;
   const Variant previousValue = value_;
+  const QPointer<TCustomDBComboBoxX> alive(this);
   try {
     const int options = partial ? itoPartialX : 0;
     int found = IndexOfTextInStringsX(items_, text, options);
@@ -261,6 +266,7 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
     SetSelection(int(text.size()), int(EditText().size() - text.size()));
     return previous != itemIndex_;
   } catch (...) {
+    if (!alive) return false;
     // A keyed combo's key goes back with its item: what it writes is what it shows.
     itemIndex_ = previous;
     value_ = previousValue;

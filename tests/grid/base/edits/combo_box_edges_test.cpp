@@ -728,6 +728,114 @@ TEST_F(ComboOverARecord, AnItemTakenHalfwayByAKeyTheWheelOrTheListLeavesTheShown
   }
 }
 
+// A change handler raising once the next item shows, however the item was taken: the combo's
+// item and key stay those of the name it shows, so leaving it stores what the user sees.
+TEST_F(ComboOverARecord, AChangeHandlerRaisingAfterTheTextShowsLeavesTheShownItemWhole) {
+  combo_->SetItems({QStringLiteral("(none)"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
+  combo_->SetKeyItems({QString(), QStringLiteral("a"), QStringLiteral("b")});
+  Bind("Code");
+  const struct {
+    const char* way;
+    std::function<void()> take;
+  } ways[] = {
+      {"typed", [this] { QTest::keyClick(combo_->Body(), Qt::Key_B); }},
+      {"Down", [this] { QTest::keyClick(combo_->Body(), Qt::Key_Down); }},
+      {"wheel", [this] { TurnWheelOver(combo_->Body(), -1); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    combo_->OnChange = nullptr;
+    combo_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+    combo_->SetItemIndex(1);
+    ASSERT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+    combo_->OnChange = [](TCustomDBEditX* edit) {
+      if (edit->Text() == QStringLiteral("Beta")) throw std::runtime_error("not now");
+    };
+    errors_.clear();
+    way.take();
+    const int shown = int(combo_->Items().indexOf(combo_->Text()));
+    EXPECT_EQ(combo_->ItemIndex(), shown) << combo_->Text().toStdString();
+    EXPECT_EQ(combo_->Value(), Variant(combo_->KeyItems().value(shown)));
+    combo_->OnChange = nullptr;
+    const QString key = combo_->KeyItems().value(shown);
+    other_->setFocus();
+    ds_.Post();
+    EXPECT_EQ(Stored("Code"), key);
+  }
+}
+
+// The program's item that a change handler stops: the error goes to the caller and the combo
+// shows the stored value again, writing nothing.
+TEST_F(ComboOverARecord, AProgramItemAHandlerStopsShowsTheStoredValueAgain) {
+  combo_->SetItems({QStringLiteral("(none)"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
+  combo_->SetKeyItems({QString(), QStringLiteral("a"), QStringLiteral("b")});
+  Bind("Code");
+  const struct {
+    const char* handler;
+    std::function<void()> set;
+  } handlers[] = {
+      {"picture",
+       [this] {
+         combo_->OnGetItemImageIndex = [](TCustomDBComboBoxX*, int, int&) { throw std::runtime_error("no picture"); };
+       }},
+  };
+  const QString stored = Stored("Code");
+  for (const auto& handler : handlers) {
+    SCOPED_TRACE(handler.handler);
+    ds_.Cancel();
+    combo_->OnChange = nullptr;
+    combo_->OnGetItemImageIndex = nullptr;
+    ASSERT_EQ(combo_->Text(), QStringLiteral("(none)"));
+    handler.set();
+    EXPECT_ANY_THROW(combo_->SetItemIndex(2));
+    combo_->OnChange = nullptr;
+    combo_->OnGetItemImageIndex = nullptr;
+    EXPECT_EQ(combo_->Text(), QStringLiteral("(none)"));
+    EXPECT_EQ(combo_->ItemIndex(), 0);
+    EXPECT_FALSE(combo_->Modified());
+    other_->setFocus();
+    ds_.Post();
+    EXPECT_EQ(Stored("Code"), stored);
+  }
+}
+
+// A picture handler that closes the combo's window and raises while a key, typing or the wheel
+// takes the next item: nothing is touched after the combo is gone.
+TEST_F(ComboEdges, AHandlerThatFreesTheComboAndRaisesIsSurvived) {
+  const struct {
+    const char* way;
+    std::function<void(QWidget*)> take;
+    bool told;  // a search reports nothing
+  } ways[] = {
+      {"Down", [](QWidget* body) { QTest::keyClick(body, Qt::Key_Down); }, true},
+      {"typed", [](QWidget* body) { QTest::keyClick(body, Qt::Key_B); }, false},
+      {"wheel", [](QWidget* body) { TurnWheelOver(body, -1); }, true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
+    auto* combo = new TDBComboBoxX(&window_);
+    combo->setGeometry(10, 40, 180, 24);
+    combo->show();
+    combo->SetItems({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+    combo->SetKeyItems({QStringLiteral("a"), QStringLiteral("b")});
+    combo->SetValue(Variant("a"));
+    combo->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([combo] { return combo->Body()->hasFocus(); }));
+    QPointer<TDBComboBoxX> watched(combo);
+    combo->OnGetItemImageIndex = [](TCustomDBComboBoxX* self, int index, int&) {
+      if (index != 1) return;
+      delete self;
+      throw std::runtime_error("gone");
+    };
+    errors_.clear();
+    way.take(combo->Body());
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(!errors_.isEmpty(), way.told) << Errors();
+    delete watched.data();
+  }
+}
+
 // Without the search that ignores case, typing finds only the items in the case typed.
 TEST_F(ComboEdges, TheSearchIgnoresCaseOnlyWhenAllowed) {
   combo_->SetItems({QStringLiteral("Green"), QStringLiteral("grey")});
