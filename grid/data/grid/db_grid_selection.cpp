@@ -66,9 +66,17 @@ void TBookmarkListX::ItemsChanged() {
     // The first bookmark replaces another kind; the list itself stays.
     const TDBGridXSelectionType was = selection->type_;
     selection->type_ = gstNon;
-    if (was == gstRectangle) selection->rect_.Clear();
-    else if (was == gstColumns) selection->columns_.Clear();
-    else if (was == gstAll) selection->RepaintGrid();
+    try {
+      if (was == gstRectangle) selection->rect_.Clear();
+      else if (was == gstColumns) selection->columns_.Clear();
+      else if (was == gstAll) selection->RepaintGrid();
+    } catch (...) {
+      // A handler raising while the other kind goes leaves the records the selection they are,
+      // shown as such, not held unseen for a later delete.
+      selection->type_ = gstRecordBookmarks;
+      selection->RepaintGrid();
+      throw;
+    }
     selection->SetSelectionType(gstRecordBookmarks);
   }
   selection->UpdateState();

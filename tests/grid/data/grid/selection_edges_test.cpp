@@ -6,6 +6,8 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/db_grid_selection.h"
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -121,6 +123,51 @@ TEST_F(SelectionEdgesTest, ColumnsSelectedBeforeANewLayoutLeaveNothingBehind) {
   EXPECT_EQ(grid.Selection().Columns().Count(), 3);
   grid.viewport()->grab();
   EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+}
+
+// A selection handler raising while a record Ctrl+clicked replaces a rectangle or columns: the
+// error is told, and the record the list holds is the one the grid shows selected, not one held
+// unseen that a later Ctrl+Delete would take.
+TEST_F(SelectionEdgesTest, AHandlerRaisingWhileARecordReplacesAnotherKindLeavesTheRecordShownSelected) {
+  grid.SetOptions((grid.Options() | dgMultiSelect | dgIndicator) & ~dgRowSelect);
+  const struct {
+    const char* kind;
+    TDBGridXSelectionType type;
+    std::function<void()> select;
+  } kinds[] = {
+      {"rectangle", gstRectangle, [this] { Key(Qt::Key_Down, Qt::ShiftModifier); }},
+      {"columns", gstColumns,
+       [this] {
+         const QRect title = grid.CellRect(1 + grid.IndicatorOffset(), 0);
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, {title.center().x(), title.bottom() - 2});
+         QApplication::processEvents();
+       }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    grid.OnSelectionChanged = nullptr;
+    grid.ClearSelection();
+    grid.setFocus();
+    kind.select();
+    ASSERT_EQ(grid.Selection().SelectionType(), kind.type);
+    bool armed = true;
+    grid.OnSelectionChanged = [&armed](TCustomDBGridX* g) {
+      if (armed && g->Selection().SelectionType() == gstNon) {
+        armed = false;
+        throw std::runtime_error("status bar gone");
+      }
+    };
+    errors.clear();
+    const QPoint indicator = grid.CellRect(0, 4 + grid.TitleOffset()).center();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, indicator);
+    QApplication::processEvents();
+    grid.OnSelectionChanged = nullptr;
+    EXPECT_FALSE(errors.isEmpty());
+    ASSERT_EQ(SelectedIds(), std::vector<qint64>{5});
+    EXPECT_EQ(grid.Selection().SelectionType(), gstRecordBookmarks);
+    EXPECT_TRUE(grid.IsDataCellSelected(1, 4));
+    EXPECT_FALSE(grid.IsDataCellSelected(1, 1));
+  }
 }
 
 }  // namespace
