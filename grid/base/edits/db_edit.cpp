@@ -18,6 +18,7 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -114,6 +115,30 @@ QPointer<TToolTipsWindow>& ToolTipWindow() {
   static QPointer<TToolTipsWindow> window;
   return window;
 }
+
+// A button whose press took the focus from an edit that refused to be left lets that press go
+// without clicking, as a button that loses the focus while held does: the press and its release
+// never reach it.
+class HeldPressCancel final : public QObject {
+ public:
+  explicit HeldPressCancel(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+      return false;
+    const bool letGo = type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+    const bool held = !letGo && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    // Gone with the press: the next click is the button's again.
+    if (!held) {
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return letGo || held;
+  }
+};
 
 // An edit hidden or going away takes the tip of its text with it.
 void HideToolTipOf(const QWidget* edit) {
@@ -1256,6 +1281,9 @@ void TCustomDBEditX::DoExit() {
   // selected.
   const auto takeFocusBack = [this](int caret) {
     QPointer<QWidget> body = Body();
+    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        button && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+      new HeldPressCancel(button);
     QTimer::singleShot(0, this, [this, body, caret] {
       if (!body || body != Body() || !body->isVisible() || !body->isEnabled()) return;
       body->setFocus(Qt::OtherFocusReason);

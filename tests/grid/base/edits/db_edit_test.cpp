@@ -348,6 +348,88 @@ TEST_F(BoundEdit, ARejectedValueKeepsTheFocusAndReachesTheReporter) {
   EXPECT_EQ(errors_.size(), 1);
 }
 
+// A number with a display format shows it while the edit is left, and its bare value for editing
+// however the user enters (Tab, a click, the label's mnemonic); a field that may not change shows
+// its display text also while focused.
+TEST_F(BoundEdit, TheDisplayFormatShowsWhileLeftAndTheBareValueWhileEdited) {
+  Field* rank = ds_.FieldByName(QStringLiteral("Rank"));
+  rank->SetDisplayFormat(QStringLiteral("0.00"));
+  AddOtherLabel(dialog_, rank_);
+  rank_->SetDataField(QString());
+  rank_->SetDataField(QStringLiteral("Rank"));
+  const struct {
+    const char* way;
+    std::function<void()> enter;
+  } ways[] = {
+      {"Tab", [this] { QTest::keyClick(name_->Body(), Qt::Key_Tab); }},
+      {"click", [this] { QTest::mouseClick(rank_->Body(), Qt::LeftButton, Qt::NoModifier, {5, 5}); }},
+      {"mnemonic", [this] { QTest::keyClick(&dialog_, Qt::Key_O, Qt::AltModifier); }},
+  };
+  for (const bool readOnly : {false, true}) {
+    rank->SetReadOnly(readOnly);
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.way) + (readOnly ? ", read-only" : ""));
+      name_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return name_->Body()->hasFocus(); }));
+      EXPECT_EQ(rank_->Text(), QStringLiteral("3.00"));
+      way.enter();
+      ASSERT_TRUE(QTest::qWaitFor([this] { return rank_->Body()->hasFocus(); }));
+      EXPECT_EQ(rank_->Text(), readOnly ? QStringLiteral("3.00") : QStringLiteral("3"));
+    }
+  }
+  other_->setFocus();
+  EXPECT_EQ(rank_->Text(), QStringLiteral("3.00"));
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("3"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// Characters a number field does not take are dropped from an input method's commit as from
+// typing; the rest goes in.
+TEST_F(BoundEdit, AnInputMethodCommitDropsWhatTheFieldDoesNotTake) {
+  rank_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return rank_->Body()->hasFocus(); }));
+  rank_->SelectAll();
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("4x5\u4e2d"));
+  QApplication::sendEvent(rank_->Body(), &commit);
+  EXPECT_EQ(rank_->Text(), QStringLiteral("45"));
+  other_->setFocus();
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("3"));
+  ds_.Post();
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("45"));
+}
+
+// A value the field refuses, left by pressing a button: the refusal is told once, the focus and
+// the typed text stay, and the button lets go without clicking, as a button that loses the focus
+// while held does; a further click, with the value corrected, clicks.
+TEST_F(BoundEdit, AButtonPressedToLeaveARefusedValueDoesNotClick) {
+  QPushButton* go = AddGoButton(dialog_);
+  int clicks = 0;
+  QObject::connect(go, &QPushButton::clicked, [&clicks] { ++clicks; });
+  rank_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return rank_->Body()->hasFocus(); }));
+  rank_->SelectAll();
+  QTest::keyClicks(rank_->Body(), QStringLiteral("1-2"));
+  const QPoint at = go->rect().center();
+  QTest::mousePress(go, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(QTest::qWaitFor([this] { return rank_->Body()->hasFocus(); }));
+  QTest::mouseMove(go, at + QPoint(1, 0));
+  QTest::mouseRelease(go, Qt::LeftButton, Qt::NoModifier, at + QPoint(1, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(go->isDown());
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_TRUE(rank_->Body()->hasFocus());
+  EXPECT_EQ(rank_->Text(), QStringLiteral("1-2"));
+  EXPECT_EQ(Stored("Rank"), QStringLiteral("3"));
+  rank_->SelectAll();
+  QTest::keyClicks(rank_->Body(), QStringLiteral("12"));
+  QTest::mouseClick(go, Qt::LeftButton, Qt::NoModifier, at);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(errors_.size(), 1);
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->Value(), Variant(qint64(12)));
+}
+
 TEST_F(BoundEdit, SetTextConversionErrorResetsTheEditAndPropagates) {
   EXPECT_THROW(rank_->SetText(QStringLiteral("abc")), DataSetError);
   EXPECT_EQ(rank_->Text(), QStringLiteral("3"));
