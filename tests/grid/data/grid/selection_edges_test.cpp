@@ -170,5 +170,87 @@ TEST_F(SelectionEdgesTest, AHandlerRaisingWhileARecordReplacesAnotherKindLeavesT
   }
 }
 
+// Select-all by Ctrl+A and by the indicator's title: everything where that kind is allowed (and,
+// for the key, the edit actions let it), else every record into the selected rows, else nothing;
+// the title clicked again clears what it selected.
+TEST_F(SelectionEdgesTest, SelectAllByKeyAndByTheIndicatorTitleFollowsTheAllowedKinds) {
+  grid.SetOptions(grid.Options() | dgMultiSelect | dgIndicator | dgTitles);
+  const auto ctrlA = [this] { Key(Qt::Key_A, Qt::ControlModifier); };
+  const auto title = [this] {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, grid.CellRect(0, 0).center());
+    QApplication::processEvents();
+  };
+  const std::vector<qint64> all{1, 2, 3, 4, 5, 6, 7, 8};
+  const struct {
+    const char* way;
+    std::function<void()> select;
+    TDBGridXAllowedSelections allowed;
+    TDBGridXEditActions actions;
+    TDBGridXSelectionType kind;
+    bool byTitle;
+  } cases[] = {
+      {"Ctrl+A, all allowed", ctrlA, kAllSelections, geaSelectAllX, gstAll, false},
+      {"Ctrl+A, not an edit action", ctrlA, kAllSelections, 0, gstRecordBookmarks, false},
+      {"Ctrl+A, records only", ctrlA, gstRecordBookmarks, geaSelectAllX, gstRecordBookmarks, false},
+      {"Ctrl+A, rectangles only", ctrlA, gstRectangle, geaSelectAllX, gstNon, false},
+      {"title, all allowed", title, kAllSelections, 0, gstAll, true},
+      {"title, records only", title, gstRecordBookmarks, 0, gstRecordBookmarks, true},
+      {"title, columns only", title, gstColumns, 0, gstNon, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.way);
+    grid.ClearSelection();
+    grid.SetAllowedSelections(c.allowed);
+    grid.SetEditActions(c.actions);
+    grid.setFocus();
+    c.select();
+    EXPECT_EQ(grid.Selection().SelectionType(), c.kind);
+    EXPECT_EQ(SelectedIds(), c.kind == gstRecordBookmarks ? all : std::vector<qint64>{});
+    if (c.byTitle && c.kind != gstNon) {
+      title();
+      EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+      EXPECT_TRUE(SelectedIds().empty());
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Closing the list ends every kind of selection: reopened, nothing is selected, no rectangle
+// corner or column is left to extend, and a Shift move starts afresh where the user stands.
+TEST_F(SelectionEdgesTest, AListClosedAndReopenedKeepsNoSelectionOfAnyKind) {
+  grid.SetOptions((grid.Options() | dgMultiSelect | dgIndicator) & ~dgRowSelect);
+  const struct {
+    const char* kind;
+    std::function<void()> select;
+  } kinds[] = {
+      {"rectangle", [this] { Key(Qt::Key_Down, Qt::ShiftModifier); }},
+      {"records",
+       [this] {
+         QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.CellRect(0, 3 + grid.TitleOffset()).center());
+       }},
+      {"all", [this] { grid.Selection().SelectAll(); }},
+  };
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.kind);
+    grid.setFocus();
+    kind.select();
+    ASSERT_NE(grid.Selection().SelectionType(), gstNon);
+    d.items.Close();
+    EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+    d.items.Open();
+    EXPECT_EQ(grid.Selection().SelectionType(), gstNon);
+    EXPECT_TRUE(SelectedIds().empty());
+    EXPECT_FALSE(grid.Selection().Rect().Anchor().IsSet());
+    for (int row = 0; row < 4; ++row) EXPECT_FALSE(grid.IsDataCellSelected(1, row)) << row;
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection().SelectionType(), gstRectangle);
+    const int col = grid.GetSelectedIndex();
+    EXPECT_TRUE(grid.IsDataCellSelected(col, 0));
+    EXPECT_TRUE(grid.IsDataCellSelected(col, 1));
+    EXPECT_FALSE(grid.IsDataCellSelected(col, 2));
+    grid.ClearSelection();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
