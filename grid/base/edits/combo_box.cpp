@@ -164,9 +164,20 @@ void TCustomDBComboBoxX::InternalSetText(const QString& text) {
   }
   const int i = IndexOfTextInStringsX(items_, text, itoIgnoreCaseX);
   if (i < 0 || i >= itemsCount_) return;
-  itemIndex_ = i;
-  UpdateImageIndex();
-  SelectInList();
+  const int previous = itemIndex_;
+  const int previousImage = itemImageIndex_;
+  const QPointer<TCustomDBComboBoxX> alive(this);
+  try {
+    itemIndex_ = i;
+    UpdateImageIndex();
+    SelectInList();
+  } catch (...) {
+    // As for an item taken: a name a handler stops before it shows is not taken.
+    if (!alive) throw;
+    itemIndex_ = previous;
+    itemImageIndex_ = previousImage;
+    throw;
+  }
   value_ = Variant(keyItems_.at(i));
   PutText(items_.at(i), true);
 }

@@ -765,37 +765,40 @@ TEST_F(ComboOverARecord, AChangeHandlerRaisingAfterTheTextShowsLeavesTheShownIte
   }
 }
 
-// The program's item that a change handler stops: the error goes to the caller and the combo
-// shows the stored value again, writing nothing.
-TEST_F(ComboOverARecord, AProgramItemAHandlerStopsShowsTheStoredValueAgain) {
+// The program's item, name or key that a picture handler stops: the error goes to the caller, the
+// combo stays on the stored item whole, so the next Down steps from it, and nothing is written.
+TEST_F(ComboOverARecord, AProgramItemAHandlerStopsLeavesTheStoredItemWhole) {
   combo_->SetItems({QStringLiteral("(none)"), QStringLiteral("Alpha"), QStringLiteral("Beta")});
   combo_->SetKeyItems({QString(), QStringLiteral("a"), QStringLiteral("b")});
   Bind("Code");
   const struct {
-    const char* handler;
+    const char* way;
     std::function<void()> set;
-  } handlers[] = {
-      {"picture",
-       [this] {
-         combo_->OnGetItemImageIndex = [](TCustomDBComboBoxX*, int, int&) { throw std::runtime_error("no picture"); };
-       }},
+  } ways[] = {
+      {"item", [this] { combo_->SetItemIndex(2); }},
+      {"name", [this] { combo_->SetText(QStringLiteral("Beta")); }},
   };
   const QString stored = Stored("Code");
-  for (const auto& handler : handlers) {
-    SCOPED_TRACE(handler.handler);
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.way);
     ds_.Cancel();
-    combo_->OnChange = nullptr;
     combo_->OnGetItemImageIndex = nullptr;
     ASSERT_EQ(combo_->Text(), QStringLiteral("(none)"));
-    handler.set();
-    EXPECT_ANY_THROW(combo_->SetItemIndex(2));
-    combo_->OnChange = nullptr;
-    combo_->OnGetItemImageIndex = nullptr;
+    combo_->OnGetItemImageIndex = [](TCustomDBComboBoxX*, int index, int&) {
+      if (index == 2) throw std::runtime_error("no picture");
+    };
+    EXPECT_ANY_THROW(way.set());
     EXPECT_EQ(combo_->Text(), QStringLiteral("(none)"));
     EXPECT_EQ(combo_->ItemIndex(), 0);
+    EXPECT_EQ(combo_->Value(), Variant(QString()));
     EXPECT_FALSE(combo_->Modified());
+    combo_->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+    QTest::keyClick(combo_->Body(), Qt::Key_Down);
+    EXPECT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+    combo_->OnGetItemImageIndex = nullptr;
+    ds_.Cancel();
     other_->setFocus();
-    ds_.Post();
     EXPECT_EQ(Stored("Code"), stored);
   }
 }
