@@ -35,6 +35,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 
 using namespace velmora;
@@ -428,6 +429,40 @@ TEST_F(BoundEdit, AButtonPressedToLeaveARefusedValueDoesNotClick) {
   EXPECT_EQ(clicks, 1);
   EXPECT_EQ(errors_.size(), 1);
   EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->Value(), Variant(qint64(12)));
+}
+
+// The edit's data source going away is the edit's source set to none: it shows nothing of the
+// record any more, and what is typed afterwards is written to no record.
+TEST(EditSourceGone, ASourceFreedUnderAnEditedRecordLeavesTheEditWithoutIt) {
+  SqliteTestDb db;
+  db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20))"));
+  db.Exec(QStringLiteral("INSERT INTO items (ID, Name) VALUES (1, 'alpha')"));
+  SqliteQueryDataSet ds(db.Main());
+  ds.SetSql(QStringLiteral("SELECT ID, Name FROM items"));
+  ds.Open();
+  auto source = std::make_unique<DataSource>(&ds);
+  QWidget window;
+  auto* edit = new TCustomDBEditX(&window);
+  edit->setGeometry(10, 10, 160, 24);
+  auto* other = new QLineEdit(&window);
+  other->setGeometry(10, 40, 160, 24);
+  edit->SetDataSource(source.get());
+  edit->SetDataField(QStringLiteral("Name"));
+  window.show();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  edit->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([edit] { return edit->Body()->hasFocus(); }));
+  QTest::keyClick(edit->Body(), Qt::Key_End);
+  QTest::keyClicks(edit->Body(), QStringLiteral("b"));
+  ASSERT_EQ(ds.State(), dsEdit);
+  source.reset();
+  EXPECT_EQ(edit->GetDataSource(), nullptr);
+  EXPECT_EQ(edit->Text(), QString());
+  QTest::keyClicks(edit->Body(), QStringLiteral("c"));
+  other->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
 }
 
 TEST_F(BoundEdit, SetTextConversionErrorResetsTheEditAndPropagates) {
