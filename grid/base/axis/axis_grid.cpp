@@ -475,8 +475,14 @@ void TCustomDBAxisGridX::EndLayout() {
       if (!failure) failure = std::current_exception();
     }
   };
+  // The layout moves the view, whose top-left handler may free the grid: its brackets went with it.
+  const QPointer<TCustomDBAxisGridX> alive(this);
   if (layoutCount_ == 1) {
     run([this] { InternalLayout(); });
+    if (!alive) {
+      if (failure) std::rethrow_exception(failure);
+      return;
+    }
     run([this] { Columns().EndUpdate(); });
     layoutChangePending_ = false;
   }

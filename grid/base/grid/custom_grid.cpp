@@ -178,8 +178,11 @@ void TCustomGridX::SetRowCount(int value) {
   if (value < 1) value = 1;
   if (fixedRows_ >= value) SetFixedRows(value - 1);
   const int old = rowCount_;
+  // A view pulled back inside fewer rows runs the top-left handler, which may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   if (contraRowCount_ > 0) ChangeColRowCount(std::min(old, value), value - old, true);
   else ChangeGridSize(colCount_, value);
+  if (!alive) return;
   UpdateVertExtent();
   UpdateScrollRange();
 }
@@ -632,6 +635,9 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
   const int oldCols = colCount_, oldRows = rowCount_;
   const int oldHorzExtent = horzScrollExtent_, oldVertExtent = vertScrollExtent_;
   const TGridCoord oldTopLeft = topLeft_;
+  // The current cell kept inside and the view pulled back run the top-left handler, which may
+  // free the grid.
+  const QPointer<TCustomGridX> alive(this);
   auto apply = [&] {
     if (inplaceCol_ >= colCount_ || inplaceRow_ >= rowCount_) ForgetEditorCell();
     if (fixedCols_ >= colCount_) fixedCols_ = colCount_ - 1;
@@ -647,6 +653,7 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
     if (!(clamped == current_)) {
       current_ = clamped;
       MoveCurrentCell(clamped.X, clamped.Y, true, true, true);
+      if (!alive) return;
     }
     anchor_.X = std::min(anchor_.X, colCount_ - 1);
     anchor_.Y = std::min(anchor_.Y, rowCount_ - 1);
@@ -657,6 +664,7 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
   rowCount_ = rows;
   try {
     apply();
+    if (!alive) return;
     if (fullRepaintOnResize_ || !(topLeft_ == oldTopLeft)) {
       InvalidateGrid();
     } else if (window) {
@@ -671,9 +679,11 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
       viewport()->update(RectX(0, y, client.width(), client.height()));
     }
     UpdateScrollRange();
+    if (!alive) return;
     SizeChanged(oldCols, oldRows);
     PlaceEditorAfterShapeChange();
   } catch (...) {
+    if (!alive) throw;
     colCount_ = oldCols;
     rowCount_ = oldRows;
     horzScrollExtent_ = oldHorzExtent;

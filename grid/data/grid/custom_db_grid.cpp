@@ -238,7 +238,15 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
   } else {
     indicatorOptions_ &= ~gioShowRowIndicatorX;
   }
-  if ((old ^ value) & kLayoutDBGridOptions) LayoutChanged();
+  if ((old ^ value) & kLayoutDBGridOptions) {
+    // The layout pulls the view back where rows gained room: its handler may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
+    LayoutChanged();
+    if (!alive) {
+      clearing.RethrowIfAny();
+      return;
+    }
+  }
   // The editor's own visibility, not the window's: of a hidden grid it would come back with the
   // grid although editing is off.
   if (InplaceEditor() && !InplaceEditor()->isHidden()) InvalidateEditor();
@@ -452,7 +460,10 @@ void TCustomDBGridX::hideEvent(QHideEvent* event) {
 }
 
 void TCustomDBGridX::changeEvent(QEvent* event) {
+  // A new font lays the grid out, which may pull the view back: its handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   TCustomDBAxisGridX::changeEvent(event);
+  if (!alive) return;
   // Nor does one that is disabled: every gesture of its own ends as the base grid's mode does.
   if (event->type() == QEvent::EnabledChange && !isEnabled() && GestureRuns()) GuardedCall([this] { CancelMode(); });
   // The scroll-bar panels change sides with the direction.

@@ -108,12 +108,16 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
   const int rows = TitleOffset() + tree.FlatVisibleCount() + (tree.FlatVisibleCount() == 0 ? 1 : 0);
   if (Row() >= rows) MoveCurrentCell(Col(), rows - 1, false, false, false);
-  SetRowCount(rows);
-  ApplyContraRowHeights();
-  RecalcRowHeights();
   {
-    // The cursor's new row may close the detail panel, whose hide handler may free the grid.
+    // Fewer or lower rows pull the view back, whose top-left handler may free the grid; so may
+    // the cursor's new row, closing the detail panel through its hide handler.
     const QPointer<TCustomDBGridX> alive(this);
+    SetRowCount(rows);
+    if (!alive) return;
+    ApplyContraRowHeights();
+    if (!alive) return;
+    RecalcRowHeights();
+    if (!alive) return;
     dataGrouping_->Cursor().TreeChanged();
     if (!alive) return;
   }
@@ -368,13 +372,14 @@ void TCustomDBGridX::GroupRowMouseDown(TMouseButtonX button, int shift, TGroupDa
     if (CollapseHidesCurrentRow(node, shift & ssCtrlX) && !(node = PendingRecordLeft(node, flat))) return;
     const bool panelWasOpen = rowDetailPanel_->Visible();
     TGroupDataTreeNodeX* before = CurrentDataNode();
+    // The hide handler may free the grid, and so may the view's handler as the rows fold.
+    const QPointer<TCustomDBGridX> alive(this);
     if (panelWasOpen) {
-      // The hide handler may free the grid.
-      const QPointer<TCustomDBGridX> alive(this);
       rowDetailPanel_->SetVisible(false);
       if (!alive) return;
     }
     dataGrouping_->Cursor().ExpandSignClicked(node, shift & ssCtrlX);
+    if (!alive) return;
     if (panelWasOpen && CurrentDataNode() == before) rowDetailPanel_->SetVisible(true);
     return;
   }

@@ -39,13 +39,16 @@ constexpr int kScrollDown = 8;
 
 class ScopedScrollBarLockX {
  public:
-  explicit ScopedScrollBarLockX(TCustomGridX& grid) : grid_(grid) { grid_.LockScrollBarUpdate(); }
-  ~ScopedScrollBarLockX() { grid_.UnlockScrollBarUpdate(); }
+  explicit ScopedScrollBarLockX(TCustomGridX& grid) : grid_(&grid) { grid_->LockScrollBarUpdate(); }
+  // A handler run inside may free the grid: nothing is left to unlock then.
+  ~ScopedScrollBarLockX() {
+    if (grid_) grid_->UnlockScrollBarUpdate();
+  }
   ScopedScrollBarLockX(const ScopedScrollBarLockX&) = delete;
   ScopedScrollBarLockX& operator=(const ScopedScrollBarLockX&) = delete;
 
  private:
-  TCustomGridX& grid_;
+  QPointer<TCustomGridX> grid_;
 };
 
 // A notification after the detail panel's hide raised does not ask the panel again; the flag is
@@ -166,13 +169,20 @@ void TCustomDBGridX::InternalLayout() {
   }
   UpdateColWidths();
   const int leftCol = LeftCol();
+  // The rows and the current cell moved in view run the top-left handler, which may free the
+  // grid (its window closed as the view moved).
+  const QPointer<TCustomDBGridX> alive(this);
   UpdateRowCount();
+  if (!alive) return;
   if ((options_ & dgRowSelect) && leftCol < ColCount() && leftCol >= FixedCols()) SetLeftCol(leftCol);
+  if (!alive) return;
   UpdateActive();
+  if (!alive) return;
   const int keepRaw = indicatorOffset_ + keepColumn;
   if (keepColumn >= 0 && !rowPanel_->Active() && keepRaw != Col() && keepRaw < ColCount() &&
       keepColumn < Columns().Count() && GetColumn(keepColumn)->Visible()) {
     MoveCurrentCell(keepRaw, Row(), true, !(options_ & dgRowSelect), false);
+    if (!alive) return;
   }
   // As row panels all columns share one raw column.
   const bool editorColumn = rowPanel_->Active() ? Col() == indicatorOffset_ : keepColumn >= 0 && Col() == keepRaw;

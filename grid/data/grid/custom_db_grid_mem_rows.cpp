@@ -249,11 +249,14 @@ void TCustomDBGridX::UpdateAllRowHeights() {
 
 void TCustomDBGridX::RecalcRowHeights() {
   if (Loading() || destroyingGrid_) return;
-  ScopedFitPassX pass(fitFonts_);
-  if (GroupRowsShown()) dataGrouping_->GroupDataTree().UpdateAllNodeHeights();
-  UpdateAllRowHeights();
-  CalcGroupFooterHeights();
-  CalcFooterRowHeights();
+  {
+    // Ends before the view moves: its top-left handler may free the grid and the fonts' slot.
+    ScopedFitPassX pass(fitFonts_);
+    if (GroupRowsShown()) dataGrouping_->GroupDataTree().UpdateAllNodeHeights();
+    UpdateAllRowHeights();
+    CalcGroupFooterHeights();
+    CalcFooterRowHeights();
+  }
   // The grand-total and footer rows take the heights just measured.
   if (GroupRowsShown()) ApplyContraRowHeights();
   // Group rows measure nothing until the grid has a window: measured again once it has one.
@@ -355,6 +358,7 @@ void TCustomDBGridX::UpdateMemTableRowCount() {
     if (!alive) return;
     const bool linked = table && DataLinkX().Active();
     if (rowHeightsPending_ && linked && RowCount() - titleOffset == GetRecordRowCount()) RecalcRowHeights();
+    if (!alive) return;
     // A title or filter row shown or hidden moves every data row: the current cell follows its record.
     // Grouped rows not laid out yet are placed by their layout.
     const int groupRow = grouping ? dataGrouping_->Cursor().CurrentRow() : 0;

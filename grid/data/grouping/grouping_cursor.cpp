@@ -494,10 +494,13 @@ TGroupRowKeyResultX TGroupingCursorX::GroupRowKeyDown(TGroupRowKeyX key, bool ct
 
 void TGroupingCursorX::ExpandSignClicked(TGroupDataTreeNodeX* group, bool ctrl) {
   if (!group || group->NodeType != gntGroup) return;
+  // The fewer rows pull the view back, whose handler may free the grid, and the cursor with it.
+  const std::weak_ptr<const void> alive = settings_.Life().Watch();
   if (ctrl)
     ToggleLevel(group);
   else
     group->SetExpanded(!group->Expanded());
+  if (alive.expired()) return;
   SelectShownNode(CurrentDataNode(), false);
 }
 

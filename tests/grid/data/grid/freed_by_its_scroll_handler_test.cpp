@@ -308,6 +308,111 @@ TEST(GridFreedByItsScrollHandler, AMoveByAnotherGridTouchesNothingOfItAfterwards
   }
 }
 
+// Rows of an in-memory table, the view at the last record: a layout pass gives more rows room
+// (the titles turned off, a smaller font) and pulls the view back; the top-left handler closes
+// the window there, grouped or not.
+TEST(GridFreedByItsScrollHandler, AViewPulledBackByALayoutTouchesNothingOfItAfterwards) {
+  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> ways = {
+      {"titles off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
+      {"a smaller font",
+       [](RecordingGrid& g) {
+         QFont smaller = g.font();
+         smaller.setPointSizeF(smaller.pointSizeF() / 2);
+         g.setFont(smaller);
+       }},
+  };
+  for (const bool grouped : {false, true}) {
+    for (const auto& [name, act] : ways) {
+      SCOPED_TRACE(std::string(name) + (grouped ? ", grouped" : ", not grouped"));
+      TMemTableDataX data;
+      memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+      for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+      MemTableDataSet ds(&data);
+      DataSource source(&ds);
+      ds.Open();
+      FreedGridWindow w(source, Qt::Vertical);
+      ASSERT_TRUE(ShowActive(&w.window));
+      if (grouped) {
+        TDBGridXDataGroupsX& grouping = w.grid->DataGrouping();
+        grouping.SetDefaultStateExpanded(true);
+        grouping.AddGroupLevel(grouping.GroupColumnOf(w.grid->GetColumn(1)));
+        grouping.SetActive(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(w.grid->GroupRowsShown());
+      }
+      w.grid->setFocus();
+      QTest::keyClick(w.grid, Qt::Key_End, Qt::ControlModifier);
+      QApplication::processEvents();
+      ASSERT_TRUE(w.grid->IsMemTableScrollEnabled());
+      ASSERT_EQ(ds.RecNo(), 60);
+      ASSERT_GT(w.grid->TopRow(), w.grid->FixedRows());
+      w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+      act(*w.grid);
+      QApplication::processEvents();
+      EXPECT_TRUE(w.grid.isNull());
+      EXPECT_EQ(w.freed, 1);
+    }
+  }
+}
+
+// The last of two groups folded while the view shows the end of the rows: the shorter rows pull
+// the view back and the top-left handler closes the window, whichever key or click on the group's
+// expand sign folded it.
+TEST(GridFreedByItsScrollHandler, AViewPulledBackByAFoldedGroupTouchesNothingOfItAfterwards) {
+  const struct {
+    const char* name;
+    Qt::Key key;  // none: a click on the sign
+    Qt::KeyboardModifiers modifiers;
+  } ways[] = {{"Left", Qt::Key_Left, {}},
+              {"numeric pad -", Qt::Key_Minus, Qt::KeypadModifier},
+              {"numeric pad *", Qt::Key_Asterisk, Qt::KeypadModifier},
+              {"Ctrl+numeric pad -", Qt::Key_Minus, Qt::KeypadModifier | Qt::ControlModifier},
+              {"a click on the sign", Qt::Key_unknown, {}},
+              {"a Ctrl+click on the sign", Qt::Key_unknown, Qt::ControlModifier}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    // Forty records in group a, five in group b: b's group row shows with the last rows.
+    TMemTableDataX data;
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= 45; ++i) memtable_test::AddRow(data, {i, QString(QChar(i <= 40 ? u'a' : u'b'))});
+    MemTableDataSet ds(&data);
+    DataSource source(&ds);
+    ds.Open();
+    FreedGridWindow w(source, Qt::Vertical);
+    ASSERT_TRUE(ShowActive(&w.window));
+    TDBGridXDataGroupsX& grouping = w.grid->DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(w.grid->GetColumn(1)));
+    grouping.SetActive(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grid->GroupRowsShown());
+    w.grid->setFocus();
+    QTest::keyClick(w.grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    TGridGroupDataTreeX& tree = grouping.GroupDataTree();
+    const int top = w.grid->TopRow();
+    ASSERT_GT(top, w.grid->FixedRows());
+    w.grid->SetCurrentNode(tree.GetFlatVisibleItem(41), true);
+    QApplication::processEvents();
+    ASSERT_EQ(tree.GetFlatVisibleItem(41)->NodeType, gntGroup);
+    ASSERT_EQ(w.grid->TopRow(), top);
+    w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+    if (way.key != Qt::Key_unknown) {
+      QTest::keyClick(w.grid, way.key, way.modifiers);
+    } else {
+      const QRect row = w.grid->CellRect(w.grid->FixedCols(), w.grid->TitleOffset() + 41);
+      const QPoint sign(row.left() + 9, row.center().y());
+      QTest::mousePress(w.grid->viewport(), Qt::LeftButton, way.modifiers, sign);
+      // The button goes up over the window that stays, once the grid is gone.
+      QTest::mouseRelease(w.grid ? w.grid->viewport() : &w.window, Qt::LeftButton, way.modifiers, sign);
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
+
 // The current column leaves and enters through the column handlers, which may close the window
 // too: the move, by a key, Tab, a click or from the code, ends there.
 TEST(GridFreedByItsScrollHandler, AColumnHandlerEndsTheColumnMoveThere) {
