@@ -9,6 +9,8 @@
 #include "grid/base/tools/form_data.h"
 #include "grid/base/tools/graphics.h"
 
+#include "data/first_error.h"
+
 #include <QApplication>
 #include <QJsonArray>
 #include <QPointer>
@@ -178,13 +180,21 @@ void TCustomGridX::SetRowCount(int value) {
   if (value < 1) value = 1;
   if (fixedRows_ >= value) SetFixedRows(value - 1);
   const int old = rowCount_;
-  // A view pulled back inside fewer rows runs the top-left handler, which may free the grid.
+  // A view pulled back inside fewer rows runs the top-left handler, which may free the grid. One
+  // that raises leaves the rows counted: its error comes once the extent follows them.
   const QPointer<TCustomGridX> alive(this);
-  if (contraRowCount_ > 0) ChangeColRowCount(std::min(old, value), value - old, true);
-  else ChangeGridSize(colCount_, value);
-  if (!alive) return;
+  FirstError viewMoved;
+  viewMoved.Run([&] {
+    if (contraRowCount_ > 0) ChangeColRowCount(std::min(old, value), value - old, true);
+    else ChangeGridSize(colCount_, value);
+  });
+  if (!alive || (viewMoved.Raised() && rowCount_ != value)) {
+    viewMoved.RethrowIfAny();
+    return;
+  }
   UpdateVertExtent();
   UpdateScrollRange();
+  viewMoved.RethrowIfAny();
 }
 
 void TCustomGridX::SetContraColCount(int value) {
@@ -662,6 +672,9 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
   };
   colCount_ = cols;
   rowCount_ = rows;
+  // The view's top-left handler raising as the view follows the new size does not take the size
+  // back: the rows and columns are there. Its error comes once the grid is placed on them.
+  FirstError viewMoved;
   try {
     apply();
     if (!alive) return;
@@ -678,8 +691,11 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
       else viewport()->update(RectX(x, 0, client.width(), client.height()));
       viewport()->update(RectX(0, y, client.width(), client.height()));
     }
-    UpdateScrollRange();
-    if (!alive) return;
+    viewMoved.Run([this] { UpdateScrollRange(); });
+    if (!alive) {
+      viewMoved.RethrowIfAny();
+      return;
+    }
     SizeChanged(oldCols, oldRows);
     PlaceEditorAfterShapeChange();
   } catch (...) {
@@ -698,6 +714,7 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
     PlaceEditorAfterFailure();
     throw;
   }
+  viewMoved.RethrowIfAny();
 }
 
 void TCustomGridX::DeleteColumn(int index) {

@@ -108,23 +108,34 @@ void TCustomDBGridX::GroupDataTreeChanged() {
   const TGridGroupDataTreeX& tree = dataGrouping_->GroupDataTree();
   const int rows = TitleOffset() + tree.FlatVisibleCount() + (tree.FlatVisibleCount() == 0 ? 1 : 0);
   if (Row() >= rows) MoveCurrentCell(Col(), rows - 1, false, false, false);
+  // A top-left handler that raises as the view is pulled back does not keep the rows of the old
+  // groups: its error comes once the rows stand for the groups shown.
+  FirstError closing;
   {
     // Fewer or lower rows pull the view back, whose top-left handler may free the grid; so may
     // the cursor's new row, closing the detail panel through its hide handler.
     const QPointer<TCustomDBGridX> alive(this);
-    SetRowCount(rows);
-    if (!alive) return;
+    closing.Run([&] { SetRowCount(rows); });
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
     ApplyContraRowHeights();
     if (!alive) return;
-    RecalcRowHeights();
-    if (!alive) return;
+    closing.Run([this] { RecalcRowHeights(); });
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
     dataGrouping_->Cursor().TreeChanged();
-    if (!alive) return;
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
   }
   // The current cell stands on the cursor's row, also when the cursor kept its node.
   const int current = dataGrouping_->Cursor().CurrentRow();
   const int target = TitleOffset() + std::max(0, current);
-  FirstError closing;
   if (target != Row() && target < RowCount() && Col() < ColCount()) {
     // The panel opened under the current row does not stay under the row that takes its place;
     // one the application keeps open goes with the current row, as does one whose hide handler

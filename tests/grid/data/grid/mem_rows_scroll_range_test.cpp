@@ -11,6 +11,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grid/db_grid_parts.h"
+#include "grid/data/grouping/group_data_tree.h"
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
@@ -27,6 +28,8 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -507,6 +510,91 @@ TEST(MemRowsRaisingTopLeftHandler, TheViewEndsAsWithAQuietHandler) {
     EXPECT_EQ(ds.RecNo(), 2);
     told = 0;
     errors.clear();
+  }
+}
+
+// The view at the last record pulled back, by a layout that gives the rows more room or by the
+// last group folded, under a top-left handler that raises: the error is reported once, and the
+// grid ends as one whose handler kept quiet, beside it over the same records.
+TEST(MemRowsRaisingTopLeftHandler, AViewPulledBackEndsAsWithAQuietHandler) {
+  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> ways = {
+      {"titles off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
+      {"a smaller font",
+       [](RecordingGrid& g) {
+         QFont smaller = g.font();
+         smaller.setPointSizeF(smaller.pointSizeF() / 2);
+         g.setFont(smaller);
+       }},
+      {"the last group folded by Left", [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Left); }},
+  };
+  for (const auto& [name, act] : ways) {
+    SCOPED_TRACE(name);
+    // Forty records in group a, five in group b: b's group row shows with the last rows.
+    TMemTableDataX data;
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= 45; ++i) memtable_test::AddRow(data, {i, QString(QChar(i <= 40 ? u'a' : u'b'))});
+    MemTableDataSet ds(&data);
+    DataSource source(&ds);
+    ds.Open();
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    RecordingGrid quiet, raising;
+    layout->addWidget(&quiet);
+    layout->addWidget(&raising);
+    window.resize(840, 260);
+    for (RecordingGrid* g : {&quiet, &raising}) g->SetDataSource(&source);
+    ASSERT_TRUE(ShowActive(&window));
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      TDBGridXDataGroupsX& grouping = g->DataGrouping();
+      grouping.SetDefaultStateExpanded(true);
+      grouping.AddGroupLevel(grouping.GroupColumnOf(g->GetColumn(1)));
+      grouping.SetActive(true);
+      QApplication::processEvents();
+      ASSERT_TRUE(g->GroupRowsShown());
+    }
+    // Both views follow the record to the end.
+    ds.Last();
+    QApplication::processEvents();
+    for (RecordingGrid* g : {&quiet, &raising}) ASSERT_GT(g->TopRow(), g->FixedRows());
+    // Group b's row, in view, in both grids: the dataset stays on b's first record.
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      g->SetCurrentNode(g->DataGrouping().GroupDataTree().GetFlatVisibleItem(41), true);
+      QApplication::processEvents();
+    }
+    for (RecordingGrid* g : {&quiet, &raising}) ASSERT_EQ(g->CurrentDataNode()->NodeType, gntGroup);
+    ASSERT_EQ(raising.TopRow(), quiet.TopRow());
+    const int top = quiet.TopRow();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    raising.OnTopLeftChanged = [](TCustomDBGridX*) { throw std::runtime_error("no view"); };
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      g->setFocus();
+      // A change by code hears the error itself, a key's is reported.
+      try {
+        act(*g);
+      } catch (const std::exception& e) {
+        errors << QString::fromUtf8(e.what());
+      }
+      QApplication::processEvents();
+    }
+    ASSERT_LT(quiet.TopRow(), top);
+    // A new font lays the grid out twice, the titles' and the columns' fonts following it: each
+    // layout that moved the view reports.
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.count(QStringLiteral("no view")), errors.size());
+    if (std::string(name) != "a smaller font") {
+      EXPECT_EQ(errors.size(), 1);
+    }
+    EXPECT_EQ(raising.RowCount(), quiet.RowCount());
+    EXPECT_EQ(raising.TopRow(), quiet.TopRow());
+    EXPECT_EQ(raising.Row(), quiet.Row());
+    EXPECT_EQ(raising.CurrentDataNode()->KeyValue.ToString(), QStringLiteral("b"));
+    EXPECT_EQ(raising.verticalScrollBar()->maximum(), quiet.verticalScrollBar()->maximum());
+    EXPECT_EQ(raising.verticalScrollBar()->value(), quiet.verticalScrollBar()->value());
+    EXPECT_EQ(raising.VertScrollBar().Applied(), quiet.VertScrollBar().Applied());
+    // Every row painted stands for a row of the groups.
+    EXPECT_FALSE(raising.grab().isNull());
   }
 }
 
