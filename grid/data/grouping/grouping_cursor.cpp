@@ -421,15 +421,22 @@ void TGroupingCursorX::CancelDataSetEdit() {
   // The cancel's and the move's handlers may free the grid, and the cursor with it.
   const std::weak_ptr<const void> alive = settings_.Life().Watch();
   ScopedFlagX syncing(syncing_, [&alive] { return !alive.expired(); });
-  dataSet->Cancel();
-  if (alive.expired()) return;
-  if (before > newIndex) --before;
   const auto follow = [&] {
     if (alive.expired()) return;
     current_ = nullptr;
     currentRow_ = -1;
     GotoRecordRow(table->CurrentIndex(), false);
   };
+  try {
+    dataSet->Cancel();
+  } catch (...) {
+    // An after-cancel handler raised once the record was dropped, with its row: the row shows
+    // the record the dataset went to.
+    if (dataSet->State() != dsInsert) follow();
+    throw;
+  }
+  if (alive.expired()) return;
+  if (before > newIndex) --before;
   try {
     if (before >= 0 && before < table->VisibleRecordCount()) dataSet->SetRecNo(before + 1);
   } catch (...) {

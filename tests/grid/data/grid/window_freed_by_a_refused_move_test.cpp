@@ -316,6 +316,44 @@ TEST(WindowFreedByARefusedMove, ANewRecordDroppedByEscThatFreesTheGridTouchesNot
   }
 }
 
+// Esc drops a new record at the end of a group whose after-cancel handler raises: the refusal is
+// reported once, the record is gone and the current row stands on the record the dataset is on;
+// the keys go on from there.
+TEST(WindowFreedByARefusedMove, ANewRecordDroppedByEscWhoseHandlerRaisesLeavesTheRowOnTheRecord) {
+  MoveBench bench(true);
+  RecordingGrid grid;
+  grid.resize(500, 300);
+  grid.SetDataSource(&bench.Source());
+  ASSERT_TRUE(ShowActive(&grid));
+  GroupByCat(grid);
+  TGridGroupDataTreeX& tree = grid.DataGrouping().GroupDataTree();
+  grid.SetCurrentNode(tree.GetFlatVisibleItem(0), true);
+  grid.setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(&grid, Qt::Key_Insert);
+  QApplication::processEvents();
+  ASSERT_EQ(bench.dataSet.State(), dsInsert);
+  ASSERT_EQ(ShownRows(tree), "a #1 #2 #4 #5 b #3");
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  Subscription dropped = bench.dataSet.AfterCancel.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("no")); });
+  QTest::keyClick(&grid, Qt::Key_Escape);
+  QApplication::processEvents();
+  dropped = {};
+  EXPECT_EQ(errors, QStringList{QStringLiteral("no")});
+  EXPECT_EQ(bench.dataSet.State(), dsBrowse);
+  EXPECT_EQ(ShownRows(tree), "a #1 #2 #4 b #3");
+  ASSERT_NE(grid.CurrentDataNode(), nullptr);
+  EXPECT_EQ(grid.CurrentDataNode()->NodeType, gntRecord);
+  EXPECT_EQ(grid.CurrentDataNode()->RecIndex + 1, bench.dataSet.RecNo());
+  EXPECT_EQ(grid.Row() - grid.TitleOffset(), tree.IndexOfFlatVisibleItem(grid.CurrentDataNode()));
+  QTest::keyClick(&grid, Qt::Key_Up);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.Row() - grid.TitleOffset(), tree.IndexOfFlatVisibleItem(grid.CurrentDataNode()));
+  EXPECT_FALSE(grid.grab().isNull());
+}
+
 // The row detail panel's close handler frees the grid's window and lets the panel close, as the
 // current row moves by key or click, grouped or not, in memory or over a SQLite file: nothing of
 // the freed grid, nor of its data link that the dataset is still telling of the move, is read.
