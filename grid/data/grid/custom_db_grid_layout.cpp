@@ -492,18 +492,23 @@ void TCustomDBGridX::DataChanged() {
   const auto restore = PanelHideRaisedWhile(panelHideRaised_, closing.Raised(), alive);
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
-  if (CalcIndicatorWidth() != indicatorWidth_) {
-    UpdateIndicatorWidth();
-  } else {
-    UpdateRowCount();
-  }
+  // The rows counted again and their follow of the record move the view: a top-left handler that
+  // raises there does not keep the current row on the record the dataset left; its error comes
+  // once the rows show the records as they are.
+  closing.Run([this] {
+    if (CalcIndicatorWidth() != indicatorWidth_) {
+      UpdateIndicatorWidth();
+    } else {
+      UpdateRowCount();
+    }
+  });
   if (!alive) {
     closing.RethrowIfAny();
     return;
   }
   // In the in-memory mode the rows' follow of the record scrolls the view, whose top-left
   // handler may free the grid too.
-  UpdateActive();
+  closing.Run([this] { UpdateActive(); });
   if (!alive) {
     closing.RethrowIfAny();
     return;

@@ -25,6 +25,7 @@
 #include <QStyleOptionSlider>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <stdexcept>
 #include <string>
@@ -595,6 +596,70 @@ TEST(MemRowsRaisingTopLeftHandler, AViewPulledBackEndsAsWithAQuietHandler) {
     EXPECT_EQ(raising.VertScrollBar().Applied(), quiet.VertScrollBar().Applied());
     // Every row painted stands for a row of the groups.
     EXPECT_FALSE(raising.grab().isNull());
+  }
+}
+
+// Another grid moves the records of rows over an in-memory table, grouped or not: Down steps the
+// record, Ctrl+End jumps to the last one (a change of the data). The rows of a grid whose top-left
+// handler raises follow the record as those of a grid whose handler keeps quiet, and so do its view
+// and its bar; the error is reported once a key.
+TEST(MemRowsRaisingTopLeftHandler, AMoveByAnotherGridEndsAsWithAQuietHandler) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Page Down", Qt::Key_PageDown, {}}, {"Ctrl+End", Qt::Key_End, Qt::ControlModifier}};
+  for (const bool grouped : {false, true}) {
+    for (const auto& key : keys) {
+      SCOPED_TRACE(std::string(key.name) + (grouped ? ", grouped" : ", not grouped"));
+      TMemTableDataX data;
+      memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+      for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+      MemTableDataSet ds(&data);
+      DataSource source(&ds);
+      ds.Open();
+      QWidget window;
+      auto* layout = new QHBoxLayout(&window);
+      // The raising grid is told last of the three.
+      RecordingGrid raising, quiet, other;
+      for (RecordingGrid* g : {&raising, &quiet, &other}) {
+        layout->addWidget(g);
+        g->SetDataSource(&source);
+      }
+      window.resize(1200, 260);
+      ASSERT_TRUE(ShowActive(&window));
+      if (grouped) {
+        for (RecordingGrid* g : {&raising, &quiet}) {
+          TDBGridXDataGroupsX& grouping = g->DataGrouping();
+          grouping.SetDefaultStateExpanded(true);
+          grouping.AddGroupLevel(grouping.GroupColumnOf(g->GetColumn(1)));
+          grouping.SetActive(true);
+          QApplication::processEvents();
+          ASSERT_TRUE(g->GroupRowsShown());
+        }
+      }
+      other.setFocus();
+      QApplication::processEvents();
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+      raising.OnTopLeftChanged = [](TCustomDBGridX*) { throw std::runtime_error("no view"); };
+      int quietTold = 0;
+      quiet.OnTopLeftChanged = [&](TCustomDBGridX*) { ++quietTold; };
+      for (int press = 0; press < 3; ++press) {
+        SCOPED_TRACE(testing::Message() << "press " << press);
+        quietTold = 0;
+        QTest::keyClick(&other, key.key, key.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(errors.size(), std::min(quietTold, 1));
+        EXPECT_EQ(raising.TopRow(), quiet.TopRow());
+        EXPECT_EQ(raising.Row(), quiet.Row());
+        EXPECT_EQ(raising.verticalScrollBar()->value(), quiet.verticalScrollBar()->value());
+        EXPECT_EQ(raising.VertScrollBar().Applied(), quiet.VertScrollBar().Applied());
+        errors.clear();
+      }
+      EXPECT_NE(quiet.TopRow(), quiet.FixedRows());
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/db_grid_grouping.h"
 #include "grid/data/grouping/data_groups.h"
+#include "grid/data/grouping/grouping_cursor.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -16,6 +17,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -158,6 +160,52 @@ TEST(WindowFreedByARefusedMove, AViewBackFromARefusedGroupedMoveThatFreesTheGrid
   EXPECT_EQ(errors, QStringList{QStringLiteral("stay")});
   EXPECT_EQ(ds.RecNo(), 1);
   delete window.data();
+}
+
+// The same with a top-left handler that raises as the view moves, there and back: the current row
+// and the view go back to the group row, the dataset stays, and the keys go on from there.
+TEST(WindowFreedByARefusedMove, AViewBackFromARefusedGroupedMoveWhoseHandlerRaisesEndsOnTheGroupRow) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+  MemTableDataSet ds(&data);
+  DataSource source(&ds);
+  ds.Open();
+  RecordingGrid grid;
+  grid.resize(500, 300);
+  grid.SetDataSource(&source);
+  ASSERT_TRUE(ShowActive(&grid));
+  GroupByCat(grid);
+  ASSERT_TRUE(grid.GroupRowsShown());
+  TGridGroupDataTreeX& tree = grid.DataGrouping().GroupDataTree();
+  grid.SetCurrentNode(tree.GetFlatVisibleItem(0), true);
+  grid.setFocus();
+  QApplication::processEvents();
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  Subscription refusal = ds.BeforeScroll.Subscribe([&](DataSet&) { throw DataSetError(QStringLiteral("stay")); });
+  int told = 0;
+  grid.OnTopLeftChanged = [&](TCustomDBGridX*) {
+    ++told;
+    throw std::runtime_error("no view");
+  };
+  QTest::keyClick(&grid, Qt::Key_PageDown);
+  QApplication::processEvents();
+  refusal = {};
+  grid.OnTopLeftChanged = nullptr;
+  // The view's first error, as it moved out, is the one reported; the refusal holds all the same.
+  EXPECT_EQ(told, 2);
+  EXPECT_EQ(errors, QStringList{QStringLiteral("no view")});
+  EXPECT_EQ(ds.RecNo(), 1);
+  EXPECT_EQ(grid.CurrentDataNode(), tree.GetFlatVisibleItem(0));
+  EXPECT_EQ(grid.Row(), grid.TitleOffset());
+  EXPECT_EQ(grid.TopRow(), grid.FixedRows());
+  EXPECT_FALSE(grid.DataGrouping().Cursor().Syncing());
+  QTest::keyClick(&grid, Qt::Key_Down);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.CurrentDataNode(), tree.GetFlatVisibleItem(1));
+  EXPECT_EQ(ds.RecNo(), 1);
 }
 
 // A group key handler that frees the grid while the groups are built again: a record posted into
