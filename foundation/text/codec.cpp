@@ -2,9 +2,10 @@
 // conversion state is per call.
 #include "foundation/text/codec.h"
 
-#include <QHash>
 #include <QTextCodec>
 #include <QtEndian>
+
+#include <atomic>
 
 namespace velmora {
 
@@ -32,26 +33,41 @@ QByteArray TextToGbk(const QString& text) {
   return Gbk()->fromUnicode(text.constData(), int(text.size()), &state);
 }
 
+namespace {
+bool RoundTrips(const QString& text) { return GbkToText(TextToGbk(text)) == text; }
+
+// Whether a unit of the basic plane (not a surrogate) survives the round trip on its own, asked
+// of the codec once per unit and process: 0 not asked yet, 1 fits, 2 does not.
+std::atomic<quint8> gUnitFits[0x10000];
+
+bool UnitFits(char16_t unit) {
+  quint8 known = gUnitFits[unit].load(std::memory_order_relaxed);
+  if (known == 0) {
+    known = RoundTrips(QString(QChar(unit))) ? 1 : 2;
+    gUnitFits[unit].store(known, std::memory_order_relaxed);
+  }
+  return known == 1;
+}
+}  // namespace
+
 bool FitsGbk(const QString& text) {
-  return GbkToText(TextToGbk(text)) == text;
+  // The codec keeps no state from one character to the next, so a text of the basic plane fits
+  // when each of its units fits alone; a file name's check no longer converts it twice.
+  for (const QChar c : text) {
+    if (c.isSurrogate()) return RoundTrips(text);
+    if (!UnitFits(c.unicode())) return false;
+  }
+  return true;
 }
 
 QString DropNonGbk(const QString& text) {
   if (FitsGbk(text)) return text;
-  // Names hold few distinct characters: each is tried once.
-  QHash<char16_t, bool> fits;
   QString out;
   out.reserve(text.size());
   for (const QChar c : text) {
-    if (c.unicode() < 0x80) {
-      out += c;
-      continue;
-    }
     // Code page 936 holds nothing beyond the basic plane, so no half of a pair stays.
     if (c.isSurrogate()) continue;
-    auto it = fits.find(c.unicode());
-    if (it == fits.end()) it = fits.insert(c.unicode(), FitsGbk(QString(c)));
-    if (*it) out += c;
+    if (UnitFits(c.unicode())) out += c;
   }
   return out;
 }
