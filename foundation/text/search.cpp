@@ -611,18 +611,33 @@ QString ExtractBalancedBlock(const QString& s, const QString& open, const QStrin
   return s.mid(from - 1, end - from + 1);
 }
 
-QString BlockAfterAnchorEnd(const QString& s, const QString& anchor, const QString& open,
-                            const QString& close, qsizetype start, bool skipAnchor,
-                            qsizetype& endPos) {
+namespace {
+// The balanced block whose opening marker is the first one at or after the 1-based from.
+QString BlockAtAnchorEnd(const QString& s, qsizetype from0, const QString& open, const QString& close,
+                         qsizetype& endPos) {
   endPos = 0;
-  qsizetype a = PosFrom(anchor, s, start, 0);
-  if (a == 0) return {};
-  if (skipAnchor) a += anchor.size();
-  const qsizetype from = PosFrom(open, s, a, 0);
+  const qsizetype from = PosFrom(open, s, from0, 0);
   const qsizetype end = BalancedBlockEnd(s, open, close, from);
   if (from == 0 || end == 0) return {};
   endPos = end;
   return s.mid(from - 1, end - from + 1);
+}
+}  // namespace
+
+QString BlockAfterAnchorEnd(const QString& s, const QString& anchor, const QString& open,
+                            const QString& close, qsizetype start, bool skipAnchor,
+                            qsizetype& endPos) {
+  endPos = 0;
+  const qsizetype a = PosFrom(anchor, s, start, 0);
+  if (a == 0) return {};
+  return BlockAtAnchorEnd(s, skipAnchor ? a + anchor.size() : a, open, close, endPos);
+}
+
+QString BlockAtAnchor(const QString& s, qsizetype anchorPos, qsizetype anchorSize,
+                      const QString& open, const QString& close, bool skipAnchor) {
+  qsizetype end = 0;
+  if (anchorPos < 1) return {};
+  return BlockAtAnchorEnd(s, skipAnchor ? anchorPos + anchorSize : anchorPos, open, close, end);
 }
 
 QString BlockAfterAnchor(const QString& s, const QString& anchor, const QString& open,

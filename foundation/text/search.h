@@ -91,6 +91,10 @@ QString BlockAfterAnchor(const QString& s, const QString& anchor, const QString&
 QString BlockAfterAnchorEnd(const QString& s, const QString& anchor, const QString& open,
                             const QString& close, qsizetype start, bool skipAnchor,
                             qsizetype& endPos);
+// The block of BlockAfterAnchor for an anchor of anchorSize units already found at the 1-based
+// anchorPos, so a caller that has just searched for it does not search the page again.
+QString BlockAtAnchor(const QString& s, qsizetype anchorPos, qsizetype anchorSize,
+                      const QString& open, const QString& close, bool skipAnchor);
 QString TagAroundAnchor(const QString& s, const QString& anchor, const QString& open,
                         const QString& close, qsizetype start, bool includeMarkers);
 QString TagAroundAnchorEnd(const QString& s, const QString& anchor, const QString& open,

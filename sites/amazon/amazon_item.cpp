@@ -198,13 +198,17 @@ void GetMainImages_Ama(TMyThread& worker, const SettingsState& options, QStringL
   RunControl& control = worker.Run().Control;
   list.clear();
   control.Boundary();
-  QString colours;
-  if (PosNoCase(QStringLiteral("'colorImages'"), page) > 0)
-    colours = BlockAfterAnchor(page, QStringLiteral("'colorImages'"), QStringLiteral("{"),
-                               QStringLiteral("}"), 1, true);
-  else if (PosNoCase(QStringLiteral("var colorImages"), page) > 0)
-    colours = BlockAfterAnchor(page, QStringLiteral("var colorImages"), QStringLiteral("{"),
-                               QStringLiteral("}"), 1, true);
+  // The block's search starts where the anchor was found, not again from the page's top.
+  const QString quoted = QStringLiteral("'colorImages'");
+  const QString declared = QStringLiteral("var colorImages");
+  qsizetype anchorSize = quoted.size();
+  qsizetype anchor = PosNoCase(quoted, page);
+  if (anchor == 0) {
+    anchorSize = declared.size();
+    anchor = PosNoCase(declared, page);
+  }
+  const QString colours =
+      BlockAtAnchor(page, anchor, anchorSize, QStringLiteral("{"), QStringLiteral("}"), true);
   control.Boundary();
   if (!colours.isEmpty()) {
     for (const QString& large :

@@ -210,6 +210,12 @@ TEST_F(AmazonItem, MainPictures) {
       {"colour data without pictures falls back to thumbnails",
        QStringLiteral(R"~('colorImages': {'initial': []} <div id="imgThumbs"><img src="http://img.example/t.jpg"></div><span>)~"),
        0, {QStringLiteral("http://img.example/t.jpg")}},
+      {"anchor in another case, a block before it",
+       QStringLiteral(R"~({"large":"http://img.example/before.jpg"} VAR COLORIMAGES = {"initial":[{"large":"http://img.example/c.jpg"}]};)~"),
+       0, {QStringLiteral("http://img.example/c.jpg")}},
+      {"quoted anchor taken before the script variable",
+       QStringLiteral(R"~(var colorImages = {"large":"http://img.example/v.jpg"}; 'COLORimages': {"large":"http://img.example/q.jpg"})~"),
+       0, {QStringLiteral("http://img.example/q.jpg")}},
       {"none", QStringLiteral("<html></html>"), 0, {}},
   };
   for (const Case& c : cases) {
