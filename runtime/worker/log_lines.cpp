@@ -9,6 +9,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
@@ -323,6 +324,15 @@ QString FillWords(const char* templ, const LogWords& words) {
 
 QString Num(std::int64_t n) { return QString::number(n); }
 
+// The time as "HH:mm:ss" without a format parsed per line, as QTime::toString would.
+QString ClockText(const QTime& time) {
+  if (!time.isValid()) return {};
+  const auto two = [](int n) { return std::array<char16_t, 2>{char16_t(u'0' + n / 10), char16_t(u'0' + n % 10)}; };
+  const auto h = two(time.hour()), m = two(time.minute()), s = two(time.second());
+  const char16_t text[] = {h[0], h[1], u':', m[0], m[1], u':', s[0], s[1]};
+  return QString(reinterpret_cast<const QChar*>(text), 8);
+}
+
 // A worker value of the texts, by its name in the templates.
 using WorkerValue = QString (*)(const TMyThread&, const StateLogContext&);
 
@@ -332,7 +342,7 @@ const QHash<QString, WorkerValue>& WorkerValues() {
   using W = const TMyThread&;
   using C = const StateLogContext&;
   static const QHash<QString, WorkerValue> values = {
-      {QStringLiteral("T"), [](W, C c) { return c.time.toString(QStringLiteral("HH:mm:ss")); }},
+      {QStringLiteral("T"), [](W, C c) { return ClockText(c.time); }},
       {QStringLiteral("N"), [](W w, C) { return Num(w.ThreadNo); }},
       {QStringLiteral("E"), [](W w, C) { return w.ErrorText; }},
       {QStringLiteral("U"), [](W w, C) { return w.CurrentUrl; }},

@@ -182,6 +182,23 @@ TEST(WorkerLogLines, ListWorkersWriteOnlyToTheMainLog) {
   }
 }
 
+// Hours, minutes and seconds of a line's clock take two digits each, at both ends of the day.
+TEST(WorkerLogLines, ClockTakesTwoDigitsEach) {
+  LogFixture f;
+  auto w = f.Worker(kItemTask);
+  w->State = 6;
+  const struct {
+    QTime time;
+    QString text;
+  } clocks[] = {{QTime(0, 0, 0), u"00:00:00"_qs}, {QTime(23, 59, 59), u"23:59:59"_qs},
+                {QTime(12, 30, 7, 999), u"12:30:07"_qs}, {QTime(), QString()}};
+  for (const auto& clock : clocks) {
+    StateLogContext c = LogFixture::Context(SiteAmazon);
+    c.time = clock.time;
+    EXPECT_EQ(RenderStateLog(*w, c).main, clock.text + u" : ..线程 2 下载成功！"_qs) << clock.text.toStdString();
+  }
+}
+
 TEST(WorkerLogLines, PageTotalIsNeverNegative) {
   LogFixture f;
   auto w = f.Worker(kListTask);
