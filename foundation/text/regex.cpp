@@ -3,6 +3,8 @@
 // shared read-only, so any thread may use one Regex.
 #include "foundation/text/regex.h"
 
+#include "foundation/text/search.h"
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -61,11 +63,52 @@ struct Compiled {
   pcre2_code_16* code = nullptr;
   bool jit = false;
   uint32_t captures = 0;
+  // The literal text every match starts with, when the pattern has one of a few units.
+  QString prefix;
   Compiled() = default;
   Compiled(const Compiled&) = delete;
   Compiled& operator=(const Compiled&) = delete;
   ~Compiled() { pcre2_code_free_16(code); }
 };
+
+// The literal units a case-sensitive pattern's every match starts with: the leading plain units,
+// less one a quantifier follows. None when an alternative at the top level may start otherwise,
+// or the pattern holds what could make a later start offset change a match (\G, \Q quoting,
+// control verbs).
+QString LiteralPrefix(const QString& pattern) {
+  const auto plain = [](char16_t c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80 ||
+           QStringView(u" \"'=<>/:;,_-!@%&~").contains(QChar(c));
+  };
+  qsizetype n = 0;
+  while (n < pattern.size() && plain(pattern[n].unicode())) ++n;
+  if (n < pattern.size() && QStringView(u"?*+{").contains(pattern[n])) --n;
+  if (n < 3) return {};
+  int depth = 0;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const char16_t c = pattern[i].unicode();
+    if (c == u'\\') {
+      if (i + 1 < pattern.size() && QStringView(u"GQ").contains(pattern[i + 1])) return {};
+      ++i;
+    } else if (c == u'[') {
+      // A class ends at the first ] that is not its first member.
+      qsizetype j = i + 1;
+      if (j < pattern.size() && pattern[j] == u'^') ++j;
+      if (j < pattern.size() && pattern[j] == u']') ++j;
+      for (; j < pattern.size() && pattern[j] != u']'; ++j)
+        if (pattern[j] == u'\\') ++j;
+      i = j;
+    } else if (c == u'(') {
+      if (i + 1 < pattern.size() && pattern[i + 1] == u'*') return {};
+      ++depth;
+    } else if (c == u')') {
+      --depth;
+    } else if (c == u'|' && depth <= 0) {
+      return {};
+    }
+  }
+  return pattern.left(n);
+}
 
 std::shared_ptr<const Compiled> Compile(const QString& pattern, bool ignoreAsciiCase) {
   pcre2_compile_context_16* cc = pcre2_compile_context_create_16(nullptr);
@@ -86,6 +129,7 @@ std::shared_ptr<const Compiled> Compile(const QString& pattern, bool ignoreAscii
   }
   pcre2_pattern_info_16(compiled->code, PCRE2_INFO_CAPTURECOUNT, &compiled->captures);
   compiled->jit = pcre2_jit_compile_16(compiled->code, PCRE2_JIT_COMPLETE) == 0;
+  if (!ignoreAsciiCase) compiled->prefix = LiteralPrefix(pattern);
   return compiled;
 }
 
@@ -186,6 +230,12 @@ bool RunMatch(const Compiled& compiled, const QString& subject, qsizetype offset
               std::vector<qsizetype>& spans) {
   if (offset < 0) offset = 0;
   if (offset > subject.size()) return false;
+  // No match starts before its literal prefix: the vectorised search finds the first place one
+  // can, where the engine would test every occurrence of the prefix's first unit on the way.
+  if (!compiled.prefix.isEmpty()) {
+    offset = FindMarker(subject, compiled.prefix, offset);
+    if (offset < 0) return false;
+  }
   MatchState& state = ThreadMatchState();
   const uint32_t pairs = compiled.captures + 1;
   pcre2_match_data_16* data = state.Data(pairs);

@@ -57,6 +57,22 @@ __attribute__((target("avx2"))) qsizetype ScanUnitsAvx2(const char16_t* h, qsize
   return -1;
 }
 
+// The first candidate start s in [from, last] whose unit at s + k1 is a1 and whose unit at s + k2
+// is a2, -1 if none; last + max(k1, k2) must lie inside h. Two units of a marker tested at once
+// leave few false starts on markup, where any one unit of a marker recurs often.
+__attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizetype from, qsizetype last,
+                                                       qsizetype k1, char16_t a1, qsizetype k2, char16_t a2) {
+  const __m256i want1 = _mm256_set1_epi16(short(a1)), want2 = _mm256_set1_epi16(short(a2));
+  qsizetype s = from;
+  for (; s + 15 <= last; s += 16) {
+    const __m256i both = _mm256_and_si256(HitsAt(h + s + k1, want1, want1), HitsAt(h + s + k2, want2, want2));
+    if (!_mm256_testz_si256(both, both)) return s + FirstHit(both);
+  }
+  for (; s <= last; ++s)
+    if (h[s + k1] == a1 && h[s + k2] == a2) return s;
+  return -1;
+}
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -195,6 +211,24 @@ qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
   for (qsizetype i = 1; i < n; ++i)
     if (MarkupFrequency(marker[i].unicode()) < MarkupFrequency(marker[anchor].unicode())) anchor = i;
   const QChar key = marker[anchor];
+#ifdef VELMORA_UNIT_SCAN_AVX2
+  // A second unit, the rarest other one, is tested in the same pass as the key.
+  qsizetype second = -1;
+  for (qsizetype i = 0; i < n; ++i)
+    if (marker[i] != key && (second < 0 || MarkupFrequency(marker[i].unicode()) <
+                                               MarkupFrequency(marker[second].unicode())))
+      second = i;
+  if (second >= 0 && HasAvx2()) {
+    const qsizetype last = text.size() - n;
+    const char16_t* h = text.utf16();
+    for (qsizetype s = std::max<qsizetype>(from0, 0); s <= last; ++s) {
+      s = ScanPairAvx2(h, s, last, anchor, key.unicode(), second, marker[second].unicode());
+      if (s < 0) return -1;
+      if (text.sliced(s, n) == marker) return s;
+    }
+    return -1;
+  }
+#endif
   // The vectorised scan finds the key; each hit is checked in place.
   qsizetype at = std::max<qsizetype>(from0, 0) + anchor;
   const qsizetype last = text.size() - (n - anchor);

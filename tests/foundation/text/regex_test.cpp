@@ -5,6 +5,7 @@
 #include "foundation/text/search.h"
 
 #include <atomic>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -89,6 +90,39 @@ TEST_P(RegexDialect, CompileErrorCarriesEngineMessage) {
 TEST_P(RegexDialect, CatastrophicBacktrackingIsAReportedFailure) {
   const QString subject = QString(40, u'a') + u'!';
   EXPECT_THROW(Regex(u"^(a+)+$"_qs).Matches(subject), RegexError);
+}
+
+// A pattern is searched from the first place its leading literal text stands, which must find
+// what the engine finds testing every start: "(?:)" before a pattern hides that text from the
+// search and leaves the engine to it. Alternatives, quantified units, classes, look-behinds and
+// control verbs on random texts.
+TEST_P(RegexDialect, PatternsSearchedFromTheirLiteralStartFindWhatTheEngineFinds) {
+  const QStringList patterns = {
+      uR"~(id='nav'.*?>(.*?)</b>)~"_qs, uR"~("t":"([^"\\]*+(?:\\.[^"\\]*+)*+)")~"_qs,
+      uR"~(a-x">￥(.*?)\s*(-|<))~"_qs, u"abc|xab"_qs, u"abcd?e"_qs, u"ab+c"_qs, u"abc{2}"_qs,
+      u"ab[|)]c"_qs, u"aab(?<=b)c"_qs, u"aab(*COMMIT)c"_qs, u"a'b|c"_qs, u"ab\\Gc"_qs,
+      u"abc(?i)d"_qs, u"a<b(x|a)"_qs, u"ab\\|c"_qs, u"abc\\b"_qs};
+  // Texts some of the patterns match only where they do not start with the full prefix.
+  const QStringList samples = {u"abce"_qs, u"abcde"_qs, u"abbbc"_qs, u"abcc"_qs, u"xab"_qs, u"c"_qs,
+                               u"aabc"_qs, u"abcD"_qs, u"a<ba"_qs, u"ab|c"_qs, u"abc."_qs,
+                               u"a-x\">￥1 -"_qs, u"\"t\":\"q\\\"r\""_qs, u"id='nav'x>y</b>"_qs};
+  std::mt19937 rng(23);
+  const QString alphabet = u"abcdxe-<>|\"'\\:ta\"A"_qs + u"￥ n=idv/"_qs;
+  for (int round = 0; round < 400; ++round) {
+    QString text;
+    for (int n = int(rng() % 120); n > 0; --n) text += alphabet[qsizetype(rng() % alphabet.size())];
+    for (const QString& pattern : patterns) {
+      text.insert(qsizetype(rng() % (text.size() + 1)), pattern.left(qsizetype(rng() % 12)) + u"</b>"_qs);
+      text.insert(qsizetype(rng() % (text.size() + 1)), samples[qsizetype(rng() % samples.size())]);
+      const auto spans = [&](const QString& p) {
+        std::vector<std::pair<qsizetype, qsizetype>> all;
+        for (const RegexMatch& m : Regex(p).FindAll(text)) all.emplace_back(m.Start(), m.End());
+        return all;
+      };
+      ASSERT_EQ(spans(pattern), spans(u"(?:)"_qs + pattern)) << pattern.toStdString() << " in " << text.toStdString();
+      ASSERT_EQ(Regex(pattern).Replace(text, u"#"_qs, false), Regex(u"(?:)"_qs + pattern).Replace(text, u"#"_qs, false));
+    }
+  }
 }
 
 TEST_P(RegexDialect, ReplaceWithAndWithoutTemplate) {

@@ -130,8 +130,8 @@ TEST(PosHelpers, MarkerSearchFindsWhatIndexOfFinds) {
     return t;
   };
   for (int round = 0; round < 5000; ++round) {
-    const QString text = randomText(40);
-    const QString marker = randomText(5);
+    const QString text = randomText(120);
+    const QString marker = randomText(9);
     const qsizetype from = qsizetype(rng() % (text.size() + 2));
     ASSERT_EQ(FindMarker(text, marker, from), QStringView(text).indexOf(marker, from))
         << text.toStdString() << " / " << marker.toStdString() << " @" << from;
