@@ -374,6 +374,13 @@ void BackgroundRelabel::Wait() {
   endedSignal_.wait(lock, [this] { return ended_; });
 }
 
+bool BackgroundRelabel::MayResetClaims() {
+  if (!thread_.joinable()) return true;
+  std::unique_lock<std::mutex> lock(mutex_);
+  endedSignal_.wait(lock, [this] { return claimsKnown_ || ended_; });
+  return !claimsKnown_ || claimsReset_;
+}
+
 void BackgroundRelabel::Run(const QString& databasePath) {
   std::unique_ptr<SqlConnection> db;
   bool done = false, claims = false;
@@ -387,8 +394,15 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     db->Exec(QStringLiteral("PRAGMA cache_size=-65536"));
     // The claims are looked at under the same write lock as the update that resets them.
     SqlTransaction transaction(*db);
-    if (RowsToRelabel(*db, baseName_, true)) {
-      claims = AnyRowClaimed(*db);
+    const bool relabel = RowsToRelabel(*db, baseName_, true);
+    claims = relabel && AnyRowClaimed(*db);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      claimsReset_ = claims;
+      claimsKnown_ = true;
+    }
+    endedSignal_.notify_all();
+    if (relabel) {
       // Every row changes its index entry: the index is made anew after the update, which
       // costs less than moving each entry. Readers see the old one until the commit.
       const QVariant index = db->QueryValue(

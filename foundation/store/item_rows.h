@@ -119,6 +119,10 @@ class BackgroundRelabel {
   bool IsFor(const QString& saveFilePath) const;
   // Waits until the move has ended (at once when it never began or has ended).
   void Wait();
+  // Waits until the move knows whether it resets a claim, which it learns before it changes
+  // any row: false when it resets none, true when it does or cannot tell (no move, or one that
+  // failed before it knew).
+  bool MayResetClaims();
   // After Wait: whether every row became (or already was) a pending row of the base name.
   // False when the move did not begin or failed: the caller then makes it itself, and learns why.
   bool Done() const { return done_; }
@@ -134,6 +138,7 @@ class BackgroundRelabel {
   std::mutex mutex_;
   std::condition_variable endedSignal_;
   bool ended_ = false;
+  bool claimsKnown_ = false;
   std::thread thread_;
 };
 

@@ -26,6 +26,7 @@
 #include "ui/main/download_items.h"
 #include "ui/main/download_list.h"
 #include "ui/main/item_list.h"
+#include "ui/main/program_start.h"
 #include "ui/main/tips_form.h"
 #include "ui/main/tray_icon.h"
 #include "ui/main/ui_state_table.h"
@@ -35,6 +36,7 @@
 #include "grid/base/tools/text_memo.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -154,6 +156,7 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
 RunView& TMainFrm::RunDisplay() { return *view_; }
 
 TMainFrm::~TMainFrm() {
+  if (std::exchange(rowsPending_, nullptr)) qApp->removeEventFilter(this);
   // Its event filters would otherwise see the events of the window's own teardown.
   commands_.reset();
   // A run still going ends on its own; the controller goes with the window.
@@ -266,7 +269,15 @@ bool TMainFrm::ReportSettingsFailure(bool succeeded) {
   return true;
 }
 
-bool TMainFrm::CreateMainWindow() {
+namespace {
+// Posted to the window for the start's rows left for after the list's first paint.
+QEvent::Type FinishStartRowsEvent() {
+  static const auto type = QEvent::Type(QEvent::registerEventType());
+  return type;
+}
+}  // namespace
+
+bool TMainFrm::CreateMainWindow(bool rowsAfterFirstPaint) {
   setWindowTitle(ProductTitle() + QStringLiteral(" V") + VersionText());
   commands_->Tray().SetEnabled(false);
   commands_->Tray().SetHint(windowTitle());
@@ -313,11 +324,11 @@ bool TMainFrm::CreateMainWindow() {
   FitComboDropDownWidth(*Options->ImageDirNameCbb, 0);
   Options->OptionsChanged = false;
 
-  AssignRowsAndBuildGridQuery(dm_.Relabel.get());
+  AssignRowsAndBuildGridQuery(dm_.Relabel.get(), rowsAfterFirstPaint);
   return true;
 }
 
-void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
+void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rowsAfterFirstPaint) {
   const QString saveFile = SaveFileText();
   const QString keywords = KeywordText();
   // Beside the move the list reads every row, which are the file's rows once it is done. The
@@ -326,6 +337,66 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel) {
   if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
   // Rows read ahead that no read took are let go of at once.
   dm_.ReadAhead.reset();
+  // Without a claim to reset, the rows read show as the move leaves them: the list paints first.
+  // Input that comes first finishes the start before it is handled: no command meets the rows
+  // half moved.
+  if (beside && rowsAfterFirstPaint && !relabel->MayResetClaims()) {
+    rowsPending_ = relabel;
+    qApp->installEventFilter(this);
+    return;
+  }
+  FinishRowAssignment(relabel, beside);
+}
+
+void TMainFrm::FinishStartRows() {
+  BackgroundRelabel* const relabel = std::exchange(rowsPending_, nullptr);
+  if (!relabel) return;
+  qApp->removeEventFilter(this);
+  QString failure;
+  try {
+    FinishRowAssignment(relabel, true);
+    return;
+  } catch (...) {
+    failure = CurrentExceptionText();
+  }
+  ReportStartFailure(failure);
+  programEnded_ = true;
+  QCoreApplication::exit(1);
+}
+
+bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
+  if (!rowsPending_) return false;
+  switch (event->type()) {
+    case QEvent::Paint:
+      // Posted behind what is queued, and what the paint this event begins queues: those come first.
+      if (watched == items_->viewport() && !std::exchange(rowsFinishPosted_, true))
+        QCoreApplication::postEvent(this, new QEvent(FinishStartRowsEvent()), Qt::LowEventPriority);
+      break;
+    case QEvent::KeyPress:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::DragEnter:
+    case QEvent::Drop:
+    case QEvent::Close:
+      FinishStartRows();
+      break;
+    default: break;
+  }
+  return false;
+}
+
+void TMainFrm::customEvent(QEvent* event) {
+  if (event->type() == FinishStartRowsEvent()) FinishStartRows();
+}
+
+void TMainFrm::FinishRowAssignment(BackgroundRelabel* relabel, bool beside) {
+  const QString saveFile = SaveFileText();
+  const QString keywords = KeywordText();
   if (relabel) relabel->Wait();
   // Also after the move beside: it may have ended before the rows-left answer, and rows another
   // window of the program filed or claimed since go with the kept rows. Most often a few seeks

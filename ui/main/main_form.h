@@ -48,7 +48,12 @@ class TMainFrm final : public QMainWindow {
   // The start-up steps of the window; false when one failed and was reported, and the program
   // is to end without showing it. Once the settings are read, the move of every row to the save
   // file begins beside the last steps, which wait for it in its place.
-  bool CreateMainWindow();
+  // With rowsAfterFirstPaint, a move beside that resets no claim is waited for once the list
+  // has painted: every row it read before the move shows as the move leaves it.
+  bool CreateMainWindow(bool rowsAfterFirstPaint = false);
+  // The start's last steps left for after the list's first paint, done now (nothing when none
+  // are left); a failure is reported as the start's and ends the event loop with 1.
+  void FinishStartRows();
   bool SettingsToControls();
   void RestoreDefaultSettings();
 
@@ -124,13 +129,17 @@ class TMainFrm final : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void customEvent(QEvent* event) override;
 
  private:
   friend class WindowRunView;
   void BuildControls();
   // The last steps of the start: every row a pending row of the save file, then the list on
   // its rows; beside relabel when it is for this save file.
-  void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel);
+  void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rowsAfterFirstPaint);
+  // What follows the move: catching up on rows filed elsewhere, or the list read anew.
+  void FinishRowAssignment(BackgroundRelabel* relabel, bool beside);
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
   void OnListFinished(const RunResult& result);
@@ -158,6 +167,9 @@ class TMainFrm final : public QMainWindow {
   QString FKeywords;
   bool FControlsLoaded = false;
   bool programEnded_ = false;
+  // The move beside the start, waited for after the list's first paint.
+  BackgroundRelabel* rowsPending_ = nullptr;
+  bool rowsFinishPosted_ = false;
   int runMode_ = 0;
   int pauseTag_ = 0;
   int closeStopGuard_ = 1;

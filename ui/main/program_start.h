@@ -6,6 +6,7 @@
 #include <memory>
 
 class QApplication;
+class QString;
 class QCoreApplication;
 
 namespace velmora::ui {
@@ -19,8 +20,12 @@ class TMainFrm;
 void InstallKeyboardHandling(QCoreApplication* app);
 
 // The main window after its start-up steps, not yet shown; null when a step failed and was
-// reported, and the program is to end.
-std::unique_ptr<TMainFrm> StartMainWindow(TDm& dm);
+// reported, and the program is to end. With rowsAfterFirstPaint the last step may wait for the
+// list's first paint (see TMainFrm::CreateMainWindow).
+std::unique_ptr<TMainFrm> StartMainWindow(TDm& dm, bool rowsAfterFirstPaint = false);
+
+// The start's failure told as the window's creation failing.
+void ReportStartFailure(const QString& failure);
 
 // Starts, shows the window and serves events until it closes; the exit code. SIGTERM ends it
 // as the tray menu's exit does.

@@ -314,6 +314,8 @@ TEST_F(StoreTest, RelabellingEndsAlikeWhateverTheRowsHeld) {
         const bool claimed = Count(QStringLiteral("SELECT EXISTS(SELECT 1 FROM baby WHERE IsDL IS NOT 0)")) != 0;
         BackgroundRelabel move(path_, file);
         EXPECT_TRUE(move.IsFor(QStringLiteral("C:\\其他\\New新文件.csv")));
+        // Known before the move ends: a start without a claim to reset paints first.
+        EXPECT_EQ(move.MayResetClaims(), claimed);
         move.Wait();
         ASSERT_TRUE(move.Done());
         EXPECT_EQ(move.ClaimsReset(), claimed);
@@ -374,6 +376,7 @@ TEST_F(StoreTest, ABackgroundRelabelThatFailsChangesNothing) {
 
   const QString missing = folder_ + QStringLiteral("/gone/DB9.db");
   BackgroundRelabel none(missing, kAwkwardFile);
+  EXPECT_TRUE(none.MayResetClaims());
   none.Wait();
   EXPECT_FALSE(none.Done());
   EXPECT_FALSE(QFileInfo::exists(missing));

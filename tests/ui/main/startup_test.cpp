@@ -215,6 +215,80 @@ TEST_F(StartupTest, YesMovesTheRowsThereAreWhenItIsAnswered) {
   window.reset();
 }
 
+// The program's own start lets the list paint before the move beside it ends when the move
+// resets no claim: the list shows the rows as the move leaves them from the start, and the
+// store ends moved once the list has painted, or before the first input is handled when that
+// comes first. A claimed row is waited for before the start returns, as without the paint.
+TEST_F(StartupTest, TheMoveEndsAfterTheFirstPaintWithTheRowsAsItLeavesThem) {
+  enum class Then { Paint, KeyFirst, Claimed };
+  for (const Then then : {Then::Paint, Then::KeyFirst, Then::Claimed}) {
+    SCOPED_TRACE(int(then));
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("old.csv")), then == Then::Claimed ? 2 : 0));
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm, true);
+    ASSERT_TRUE(window);
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    SqlConnection other(path);
+    const auto moved = [&] {
+      return other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong() == 3;
+    };
+    const auto expectRows = [&] {
+      EXPECT_EQ(window->Items().RowCount(), 3);
+      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：3"));
+      DataSet& rows = dm.Query->Query();
+      for (rows.First(); !rows.Eof(); rows.Next()) EXPECT_EQ(rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt(), 0);
+    };
+    expectRows();
+    if (then == Then::Claimed) {
+      EXPECT_TRUE(moved());
+    }
+    if (then == Then::KeyFirst) {
+      QTest::keyClick(&window->Items(), Qt::Key_Down);
+      EXPECT_TRUE(moved());
+    }
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitFor(moved, 30000));
+    // Whatever is still queued after the paint changes nothing more.
+    QCoreApplication::processEvents();
+    expectRows();
+    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), 3);
+    EXPECT_FALSE(window->ProgramEnded());
+    window.reset();
+  }
+}
+
+// A move refused after the list has painted ends the program as a refusal before the window
+// shows does: the creation failure's box with the database's message.
+TEST_F(StartupTest, AMoveRefusedAfterTheFirstPaintEndsTheProgram) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = dir.filePath(QStringLiteral("DB9.db"));
+  ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("old.csv"))));
+  {
+    SqlConnection db(path);
+    db.Exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, '不许改名'); END"));
+  }
+  prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+  prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information,
+                                 QStringLiteral("创建主程序窗口失败，错误信息：\r\n"), PromptAnswer::Ok);
+  TDm dm;
+  std::unique_ptr<TMainFrm> window = StartMainWindow(dm, true);
+  ASSERT_TRUE(window);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return window->ProgramEnded(); }, 30000));
+  EXPECT_EQ(prompts_.Pending(), 0);
+  ASSERT_FALSE(prompts_.Shown().isEmpty());
+  EXPECT_TRUE(prompts_.Shown().last().contains(QStringLiteral("不许改名"))) << prompts_.Shown().last().toStdString();
+  SqlConnection other(path);
+  EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='old'")).toLongLong(), 3);
+  window.reset();
+}
+
 // Files the window's connection and the move beside it both open: an empty file (a start that
 // ended before its first write) and a file in the engine's old journal mode with rows left.
 // Either starts, and the rows are kept and filed under the save file.
