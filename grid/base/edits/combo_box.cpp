@@ -2,6 +2,8 @@
 // through the items, and the drop-down list.
 #include "grid/base/edits/combo_box.h"
 
+#include "grid/base/edits/committed_text.h"
+
 #include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/error_reporter.h"
@@ -370,7 +372,7 @@ void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     key = 0;
     return;
   }
-  if (key == Qt::Key_Delete && LimitTextToListValues()) {
+  if (IsDeleteKey(key, shift) && LimitTextToListValues()) {
     const Field* field = GetField();
     if ((IsUnbound() || !field || !field->Required()) && !ReadOnly() && EditCanModify()) InternalSetValue(Variant::Null());
     key = 0;

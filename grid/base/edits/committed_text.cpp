@@ -4,6 +4,7 @@
 #include "grid/base/tools/typed_text.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -92,6 +93,16 @@ bool BodyDeletesByPlatformBinding(int key, Qt::KeyboardModifiers modifiers) {
     if (event.matches(binding)) return true;
   }
   return false;
+}
+
+bool IsDeleteKey(int key, Qt::KeyboardModifiers modifiers) {
+  return key == Qt::Key_Delete || QKeyEvent(QEvent::KeyPress, key, modifiers).matches(QKeySequence::Delete);
+}
+
+QClipboard::Mode ClipboardOfPasteKey(int key, Qt::KeyboardModifiers modifiers) {
+  const bool selectionKey = key == Qt::Key_Insert && (modifiers & ~Qt::KeypadModifier) == (Qt::ControlModifier | Qt::ShiftModifier);
+  return selectionKey && QGuiApplication::platformName() == QLatin1String("xcb") ? QClipboard::Selection
+                                                                                : QClipboard::Clipboard;
 }
 
 bool IsUndoOrRedoBinding(int key, Qt::KeyboardModifiers modifiers) {

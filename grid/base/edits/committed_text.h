@@ -3,6 +3,7 @@
 // which keys the body itself turns into a change of its text.
 #pragma once
 
+#include <QClipboard>
 #include <QtCore/qnamespace.h>
 
 #include <functional>
@@ -22,6 +23,14 @@ bool DeliverCommitAsKeys(QWidget* body, QInputMethodEvent* event, const std::fun
 // A key the body deletes by the platform's own bindings (on X11 Ctrl+K and Ctrl+U): a change of
 // the text as Delete is, which the offscreen platform never shows.
 bool BodyDeletesByPlatformBinding(int key, Qt::KeyboardModifiers modifiers);
+
+// Delete or another key the platform binds to it (on X11 Ctrl+D): the body deletes the selection
+// or the character after the caret by it.
+bool IsDeleteKey(int key, Qt::KeyboardModifiers modifiers);
+
+// The clipboard a paste key takes its text from: on X11 Ctrl+Shift+Insert pastes the selection, as
+// the platform's line edit does; every other paste key the clipboard.
+QClipboard::Mode ClipboardOfPasteKey(int key, Qt::KeyboardModifiers modifiers);
 
 // The platform's undo or redo keys: the body takes its text back or forth by them, a change as
 // typing is.

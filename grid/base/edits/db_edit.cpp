@@ -1034,7 +1034,8 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   }
   if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !tabWanted) return false;
   if (event->matches(QKeySequence::Paste)) {
-    if (!EditCanModify() || Paste()) {
+    const QString pasted = QApplication::clipboard()->text(ClipboardOfPasteKey(key, event->modifiers()));
+    if (!EditCanModify() || PasteText(pasted)) {
       event->accept();
       return true;
     }
@@ -1130,7 +1131,7 @@ void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     key = 0;
     return;
   }
-  const bool startsEditing = key == Qt::Key_Delete || (key == Qt::Key_Insert && (shift & Qt::ShiftModifier)) ||
+  const bool startsEditing = IsDeleteKey(key, shift) || (key == Qt::Key_Insert && (shift & Qt::ShiftModifier)) ||
                              ((key == Qt::Key_Return || key == Qt::Key_Enter) && WantReturns) ||
                              (key == Qt::Key_Tab && WantTabs) || BodyDeletesByPlatformBinding(key, shift);
   if (startsEditing && !readOnly_ && !dataLink_->Edit() && !alive) key = 0;
