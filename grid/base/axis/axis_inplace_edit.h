@@ -13,6 +13,7 @@
 #include "data/life_token.h"
 #include "data/variant.h"
 
+#include <QClipboard>
 #include <QCursor>
 #include <QPointer>
 
@@ -119,6 +120,7 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   QString GetTextWithoutSelection() const;
   void PasteText(const QString& clip);
   void Paste();
+  void PasteFrom(QClipboard::Mode mode);
   void Cut();
   void ClearSelected();
 

@@ -486,7 +486,9 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
   // Starting the record's edit may free the grid (a handler closed its window), and this editor
   // with it: the key is used up then.
   const QPointer<TDBAxisGridInplaceEdit> alive(this);
-  if (key == Qt::Key_Delete && shift == 0 && (IsListKind(kind) || (kind == vkPickListX && limited)) &&
+  // The platform's other delete key (X11: Ctrl+D) is Delete to the list rules.
+  const bool deleteKey = key == Qt::Key_Delete ? shift == 0 : IsDeleteKey(key, ModifiersOfShiftStateX(shift));
+  if (deleteKey && (IsListKind(kind) || (kind == vkPickListX && limited)) &&
       column->CanModify(false)) {
     const int length = int(Text().size());
     if (SelStart() == 0 && SelLength() == length) {
@@ -616,12 +618,16 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     }
     return true;
   }
-  // The clipboard keys go through the list rules, after the cell's own shortcuts.
-  if ((key == Qt::Key_V && shift == ssCtrlX) || (key == Qt::Key_Insert && shift == ssShiftX)) {
-    Paste();
+  // The clipboard keys, the platform's others too (X11: Ctrl+Shift+Insert, F18, F20), go through
+  // the list rules, after the cell's own shortcuts.
+  const QKeyEvent asEvent(QEvent::KeyPress, key, ModifiersOfShiftStateX(shift));
+  if ((key == Qt::Key_V && shift == ssCtrlX) || (key == Qt::Key_Insert && shift == ssShiftX) ||
+      asEvent.matches(QKeySequence::Paste)) {
+    PasteFrom(ClipboardOfPasteKey(key, ModifiersOfShiftStateX(shift)));
     return true;
   }
-  if ((key == Qt::Key_X && shift == ssCtrlX) || (key == Qt::Key_Delete && shift == ssShiftX)) {
+  if ((key == Qt::Key_X && shift == ssCtrlX) || (key == Qt::Key_Delete && shift == ssShiftX) ||
+      asEvent.matches(QKeySequence::Cut)) {
     Cut();
     return true;
   }
@@ -839,10 +845,12 @@ void TDBAxisGridInplaceEdit::PasteText(const QString& clip) {
   if (pickListBox_) pickListBox_->SetItemIndex(found ? index : -1);
 }
 
-void TDBAxisGridInplaceEdit::Paste() {
+void TDBAxisGridInplaceEdit::Paste() { PasteFrom(QClipboard::Clipboard); }
+
+void TDBAxisGridInplaceEdit::PasteFrom(QClipboard::Mode mode) {
   const QClipboard* clipboard = QGuiApplication::clipboard();
   if (!clipboard) return;
-  const QString clip = clipboard->text();
+  const QString clip = clipboard->text(mode);
   if (clip.isEmpty()) return;
   PasteText(clip);
 }

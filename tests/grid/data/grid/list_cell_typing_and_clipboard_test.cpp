@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <string>
 
 namespace velmora::grid {
 namespace {
@@ -324,6 +325,81 @@ TEST(ListCellTyping, TheDesktopsDeletingKeysKeepAListCellToItsList) {
   editor->SetCursorPosition(2);
   b.Key(Qt::Key_K, Qt::ControlModifier);
   EXPECT_EQ(editor->Text(), QStringLiteral("it"));
+}
+
+// The platform's other keys that paste, cut and delete (on X11 Ctrl+Shift+Insert and F18, F20,
+// Ctrl+D) against their usual keys in every kind of cell, from the same text, selection and
+// clipboard, with the record willing or refusing its edit: the same text, record, reports and
+// stored value. In a cell held to its list they go through the list's rules as Ctrl+V, Ctrl+X and
+// Delete do.
+TEST(ListCellTyping, ThePlatformsOtherClipboardAndDeleteKeysDoWhatTheirUsualKeysDo) {
+  const struct {
+    QKeySequence::StandardKey binding;
+    const char* what;
+    const char* clipboard;
+    int selStart, selLength;
+  } ways[] = {
+      {QKeySequence::Paste, "a paste of an item's start over the text", "Sm", 0, -1},
+      {QKeySequence::Paste, "a paste of no item at the caret", "xyz", 1, 0},
+      {QKeySequence::Cut, "a cut of a part", "", 1, 2},
+      {QKeySequence::Cut, "a cut of the whole text", "", 0, -1},
+      {QKeySequence::Delete, "a delete at the caret", "", 1, 0},
+      {QKeySequence::Delete, "a delete of the whole text", "", 0, -1},
+  };
+  bool anyKey = false;
+  for (const CellKind kind : {CellKind::kPlain, CellKind::kPickList, CellKind::kLimitedPickList, CellKind::kKeyPickList,
+                              CellKind::kLookup, CellKind::kLimitedLookup}) {
+    for (const auto& way : ways) {
+      for (const auto& platform : desktop_editing::PlatformEditingKeys({way.binding})) {
+        anyKey = true;
+        for (const bool refusing : {false, true}) {
+          SCOPED_TRACE(testing::Message() << NameOf(kind) << ", " << way.what << ", " << platform.what
+                                          << (refusing ? ", the record refuses its edit" : ""));
+          const auto run = [&](QKeyCombination key) {
+            ListCellBench b(kind);
+            Subscription refusal;
+            if (refusing)
+              refusal = b.d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+            // Both clipboards: on X11 Ctrl+Shift+Insert pastes the selection, as the middle button does.
+            QApplication::clipboard()->setText(QString::fromUtf8(way.clipboard));
+            QApplication::clipboard()->setText(QString::fromUtf8(way.clipboard), QClipboard::Selection);
+            TDBGridInplaceEdit* editor = b.Open();
+            if (!editor) return std::string("no editor");
+            editor->SetSelection(way.selStart, way.selLength < 0 ? int(editor->Text().size()) : way.selLength);
+            b.Key(key.key(), key.keyboardModifiers());
+            std::string seen = "text \"" + editor->Text().toStdString() + "\", " +
+                               (b.d.items.State() == dsBrowse ? "browsed" : "in edit");
+            b.Key(Qt::Key_Down);
+            return seen + ", reports [" + b.errors.join(u'|').toStdString() + "], stored \"" + b.Stored().toStdString() + "\"";
+          };
+          EXPECT_EQ(run(platform.key), run(platform.usual));
+        }
+      }
+    }
+  }
+  if (!anyKey) GTEST_SKIP() << "the platform binds no other keys to paste, cut or delete";
+}
+
+// On X11 Ctrl+Shift+Insert pastes the selection where Ctrl+V pastes the clipboard: into a plain
+// cell as the line edit does, into a list cell through the list's rules.
+TEST(ListCellTyping, CtrlShiftInsertPastesTheSelectionThroughTheCellsRules) {
+  if (!desktop_editing::HasDesktopEditingWays()) GTEST_SKIP() << desktop_editing::kNoDesktopEditingWays;
+  for (const CellKind kind : {CellKind::kPlain, CellKind::kLimitedPickList, CellKind::kKeyPickList, CellKind::kLimitedLookup}) {
+    SCOPED_TRACE(NameOf(kind));
+    const auto run = [&](QKeyCombination key, const char* clipboard) {
+      ListCellBench b(kind);
+      QApplication::clipboard()->setText(QString::fromUtf8(clipboard));
+      QApplication::clipboard()->setText(QStringLiteral("La"), QClipboard::Selection);
+      TDBGridInplaceEdit* editor = b.Open();
+      if (!editor) return std::string("no editor");
+      b.Key(key.key(), key.keyboardModifiers());
+      const std::string seen = "text \"" + editor->Text().toStdString() + "\"";
+      b.Key(Qt::Key_Down);
+      return seen + ", reports [" + b.errors.join(u'|').toStdString() + "], stored \"" + b.Stored().toStdString() + "\"";
+    };
+    EXPECT_EQ(run(QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Insert), "Sm"),
+              run(QKeyCombination(Qt::ControlModifier, Qt::Key_V), "La"));
+  }
 }
 
 // Ctrl+Z after each way the text of a list cell changed: what the cell then shows is what the
