@@ -172,6 +172,12 @@ bool TInplaceEdit::EditKeyDown(int key, int shift) {
   }
   const bool pasteKey = key == Qt::Key_Insert && shift == ssShiftX;
   if ((pasteKey || key == Qt::Key_Delete || PlatformChangeKey(key, shift)) && !CanModifyShownText()) return true;
+  // An undo or redo key that brings no character (X11: F14) is asked about here; Ctrl+Z is asked
+  // about when its character comes.
+  const bool characterKey = (shift & ssCtrlX) && key >= Qt::Key_A && key <= Qt::Key_Z;
+  if (!characterKey && IsUndoOrRedoBinding(key, ModifiersOfShiftStateX(shift)) && HasUndoOrRedo() &&
+      !CanModifyShownText())
+    return true;
   if (key == Qt::Key_A && shift == ssCtrlX) SelectAll();
   if (key == Qt::Key_F2) {
     // The handler may free the grid, and this editor with it.

@@ -189,6 +189,35 @@ TEST(GridEditor, ThePlatformsOtherClipboardAndDeleteKeysLeaveACellThatMayNotChan
   }
 }
 
+// The platform's other undo and redo keys, beside Ctrl+Z and Ctrl+Shift+Z (on X11: F14): text typed
+// while the cell could change, then the cell turned read-only with its editor still open; the key
+// takes nothing back and nothing forth, as Ctrl+Z does not. While the cell may change, it does.
+TEST(GridEditor, ThePlatformsOtherUndoKeysLeaveACellThatMayNoLongerChangeAlone) {
+  const auto keys = velmora::desktop_editing::PlatformEditingKeys({QKeySequence::Undo, QKeySequence::Redo});
+  if (keys.empty()) GTEST_SKIP() << "the platform binds no other keys to undo or redo";
+  for (const auto& undo : keys) {
+    for (const bool locked : {false, true}) {
+      SCOPED_TRACE(undo.what + (locked ? ", read-only" : ""));
+      EditorGrid s;
+      s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      s.Key(Qt::Key_X);
+      ASSERT_EQ(s.Editor()->Text(), QStringLiteral("abcx"));
+      // A redo needs an undo before it.
+      const bool redo = undo.usual.keyboardModifiers() & Qt::ShiftModifier;
+      if (redo) s.Key(Qt::Key_Z, Qt::ControlModifier);
+      const QString before = s.Editor()->Text();
+      if (locked) s.grid->SetCanEditModifyFlag(false);
+      s.Key(undo.key.key(), undo.key.keyboardModifiers());
+      if (!locked) {
+        EXPECT_NE(s.Editor()->Text().toStdString(), before.toStdString()) << "not a binding here";
+        continue;
+      }
+      EXPECT_EQ(s.Editor()->Text().toStdString(), before.toStdString());
+    }
+  }
+}
+
 // What an input method puts in place of the text before the caret takes the line edit's own
 // delete and insert: in a cell that may not change it changes nothing.
 TEST(GridEditor, AnInputMethodReplacementLeavesACellThatMayNotChangeAlone) {
