@@ -236,6 +236,39 @@ TEST(GridShapeChanges, AColumnDraggedInSelectedRowsLeavesTheWholeRowSelected) {
   }
 }
 
+// A row dragged by its fixed cell in a grid that selects whole rows, with a second fixed column:
+// the selection goes with the current row when it is the one moved or one moved past it, and still
+// spans every scrolling column.
+TEST(GridShapeChanges, ARowDraggedInSelectedRowsLeavesTheWholeRowSelected) {
+  const struct {
+    const char* what;
+    int from, to, currentAfter;
+  } cases[] = {
+      {"the current row dragged down", 2, 4, 4},
+      {"a row below dragged above it", 4, 1, 3},
+      {"a row above dragged below it", 1, 3, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ShownGrid s(kDefaultGridOptions | goRowMoving | goRowSelect, QSize(420, 230));
+    TextGrid& g = *s.grid;
+    g.SetRowCount(8);
+    g.SetColCount(6);
+    g.SetFixedCols(2);
+    g.FocusCell(3, 2, true);
+    ASSERT_EQ(g.GetSelection(), MakeGridRectX(2, 2, 5, 2));
+    s.Press(velmora::grid::testing::CellCentre(0, c.from));
+    ASSERT_EQ(g.GridState(), TGridStateX::RowMoving);
+    s.Move(velmora::grid::testing::CellCentre(0, c.to));
+    g.WMTimer();
+    s.Release(velmora::grid::testing::CellCentre(0, c.to));
+    ASSERT_EQ(g.rowMoves, (std::vector<std::pair<int, int>>{{c.from, c.to}}));
+    EXPECT_EQ(g.GetSelection(), MakeGridRectX(2, c.currentAfter, 5, c.currentAfter));
+    QPoint first;
+    EXPECT_EQ(ScreenPixelsOffAFullPaint(g, first), 0) << "first at " << first.x() << "," << first.y();
+  }
+}
+
 TEST(GridShapeChanges, ACellHookFailingInACountChangeLeavesACoherentGrid) {
   struct Throwing : velmora::grid::testing::TestGrid {
     bool SelectCell(int col, int) override {

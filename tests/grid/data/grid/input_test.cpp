@@ -664,5 +664,47 @@ TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom
   QApplication::processEvents();
 }
 
+// A title dragged in the item list, which selects whole rows, with and without a frozen column,
+// also onto the frozen column: the current row stays selected across every column, the current
+// cell stays at the first scrolling column where a click puts it, and the record and the selected
+// records stay.
+TEST_F(ItemListInputTest, ADraggedTitleLeavesTheWholeCurrentRowSelected) {
+  const struct {
+    const char* what;
+    int frozen, from, to, landsAt;
+  } cases[] = {
+      {"the first column to the third", 0, 0, 2, 2},
+      {"the third column to the first", 0, 2, 0, 0},
+      {"the last column to the second", 0, 3, 1, 1},
+      {"past a frozen column", 1, 3, 1, 1},
+      {"onto the frozen column, which it stops beside", 1, 2, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    grid.SetFrozenCols(c.frozen);
+    QApplication::processEvents();
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, CellPoint(1, 2));
+    ASSERT_EQ(CurrentId(), 3);
+    const int clickedColumn = grid.GetSelectedIndex();
+    const QString moved = grid.GetColumn(c.from)->FieldName();
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(c.from));
+    QTest::mouseMove(View(), TitlePoint(c.from, 10));
+    ASSERT_EQ(grid.GridState(), TGridStateX::ColMoving);
+    QTest::mouseMove(View(), TitlePoint(c.to));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.MovePos() == c.landsAt + grid.IndicatorOffset(); }, 5000))
+        << grid.MovePos();
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, TitlePoint(c.to));
+    EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
+    EXPECT_EQ(grid.GetColumn(c.landsAt)->FieldName(), moved);
+    EXPECT_EQ(grid.Col(), grid.FixedCols());
+    EXPECT_EQ(grid.GetSelectedIndex(), clickedColumn);
+    const int row = grid.Row();
+    EXPECT_EQ(grid.GetSelection(), MakeGridRectX(grid.FixedCols(), row, grid.ColCount() - 1, row));
+    EXPECT_EQ(CurrentId(), 3);
+    EXPECT_EQ(SelectedIds(), std::vector<qint64>{3});
+    grid.SetFrozenCols(0);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
