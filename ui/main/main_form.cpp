@@ -156,7 +156,8 @@ TMainFrm::TMainFrm(TDm& dm, QWidget* parent) : QMainWindow(parent), dm_(dm), flu
 RunView& TMainFrm::RunDisplay() { return *view_; }
 
 TMainFrm::~TMainFrm() {
-  if (std::exchange(rowsPending_, nullptr)) qApp->removeEventFilter(this);
+  if (rowsPending_ || startFailed_) qApp->removeEventFilter(this);
+  rowsPending_ = nullptr;
   // Its event filters would otherwise see the events of the window's own teardown.
   commands_.reset();
   // A run still going ends on its own; the controller goes with the window.
@@ -351,21 +352,23 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rows
 void TMainFrm::FinishStartRows() {
   BackgroundRelabel* const relabel = std::exchange(rowsPending_, nullptr);
   if (!relabel) return;
-  qApp->removeEventFilter(this);
   QString failure;
   try {
     FinishRowAssignment(relabel, true);
+    qApp->removeEventFilter(this);
     return;
   } catch (...) {
     failure = CurrentExceptionText();
   }
   ReportStartFailure(failure);
   programEnded_ = true;
+  // The filter stays: input queued behind the box reaches no control before the loop ends.
+  startFailed_ = true;
   QCoreApplication::exit(1);
 }
 
 bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
-  if (!rowsPending_) return false;
+  if (!rowsPending_ && !startFailed_) return false;
   switch (event->type()) {
     case QEvent::Paint:
       // Posted behind what is queued, and what the paint this event begins queues: those come first.
@@ -384,6 +387,12 @@ bool TMainFrm::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Drop:
     case QEvent::Close:
       FinishStartRows();
+      // A start that failed ends as before the window showed: no control handles the input,
+      // and a close saves no close settings.
+      if (startFailed_) {
+        event->setAccepted(event->type() == QEvent::ShortcutOverride);
+        return true;
+      }
       break;
     default: break;
   }

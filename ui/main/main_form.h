@@ -170,6 +170,8 @@ class TMainFrm final : public QMainWindow {
   // The move beside the start, waited for after the list's first paint.
   BackgroundRelabel* rowsPending_ = nullptr;
   bool rowsFinishPosted_ = false;
+  // The rows' move failed after the window showed: the program is ending with 1.
+  bool startFailed_ = false;
   int runMode_ = 0;
   int pauseTag_ = 0;
   int closeStopGuard_ = 1;

@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace velmora::ui {
@@ -287,6 +288,56 @@ TEST_F(StartupTest, AMoveRefusedAfterTheFirstPaintEndsTheProgram) {
   SqlConnection other(path);
   EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='old'")).toLongLong(), 3);
   window.reset();
+}
+
+// The input that finishes the start when it comes before the list's first paint is not handled
+// when the move is refused then: the program's loop ends with 1 as a refusal before the window
+// shows does, a close writes no close settings, and a key does not reach the edit it was typed
+// into.
+TEST_F(StartupTest, InputThatMeetsARefusedMoveEndsTheProgramUnhandled) {
+  enum class Input { Close, Key };
+  for (const Input input : {Input::Close, Input::Key}) {
+    SCOPED_TRACE(int(input));
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    // Closing would otherwise ask nothing and close at once.
+    WriteSettings(QStringLiteral("[CLOSEINFO]\r\nMinWhenClose=0\r\nnoticeagain=0\r\n"));
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    ASSERT_NO_FATAL_FAILURE(MakeThreeRows(path, dir.filePath(QStringLiteral("old.csv"))));
+    {
+      SqlConnection db(path);
+      db.Exec(QStringLiteral("CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, '不许改名'); END"));
+    }
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+    prompts_.ExpectMessageStarting(ProductTitle(), PromptIcon::Information,
+                                   QStringLiteral("创建主程序窗口失败，错误信息：\r\n"), PromptAnswer::Ok);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm, true);
+    ASSERT_TRUE(window);
+    const QByteArray settings = ReadBytes(SettingsIniPath(false));
+    window->show();
+    window->KeyEdt->setFocus();
+    // Queued ahead of the window's first paint, and so of the move's end it posts.
+    QTimer::singleShot(0, window.get(), [&] {
+      if (input == Input::Close)
+        window->close();
+      else
+        QTest::keyClick(window->KeyEdt, Qt::Key_K);
+    });
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+    stuck.start(60000);
+    // The program's own loop: only it ends on the last window's close.
+    EXPECT_EQ(QApplication::exec(), 1);
+    EXPECT_TRUE(window->ProgramEnded());
+    EXPECT_EQ(prompts_.Pending(), 0);
+    EXPECT_EQ(window->KeyEdt->text(), QString());
+    EXPECT_EQ(ReadBytes(SettingsIniPath(false)), settings);
+    SqlConnection other(path);
+    EXPECT_EQ(other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='old'")).toLongLong(), 3);
+    window.reset();
+  }
 }
 
 // Files the window's connection and the move beside it both open: an empty file (a start that
