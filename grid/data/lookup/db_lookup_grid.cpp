@@ -308,7 +308,9 @@ void TDBLookupGridX::SelectKeyValue(const Variant& value) {
 }
 
 void TDBLookupGridX::SelectCurrent() {
-  ScopedFlagX internal(selectingInternally_);
+  // The choice's click handler may free the list: the flag goes back only on a list still there.
+  const QPointer<TDBLookupGridX> alive(this);
+  ScopedFlagX internal(selectingInternally_, [&alive] { return !alive.isNull(); });
   DataSet* ds = ListDataSet();
   if (!ds || !listActive_) return;
   const Variant key = ds->FieldValues(keyFieldNames_);
@@ -318,8 +320,11 @@ void TDBLookupGridX::SelectCurrent() {
 }
 
 void TDBLookupGridX::SelectSpecRow() {
-  ScopedFlagX internal(selectingInternally_);
+  // The choice's click handler may free the list: the choice ends there.
+  const QPointer<TDBLookupGridX> alive(this);
+  ScopedFlagX internal(selectingInternally_, [&alive] { return !alive.isNull(); });
   if (!VarEqualsX(specRow_->Value(), keyValue_)) SelectKeyValue(specRow_->Value());
+  if (!alive) return;
   specRow_->Selected = true;
   UpdateSelectedItemText(false);
   InvalidateGrid();
@@ -980,7 +985,7 @@ void TDBLookupGridX::ProcessSearchKey(QChar key) {
   const QString candidate = searchText_ + key;
   DataSet* ds = ListDataSet();
   if (!ds) return;
-  // The record's scroll handler may free the list: the key ends there.
+  // The record's scroll handler, or the choice's click handler, may free the list: the key ends there.
   const QPointer<TDBLookupGridX> alive(this);
   try {
     LockX lock(*this);
@@ -988,7 +993,7 @@ void TDBLookupGridX::ProcessSearchKey(QChar key) {
     if (!alive) return;
     if (found) {
       SelectKeyValue(ds->FieldValues(keyFieldNames_));
-      searchText_ = candidate;
+      if (alive) searchText_ = candidate;
     }
   } catch (...) {
     if (alive) searchText_ = candidate;

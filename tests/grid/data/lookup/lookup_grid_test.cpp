@@ -854,6 +854,76 @@ TEST(LookupList, AMoveWhoseScrollHandlerFreesTheListTouchesNothingOfItAfterwards
   }
 }
 
+// The list's OnClick handler frees the list (its owner closing it as soon as a choice is made):
+// the choice made by a press on a record or on the special row, by Down, by Up onto the special
+// row or by a letter of its search touches nothing of the list afterwards (run under
+// AddressSanitizer too), for the drop-down list and for a list in a window.
+TEST(LookupList, AChoiceWhoseClickHandlerFreesTheListTouchesNothingOfItAfterwards) {
+  enum class Way { PressRecord, PressSpecRow, Down, UpOntoSpecRow, Letter };
+  const std::pair<Way, const char*> ways[] = {{Way::PressRecord, "press on a record"},
+                                              {Way::PressSpecRow, "press on the special row"},
+                                              {Way::Down, "Down"},
+                                              {Way::UpOntoSpecRow, "Up onto the special row"},
+                                              {Way::Letter, "letter"}};
+  for (const bool dropDown : {true, false}) {
+    for (const auto& [way, name] : ways) {
+      SCOPED_TRACE(testing::Message() << (dropDown ? "drop-down, " : "in a window, ") << name);
+      AxisDb d;
+      AddCategories(d);
+      d.cats.Open();
+      QPointer<TDBLookupGridX> list = dropDown ? new TPopupDataGridX : new TDBLookupGridX;
+      list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+      list->SetListFieldNames(QStringLiteral("Title"));
+      list->SetListSource(&d.catSource);
+      list->SpecRow().SetCellsText(QStringLiteral("(none)"));
+      list->SpecRow().SetValue(Variant::Null());
+      list->SpecRow().SetVisible(true);
+      list->SetRowCount(7);
+      list->resize(300, list->height());
+      list->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+      if (!dropDown) {
+        list->activateWindow();
+        list->setFocus();
+      }
+      // The first record is the choice: Up from it goes onto the special row.
+      d.cats.First();
+      list->SetKeyValue(d.cats.FieldValues(QStringLiteral("Code;Sub")));
+      QApplication::processEvents();
+      ASSERT_FALSE(list->SpecRow().Selected);
+      int ran = 0;
+      list->OnClick = [&](TCustomGridX*) {
+        ++ran;
+        delete list.data();
+      };
+      QWidget* viewport = list->viewport();
+      const int title = list->TitleHeight();
+      const int specHeight = list->SpecRowHeight();
+      const int rowHeight = list->DefaultRowHeight();
+      QWidget standIn;
+      const auto click = [&](QPoint at) {
+        QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(list ? list->viewport() : &standIn, Qt::LeftButton, {}, at);
+      };
+      const auto key = [&](Qt::Key k) {
+        QTest::keyPress(list, k);
+        QTest::keyRelease(list ? static_cast<QWidget*>(list.data()) : &standIn, k);
+      };
+      switch (way) {
+        case Way::PressRecord: click(QPoint(40, title + specHeight + 3 * rowHeight + rowHeight / 2)); break;
+        case Way::PressSpecRow: click(QPoint(40, title + specHeight / 2)); break;
+        case Way::Down: key(Qt::Key_Down); break;
+        case Way::UpOntoSpecRow: key(Qt::Key_Up); break;
+        case Way::Letter: list->ProcessSearchKey(u's'); break;
+      }
+      EXPECT_EQ(ran, 1);
+      EXPECT_TRUE(list.isNull());
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+      delete list.data();
+    }
+  }
+}
+
 // The column lines lie inside the cells: with or without them the columns need their widths only.
 TEST(LookupList, ColumnsWidthCountsTheVisibleWidthsOnly) {
   StandaloneList s(QStringLiteral("Title;Code;Sub"));
