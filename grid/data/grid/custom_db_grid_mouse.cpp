@@ -138,7 +138,10 @@ void TCustomDBGridX::TimedSelectionScroll() {
       return;
     }
     const int col = std::clamp(GetSelectedIndex() + dir, 0, DBColumns().Count() - 1);
+    // The column handlers may free the grid: the tick ends there.
+    const QPointer<TCustomDBGridX> alive(this);
     MoveCol(col, dir, false);
+    if (!alive) return;
     selection_->Columns().SelectShift(GetColumn(GetSelectedIndex()));
     StartSelectionTimer(200 - 10 * beyond);
     return;
@@ -158,11 +161,15 @@ void TCustomDBGridX::TimedSelectionScroll() {
     selTimer_.stop();
     return;
   }
-  // The rows first: a rectangle not begun yet starts at the pressed column.
+  // The rows first: a rectangle not begun yet starts at the pressed column. The record's and the
+  // column's handlers may free the grid: the tick ends there.
+  const QPointer<TCustomDBGridX> alive(this);
   if (dir != 0) ExtendSelectionByMove(true, dir * std::clamp(d / 6, 1, 8), gesture_.State != MouseStateX::Rectangle, false);
+  if (!alive) return;
   if (dirX != 0) {
     const int col = std::clamp(GetSelectedIndex() + dirX, 0, DBColumns().Count() - 1);
     if (col != GetSelectedIndex()) MoveCol(col, dirX, false);
+    if (!alive) return;
   }
   // A group or footer row reads a record it does not show: the rectangle stays where it was.
   if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
@@ -400,9 +407,14 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
     // is reported as a press of the records.
     if (type.ColArea == kAreaIndicator && groupedNode && groupedNode->NodeType == gntFooter)
       return PressEndX::Silent;
-    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y)) return PressEndX::Silent;
+    // The record's move to the row and the column's handlers may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
+    if (GroupedRowMouseDown(button, shift, type.AreaRow, x, y) || !alive) return PressEndX::Silent;
     if (button == mbLeft && rowDetailPanel_->RowDetailPanelSignMouseDown(x, y)) return PressEndX::Fire;
-    if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
+    if (type.ColArea == kAreaData) {
+      MoveCol(type.AreaCol, 0, false);
+      if (!alive) return PressEndX::Silent;
+    }
     if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
     return PressEndX::Fire;
   }
@@ -496,7 +508,12 @@ void TCustomDBGridX::ForwardPress(int x, int y, QPoint shift) {
 void TCustomDBGridX::FooterRowPress(TMouseButtonX button, const TCellTypeX& type) {
   GridDataLink().WriteBack();
   if (!(options_ & dgAlwaysShowEditor)) HideEditor();
-  if (type.ColArea == kAreaData) MoveCol(type.AreaCol, 0, false);
+  if (type.ColArea == kAreaData) {
+    // The column's handlers may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
+    MoveCol(type.AreaCol, 0, false);
+    if (!alive) return;
+  }
   if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
 }
 
@@ -632,16 +649,26 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       if (!beside) selTimer_.stop();
       const TGridCoord cell = MouseCoord(std::clamp(x, 0, viewport()->width() - 1), y);
       if (cell.Y >= TitleOffset() && cell.Y < RowCount()) {
-        // The row first: a rectangle not begun yet starts at the pressed column.
+        // The row first: a rectangle not begun yet starts at the pressed column. The record's and
+        // the column's handlers may free the grid: the move ends there.
+        const QPointer<TCustomDBGridX> alive(this);
         RowDragTo(cell.Y - TitleOffset(), true);
+        if (!alive) return;
         if (gesture_.State == MouseStateX::Rectangle && !beside && cell.X >= indicatorOffset_ &&
-            cell.X - indicatorOffset_ != GetSelectedIndex())
+            cell.X - indicatorOffset_ != GetSelectedIndex()) {
           MoveCol(cell.X - indicatorOffset_, 0, false);
+          if (!alive) return;
+        }
         if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
       }
     }
-    if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) TimedSelectionScroll();
+    if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) {
+      // Its moves' handlers may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
+      TimedSelectionScroll();
+      if (!alive) return;
+    }
     TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;
   }
@@ -650,7 +677,10 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
       selTimer_.stop();
       selection_->Columns().SelectShift(column);
     } else if (!selTimer_.isActive()) {
+      // Its column move's handlers may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
       TimedSelectionScroll();
+      if (!alive) return;
     }
     TCustomDBAxisGridX::MouseMove(shift, x, y);
     return;

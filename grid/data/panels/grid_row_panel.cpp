@@ -434,13 +434,17 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   const bool onButtons = buttons > 0 && (rtl ? x < cell.left() + buttons : x > cell.right() - buttons);
   const int dataRow = row - grid->TitleOffset();
   const bool sameCell = dataRow == grid->CurrentRecordRow() && column == selectedColumn_;
+  // The record's and the column's handlers may free the grid, and this panel with it.
+  const QPointer<TCustomDBGridX> alive(grid);
   if (dataRow != grid->CurrentRecordRow()) {
     // A click moves the record itself: its row is in view already and stays under the mouse,
     // so that the release finds the cell pressed.
-    ScopedFlagX moving(grid->movingRecordItself_);
+    ScopedFlagX moving(grid->movingRecordItself_, [&alive] { return !alive.isNull(); });
     grid->MoveBy(dataRow - grid->CurrentRecordRow());
   }
+  if (!alive) return;
   if (column >= 0) grid->MoveCol(column, 0, false);
+  if (!alive) return;
   const TDBGridOptions options = grid->Options();
   if ((options & dgMultiSelect) && (options & dgRowSelect) && button == mbLeft) {
     TBookmarkListX& rows = grid->SelectedRows();

@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 
 #include <functional>
+#include <string>
 
 namespace velmora::grid {
 namespace {
@@ -443,6 +444,125 @@ TEST(GridFreedByItsMouseHandler, AControlReleaseWhoseSortingRaisesInTheCellEdito
   EXPECT_TRUE(line->text().endsWith(u'7')) << line->text().toStdString();
   EXPECT_EQ(errors.size(), 1);
   grid.OnSortMarkingChanged = nullptr;
+}
+
+// The column exit or entry handler frees the grid (its window closed as the current column
+// moves) while the mouse moves the current column: a press on a footer cell or a group footer's
+// cell of another column, a rectangle dragged into another column or held beside the columns, the
+// titles' lower band held past the last column, a row panel's cell of another column. The rest of
+// the press, move or timer tick touches nothing of it (run under AddressSanitizer too). The same
+// when the record's scroll handler frees it as such a press or drag moves the record first.
+TEST(GridFreedByItsMouseHandler, AColumnMoveOfTheMouseWhoseHandlerFreesTheGridEndsThere) {
+  enum class Way { Footer, GroupFooter, RectangleInto, RectangleBeside, RectangleBelow, TitlesPastTheEnd, RowPanelCell };
+  const struct {
+    Way way;
+    const char* name;
+    // The record's scroll handler frees the grid instead, as the press or drag moves the record.
+    bool byRecord;
+  } ways[] = {{Way::Footer, "a footer cell", false},
+              {Way::GroupFooter, "a group footer's cell", false},
+              {Way::GroupFooter, "a group footer's cell, by its record move", true},
+              {Way::RectangleInto, "a rectangle dragged into another column", false},
+              {Way::RectangleInto, "a rectangle dragged onto another record", true},
+              {Way::RectangleBeside, "a rectangle held beside the columns", false},
+              {Way::RectangleBelow, "a rectangle held below the rows", true},
+              {Way::TitlesPastTheEnd, "the titles' band held past the last column", false},
+              {Way::RowPanelCell, "a row panel's cell", false},
+              {Way::RowPanelCell, "a row panel's cell, by its record move", true}};
+  for (const bool onEnter : {false, true}) {
+    for (const auto& [way, name, byRecord] : ways) {
+      // The record's scroll handler frees it there, whichever column handler is set.
+      if (onEnter && byRecord) continue;
+      SCOPED_TRACE(std::string(name) + (byRecord  ? ""
+                                        : onEnter ? ", freed as the column is entered"
+                                                  : ", freed as it is left"));
+      TMemTableDataX data;
+      AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"b", "y"}, {"c", "x"}, {"c", "y"}});
+      MemTableDataSet dataSet(&data);
+      dataSet.Open();
+      DataSource source;
+      source.SetDataSet(&dataSet);
+      QPointer<RecordingGrid> grid = new RecordingGrid;
+      ShowGrid(*grid, source, 500, 260);
+      int freed = 0;
+      const auto free = [&] {
+        if (!grid) return;
+        ++freed;
+        delete grid.data();
+      };
+      Subscription scrolled;
+      const auto arm = [&] {
+        if (byRecord) scrolled = dataSet.AfterScroll.Subscribe([free](DataSet&) { free(); });
+        else (onEnter ? grid->OnColEnter : grid->OnColExit) = [free](TCustomDBGridX*) { free(); };
+      };
+      QWidget* viewport = grid->viewport();
+      const auto cell = [&](int col, int row) { return CentreOf(grid->CellRect(col + grid->IndicatorOffset(), row)); };
+      switch (way) {
+        case Way::Footer:
+          grid->SetFooterRowCount(1);
+          QApplication::processEvents();
+          ASSERT_EQ(grid->GetCellType(2 + grid->IndicatorOffset(), grid->RowCount()).RowArea, 4);
+          arm();
+          ClickAt(grid, cell(2, grid->RowCount()));
+          break;
+        case Way::GroupFooter: {
+          TDBGridXDataGroupsX& grouping = grid->DataGrouping();
+          grouping.SetDefaultStateExpanded(true);
+          grouping.AddGroupLevel(grouping.GroupColumnOf(grid->GetColumn(1)));
+          grouping.AddFooter()->SetVisible(true);
+          grouping.SetActive(true);
+          QApplication::processEvents();
+          ASSERT_EQ(ShownRows(grouping.GroupDataTree()).substr(0, 9), "a #1 #2 f");
+          arm();
+          ClickAt(grid, cell(2, grid->TitleOffset() + 3));
+          break;
+        }
+        case Way::RectangleInto:
+        case Way::RectangleBeside:
+        case Way::RectangleBelow: {
+          grid->SetOptions(grid->Options() | dgMultiSelect);
+          const QPoint from = cell(0, grid->TitleOffset() + 1);
+          QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+          ASSERT_EQ(grid->GridMouseState(), TCustomDBGridX::MouseStateX::Rectangle);
+          arm();
+          const QPoint to = way == Way::RectangleInto     ? cell(2, grid->TitleOffset() + (byRecord ? 3 : 1))
+                            : way == Way::RectangleBeside ? QPoint(viewport->width() + 20, from.y())
+                                                          : QPoint(from.x(), viewport->height() + 20);
+          QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                           Qt::NoModifier);
+          QApplication::sendEvent(viewport, &move);
+          break;
+        }
+        case Way::TitlesPastTheEnd: {
+          grid->SetOptions(grid->Options() | dgMultiSelect);
+          for (int i = 0; i < grid->Columns().Count(); ++i) grid->GetColumn(i)->SetWidth(300);
+          QApplication::processEvents();
+          const QRect title = grid->CellRect(grid->IndicatorOffset(), 0);
+          const QPoint from(title.center().x(), title.bottom() - 2);
+          QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+          ASSERT_EQ(grid->GridMouseState(), TCustomDBGridX::MouseStateX::ColumnsByTitle);
+          arm();
+          const QPoint to(viewport->width() + 20, from.y());
+          QMouseEvent move(QEvent::MouseMove, to, viewport->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                           Qt::NoModifier);
+          QApplication::sendEvent(viewport, &move);
+          break;
+        }
+        case Way::RowPanelCell:
+          ShowAsRowPanels(*grid);
+          arm();
+          ClickAt(grid, RowPanelData(*grid, byRecord ? 0 : 2, byRecord ? 2 : 0));
+          break;
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&] { return grid.isNull(); }, 5000));
+      scrolled = {};
+      EXPECT_EQ(freed, 1);
+      // A drag's button is still down.
+      if (QApplication::mouseButtons() != Qt::NoButton) ReleaseAt(grid, QPoint(1, 1));
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+      delete grid.data();
+    }
+  }
 }
 
 }  // namespace
