@@ -956,7 +956,12 @@ void TSTDBGridXFilter::FilterEditTextToColumn() {
 void TSTDBGridXFilter::ShowFilterEdit(int index) {
   TCustomDBGridX* grid = Grid();
   if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(index)) return;
-  if (DataSet* ds = GridDataSetOf(grid); ds && ds->Active()) ds->CheckBrowseMode();
+  if (DataSet* ds = GridDataSetOf(grid); ds && ds->Active()) {
+    // The post's handlers may free the grid, and this filter with it.
+    const QPointer<TCustomDBGridX> alive(grid);
+    ds->CheckBrowseMode();
+    if (!alive) return;
+  }
   if (!filterEdit_) {
     filterEdit_ = new TInplaceFilterEditX(grid->viewport(), this);
     filterEdit_->hide();

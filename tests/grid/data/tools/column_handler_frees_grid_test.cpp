@@ -167,5 +167,47 @@ TEST(ColumnHandlerFreesTheGrid, TheFilterRowsMoveToAnotherColumnEndsThere) {
   }
 }
 
+// A record the user is changing is posted as the filter row's editor opens: a press on a filter
+// cell or Ctrl+Up from the records. The post's handler (before or after it) frees the grid, its
+// window closed: the opening ends there, touching nothing of the freed grid or its filter.
+TEST(ColumnHandlerFreesTheGrid, TheFilterEditorsOpeningWhosePostFreesTheGridEndsThere) {
+  const std::vector<Way> ways = {
+      {"a press on a filter cell",
+       [](FreedGridWindow& w) {
+         const QPoint at = w.grid->CellRect(2 + w.grid->IndicatorOffset(), w.grid->TitleOffset() - 1).center();
+         const QPointer<QWidget> view = w.grid->viewport();
+         QTest::mousePress(view, Qt::LeftButton, {}, at);
+         QTest::mouseRelease(view ? view.data() : &w.window, Qt::LeftButton, {}, at);
+       }},
+      {"Ctrl+Up", [](FreedGridWindow& w) { w.ClickKey(QApplication::focusWidget(), Qt::Key_Up, Qt::ControlModifier); }},
+  };
+  for (const bool afterPost : {false, true}) {
+    for (const Way& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (afterPost ? ", freed after the post" : ", freed before it"));
+      GridDb d(20);
+      d.items.Open();
+      FreedGridWindow w(d.source);
+      w.grid->SetOptions(w.grid->Options() | dgEditing);
+      w.grid->STFilter().SetLocal(true);
+      w.grid->STFilter().SetVisible(true);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      // The first record's name is being changed in its cell.
+      const QPoint name = w.grid->CellRect(1 + w.grid->IndicatorOffset(), w.grid->TitleOffset()).center();
+      QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, name);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("z"));
+      QApplication::processEvents();
+      ASSERT_EQ(d.items.State(), dsEdit);
+      Subscription posted = (afterPost ? d.items.AfterPost : d.items.BeforePost).Subscribe([&w](DataSet&) { w.Free(); });
+      way.act(w);
+      posted = {};
+      EXPECT_TRUE(w.grid.isNull());
+      EXPECT_EQ(w.freed, 1);
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
