@@ -301,7 +301,10 @@ void TDBLookupGridX::UpdateSelectedItemText(bool found) {
 }
 
 void TDBLookupGridX::SelectKeyValue(const Variant& value) {
+  // The drop-down's handler of a key the user changed may free the list.
+  const QPointer<TDBLookupGridX> alive(this);
   SetKeyValue(value);
+  if (!alive) return;
   UpdateActive();
   InvalidateGrid();
   Click();

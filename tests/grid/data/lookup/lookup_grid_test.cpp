@@ -857,7 +857,8 @@ TEST(LookupList, AMoveWhoseScrollHandlerFreesTheListTouchesNothingOfItAfterwards
 // The list's OnClick handler frees the list (its owner closing it as soon as a choice is made):
 // the choice made by a press on a record or on the special row, by Down, by Up onto the special
 // row or by a letter of its search touches nothing of the list afterwards (run under
-// AddressSanitizer too), for the drop-down list and for a list in a window.
+// AddressSanitizer, or valgrind for the search text), for the drop-down list and for a list in a
+// window. So with the drop-down's handler of a key the user changed, which runs before the click.
 TEST(LookupList, AChoiceWhoseClickHandlerFreesTheListTouchesNothingOfItAfterwards) {
   enum class Way { PressRecord, PressSpecRow, Down, UpOntoSpecRow, Letter };
   const std::pair<Way, const char*> ways[] = {{Way::PressRecord, "press on a record"},
@@ -865,9 +866,16 @@ TEST(LookupList, AChoiceWhoseClickHandlerFreesTheListTouchesNothingOfItAfterward
                                               {Way::Down, "Down"},
                                               {Way::UpOntoSpecRow, "Up onto the special row"},
                                               {Way::Letter, "letter"}};
-  for (const bool dropDown : {true, false}) {
+  // Only the drop-down tells a user's change.
+  const struct {
+    bool userChange, dropDown;
+  } handlers[] = {{false, true}, {false, false}, {true, true}};
+  for (const auto& [userChange, dropDown] : handlers) {
     for (const auto& [way, name] : ways) {
-      SCOPED_TRACE(testing::Message() << (dropDown ? "drop-down, " : "in a window, ") << name);
+      // The search from the code is no user's change.
+      if (userChange && way == Way::Letter) continue;
+      SCOPED_TRACE(testing::Message() << (userChange ? "the user change's handler, " : "the click's handler, ")
+                                      << (dropDown ? "drop-down, " : "in a window, ") << name);
       AxisDb d;
       AddCategories(d);
       d.cats.Open();
@@ -892,10 +900,15 @@ TEST(LookupList, AChoiceWhoseClickHandlerFreesTheListTouchesNothingOfItAfterward
       QApplication::processEvents();
       ASSERT_FALSE(list->SpecRow().Selected);
       int ran = 0;
-      list->OnClick = [&](TCustomGridX*) {
+      const auto freeList = [&] {
         ++ran;
         delete list.data();
       };
+      if (userChange) {
+        static_cast<TPopupDataGridX*>(list.data())->OnUserKeyValueChange = [&](TPopupDataGridX*) { freeList(); };
+      } else {
+        list->OnClick = [&](TCustomGridX*) { freeList(); };
+      }
       QWidget* viewport = list->viewport();
       const int title = list->TitleHeight();
       const int specHeight = list->SpecRowHeight();
