@@ -129,8 +129,14 @@ class HeldPressCancel final : public QObject {
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
       return false;
-    const bool letGo = type == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
-    const bool held = !letGo && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    // A second left press: the release of the first went elsewhere (the box telling the refusal
+    // was up when the user let go), so this press is the user's next click. A double click comes
+    // after its own press.
+    const bool nextPress =
+        type == QEvent::MouseButtonPress && button == Qt::LeftButton && std::exchange(pressSeen_, true);
+    const bool letGo = type == QEvent::MouseButtonRelease && button == Qt::LeftButton;
+    const bool held = !nextPress && !letGo && (QGuiApplication::mouseButtons() & Qt::LeftButton);
     // Gone with the press: the next click is the button's again.
     if (!held) {
       watched->removeEventFilter(this);
@@ -138,6 +144,9 @@ class HeldPressCancel final : public QObject {
     }
     return letGo || held;
   }
+
+ private:
+  bool pressSeen_ = false;
 };
 
 // An edit hidden or going away takes the tip of its text with it.

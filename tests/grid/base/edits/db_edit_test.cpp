@@ -26,6 +26,8 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 #include <QToolTip>
 #include <QStyleHints>
 #include <QTabBar>
@@ -463,6 +465,55 @@ TEST(EditSourceGone, ASourceFreedUnderAnEditedRecordLeavesTheEditWithoutIt) {
   other->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
+}
+
+// The program tells a refusal in a modal box, which comes up while the button is still held, so
+// the release never reaches the button: once the box is closed and the value corrected, the
+// button's next click still clicks.
+TEST_F(BoundEdit, AButtonHeldWhileTheRefusalIsToldInABoxClicksNextTime) {
+  QPushButton* go = AddGoButton(dialog_);
+  dialog_.resize(280, 300);
+  int clicks = 0;
+  QObject::connect(go, &QPushButton::clicked, [&clicks] { ++clicks; });
+  // Through the window, as the window system delivers them, so that a modal box blocks them.
+  QWindow* window = dialog_.windowHandle();
+  const QPoint at = go->mapTo(&dialog_, go->rect().center());
+  bool released = false;
+  // As the program tells an error: a modal box once the event has ended, while the press is still
+  // held; the user lets the button go and closes the box.
+  SetErrorReporter([&](const QString& message) {
+    errors_ << message;
+    QTimer::singleShot(0, &dialog_, [&] {
+      QDialog box(&dialog_);
+      box.setModal(true);
+      box.resize(120, 60);
+      box.show();
+      if (!QTest::qWaitForWindowExposed(&box)) return;
+      QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+      released = true;
+      box.close();
+    });
+  });
+  rank_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return rank_->Body()->hasFocus(); }));
+  rank_->SelectAll();
+  QTest::keyClicks(rank_->Body(), QStringLiteral("1-2"));
+  QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return released; }));
+  // The dialog is active again once the box has gone, the refused text in focus.
+  QApplication::setActiveWindow(&dialog_);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
+  ASSERT_TRUE(QTest::qWaitFor([this] { return rank_->Body()->hasFocus(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(go->isDown());
+  rank_->SelectAll();
+  QTest::keyClicks(rank_->Body(), QStringLiteral("12"));
+  QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(ds_.FieldByName(QStringLiteral("Rank"))->Value(), Variant(qint64(12)));
 }
 
 TEST_F(BoundEdit, SetTextConversionErrorResetsTheEditAndPropagates) {
