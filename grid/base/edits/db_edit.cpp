@@ -1289,9 +1289,11 @@ void TCustomDBEditX::DoExit() {
   // The value stays to be corrected: the focus comes back once the focus change that is under
   // way has ended, with the caret at the open position of an incomplete mask, else with the text
   // selected.
-  const auto takeFocusBack = [this](int caret) {
+  // The widget the focus is going to, read before the mask's check takes the focus back at once.
+  const QPointer<QWidget> goingTo = QApplication::focusWidget();
+  const auto takeFocusBack = [this, goingTo](int caret) {
     QPointer<QWidget> body = Body();
-    if (auto* button = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+    if (auto* button = qobject_cast<QAbstractButton*>(goingTo.data());
         button && (QGuiApplication::mouseButtons() & Qt::LeftButton))
       new HeldPressCancel(button);
     QTimer::singleShot(0, this, [this, body, caret] {

@@ -17,6 +17,7 @@
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QHelpEvent>
@@ -27,6 +28,7 @@
 #include <QStyleFactory>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 #include <QToolTip>
 #include <QStyleHints>
@@ -207,6 +209,13 @@ class BoundEdit : public ::testing::Test {
   }
   ~BoundEdit() override { SetErrorReporter(previous_); }
 
+  // The edit's text cleared by the keyboard and typed anew from its start.
+  static void Retype(TCustomDBEditX* edit, const QString& text) {
+    edit->SelectAll();
+    QTest::keyClick(edit->Body(), Qt::Key_Delete);
+    QTest::keyClick(edit->Body(), Qt::Key_Home);
+    QTest::keyClicks(edit->Body(), text);
+  }
   QString Stored(const char* column) {
     return db_.Text(QStringLiteral("SELECT %1 FROM items WHERE ID = 1").arg(QLatin1String(column)));
   }
@@ -465,6 +474,71 @@ TEST(EditSourceGone, ASourceFreedUnderAnEditedRecordLeavesTheEditWithoutIt) {
   other->setFocus();
   QApplication::processEvents();
   EXPECT_EQ(ds.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
+}
+
+// Every kind of button whose press takes the focus, and both kinds of refusal (a value the field
+// does not take, a mask left incomplete): the pressed button lets go without clicking or
+// toggling, the refused text keeps the focus, and the button's next click, with the value
+// corrected, is its own.
+TEST_F(BoundEdit, NoButtonPressedToLeaveARefusedValueClicks) {
+  name_->SetEditMask(QStringLiteral("00000;1;_"));
+  const struct {
+    const char* what;
+    TCustomDBEditX* edit;
+    QString refused;
+    QString corrected;
+  } refusals[] = {
+      {"a value the field refuses", rank_, QStringLiteral("1-2"), QStringLiteral("12")},
+      {"an incomplete mask", name_, QStringLiteral("12"), QStringLiteral("12345")},
+  };
+  auto* push = new QPushButton(QStringLiteral("Go"), &dialog_);
+  auto* check = new QCheckBox(QStringLiteral("Keep"), &dialog_);
+  auto* tool = new QToolButton(&dialog_);
+  tool->setText(QStringLiteral("Run"));
+  tool->setFocusPolicy(Qt::StrongFocus);
+  QAbstractButton* const buttons[] = {push, check, tool};
+  dialog_.resize(300, 140);
+  int x = 10;
+  for (QAbstractButton* button : buttons) {
+    button->setGeometry(x, 105, 80, 24);
+    button->show();
+    x += 90;
+  }
+  for (const auto& refusal : refusals) {
+    for (QAbstractButton* button : buttons) {
+      SCOPED_TRACE(std::string(refusal.what) + ", " + button->metaObject()->className());
+      int clicks = 0;
+      const QMetaObject::Connection counted =
+          QObject::connect(button, &QAbstractButton::clicked, [&clicks] { ++clicks; });
+      const bool checked = button->isChecked();
+      errors_.clear();
+      refusal.edit->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return refusal.edit->Body()->hasFocus(); }));
+      Retype(refusal.edit, refusal.refused);
+      const QPoint at = button->rect().center();
+      // A click, then a double click: its second press is refused again and comes as a press
+      // followed at once by a double click.
+      for (const int told : {1, 2}) {
+        QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at);
+        if (told == 2) QTest::mouseDClick(button, Qt::LeftButton, Qt::NoModifier, at);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return errors_.size() >= told && refusal.edit->Body()->hasFocus(); }));
+        QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at);
+        QApplication::processEvents();
+      }
+      EXPECT_EQ(clicks, 0);
+      EXPECT_EQ(button->isChecked(), checked);
+      EXPECT_FALSE(button->isDown());
+      EXPECT_TRUE(refusal.edit->Body()->hasFocus());
+      const qsizetype told = errors_.size();
+      Retype(refusal.edit, refusal.corrected);
+      QTest::mouseClick(button, Qt::LeftButton, Qt::NoModifier, at);
+      QApplication::processEvents();
+      EXPECT_EQ(clicks, 1);
+      EXPECT_EQ(errors_.size(), told) << errors_.join(u'\n').toStdString();
+      QObject::disconnect(counted);
+    }
+  }
+  ds_.Cancel();
 }
 
 // The program tells a refusal in a modal box, which comes up while the button is still held, so
