@@ -261,6 +261,7 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
   const int previous = itemIndex_;
   const Variant previousValue = value_;
   const QPointer<TCustomDBComboBoxX> alive(this);
+  bool taking = false;
   try {
     const int options = partial ? itoPartialX : 0;
     int found = IndexOfTextInStringsX(items_, text, options);
@@ -273,6 +274,7 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
       }
       return previous != itemIndex_;
     }
+    taking = true;
     InternalSetItemIndex(found);
     PutText(items_.at(found), true);
     // The part beyond what was typed stays selected, for typing over.
@@ -280,6 +282,8 @@ bool TCustomDBComboBoxX::TextSearch(const QString& text, bool partial) {
     return previous != itemIndex_;
   } catch (...) {
     if (!alive) return false;
+    // A text that names no item is on none, as it shows, whatever its picture's handler did.
+    if (!taking) return previous != itemIndex_;
     // A keyed combo's key goes back with its item: what it writes is what it shows.
     itemIndex_ = previous;
     value_ = previousValue;

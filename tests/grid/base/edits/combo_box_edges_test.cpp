@@ -803,6 +803,36 @@ TEST_F(ComboOverARecord, AProgramItemAHandlerStopsLeavesTheStoredItemWhole) {
   }
 }
 
+// Typing on to a text that names no item leaves the combo on no item, whether or not a picture
+// handler raises as it goes there: Down then takes the first item, not the one after the item
+// the text named before.
+TEST_F(ComboEdges, TypingOnToNoItemLeavesNoItemWhenThePictureHandlerRaises) {
+  combo_->SetItems({QStringLiteral("Alpha"), QStringLiteral("Beta")});
+  ASSERT_FALSE(combo_->LimitTextToListValues());
+  combo_->Body()->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([this] { return combo_->Body()->hasFocus(); }));
+  for (const bool raises : {false, true}) {
+    SCOPED_TRACE(raises ? "handler raises" : "no handler");
+    combo_->OnGetItemImageIndex = nullptr;
+    combo_->SelectAll();
+    QTest::keyClick(combo_->Body(), Qt::Key_A);
+    ASSERT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+    ASSERT_EQ(combo_->ItemIndex(), 0);
+    if (raises)
+      combo_->OnGetItemImageIndex = [](TCustomDBComboBoxX*, int index, int&) {
+        if (index == -1) throw std::runtime_error("no picture for none");
+      };
+    QTest::keyClick(combo_->Body(), Qt::Key_End);
+    QTest::keyClick(combo_->Body(), Qt::Key_Z);
+    combo_->OnGetItemImageIndex = nullptr;
+    EXPECT_EQ(combo_->Text(), QStringLiteral("Alphaz"));
+    EXPECT_EQ(combo_->ItemIndex(), -1);
+    QTest::keyClick(combo_->Body(), Qt::Key_Down);
+    EXPECT_EQ(combo_->Text(), QStringLiteral("Alpha"));
+    EXPECT_EQ(combo_->ItemIndex(), 0);
+  }
+}
+
 // A picture handler that closes the combo's window and raises while a key, typing or the wheel
 // takes the next item: nothing is touched after the combo is gone.
 TEST_F(ComboEdges, AHandlerThatFreesTheComboAndRaisesIsSurvived) {
