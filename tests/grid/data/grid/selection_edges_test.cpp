@@ -6,7 +6,11 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/db_grid_selection.h"
 
+#include <QPaintEvent>
+
+#include <algorithm>
 #include <functional>
+#include <stdexcept>
 
 namespace velmora::grid {
 namespace {
@@ -250,6 +254,110 @@ TEST_F(SelectionEdgesTest, AListClosedAndReopenedKeepsNoSelectionOfAnyKind) {
     EXPECT_FALSE(grid.IsDataCellSelected(col, 2));
     grid.ClearSelection();
   }
+}
+
+// Every kind of selection replaced by every other while a selection handler raises as the old
+// kind goes: the error is told, what the grid paints selected afterwards is what it holds, and a
+// record held in the list is only ever one shown selected, and Ctrl+Delete deletes just those.
+TEST_F(SelectionEdgesTest, AnyKindReplacedWhileAHandlerRaisesLeavesWhatIsShownSelected) {
+  grid.SetOptions((grid.Options() | dgMultiSelect | dgIndicator) & ~dgRowSelect);
+  // Records Ctrl+clicked at their indicators: two to select, one to take another kind's place.
+  const auto ctrlClick = [this](int row) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::ControlModifier, grid.CellRect(0, row + grid.TitleOffset()).center());
+    QApplication::processEvents();
+  };
+  const auto records = [ctrlClick] {
+    ctrlClick(1);
+    ctrlClick(2);
+  };
+  const auto oneRecord = [ctrlClick] { ctrlClick(4); };
+  const auto rectangle = [this] {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      grid.CellRect(2 + grid.IndicatorOffset(), 5 + grid.TitleOffset()).center());
+    Key(Qt::Key_Down, Qt::ShiftModifier);
+  };
+  const auto columns = [this] {
+    const QRect title = grid.CellRect(3 + grid.IndicatorOffset(), 0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, {title.center().x(), title.bottom() - 2});
+    QApplication::processEvents();
+  };
+  const struct Kind {
+    const char* name;
+    TDBGridXSelectionType type;
+    std::function<void()> select;
+    std::function<void()> take;  // in place of another kind, in one step
+  } kinds[] = {{"records", gstRecordBookmarks, records, oneRecord},
+               {"rectangle", gstRectangle, rectangle, rectangle},
+               {"columns", gstColumns, columns, columns}};
+  // The data cells the grid shows selected, as (column, row).
+  const auto shownSelected = [this] {
+    std::vector<std::pair<int, int>> cells;
+    for (int row = 0; row < grid.GetRecordRowCount(); ++row)
+      for (int col = 0; col < grid.DBColumns().Count(); ++col)
+        if (grid.IsDataCellSelected(col, row)) cells.emplace_back(col, row);
+    return cells;
+  };
+  struct PaintLog : QObject {
+    QRegion painted;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(event)->region();
+      return false;
+    }
+  } paints;
+  grid.viewport()->installEventFilter(&paints);
+  for (const Kind& from : kinds) {
+    for (const Kind& to : kinds) {
+      if (from.type == to.type) continue;
+      SCOPED_TRACE(std::string(from.name) + " replaced by " + to.name);
+      grid.OnSelectionChanged = nullptr;
+      grid.ClearSelection();
+      d.items.First();
+      grid.setFocus();
+      from.select();
+      ASSERT_EQ(grid.Selection().SelectionType(), from.type);
+      const std::vector<std::pair<int, int>> before = shownSelected();
+      ASSERT_FALSE(before.empty());
+      bool armed = true;
+      grid.OnSelectionChanged = [&armed](TCustomDBGridX* g) {
+        if (armed && g->Selection().SelectionType() == gstNon) {
+          armed = false;
+          throw std::runtime_error("status bar gone");
+        }
+      };
+      errors.clear();
+      paints.painted = QRegion();
+      to.take();
+      grid.OnSelectionChanged = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !paints.painted.isEmpty(); }));
+      QApplication::processEvents();
+      EXPECT_FALSE(errors.isEmpty());
+      const std::vector<std::pair<int, int>> after = shownSelected();
+      // A cell whose look changed was painted again.
+      for (int row = 0; row < grid.GetRecordRowCount(); ++row) {
+        for (int col = 0; col < grid.DBColumns().Count(); ++col) {
+          const std::pair<int, int> cell{col, row};
+          const bool was = std::find(before.begin(), before.end(), cell) != before.end();
+          const bool is = std::find(after.begin(), after.end(), cell) != after.end();
+          if (was == is) continue;
+          EXPECT_TRUE(paints.painted.contains(grid.CellRect(col + grid.IndicatorOffset(), row + grid.TitleOffset())))
+              << "column " << col << ", row " << row << (is ? " taken in" : " let go");
+        }
+      }
+      // The records Ctrl+Delete would delete are the ones shown selected.
+      std::vector<qint64> shownIds;
+      if (grid.Selection().SelectionType() == gstRecordBookmarks)
+        for (const auto& [col, row] : after)
+          if (col == 0) shownIds.push_back(grid.IdAtRow(row + grid.TitleOffset()));
+      EXPECT_EQ(SelectedIds(), shownIds);
+      if (shownIds.empty()) continue;
+      const int count = d.items.RecordCount();
+      grid.setFocus();
+      Key(Qt::Key_Delete, Qt::ControlModifier);
+      EXPECT_EQ(d.items.RecordCount(), count - int(shownIds.size()));
+      for (const qint64 id : shownIds) EXPECT_FALSE(d.items.Locate(QStringLiteral("ID"), Variant(id), {})) << id;
+    }
+  }
+  grid.viewport()->removeEventFilter(&paints);
 }
 
 }  // namespace
