@@ -74,7 +74,8 @@ struct Compiled {
 // The literal units a case-sensitive pattern's every match starts with: the leading plain units,
 // less one a quantifier follows. None when an alternative at the top level may start otherwise,
 // or the pattern holds what could make a later start offset change a match (\G, \Q quoting,
-// control verbs).
+// control verbs), or what this reading cannot follow: comments (which may hide a bracket or stand
+// before a quantifier), extended mode, \E, control escapes, POSIX classes and callouts.
 QString LiteralPrefix(const QString& pattern) {
   const auto plain = [](char16_t c) {
     return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c >= 0x80 ||
@@ -85,21 +86,41 @@ QString LiteralPrefix(const QString& pattern) {
   if (n < pattern.size() && QStringView(u"?*+{").contains(pattern[n])) --n;
   if (n < 3) return {};
   int depth = 0;
+  // Escapes whose reach this reading cannot follow: \G, quoting, and \c, which takes the next
+  // character, be it a bracket or "|".
+  const auto opaqueEscape = [&](qsizetype i) {
+    return i + 1 < pattern.size() && QStringView(u"GQEc").contains(pattern[i + 1]);
+  };
   for (qsizetype i = 0; i < pattern.size(); ++i) {
     const char16_t c = pattern[i].unicode();
     if (c == u'\\') {
-      if (i + 1 < pattern.size() && QStringView(u"GQ").contains(pattern[i + 1])) return {};
+      if (opaqueEscape(i)) return {};
       ++i;
     } else if (c == u'[') {
       // A class ends at the first ] that is not its first member.
       qsizetype j = i + 1;
       if (j < pattern.size() && pattern[j] == u'^') ++j;
       if (j < pattern.size() && pattern[j] == u']') ++j;
-      for (; j < pattern.size() && pattern[j] != u']'; ++j)
-        if (pattern[j] == u'\\') ++j;
+      for (; j < pattern.size() && pattern[j] != u']'; ++j) {
+        if (pattern[j] == u'\\') {
+          if (opaqueEscape(j)) return {};
+          ++j;
+        } else if (pattern[j] == u'[' && j + 1 < pattern.size() && QStringView(u":.=").contains(pattern[j + 1])) {
+          return {};  // a POSIX class, whose own ] is not the end
+        }
+      }
       i = j;
     } else if (c == u'(') {
       if (i + 1 < pattern.size() && pattern[i + 1] == u'*') return {};
+      if (i + 2 < pattern.size() && pattern[i + 1] == u'?') {
+        if (QStringView(u"#C").contains(pattern[i + 2])) return {};
+        // An option setting that turns on extended mode, where "#" opens a comment.
+        qsizetype j = i + 2;
+        bool extended = false;
+        for (; j < pattern.size() && (pattern[j].isLetter() || pattern[j] == u'^' || pattern[j] == u'-'); ++j)
+          extended = extended || pattern[j] == u'x';
+        if (extended && j < pattern.size() && (pattern[j] == u')' || pattern[j] == u':')) return {};
+      }
       ++depth;
     } else if (c == u')') {
       --depth;

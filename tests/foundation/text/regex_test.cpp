@@ -125,6 +125,36 @@ TEST_P(RegexDialect, PatternsSearchedFromTheirLiteralStartFindWhatTheEngineFinds
   }
 }
 
+// Comments, control escapes, POSIX classes and callout strings can hide a top-level "|" from a
+// plain reading of the pattern, and a comment or "\E" can stand between the last literal unit and
+// its quantifier: each such pattern must still match where its text does not open with the
+// literal units. Every case matches "x" or the shortened literal first.
+TEST_P(RegexDialect, LiteralStartsHiddenByCommentsEscapesOrClassesAreNotTrusted) {
+  struct Case {
+    QString pattern;
+    QString text;
+    QStringList matches;
+  };
+  const Case cases[] = {
+      {u"abc(?# a ( in a comment )|x"_qs, u"x abc"_qs, {u"x"_qs, u"abc"_qs}},
+      {u"abc(?#\\)|x"_qs, u"x abc"_qs, {u"x"_qs, u"abc"_qs}},
+      {u"abc(?x) # a ( in a comment\n|x"_qs, u"x abc"_qs, {u"x"_qs, u"abc"_qs}},
+      {u"abc(?x: # (\n)|x"_qs, u"x abc"_qs, {u"x"_qs, u"abc"_qs}},
+      {u"abc\\c(|x"_qs, u"x abch"_qs, {u"x"_qs, u"abch"_qs}},
+      {u"abc\\c[|x"_qs, u"x abc\x1b"_qs, {u"x"_qs, u"abc\x1b"_qs}},
+      {u"abc[[:digit:](]|x"_qs, u"x abc1"_qs, {u"x"_qs, u"abc1"_qs}},
+      {u"abc(?C\"(\")|x"_qs, u"x abc"_qs, {u"x"_qs, u"abc"_qs}},
+      {u"abc\\E?d"_qs, u"abd abcd"_qs, {u"abd"_qs, u"abcd"_qs}},
+      {u"abc(?#note)?d"_qs, u"abd abcd"_qs, {u"abd"_qs, u"abcd"_qs}},
+  };
+  for (const Case& c : cases) {
+    QStringList found;
+    for (const RegexMatch& m : Regex(c.pattern).FindAll(c.text)) found << m.Text(c.text);
+    EXPECT_EQ(found.join(u'|').toStdString(), c.matches.join(u'|').toStdString()) << c.pattern.toStdString();
+    EXPECT_EQ(RegExtractFirst(c.text, c.pattern, u"$0"_qs).toStdString(), c.matches.first().toStdString());
+  }
+}
+
 TEST_P(RegexDialect, ReplaceWithAndWithoutTemplate) {
   const Regex re(u"(\\d)"_qs);
   EXPECT_EQ(re.Replace(u"a1b2"_qs, u"<$1>"_qs), u"a<1>b<2>"_qs);
