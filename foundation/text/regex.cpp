@@ -24,6 +24,8 @@ constexpr uint32_t kDepthLimit = 5'000'000;
 constexpr uint32_t kHeapLimitKiB = 256 * 1024;
 constexpr PCRE2_SIZE kJitStackStart = 32 * 1024;
 constexpr PCRE2_SIZE kJitStackMax = PCRE2_SIZE(kHeapLimitKiB) * 1024;
+// The text left to search from which looking for a pattern's literal start first pays.
+constexpr qsizetype kPrefixSearchMinUnits = 1024;
 // Pages use a few dozen patterns; keyword lists and rules add some more per run.
 constexpr size_t kCacheSize = 256;
 
@@ -252,8 +254,9 @@ bool RunMatch(const Compiled& compiled, const QString& subject, qsizetype offset
   if (offset < 0) offset = 0;
   if (offset > subject.size()) return false;
   // No match starts before its literal prefix: the vectorised search finds the first place one
-  // can, where the engine would test every occurrence of the prefix's first unit on the way.
-  if (!compiled.prefix.isEmpty()) {
+  // can, where the engine would test every occurrence of the prefix's first unit on the way. On
+  // a short text the engine's own start search is quicker than the marker search's set-up.
+  if (!compiled.prefix.isEmpty() && subject.size() - offset >= kPrefixSearchMinUnits) {
     offset = FindMarker(subject, compiled.prefix, offset);
     if (offset < 0) return false;
   }

@@ -73,6 +73,9 @@ __attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizet
   return -1;
 }
 
+// The text length from which the pair scan pays for itself.
+constexpr qsizetype kPairScanMinUnits = 256;
+
 bool HasAvx2() {
   static const bool has = __builtin_cpu_supports("avx2");
   return has;
@@ -212,12 +215,15 @@ qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
     if (MarkupFrequency(marker[i].unicode()) < MarkupFrequency(marker[anchor].unicode())) anchor = i;
   const QChar key = marker[anchor];
 #ifdef VELMORA_UNIT_SCAN_AVX2
-  // A second unit, the rarest other one, is tested in the same pass as the key.
+  // A second unit, the rarest other one, is tested in the same pass as the key. On a short text
+  // choosing it and the pair loop's scalar tail cost more than they save.
   qsizetype second = -1;
-  for (qsizetype i = 0; i < n; ++i)
-    if (marker[i] != key && (second < 0 || MarkupFrequency(marker[i].unicode()) <
-                                               MarkupFrequency(marker[second].unicode())))
-      second = i;
+  if (text.size() - std::max<qsizetype>(from0, 0) >= kPairScanMinUnits) {
+    for (qsizetype i = 0; i < n; ++i)
+      if (marker[i] != key && (second < 0 || MarkupFrequency(marker[i].unicode()) <
+                                                 MarkupFrequency(marker[second].unicode())))
+        second = i;
+  }
   if (second >= 0 && HasAvx2()) {
     const qsizetype last = text.size() - n;
     const char16_t* h = text.utf16();

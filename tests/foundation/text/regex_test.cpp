@@ -109,7 +109,8 @@ TEST_P(RegexDialect, PatternsSearchedFromTheirLiteralStartFindWhatTheEngineFinds
   std::mt19937 rng(23);
   const QString alphabet = u"abcdxe-<>|\"'\\:ta\"A"_qs + u"￥ n=idv/"_qs;
   for (int round = 0; round < 400; ++round) {
-    QString text;
+    // A page's worth of filler first: the literal start is only searched for in a long text.
+    QString text(1100, u'z');
     for (int n = int(rng() % 120); n > 0; --n) text += alphabet[qsizetype(rng() % alphabet.size())];
     for (const QString& pattern : patterns) {
       text.insert(qsizetype(rng() % (text.size() + 1)), pattern.left(qsizetype(rng() % 12)) + u"</b>"_qs);
@@ -128,7 +129,8 @@ TEST_P(RegexDialect, PatternsSearchedFromTheirLiteralStartFindWhatTheEngineFinds
 // Comments, control escapes, POSIX classes and callout strings can hide a top-level "|" from a
 // plain reading of the pattern, and a comment or "\E" can stand between the last literal unit and
 // its quantifier: each such pattern must still match where its text does not open with the
-// literal units. Every case matches "x" or the shortened literal first.
+// literal units. Every case matches "x" or the shortened literal first, behind a page's worth of
+// spaces, as only a long text is searched for the literal start.
 TEST_P(RegexDialect, LiteralStartsHiddenByCommentsEscapesOrClassesAreNotTrusted) {
   struct Case {
     QString pattern;
@@ -148,10 +150,11 @@ TEST_P(RegexDialect, LiteralStartsHiddenByCommentsEscapesOrClassesAreNotTrusted)
       {u"abc(?#note)?d"_qs, u"abd abcd"_qs, {u"abd"_qs, u"abcd"_qs}},
   };
   for (const Case& c : cases) {
+    const QString text = QString(1100, u' ') + c.text;
     QStringList found;
-    for (const RegexMatch& m : Regex(c.pattern).FindAll(c.text)) found << m.Text(c.text);
+    for (const RegexMatch& m : Regex(c.pattern).FindAll(text)) found << m.Text(text);
     EXPECT_EQ(found.join(u'|').toStdString(), c.matches.join(u'|').toStdString()) << c.pattern.toStdString();
-    EXPECT_EQ(RegExtractFirst(c.text, c.pattern, u"$0"_qs).toStdString(), c.matches.first().toStdString());
+    EXPECT_EQ(RegExtractFirst(text, c.pattern, u"$0"_qs).toStdString(), c.matches.first().toStdString());
   }
 }
 

@@ -119,8 +119,8 @@ TEST(PosHelpers, LongScansFindWhatIndexOfFinds) {
   }
 }
 
-// The marker search anchors on one unit of the marker; every start, overlap and edge must still
-// give indexOf's answer.
+// The marker search anchors on one unit of the marker, on a long text on two; every start,
+// overlap and edge must still give indexOf's answer.
 TEST(PosHelpers, MarkerSearchFindsWhatIndexOfFinds) {
   const QString alphabet = u"aAN1\"=<"_qs;
   std::mt19937 rng(5);
@@ -130,7 +130,7 @@ TEST(PosHelpers, MarkerSearchFindsWhatIndexOfFinds) {
     return t;
   };
   for (int round = 0; round < 5000; ++round) {
-    const QString text = randomText(120);
+    const QString text = randomText(round % 2 ? 120 : 700);
     const QString marker = randomText(9);
     const qsizetype from = qsizetype(rng() % (text.size() + 2));
     ASSERT_EQ(FindMarker(text, marker, from), QStringView(text).indexOf(marker, from))
