@@ -417,7 +417,7 @@ void TCustomDBAxisGridX::inputMethodEvent(QInputMethodEvent* event) {
     TInplaceEdit* editor = InplaceEditor();
     if (editor && editor->GetWindowVisible() && editor->Body()) {
       editor->Body()->setFocus();
-      if (!wasShown && commit.isEmpty() && event->replacementLength() == 0) editor->ComposingOverClosedCell();
+      if (!wasShown && commit.isEmpty() && event->replacementLength() == 0) editor->ComposingOverSelection();
       QCoreApplication::sendEvent(editor->Body(), event);
       return;
     }

@@ -10,6 +10,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
+#include "grid/base/tools/typed_text.h"
 #include "grid/base/tools/window_mnemonic.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
@@ -486,6 +487,9 @@ void TCustomDBEditX::InternalSetText(const QString& text) { PutText(text, false)
 void TCustomDBEditX::PutText(const QString& text, bool editText) {
   // The same text again changes nothing, the selection included.
   if ((editText ? EditText() : Text()) == text) return;
+  // Another text in (the record moved, a handler rewrote the field): a composition under way no
+  // longer stands over what it began on.
+  composedOver_.reset();
   sawChange_ = false;
   if (editText) SetEditText(text);
   else TCustomMaskEditX::SetText(text);
@@ -922,6 +926,7 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       return false;
     }
     case QEvent::KeyPress: {
+      composedOver_.reset();
       // A handler of the key may free the edit (its window closed); the key is used up then.
       const QPointer<TCustomDBEditX> alive(this);
       const bool used = HandleKeyPress(static_cast<QKeyEvent*>(event));
@@ -929,12 +934,32 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       return used;
     }
     case QEvent::InputMethod: {
+      if (endingComposition_) return false;
+      auto* input = static_cast<QInputMethodEvent*>(event);
+      if (composedOver_ && (!input->commitString().isEmpty() || input->replacementLength() != 0)) composedOver_.reset();
       const QPointer<TCustomDBEditX> alive(this);
+      if (composedOver_ && input->preeditString().isEmpty()) {
+        // Ended with nothing committed: the composition had taken the place of the selected
+        // text, which the user never typed over. The body drops the composition, the text returns.
+        const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
+        {
+          const ScopedFlagX ending(endingComposition_, [&alive] { return !alive.isNull(); });
+          QCoreApplication::sendEvent(Body(), event);
+        }
+        if (!alive) return true;
+        PutText(text, false);
+        SetSelection(selStart, selLength);
+        event->accept();
+        return true;
+      }
+      // A composition begun over a selection takes the selection out; once begun, nothing is
+      // selected.
+      if (!composedOver_ && SelLength() > 0 && StartsComposition(*input))
+        composedOver_.emplace(Text(), SelStart(), SelLength());
       const bool wasCommitting = std::exchange(committingText_, true);
       const auto committed = qScopeGuard([&] {
         if (alive) committingText_ = wasCommitting;
       });
-      auto* input = static_cast<QInputMethodEvent*>(event);
       const auto mayCompose = [this] { return EditCanModify(); };
       if (!input->commitString().contains(QStringLiteral("\r\n"))) return DeliverCommitAsKeys(Body(), input, mayCompose);
       // A line ending of two characters breaks the line once.

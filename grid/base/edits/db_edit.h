@@ -22,6 +22,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <tuple>
 #include <vector>
 
 namespace velmora { class DataSource; }
@@ -432,6 +434,10 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool typingIntoBody_ = false;
   // An input method's committed text is on its way to the body as key presses.
   bool committingText_ = false;
+  // The text and selection a composition began over, which the body took out; and the event
+  // ending it uncommitted on its way to the body.
+  std::optional<std::tuple<QString, int, int>> composedOver_;
+  bool endingComposition_ = false;
   // Posted when a drop-down form closed, so that the press which closed it does not reopen it.
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedButton_ = nullptr;

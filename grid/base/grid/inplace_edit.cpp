@@ -7,6 +7,7 @@
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/typed_text.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -139,7 +140,7 @@ bool TInplaceEdit::GuardedCanModifyShownText() {
   return modify;
 }
 
-void TInplaceEdit::ComposingOverClosedCell() { composedOver_.emplace(Text(), SelStart(), SelLength()); }
+void TInplaceEdit::ComposingOverSelection() { composedOver_.emplace(Text(), SelStart(), SelLength()); }
 
 bool TInplaceEdit::HasUndoOrRedo() const {
   // Asked only then, so an undo key with nothing to take back leaves the record as it is.
@@ -362,6 +363,9 @@ QWidget* TInplaceEdit::ControlBesideGrid(bool forward) const {
 bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
   if (inOwnEvent_) return false;
   if (composedOver_ && (!event->commitString().isEmpty() || event->replacementLength() != 0)) composedOver_.reset();
+  // A composition begun over a selection in the open editor takes the selection out as well:
+  // kept, so that ending it uncommitted gives the text back. Once begun, nothing is selected.
+  if (!composedOver_ && SelLength() > 0 && StartsComposition(*event)) ComposingOverSelection();
   if (composedOver_ && event->preeditString().isEmpty()) {
     // Ended with nothing committed: the composition had taken the place of the selected text,
     // which the user never typed over. The body drops the composition, the cell's text returns.

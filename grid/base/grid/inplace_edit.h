@@ -53,9 +53,10 @@ class TInplaceEdit : public TCustomMaskEditX {
   bool CanModifyShownText();
   // The body has typing to take back or redo.
   bool HasUndoOrRedo() const;
-  // The grid opened the editor for a composition typed on the closed cell: ended with nothing
-  // committed, the composition leaves the cell's text and selection as loaded.
-  void ComposingOverClosedCell();
+  // A composition begins over the selected text (the grid opened the editor for one typed on the
+  // closed cell, its whole text selected): ended with nothing committed, it leaves the text and
+  // selection as they were.
+  void ComposingOverSelection();
 
  protected:
   bool BodyEvent(QEvent* event) override;
@@ -85,7 +86,7 @@ class TInplaceEdit : public TCustomMaskEditX {
   int editLimit_ = 0;
   bool inOwnEvent_ = false;
   QString pressedText_;
-  // The loaded text and selection a composition on the closed cell began over.
+  // The text and selection a composition began over.
   std::optional<std::tuple<QString, int, int>> composedOver_;
 };
 

@@ -12,6 +12,10 @@ bool IsPlainCommit(const QInputMethodEvent& event) {
   return !event.commitString().isEmpty() && event.preeditString().isEmpty() && event.replacementLength() == 0;
 }
 
+bool StartsComposition(const QInputMethodEvent& event) {
+  return !event.preeditString().isEmpty() && event.commitString().isEmpty() && event.replacementLength() == 0;
+}
+
 std::vector<std::unique_ptr<QKeyEvent>> TypedKeyEvents(const QString& text) {
   std::vector<std::unique_ptr<QKeyEvent>> keys;
   for (qsizetype i = 0; i < text.size(); ++i) {

@@ -18,6 +18,9 @@ namespace velmora::grid {
 // widget hands to its own key path. A composition (preedit) stays the input method's business.
 bool IsPlainCommit(const QInputMethodEvent& event);
 
+// A composition shown, with nothing committed and nothing of the text around it replaced.
+bool StartsComposition(const QInputMethodEvent& event);
+
 // The key presses a user would have made to type `text`: one per character, a surrogate pair kept
 // whole, Tab, Return and Backspace as their keys.
 std::vector<std::unique_ptr<QKeyEvent>> TypedKeyEvents(const QString& text);

@@ -1113,6 +1113,70 @@ TEST_F(EditLooks, FlatClassicBorderFollowsTheActiveState) {
   EXPECT_EQ(QColor(Grab().pixel(1, 5)), face);
 }
 
+// A composition begun over the selected text of a bound edit, one-line or word-wrapped, entered
+// by Tab (the whole text selected) or with part of it selected by the keys, takes the selection
+// out while it is shown; ended by the input method with nothing committed it gives the text and
+// selection back, and leaving the edit writes the value as it was. Composed again and committed,
+// the commit replaces the selection.
+TEST_F(BoundEdit, ACompositionEndedUncommittedOverTheSelectionLeavesTheText) {
+  const struct {
+    const char* what;
+    std::function<void()> select;
+    int selStart;
+    int selLength;
+    const char* committed;  // after "你" is committed over the selection
+  } selections[] = {
+      {"entered by Tab", [this] { QTest::keyClick(other_, Qt::Key_Tab); }, 0, 5, "你"},
+      {"Shift+Left three times",
+       [this] {
+         QTest::keyClick(name_->Body(), Qt::Key_End);
+         for (int i = 0; i < 3; ++i) QTest::keyClick(name_->Body(), Qt::Key_Left, Qt::ShiftModifier);
+       },
+       2, 3, "al你"},
+  };
+  for (const bool wrapped : {false, true}) {
+    name_->SetWordWrap(wrapped);
+    for (const auto& selection : selections) {
+      SCOPED_TRACE(std::string(selection.what) + (wrapped ? ", word-wrapped" : ", one line"));
+      errors_.clear();
+      QApplication::setActiveWindow(&dialog_);
+      other_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+      if (selection.selStart != 0) name_->setFocus();
+      selection.select();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+      ASSERT_EQ(name_->Text(), QStringLiteral("alpha"));
+      ASSERT_EQ(name_->SelLength(), selection.selLength);
+      for (const QString& preedit : {QStringLiteral("ni"), QStringLiteral("nih"), QString()}) {
+        QInputMethodEvent composing(preedit, {});
+        QApplication::sendEvent(name_->Body(), &composing);
+      }
+      EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+      EXPECT_EQ(name_->SelStart(), selection.selStart);
+      EXPECT_EQ(name_->SelLength(), selection.selLength);
+      other_->setFocus();
+      QApplication::processEvents();
+      EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
+      if (ds_.State() != dsBrowse) ds_.Cancel();
+      // Committed, the text replaces the selection as typing does.
+      name_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+      name_->SetSelection(selection.selStart, selection.selLength);
+      QInputMethodEvent composing(QStringLiteral("ni"), {});
+      QApplication::sendEvent(name_->Body(), &composing);
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("你"));
+      QApplication::sendEvent(name_->Body(), &commit);
+      EXPECT_EQ(name_->Text(), QString::fromUtf8(selection.committed));
+      ds_.Cancel();
+      EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+    }
+  }
+  name_->SetWordWrap(false);
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 }  // namespace
 
 // A record that refuses its edit (a handler that throws) keeps the edit's text whichever way the

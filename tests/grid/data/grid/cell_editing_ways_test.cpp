@@ -27,6 +27,7 @@
 #include <QWindow>
 
 #include <functional>
+#include <utility>
 
 namespace velmora::grid {
 namespace {
@@ -1140,6 +1141,71 @@ TEST_F(CellEditingWays, ACompositionOrADropIntoACellWhoseEditIsRefusedChangesNot
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
 }
 
+// A composition begun over text selected in the open editor, one-line, word-wrapped or masked,
+// takes the selection out while it is shown; ended by the input method with nothing committed it
+// gives the text and selection back, so Enter stores the name as it was. Composed again and
+// committed, the commit replaces the selection as typing would.
+TEST_F(CellEditingWays, ACompositionEndedUncommittedOverTheOpenEditorsSelectionLeavesTheText) {
+  enum Cell { OneLine, Wrapped, Masked };
+  const struct {
+    const char* what;
+    std::function<void()> select;
+    int selStart;
+    int selLength;
+    const char* committed;  // after "你" is committed over the selection
+  } selections[] = {
+      {"Ctrl+A", [this] { Key(Qt::Key_A, Qt::ControlModifier); }, 0, 6, "你"},
+      {"Shift+Left three times",
+       [this] {
+         Key(Qt::Key_End);
+         for (int i = 0; i < 3; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+       },
+       3, 3, "ite你"},
+  };
+  for (const Cell cell : {OneLine, Wrapped, Masked}) {
+    Col("Name")->SetWordWrap(cell == Wrapped);
+    grid->SetRowLines(cell == Wrapped ? 3 : 1);
+    d.F("Name")->SetEditMask(cell == Masked ? QStringLiteral("llll 0;1;_") : QString());
+    for (const auto& selection : selections) {
+      SCOPED_TRACE(testing::Message() << selection.what
+                                      << (cell == OneLine ? ", one line" : cell == Wrapped ? ", word-wrapped" : ", masked"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      selection.select();
+      // A mask's blanks count as places: the keys select as many there.
+      const int selStart = Editor()->SelStart();
+      const int selLength = Editor()->SelLength();
+      if (cell != Masked) {
+        ASSERT_EQ(std::pair(selStart, selLength), std::pair(selection.selStart, selection.selLength));
+      }
+      ASSERT_GT(selLength, 0);
+      Compose(QStringLiteral("ni"));
+      Compose(QStringLiteral("nih"));
+      Compose(QString());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      EXPECT_EQ(Editor()->SelStart(), selStart);
+      EXPECT_EQ(Editor()->SelLength(), selLength);
+      if (cell != Masked) {
+        Compose(QStringLiteral("ni"));
+        Commit(QStringLiteral("你"));
+        EXPECT_EQ(Editor()->Text(), QString::fromUtf8(selection.committed));
+        Key(Qt::Key_Escape);
+      }
+      Key(Qt::Key_Return);
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,
 // leaves the editor open with what was typed: the press is the editor's, not the grid's under
 // it, and clicks no button.
@@ -1254,6 +1320,7 @@ TEST_F(CellEditingWays, OtherButtonsOnTheEditButtonThroughTheWindowLeaveTheEdito
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
 
 }  // namespace
 }  // namespace velmora::grid
