@@ -385,8 +385,13 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       if (EditContextMenu(request)) return true;
       break;
     }
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
     case QEvent::Drop:
-      if (EditDrop(static_cast<QDropEvent*>(event))) return true;
+      // The wrapped text's drags are its viewport's, asked there: one refused there comes up
+      // here on its way to the parents, and asking again would tell the refusal twice.
+      if (WrapBody()) return false;
+      if (event->type() == QEvent::Drop && EditDrop(static_cast<QDropEvent*>(event))) return true;
       break;
     case QEvent::MouseButtonPress:
       if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;

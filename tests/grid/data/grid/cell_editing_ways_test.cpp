@@ -1206,6 +1206,46 @@ TEST_F(CellEditingWays, ACompositionEndedUncommittedOverTheOpenEditorsSelectionL
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// Text dragged across an open cell whose start of the record's edit is refused, one-line or
+// word-wrapped, and let go there: the cell takes no drag, the refusal is told once, not again for
+// each move or for the drop passed on from the wrapped text's area to the text, and the text stays.
+TEST_F(CellEditingWays, ADragAcrossACellWhoseEditIsRefusedTellsTheRefusalOnce) {
+  const Subscription refusal =
+      d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("记录已锁定")); });
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped" : "one line");
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    errors.clear();
+    QWidget* target = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : Editor()->Body();
+    QMimeData data;
+    data.setText(QStringLiteral("贴"));
+    const QPoint at(target->width() / 2, target->height() / 2);
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_FALSE(enter.isAccepted());
+    for (int dx = 1; dx <= 3; ++dx) {
+      QDragMoveEvent move(at + QPoint(dx, 0), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(target, &move);
+      EXPECT_FALSE(move.isAccepted());
+    }
+    QDropEvent dropped(QPointF(at + QPoint(3, 0)), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    QApplication::processEvents();
+    EXPECT_FALSE(dropped.isAccepted());
+    EXPECT_EQ(errors, QStringList{QStringLiteral("记录已锁定")});
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    grid->setFocus();
+    Key(Qt::Key_Escape);
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+}
+
 // A click of the right or middle button on the cell's edit button, one-line or word-wrapped,
 // leaves the editor open with what was typed: the press is the editor's, not the grid's under
 // it, and clicks no button.
