@@ -941,14 +941,11 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       if (composedOver_ && input->preeditString().isEmpty()) {
         // Ended with nothing committed: the composition had taken the place of the selected
         // text, which the user never typed over. The body drops the composition, the text returns.
-        const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
         {
           const ScopedFlagX ending(endingComposition_, [&alive] { return !alive.isNull(); });
           QCoreApplication::sendEvent(Body(), event);
         }
-        if (!alive) return true;
-        PutText(text, false);
-        SetSelection(selStart, selLength);
+        if (alive) RestoreComposedOver();
         event->accept();
         return true;
       }
@@ -1006,6 +1003,9 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
     }
     case QEvent::FocusOut:
       lastFocusOutReason_ = static_cast<QFocusEvent*>(event)->reason();
+      // Left with a composition under way that no input method committed or ended: the text it
+      // took out comes back before the edit's leaving writes it.
+      if (lastFocusOutReason_ != Qt::PopupFocusReason) RestoreComposedOver();
       if (TToolTipsWindow* tip = ToolTipWindow()) tip->hide();
       return false;
     case QEvent::Paint: return PaintBody(static_cast<QPaintEvent*>(event));
@@ -1024,6 +1024,13 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
 }
 
 bool TCustomDBEditX::BodyWindowEvent(QEvent*) { return false; }
+
+void TCustomDBEditX::RestoreComposedOver() {
+  if (!composedOver_) return;
+  const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
+  PutText(text, false);
+  SetSelection(selStart, selLength);
+}
 
 bool TCustomDBEditX::HolderDoubleClick(QMouseEvent* press) {
   if (press->button() != Qt::LeftButton) return false;

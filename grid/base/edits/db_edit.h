@@ -364,6 +364,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool HandleKeyPress(QKeyEvent* event);
   // A press that with the holder's last one makes a double click goes to the body as one.
   bool HolderDoubleClick(QMouseEvent* press);
+  // The text and selection a composition began over, put back; nothing when none is kept.
+  void RestoreComposedOver();
   // The body's menu and drops follow the rules of the clipboard keys.
   bool EditContextMenu(QContextMenuEvent* event);
   bool EditDrop(QDropEvent* event);

@@ -142,6 +142,13 @@ bool TInplaceEdit::GuardedCanModifyShownText() {
 
 void TInplaceEdit::ComposingOverSelection() { composedOver_.emplace(Text(), SelStart(), SelLength()); }
 
+void TInplaceEdit::RestoreComposedOver() {
+  if (!composedOver_) return;
+  const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
+  if (Text() != text) SetText(text);
+  SetSelection(selStart, selLength);
+}
+
 bool TInplaceEdit::HasUndoOrRedo() const {
   // Asked only then, so an undo key with nothing to take back leaves the record as it is.
   if (const QLineEdit* line = LineBody()) return line->isUndoAvailable() || line->isRedoAvailable();
@@ -343,6 +350,11 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
       return true;
     case QEvent::ContextMenu:
       return ContextMenu(event);
+    case QEvent::FocusOut:
+      // Left with a composition under way that no input method committed or ended (a popup over
+      // the editor is no leaving): the text it took out comes back before the cell's is written.
+      if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) RestoreComposedOver();
+      return false;
     default:
       return false;
   }
@@ -369,12 +381,10 @@ bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
   if (composedOver_ && event->preeditString().isEmpty()) {
     // Ended with nothing committed: the composition had taken the place of the selected text,
     // which the user never typed over. The body drops the composition, the cell's text returns.
-    const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
     inOwnEvent_ = true;
     QCoreApplication::sendEvent(Body(), event);
     inOwnEvent_ = false;
-    if (Text() != text) SetText(text);
-    SetSelection(selStart, selLength);
+    RestoreComposedOver();
     event->accept();
     return true;
   }

@@ -75,6 +75,8 @@ class TInplaceEdit : public TCustomMaskEditX {
 
  private:
   bool EditMousePress(QEvent* event);
+  // The text and selection a composition began over, put back; nothing when none is kept.
+  void RestoreComposedOver();
   // Asked with the modify check's failure as a refusal.
   bool GuardedCanModifyShownText();
   // The control Tab (forward) or Shift+Tab reaches from the grid; none when the grid is alone.

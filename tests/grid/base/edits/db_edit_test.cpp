@@ -1177,6 +1177,32 @@ TEST_F(BoundEdit, ACompositionEndedUncommittedOverTheSelectionLeavesTheText) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The same composition left by a click on another control with nothing committed (no input
+// method there to commit it): the text comes back before the leaving writes it.
+TEST_F(BoundEdit, ACompositionLeftUncommittedByAClickElsewhereLeavesTheText) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped" : "one line");
+    name_->SetWordWrap(wrapped);
+    QApplication::setActiveWindow(&dialog_);
+    other_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+    QTest::keyClick(other_, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    ASSERT_EQ(name_->SelLength(), 5);
+    QInputMethodEvent composing(QStringLiteral("ni"), {});
+    QApplication::sendEvent(name_->Body(), &composing);
+    ASSERT_EQ(ds_.State(), dsEdit);
+    QTest::mouseClick(other_, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+    EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("alpha"));
+    if (ds_.State() != dsBrowse) ds_.Post();
+    EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  }
+  name_->SetWordWrap(false);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 }  // namespace
 
 // A record that refuses its edit (a handler that throws) keeps the edit's text whichever way the

@@ -1206,6 +1206,38 @@ TEST_F(CellEditingWays, ACompositionEndedUncommittedOverTheOpenEditorsSelectionL
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A composition begun over the cell's selected text, on the closed cell or in the open editor,
+// one-line or word-wrapped, and left by a click on another control with nothing committed (no
+// input method there to commit it): the text it took out comes back, so leaving the record
+// stores the name as it was.
+TEST_F(CellEditingWays, ACompositionLeftUncommittedByAClickElsewhereLeavesTheText) {
+  for (const bool open : {false, true}) {
+    for (const bool wrapped : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (open ? "open editor" : "closed cell") << (wrapped ? ", word-wrapped" : ", one line"));
+      Col("Name")->SetWordWrap(wrapped);
+      grid->SetRowLines(wrapped ? 3 : 1);
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      if (open) {
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+      }
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(d.items.State(), dsEdit);
+      QTest::mouseClick(other, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+      EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+      grid->setFocus();
+      Key(Qt::Key_Down);
+      Key(Qt::Key_Up);
+      EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // Text dragged across an open cell whose start of the record's edit is refused, one-line or
 // word-wrapped, and let go there: the cell takes no drag, the refusal is told once, not again for
 // each move or for the drop passed on from the wrapped text's area to the text, and the text stays.
@@ -1360,6 +1392,7 @@ TEST_F(CellEditingWays, OtherButtonsOnTheEditButtonThroughTheWindowLeaveTheEdito
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
+
 
 
 }  // namespace
