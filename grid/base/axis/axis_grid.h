@@ -337,6 +337,8 @@ class TCustomDBAxisGridX : public TCustomGridX {
   virtual bool TakesCharacterAsKey(QChar ch) { Q_UNUSED(ch); return false; }
   // A typed character the grid takes as its own text (not the editor's), as a search does.
   virtual bool TakesTypedCharacter(QChar ch) { Q_UNUSED(ch); return false; }
+  // The rows stand for the data's records.
+  bool SizeStandsOnViewFailure() const override { return true; }
 
   // The current record of the dataset the grid shows (null when none).
   Bookmark EditedRecord() const;

@@ -181,7 +181,8 @@ void TCustomGridX::SetRowCount(int value) {
   if (fixedRows_ >= value) SetFixedRows(value - 1);
   const int old = rowCount_;
   // A view pulled back inside fewer rows runs the top-left handler, which may free the grid. One
-  // that raises leaves the rows counted: its error comes once the extent follows them.
+  // that raises where the size stands leaves the rows counted: its error comes once the extent
+  // follows them.
   const QPointer<TCustomGridX> alive(this);
   FirstError viewMoved;
   viewMoved.Run([&] {
@@ -672,8 +673,8 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
   };
   colCount_ = cols;
   rowCount_ = rows;
-  // The view's top-left handler raising as the view follows the new size does not take the size
-  // back: the rows and columns are there. Its error comes once the grid is placed on them.
+  // Where the size stands, the view's top-left handler raising as the view follows it does not take
+  // it back: its error comes once the grid is placed on the new size.
   FirstError viewMoved;
   try {
     apply();
@@ -691,7 +692,8 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
       else viewport()->update(RectX(x, 0, client.width(), client.height()));
       viewport()->update(RectX(0, y, client.width(), client.height()));
     }
-    viewMoved.Run([this] { UpdateScrollRange(); });
+    if (SizeStandsOnViewFailure()) viewMoved.Run([this] { UpdateScrollRange(); });
+    else UpdateScrollRange();
     if (!alive) {
       viewMoved.RethrowIfAny();
       return;

@@ -292,6 +292,10 @@ class TCustomGridX : public QAbstractScrollArea {
   virtual bool SelectCell(int col, int row) { Q_UNUSED(col); Q_UNUSED(row); return true; }
   virtual void CurrentCellMoved(const TGridCoord& oldCurrent) { Q_UNUSED(oldCurrent); }
   virtual void SizeChanged(int oldColCount, int oldRowCount) { Q_UNUSED(oldColCount); Q_UNUSED(oldRowCount); }
+  // Whether a new size stands when the top-left hook raises as the view follows it. A plain grid
+  // takes its counts back as from any failure of the change; one whose counts are its data's keeps
+  // them, since the rows are there.
+  virtual bool SizeStandsOnViewFailure() const { return false; }
   virtual void ColumnMoved(int from, int to) { Q_UNUSED(from); Q_UNUSED(to); }
   virtual void RowMoved(int from, int to) { Q_UNUSED(from); Q_UNUSED(to); }
   virtual void FlatChanged() {}

@@ -303,6 +303,48 @@ TEST(GridShapeChanges, ACellHookFailingInACountChangeLeavesACoherentGrid) {
   }
 }
 
+// A view at the last rows pulled back by fewer rows, whose top-left hook raises: as any failure
+// of the size change, it takes the grid back to its old counts before the error goes on, whether
+// the view moved as the current cell was kept inside or as the scroll range followed.
+TEST(GridShapeChanges, ATopLeftHookFailingAsTheViewFollowsFewerRowsTakesTheCountBack) {
+  struct Raising : velmora::grid::testing::TestGrid {
+    void TopLeftChanged() override {
+      TestGrid::TopLeftChanged();
+      if (raising) throw std::runtime_error("no view");
+    }
+    bool raising = false;
+  };
+  const struct {
+    const char* name;
+    int currentRow;
+  } cases[] = {{"current row kept", 3}, {"current row taken inside", 38}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Raising g;
+    g.SetRowCount(40);
+    g.resize(330, 200);
+    ASSERT_TRUE(velmora::ShowActive(&g));
+    g.MoveCurrentCell(1, c.currentRow, true, false, false);
+    g.SetTopRow(34);
+    QApplication::processEvents();
+    ASSERT_EQ(g.TopRow(), 34);
+    const int extent = g.VertScrollExtent();
+    g.raising = true;
+    EXPECT_THROW(g.SetRowCount(12), std::runtime_error);
+    g.raising = false;
+    EXPECT_EQ(g.RowCount(), 40);
+    EXPECT_EQ(g.RowExtents().Count(), 40);
+    EXPECT_EQ(g.VertScrollExtent(), extent);
+    EXPECT_LT(g.TopRow(), g.RowCount());
+    // The grid goes on working on its rows.
+    g.SetRowCount(12);
+    EXPECT_EQ(g.RowCount(), 12);
+    EXPECT_LT(g.Row(), 12);
+    QTest::keyClick(&g, Qt::Key_Up);
+    EXPECT_LT(g.Row(), 11);
+  }
+}
+
 TEST(GridShapeChanges, ContraCountsTooLargeAreTurnedDownQuietly) {
   velmora::grid::testing::TestGrid g;
   g.SetColWidths(1, 30);
