@@ -14,6 +14,7 @@
 #include "grid/base/tools/graphics.h"
 
 #include "data/field.h"
+#include "data/first_error.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -168,14 +169,27 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       const TGridStateX state = GridState();
       // The dropped record's handlers may free the grid.
       const QPointer<TCustomDBGridX> alive(this);
-      DataLinkX().Reset();
-      if (!alive) return;
+      const auto editing = [this] {
+        const DataSet* set = DataLinkX().GetDataSet();
+        return set && (set->State() == dsEdit || set->State() == dsInsert);
+      };
+      const bool wasEditing = editing();
+      FirstError dropped;
+      dropped.Run([this] { DataLinkX().Reset(); });
+      if (!alive) {
+        dropped.RethrowIfAny();
+        return;
+      }
+      // A refused cancel leaves the grid as it was; a handler raising once the record's edit was
+      // dropped leaves the rest of Esc to hold, its error coming after.
+      if (dropped.Raised() && !(wasEditing && !editing())) dropped.RethrowIfAny();
       ClearSelection();
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||
           state == TGridStateX::RowMoving || gesture_.LiveSizing || gesture_.State == MouseStateX::RecordMoving ||
           gesture_.State == MouseStateX::GroupingPanelDrag)
         CancelMode();
+      dropped.RethrowIfAny();
       break;
     }
     case Qt::Key_PageUp:

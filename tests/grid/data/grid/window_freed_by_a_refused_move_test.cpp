@@ -402,6 +402,54 @@ TEST(WindowFreedByARefusedMove, ANewRecordDroppedByEscWhoseHandlerRaisesLeavesTh
   EXPECT_FALSE(grid.grab().isNull());
 }
 
+// Esc drops a new record whose cell editor is open, and the after-cancel handler raises: the record
+// is gone all the same, so the rest of Esc still holds: the editor closes, grouped or not, in
+// memory or over a SQLite file.
+TEST(WindowFreedByARefusedMove, EscWhoseAfterCancelHandlerRaisesStillClosesTheEditor) {
+  enum class Kind { Grouped, InMemory, Sqlite };
+  const struct {
+    const char* name;
+    Kind kind;
+  } kinds[] = {{"grouped", Kind::Grouped}, {"in memory", Kind::InMemory}, {"SQLite", Kind::Sqlite}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.name);
+    MoveBench bench(k.kind != Kind::Sqlite);
+    RecordingGrid grid;
+    grid.resize(500, 300);
+    grid.SetDataSource(&bench.Source());
+    ASSERT_TRUE(ShowActive(&grid));
+    if (k.kind == Kind::Grouped) {
+      GroupByCat(grid);
+      grid.SetCurrentNode(grid.DataGrouping().GroupDataTree().GetFlatVisibleItem(1), true);
+    }
+    grid.setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_Insert);
+    QApplication::processEvents();
+    ASSERT_EQ(bench.Set().State(), dsInsert);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid.EditorMode());
+    ASSERT_TRUE(grid.InplaceEditor() && grid.InplaceEditor()->isVisible());
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    Subscription dropped = bench.Set().AfterCancel.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("no")); });
+    QTest::keyClick(&grid, Qt::Key_Escape);
+    QApplication::processEvents();
+    dropped = {};
+    EXPECT_EQ(errors, QStringList{QStringLiteral("no")});
+    EXPECT_EQ(bench.Set().State(), dsBrowse);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_FALSE(grid.InplaceEditor()->isVisible());
+    // Nor does it open again over the record the next key goes to.
+    QTest::keyClick(&grid, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(bench.Set().State(), dsBrowse);
+    EXPECT_FALSE(grid.InplaceEditor()->isVisible());
+  }
+}
+
 // The row detail panel's close handler frees the grid's window and lets the panel close, as the
 // current row moves by key or click, grouped or not, in memory or over a SQLite file: nothing of
 // the freed grid, nor of its data link that the dataset is still telling of the move, is read.
