@@ -516,7 +516,8 @@ TEST(MemRowsRaisingTopLeftHandler, TheViewEndsAsWithAQuietHandler) {
 
 // The view at the last record pulled back, by a layout that gives the rows more room or by the
 // last group folded, under a top-left handler that raises: the error is reported once, and the
-// grid ends as one whose handler kept quiet, beside it over the same records.
+// grid ends as one whose handler kept quiet, beside it over the same records. With footer rows
+// the counts change around them, otherwise at the end.
 TEST(MemRowsRaisingTopLeftHandler, AViewPulledBackEndsAsWithAQuietHandler) {
   const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> ways = {
       {"titles off", [](RecordingGrid& g) { g.SetOptions(g.Options() & ~dgTitles); }},
@@ -528,74 +529,79 @@ TEST(MemRowsRaisingTopLeftHandler, AViewPulledBackEndsAsWithAQuietHandler) {
        }},
       {"the last group folded by Left", [](RecordingGrid& g) { QTest::keyClick(&g, Qt::Key_Left); }},
   };
-  for (const auto& [name, act] : ways) {
-    SCOPED_TRACE(name);
-    // Forty records in group a, five in group b: b's group row shows with the last rows.
-    TMemTableDataX data;
-    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
-    for (int i = 1; i <= 45; ++i) memtable_test::AddRow(data, {i, QString(QChar(i <= 40 ? u'a' : u'b'))});
-    MemTableDataSet ds(&data);
-    DataSource source(&ds);
-    ds.Open();
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    RecordingGrid quiet, raising;
-    layout->addWidget(&quiet);
-    layout->addWidget(&raising);
-    window.resize(840, 260);
-    for (RecordingGrid* g : {&quiet, &raising}) g->SetDataSource(&source);
-    ASSERT_TRUE(ShowActive(&window));
-    for (RecordingGrid* g : {&quiet, &raising}) {
-      TDBGridXDataGroupsX& grouping = g->DataGrouping();
-      grouping.SetDefaultStateExpanded(true);
-      grouping.AddGroupLevel(grouping.GroupColumnOf(g->GetColumn(1)));
-      grouping.SetActive(true);
-      QApplication::processEvents();
-      ASSERT_TRUE(g->GroupRowsShown());
-    }
-    // Both views follow the record to the end.
-    ds.Last();
-    QApplication::processEvents();
-    for (RecordingGrid* g : {&quiet, &raising}) ASSERT_GT(g->TopRow(), g->FixedRows());
-    // Group b's row, in view, in both grids: the dataset stays on b's first record.
-    for (RecordingGrid* g : {&quiet, &raising}) {
-      g->SetCurrentNode(g->DataGrouping().GroupDataTree().GetFlatVisibleItem(41), true);
-      QApplication::processEvents();
-    }
-    for (RecordingGrid* g : {&quiet, &raising}) ASSERT_EQ(g->CurrentDataNode()->NodeType, gntGroup);
-    ASSERT_EQ(raising.TopRow(), quiet.TopRow());
-    const int top = quiet.TopRow();
-    QStringList errors;
-    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-    raising.OnTopLeftChanged = [](TCustomDBGridX*) { throw std::runtime_error("no view"); };
-    for (RecordingGrid* g : {&quiet, &raising}) {
-      g->setFocus();
-      // A change by code hears the error itself, a key's is reported.
-      try {
-        act(*g);
-      } catch (const std::exception& e) {
-        errors << QString::fromUtf8(e.what());
+  for (const int footers : {0, 1}) {
+    for (const auto& [name, act] : ways) {
+      SCOPED_TRACE(testing::Message() << name << ", footer rows " << footers);
+      // Forty records in group a, five in group b: b's group row shows with the last rows.
+      TMemTableDataX data;
+      memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+      for (int i = 1; i <= 45; ++i) memtable_test::AddRow(data, {i, QString(QChar(i <= 40 ? u'a' : u'b'))});
+      MemTableDataSet ds(&data);
+      DataSource source(&ds);
+      ds.Open();
+      QWidget window;
+      auto* layout = new QHBoxLayout(&window);
+      RecordingGrid quiet, raising;
+      layout->addWidget(&quiet);
+      layout->addWidget(&raising);
+      window.resize(840, 260);
+      for (RecordingGrid* g : {&quiet, &raising}) {
+        g->SetDataSource(&source);
+        g->SetFooterRowCount(footers);
       }
+      ASSERT_TRUE(ShowActive(&window));
+      for (RecordingGrid* g : {&quiet, &raising}) {
+        TDBGridXDataGroupsX& grouping = g->DataGrouping();
+        grouping.SetDefaultStateExpanded(true);
+        grouping.AddGroupLevel(grouping.GroupColumnOf(g->GetColumn(1)));
+        grouping.SetActive(true);
+        QApplication::processEvents();
+        ASSERT_TRUE(g->GroupRowsShown());
+      }
+      // Both views follow the record to the end.
+      ds.Last();
       QApplication::processEvents();
+      for (RecordingGrid* g : {&quiet, &raising}) ASSERT_GT(g->TopRow(), g->FixedRows());
+      // Group b's row, in view, in both grids: the dataset stays on b's first record.
+      for (RecordingGrid* g : {&quiet, &raising}) {
+        g->SetCurrentNode(g->DataGrouping().GroupDataTree().GetFlatVisibleItem(41), true);
+        QApplication::processEvents();
+      }
+      for (RecordingGrid* g : {&quiet, &raising}) ASSERT_EQ(g->CurrentDataNode()->NodeType, gntGroup);
+      ASSERT_EQ(raising.TopRow(), quiet.TopRow());
+      const int top = quiet.TopRow();
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+      raising.OnTopLeftChanged = [](TCustomDBGridX*) { throw std::runtime_error("no view"); };
+      for (RecordingGrid* g : {&quiet, &raising}) {
+        g->setFocus();
+        // A change by code hears the error itself, a key's is reported.
+        try {
+          act(*g);
+        } catch (const std::exception& e) {
+          errors << QString::fromUtf8(e.what());
+        }
+        QApplication::processEvents();
+      }
+      ASSERT_LT(quiet.TopRow(), top);
+      // A new font lays the grid out twice, the titles' and the columns' fonts following it: each
+      // layout that moved the view reports.
+      ASSERT_FALSE(errors.isEmpty());
+      EXPECT_EQ(errors.count(QStringLiteral("no view")), errors.size());
+      if (std::string(name) != "a smaller font") {
+        EXPECT_EQ(errors.size(), 1);
+      }
+      EXPECT_EQ(raising.RowCount(), quiet.RowCount());
+      EXPECT_EQ(raising.TopRow(), quiet.TopRow());
+      EXPECT_EQ(raising.Row(), quiet.Row());
+      EXPECT_EQ(raising.CurrentDataNode()->KeyValue.ToString(), QStringLiteral("b"));
+      EXPECT_EQ(raising.verticalScrollBar()->maximum(), quiet.verticalScrollBar()->maximum());
+      EXPECT_EQ(raising.verticalScrollBar()->value(), quiet.verticalScrollBar()->value());
+      EXPECT_EQ(raising.VertScrollBar().Applied(), quiet.VertScrollBar().Applied());
+      // Every row painted stands for a row of the groups.
+      EXPECT_FALSE(raising.grab().isNull());
     }
-    ASSERT_LT(quiet.TopRow(), top);
-    // A new font lays the grid out twice, the titles' and the columns' fonts following it: each
-    // layout that moved the view reports.
-    ASSERT_FALSE(errors.isEmpty());
-    EXPECT_EQ(errors.count(QStringLiteral("no view")), errors.size());
-    if (std::string(name) != "a smaller font") {
-      EXPECT_EQ(errors.size(), 1);
-    }
-    EXPECT_EQ(raising.RowCount(), quiet.RowCount());
-    EXPECT_EQ(raising.TopRow(), quiet.TopRow());
-    EXPECT_EQ(raising.Row(), quiet.Row());
-    EXPECT_EQ(raising.CurrentDataNode()->KeyValue.ToString(), QStringLiteral("b"));
-    EXPECT_EQ(raising.verticalScrollBar()->maximum(), quiet.verticalScrollBar()->maximum());
-    EXPECT_EQ(raising.verticalScrollBar()->value(), quiet.verticalScrollBar()->value());
-    EXPECT_EQ(raising.VertScrollBar().Applied(), quiet.VertScrollBar().Applied());
-    // Every row painted stands for a row of the groups.
-    EXPECT_FALSE(raising.grab().isNull());
   }
 }
 
@@ -660,6 +666,86 @@ TEST(MemRowsRaisingTopLeftHandler, AMoveByAnotherGridEndsAsWithAQuietHandler) {
       }
       EXPECT_NE(quiet.TopRow(), quiet.FixedRows());
     }
+  }
+}
+
+// The view scrolled to the last columns pulled back by a column deleted, under a top-left handler
+// that raises: the columns are laid out as those of a grid whose handler kept quiet, beside it over
+// the same records, whether the current cell stays or is taken inside the columns left.
+TEST(MemRowsRaisingTopLeftHandler, AViewPulledBackByADeletedColumnEndsAsWithAQuietHandler) {
+  const struct {
+    const char* name;
+    bool currentOnLast;
+    bool lastDeleted;
+  } cases[] = {{"the first column, current cell kept", false, false},
+               {"the last column, current cell kept", false, true},
+               {"the last column, current cell on it", true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TMemTableDataX data;
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"A", mfcString, ftWideString, 20},
+                                    {"B", mfcString, ftWideString, 20}, {"C", mfcString, ftWideString, 20},
+                                    {"D", mfcString, ftWideString, 20}, {"E", mfcString, ftWideString, 20},
+                                    {"F", mfcString, ftWideString, 20}, {"G", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= 5; ++i) {
+      std::vector<Variant> row{i};
+      for (const char letter : QByteArrayLiteral("abcdefg")) row.emplace_back(QString(QChar(letter)));
+      memtable_test::AddRow(data, row);
+    }
+    MemTableDataSet ds(&data);
+    DataSource source(&ds);
+    ds.Open();
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    RecordingGrid quiet, raising;
+    layout->addWidget(&quiet);
+    layout->addWidget(&raising);
+    window.resize(700, 260);
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      g->SetDataSource(&source);
+      // Columns of the grid's own, with widths of their own, so a width left on the wrong column
+      // shows.
+      int width = 90;
+      for (const char* name : {"ID", "A", "B", "C", "D", "E", "F", "G"}) {
+        TColumnX* column = g->DBColumns().AddColumn();
+        column->SetFieldName(QString::fromLatin1(name));
+        column->SetWidth(width += 7);
+      }
+    }
+    ASSERT_TRUE(ShowActive(&window));
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      g->setFocus();
+      if (c.currentOnLast) g->SetSelectedIndex(g->Columns().Count() - 1);
+      g->horizontalScrollBar()->triggerAction(QAbstractSlider::SliderToMaximum);
+      QApplication::processEvents();
+      ASSERT_GT(g->LeftCol(), g->FixedCols() + 2);
+    }
+    ASSERT_EQ(raising.LeftCol(), quiet.LeftCol());
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    raising.OnTopLeftChanged = [](TCustomDBGridX*) { throw std::runtime_error("no view"); };
+    const int leftBefore = quiet.LeftCol();
+    for (RecordingGrid* g : {&quiet, &raising}) {
+      try {
+        g->Columns().Delete(c.lastDeleted ? g->Columns().Count() - 1 : 0);
+      } catch (const std::exception& e) {
+        errors << QString::fromUtf8(e.what());
+      }
+      QApplication::processEvents();
+    }
+    ASSERT_LT(quiet.LeftCol(), leftBefore);
+    ASSERT_FALSE(errors.isEmpty());
+    EXPECT_EQ(errors.count(QStringLiteral("no view")), errors.size());
+    ASSERT_EQ(raising.Columns().Count(), quiet.Columns().Count());
+    EXPECT_EQ(raising.ColCount(), quiet.ColCount());
+    EXPECT_EQ(raising.LeftCol(), quiet.LeftCol());
+    EXPECT_EQ(raising.Col(), quiet.Col());
+    EXPECT_EQ(raising.HorzScrollExtent(), quiet.HorzScrollExtent());
+    for (int col = 0; col < quiet.ColCount(); ++col) EXPECT_EQ(raising.GetColWidths(col), quiet.GetColWidths(col)) << col;
+    EXPECT_EQ(raising.horizontalScrollBar()->maximum(), quiet.horizontalScrollBar()->maximum());
+    EXPECT_EQ(raising.horizontalScrollBar()->value(), quiet.horizontalScrollBar()->value());
+    EXPECT_FALSE(raising.grab().isNull());
   }
 }
 
