@@ -447,16 +447,22 @@ Variant DataSet::ReadFieldValue(int column) const {
   if (state_ == dsFilter && filterValues_) return from(*filterValues_);
   const int index = ReadIndex();
   if (index < 0 || index >= int(visible_.size())) return Variant::Null();
-  if (IsEditState(state_) && index == cursor_) return from(editBuffer_);
+  if (IsEditedRow(index)) return from(editBuffer_);
   return records_[size_t(visible_[size_t(index)])].Value(column);
+}
+
+bool DataSet::IsEditedRow(int index) const {
+  if (!IsEditState(state_) || index != cursor_ || index < 0 || index >= int(visible_.size())) return false;
+  return visible_[size_t(index)] == (state_ == dsInsert ? pendingSlot_ : editSlot_);
 }
 
 void DataSet::WriteFieldValue(Field* field, const Variant& value) {
   if (!IsEditState(state_)) Error(kNotEditing);
   if (field->ReadOnly()) Error(kFieldReadOnly.arg(field->DisplayLabel()));
-  // Delete drops the edited values before the view hears that the record left, still in the edit
-  // state: a control writing its text back then writes to the deleted record, and it goes with it.
-  if (size_t(field->slot_) >= editBuffer_.size()) return;
+  // Delete, and the drop of a new record, tell the view that the edited record left while the
+  // dataset is still editing it: a control writing its text back then writes to that record, and
+  // it goes with it.
+  if (!IsEditedRow(cursor_) || size_t(field->slot_) >= editBuffer_.size()) return;
   editBuffer_[size_t(field->slot_)] = field->Convert(value);
   DataEvent(deFieldChange, reinterpret_cast<qintptr>(field));
 }
@@ -853,7 +859,8 @@ void DataSet::Edit() {
   CheckBrowseMode();
   CheckCanModify();
   BeforeEdit.Fire(*this);
-  editBuffer_ = records_[size_t(visible_[size_t(cursor_)])].Values();
+  editSlot_ = visible_[size_t(cursor_)];
+  editBuffer_ = records_[size_t(editSlot_)].Values();
   SetState(dsEdit);
   DataEvent(deRecordChange, 0);
   AfterEdit.Fire(*this);

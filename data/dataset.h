@@ -292,6 +292,9 @@ class DataSet {
   void RemoveDataSource(DataSource* source);
 
   // Field access.
+  // Whether the view's row shows the record being edited: while Delete or the drop of a new
+  // record tells the view, the cursor's row is already another, stored record.
+  bool IsEditedRow(int index) const;
   Variant ReadFieldValue(int index) const;
   void WriteFieldValue(Field* field, const Variant& value);
   void FocusField(Field* field);
@@ -349,6 +352,7 @@ class DataSet {
   int cursor_ = -1;     // index into visible_, -1 without records
   int readIndex_ = -1;  // a data link's active record other than the cursor
   int pendingSlot_ = -1;
+  int editSlot_ = -1;  // the record Edit took into editBuffer_
   std::vector<Variant> editBuffer_;
   const std::vector<Variant>* filterValues_ = nullptr;
   // The key of the record a hook is judging (its bookmark while the dataset is in dsFilter).

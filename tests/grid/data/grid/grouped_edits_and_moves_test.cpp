@@ -253,6 +253,51 @@ TEST_F(GroupedEditsAndMoves, DeletingARecordWhileItsCellIsTypedIn) {
   ExpectGridOnCursor();
 }
 
+// Ctrl+Delete on a record being typed into, or on a typed new record (which drops it): the group's
+// total is counted again as the record leaves, and the record the dataset then stands on counts
+// with its stored value, not with the values of the edit that went.
+TEST_F(GroupedEditsAndMoves, AGroupTotalAfterCtrlDeleteCountsTheRecordLeftCurrent) {
+  GroupShown();
+  TGridDataGroupFooterX* footer = Grouping().AddFooter();
+  footer->ColumnItem(0)->SetValueType(gfvSumX);
+  footer->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(Rows(), "a #1 #2 #4 f b #3 f");
+  // The dropped new record leaves the records as they were for the delete after it.
+  const struct {
+    const char* how;
+    int flat;
+    bool insert;
+    const char* rows;
+    const char* totalOfA;
+  } cases[] = {
+      {"a new record before record 2, dropped", 2, true, "a #1 #2 #4 f b #3 f", "7"},
+      {"record 1 typed into, deleted", 1, false, "a #1 #3 f b #2 f", "6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    GoToFlat(c.flat);
+    if (c.insert) {
+      Key(Qt::Key_Insert);
+      ASSERT_EQ(dataSet_.State(), dsInsert);
+      grid_.SetSelectedIndex(0);
+      Key(Qt::Key_F2);
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("9"));
+    } else {
+      TypeCat(QStringLiteral("typed"));
+      ASSERT_EQ(dataSet_.State(), dsEdit);
+    }
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+    errors_.clear();
+    ASSERT_EQ(dataSet_.State(), dsBrowse);
+    EXPECT_EQ(Rows(), c.rows);
+    EXPECT_EQ(CurrentId(), 2);
+    EXPECT_EQ(Flat(0)->GetFooterValues(0)[0].ToString().toStdString(), c.totalOfA);
+    ExpectGridOnCursor();
+  }
+}
+
 // The grid hidden while its current record moves into a collapsed group and back: shown again,
 // its current cell stands on the cursor's row.
 TEST_F(GroupedEditsAndMoves, HiddenWhileTheCurrentRecordMoves) {

@@ -5,6 +5,8 @@
 
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <functional>
+#include <string>
 #include <utility>
 
 using namespace velmora;
@@ -141,6 +143,49 @@ TEST_F(MemTableInterfaceTest, InstantReadsLeaveCursorAndFieldsAsTheyWere) {
   EXPECT_EQ(id->AsInteger(), 2);
   EXPECT_EQ(table_->FetchRecords(-1), 0);
   EXPECT_EQ(table_->VisibleRecordCount(), 10);
+}
+
+// A record that leaves while it is edited (deleted, or a new one dropped) is told about while the
+// dataset is still editing it: the fields then read the record the view's current index names,
+// as stored, never the edit that went; a value written meanwhile goes with the record that left.
+TEST_F(MemTableInterfaceTest, FieldsReadTheCurrentRecordWhileAnEditedOneLeaves) {
+  struct Reader : IMemTableX::RecordViewListener {
+    MemTableDataSet* ds = nullptr;
+    std::vector<std::string> read;  // "ID Name" of the current record, at each record that left
+    void RecordViewChanged(int, RecordViewChange kind) override {
+      if (kind != rvcDeleted) return;
+      read.push_back((ds->FieldByName(QStringLiteral("ID"))->AsString() + u' ' +
+                      ds->FieldByName(QStringLiteral("Name"))->AsString()).toStdString());
+      ds->FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("written as it left"));
+    }
+  } reader;
+  reader.ds = &ds_;
+  table_->UnregisterListener(&log_);
+  table_->RegisterListener(&reader);
+  const struct {
+    const char* how;
+    std::function<void()> leave;
+    const char* read;
+  } cases[] = {
+      {"a new record before record 4, deleted", [&] { ds_.Delete(); }, "4 group 1"},
+      {"a new record before record 4, cancelled", [&] { ds_.Cancel(); }, "4 group 1"},
+      {"record 4 edited, deleted", [&] { ds_.Delete(); }, "5 group 2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    reader.read.clear();
+    ds_.Locate(QStringLiteral("ID"), Variant(4), 0);
+    if (QString::fromLatin1(c.how).startsWith(u"a new")) ds_.Insert();
+    else ds_.Edit();
+    ds_.FieldByName(QStringLiteral("ID"))->SetAsInteger(40);
+    ds_.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("typed"));
+    c.leave();
+    EXPECT_EQ(reader.read, std::vector<std::string>{c.read});
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), QString::fromLatin1(c.read).section(u' ', 1));
+    EXPECT_FALSE(ds_.Locate(QStringLiteral("Name"), Variant(QStringLiteral("written as it left")), 0));
+  }
+  table_->UnregisterListener(&reader);
 }
 
 TEST_F(MemTableInterfaceTest, AggregatesSkipNullsAndFollowTheView) {
