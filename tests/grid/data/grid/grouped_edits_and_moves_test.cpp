@@ -253,6 +253,28 @@ TEST_F(GroupedEditsAndMoves, DeletingARecordWhileItsCellIsTypedIn) {
   ExpectGridOnCursor();
 }
 
+// Ctrl+Delete refused while a cell is typed in: the record stays, in the edit, with the typed text
+// in its editor, and the next move stores that text.
+TEST_F(GroupedEditsAndMoves, ARefusedDeleteKeepsWhatIsTyped) {
+  GroupShown();
+  GoToFlat(2);  // record 2
+  TypeCat(QStringLiteral("typed"));
+  {
+    Subscription refusal = dataSet_.BeforeDelete.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("not now")); });
+    Key(Qt::Key_Delete, Qt::ControlModifier);
+  }
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(u'\n').toStdString();
+  EXPECT_EQ(dataSet_.RecordCount(), 4);
+  EXPECT_EQ(dataSet_.State(), dsEdit);
+  EXPECT_EQ(CurrentId(), 2);
+  ASSERT_TRUE(Editor() && Editor()->isVisible());
+  EXPECT_EQ(Editor()->Text(), QStringLiteral("typed"));
+  Key(Qt::Key_Down);
+  EXPECT_EQ(dataSet_.State(), dsBrowse);
+  EXPECT_EQ(StoredCat(2), QStringLiteral("typed"));
+  ExpectGridOnCursor();
+}
+
 // Ctrl+Delete on a record being typed into, or on a typed new record (which drops it): the group's
 // total is counted again as the record leaves, and the record the dataset then stands on counts
 // with its stored value, not with the values of the edit that went.
