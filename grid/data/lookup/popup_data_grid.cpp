@@ -59,22 +59,18 @@ void TPopupDataGridX::KeyValueChanged() {
 }
 
 void TPopupDataGridX::KeyDown(int& key, int shift) {
-  // A handler of the key may free the list: the flag goes back only on a list still there.
+  // A handler of the key may free the list or raise: the flag goes back on a list still there.
   const QPointer<TPopupDataGridX> alive(this);
-  const bool wasUserAction = userAction_;
-  userAction_ = true;
+  ScopedFlagX user(userAction_, [&alive] { return !alive.isNull(); });
   TDBLookupGridX::KeyDown(key, shift);
-  if (alive) userAction_ = wasUserAction;
 }
 
 void TPopupDataGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
-  // A handler of the press may free the list: the flag goes back only on a list still there.
+  // A handler of the press may free the list or raise: the flag goes back on a list still there.
   const QPointer<TPopupDataGridX> alive(this);
-  const bool wasUserAction = userAction_;
-  userAction_ = true;
+  ScopedFlagX user(userAction_, [&alive] { return !alive.isNull(); });
   mouseWentDown_ = true;
   TDBLookupGridX::MouseDown(button, shift, x, y);
-  if (alive) userAction_ = wasUserAction;
 }
 
 void TPopupDataGridX::MouseMove(int shift, int x, int y) {

@@ -15,6 +15,7 @@
 #include "grid/base/axis/axis_inplace_edit.h"
 #include "grid/base/axis/grid_line_params.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/base/tools/popup_menu.h"
@@ -934,6 +935,58 @@ TEST(LookupList, AChoiceWhoseClickHandlerFreesTheListTouchesNothingOfItAfterward
       EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
       delete list.data();
     }
+  }
+}
+
+// A handler of the user's choice in the drop-down raises (the owner refusing it): the error is
+// told, and a key set afterwards from the code is no user's change, whether the refused choice was
+// made by a key or a press.
+TEST(LookupList, AChoiceWhoseHandlerRaisesLeavesLaterChangesFromTheCodeUntold) {
+  enum class Way { Down, PressRecord, PressHandler };
+  const std::pair<Way, const char*> ways[] = {{Way::Down, "Down, the click's handler raises"},
+                                              {Way::PressRecord, "press on a record, the click's handler raises"},
+                                              {Way::PressHandler, "press on a record, the press handler raises"}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  for (const auto& [way, name] : ways) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    TPopupDataGridX list;
+    list.SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list.SetListFieldNames(QStringLiteral("Title"));
+    list.SetListSource(&d.catSource);
+    list.SetRowCount(7);
+    list.resize(300, list.height());
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+    d.cats.First();
+    const Variant first = d.cats.FieldValues(QStringLiteral("Code;Sub"));
+    list.SetKeyValue(first);
+    QApplication::processEvents();
+    const auto refuse = [] { throw DataSetError(QStringLiteral("Not now")); };
+    if (way == Way::PressHandler) list.OnMouseDown = [&](TCustomGridX*, TMouseButtonX, int, int, int) { refuse(); };
+    else list.OnClick = [&](TCustomGridX*) { refuse(); };
+    int told = 0;
+    list.OnUserKeyValueChange = [&](TPopupDataGridX*) { ++told; };
+    if (way == Way::Down) {
+      QTest::keyClick(&list, Qt::Key_Down);
+    } else {
+      const QPoint at(40, list.TitleHeight() + 3 * list.DefaultRowHeight() + list.DefaultRowHeight() / 2);
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
+    }
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Not now")});
+    list.OnClick = nullptr;
+    list.OnMouseDown = nullptr;
+    told = 0;
+    // The owner puts the cell's key back.
+    list.SetKeyValue(Variant::Null());
+    list.SetKeyValue(first);
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
   }
 }
 
