@@ -469,8 +469,12 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
     }
   }
   if (CanSelectType(gstRecordBookmarks) &&
-      ((rowSelect && !checkBoxes) || onIndicator || (!CanSelectType(gstRectangle) && !checkBoxes)))
+      ((rowSelect && !checkBoxes) || onIndicator || (!CanSelectType(gstRectangle) && !checkBoxes))) {
+    // A Shift press moves the record there: its handlers may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     RowSelectionPress(button, shift, pressedRow, otherRow, onIndicator);
+    if (!alive) return PressEndX::Silent;
+  }
   if (button == mbLeft && (options_ & dgAlwaysShowEditor)) ShowEditor();
   if (button == mbRight || onIndicator) {
     InvalidateEditor();
@@ -527,7 +531,9 @@ void TCustomDBGridX::RowSelectionPress(TMouseButtonX button, int shift, int pres
   bool pressedState = true;
   if ((shift & ssShiftX) && otherRow) {
     keepSelection_ = keep;
+    const QPointer<TCustomDBGridX> alive(this);
     ExtendSelectionByMove(true, pressedRow - CurrentRecordRow(), true, false);
+    if (!alive) return;
     pressedState = selectedRows_->GetCurrentRowSelected();
   } else if (button == mbLeft && keep) {
     pressedState = !selectedRows_->GetCurrentRowSelected();

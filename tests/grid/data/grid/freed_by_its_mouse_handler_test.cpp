@@ -565,5 +565,50 @@ TEST(GridFreedByItsMouseHandler, AColumnMoveOfTheMouseWhoseHandlerFreesTheGridEn
   }
 }
 
+// A press with Shift on another record extends the selected rows by moving the record there; the
+// record's scroll handler frees the grid (its window closed as the record moves). The rest of the
+// press touches nothing of it (run under AddressSanitizer too): on a data cell of a grid selecting
+// whole rows, on the indicator, with the left button and with the right one.
+TEST(GridFreedByItsMouseHandler, ARowRangePressWhoseRecordMoveFreesTheGridEndsThere) {
+  const struct {
+    const char* name;
+    bool rowSelect, onIndicator;
+    Qt::MouseButton button;
+  } ways[] = {{"a data cell of a row-selecting grid", true, false, Qt::LeftButton},
+              {"a data cell of a row-selecting grid, right button", true, false, Qt::RightButton},
+              {"the indicator", false, true, Qt::LeftButton},
+              {"the indicator, right button", false, true, Qt::RightButton}};
+  for (const auto& [name, rowSelect, onIndicator, button] : ways) {
+    SCOPED_TRACE(name);
+    TMemTableDataX data;
+    AddCatSubRecords(data, {{"a", "x"}, {"a", "y"}, {"b", "x"}, {"b", "y"}, {"c", "x"}, {"c", "y"}});
+    MemTableDataSet dataSet(&data);
+    dataSet.Open();
+    DataSource source;
+    source.SetDataSet(&dataSet);
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    grid->SetOptions(grid->Options() | dgMultiSelect);
+    if (rowSelect) grid->SetOptions(grid->Options() | dgRowSelect);
+    ShowGrid(*grid, source, 500, 260);
+    ASSERT_EQ(dataSet.RecNo(), 1);
+    int freed = 0;
+    Subscription scrolled = dataSet.AfterScroll.Subscribe([&](DataSet&) {
+      if (!grid) return;
+      ++freed;
+      delete grid.data();
+    });
+    const QRect cell = grid->CellRect(onIndicator ? 0 : 1 + grid->IndicatorOffset(), grid->TitleOffset() + 3);
+    const QPoint at = CentreOf(cell);
+    QTest::mousePress(grid->viewport(), button, Qt::ShiftModifier, at);
+    QWidget standIn;
+    QTest::mouseRelease(grid ? grid->viewport() : &standIn, button, Qt::ShiftModifier, at);
+    scrolled = {};
+    EXPECT_TRUE(grid.isNull());
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    delete grid.data();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
