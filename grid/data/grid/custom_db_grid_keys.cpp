@@ -325,8 +325,11 @@ bool TCustomDBGridX::RowPanelArrowKey(int key, int shift) {
   if (!ds) return true;
   const int recNo = ds->RecNo();
   const DataSetState state = ds->State();
+  // The record's handlers may free the grid: the key ends there.
+  const QPointer<TCustomDBGridX> alive(this);
   if (onward) MoveDown(shift);
   else MoveUp(shift);
+  if (!alive) return true;
   if (ds->RecNo() == recNo && ds->State() == state) return true;
   TColumnX* entry = onward ? columns.TopColumn(current) : columns.BottomColumn(current);
   if (entry != current) MoveCol(entry->Index(), 0, false);

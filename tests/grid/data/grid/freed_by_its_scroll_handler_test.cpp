@@ -413,6 +413,34 @@ TEST(GridFreedByItsScrollHandler, AViewPulledBackByAFoldedGroupTouchesNothingOfI
   }
 }
 
+// Row panels walked cell to cell: Down past the panel's bottom line, or Up past its top, moves
+// the record and enters the cell at the far end of the column of cells. The record's scroll
+// handler closes the window as the record moves: the key ends there (run under AddressSanitizer
+// too).
+TEST(GridFreedByItsScrollHandler, ARowPanelKeyPastItsEdgeEndsThere) {
+  for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+    SCOPED_TRACE(key == Qt::Key_Down ? "Down" : "Up");
+    GridDb d(20);
+    d.items.Open();
+    FreedGridWindow w(d.source, Qt::Vertical);
+    // Two lines: the walk past the edge enters another cell than the current one.
+    w.grid->GetColumn(2)->SetInRowLinePos(1);
+    w.grid->RowPanel().NavKeysNavigationType = rpntCellToCellX;
+    w.grid->RowPanel().SetActive(true);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    if (key == Qt::Key_Up) d.items.MoveBy(5);
+    w.grid->SetSelectedIndex(key == Qt::Key_Down ? 2 : 0);
+    QApplication::processEvents();
+    Subscription scrolled = d.items.AfterScroll.Subscribe([&w](DataSet&) { w.Free(); });
+    QTest::keyClick(w.grid, key);
+    scrolled = {};
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
+
 // The current column leaves and enters through the column handlers, which may close the window
 // too: the move, by a key, Tab, a click or from the code, ends there.
 TEST(GridFreedByItsScrollHandler, AColumnHandlerEndsTheColumnMoveThere) {
