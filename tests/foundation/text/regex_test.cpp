@@ -158,6 +158,48 @@ TEST_P(RegexDialect, LiteralStartsHiddenByCommentsEscapesOrClassesAreNotTrusted)
   }
 }
 
+// The search moves the engine's start to the first place the literal text stands, on the same
+// text: look-behinds and \b must still see the units before it, back to the text's start, and
+// every match must be found whether 1025, 1024 or 1023 units are left to search.
+TEST_P(RegexDialect, LiteralStartSearchKeepsWhatStandsBeforeTheMatch) {
+  struct Case {
+    QString pattern, sample;
+  };
+  const Case cases[] = {
+      {u"abc(?<=^...abc)"_qs, u"xyzabc"_qs},
+      {u"abc(?<!\\A.abc)"_qs, u"xabc abc"_qs},
+      {u"abc(?<=\\bzabc)d"_qs, u"yzabcd zabcd"_qs},
+      {u"abc(?(?<=^abc)d|e)"_qs, u"abcd abce abcd"_qs},
+      {u"abc\\K(d)"_qs, u"abcd"_qs},
+      {u"abc(?R)?"_qs, u"abcabc"_qs},
+      {u"abc(?i)D"_qs, u"abcd abcD"_qs},
+      {u"abc\\101"_qs, u"abcA"_qs},
+      {u"abc\\x{7c}x"_qs, u"abc|x"_qs},
+      {u"abc{x}"_qs, u"abc{x}"_qs},
+      {u"abcd{0}e"_qs, u"abce"_qs},
+      {u"a b#c"_qs, u"a b#c"_qs},
+      {u"ab\U0001F600+"_qs, u"ab\U0001F600\xDE00 ab\xD83D"_qs},
+  };
+  for (const Case& c : cases) {
+    const QString text = c.sample + QString(1100, u'.') + c.sample;
+    const Regex shortcut(c.pattern), engine(u"(?:)"_qs + c.pattern);
+    const auto spans = [&](const Regex& re) {
+      std::vector<std::pair<qsizetype, qsizetype>> all;
+      for (const RegexMatch& m : re.FindAll(text)) all.emplace_back(m.Start(), m.End());
+      return all;
+    };
+    ASSERT_FALSE(spans(engine).empty()) << c.pattern.toStdString();
+    EXPECT_EQ(spans(shortcut), spans(engine)) << c.pattern.toStdString();
+    for (const qsizetype left : {1026, 1025, 1024, 1023, 1022}) {
+      RegexMatch a, b;
+      const qsizetype from = text.size() - left;
+      ASSERT_EQ(shortcut.Find(text, from, a), engine.Find(text, from, b)) << c.pattern.toStdString() << " " << left;
+      EXPECT_EQ(a.Start(), b.Start()) << c.pattern.toStdString() << " " << left;
+      EXPECT_EQ(a.End(), b.End()) << c.pattern.toStdString() << " " << left;
+    }
+  }
+}
+
 TEST_P(RegexDialect, ReplaceWithAndWithoutTemplate) {
   const Regex re(u"(\\d)"_qs);
   EXPECT_EQ(re.Replace(u"a1b2"_qs, u"<$1>"_qs), u"a<1>b<2>"_qs);
