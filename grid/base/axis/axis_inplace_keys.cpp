@@ -491,10 +491,10 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
   // Starting the record's edit may free the grid (a handler closed its window), and this editor
   // with it: the key is used up then.
   const QPointer<TDBAxisGridInplaceEdit> alive(this);
-  // The platform's other delete key (X11: Ctrl+D) is Delete to the list rules.
-  const bool deleteKey = key == Qt::Key_Delete ? shift == 0 : IsDeleteKey(key, ModifiersOfShiftStateX(shift));
-  if (deleteKey && (IsListKind(kind) || (kind == vkPickListX && limited)) &&
-      column->CanModify(false)) {
+  // Delete on a cell held to its list: the whole text goes with the key, a part only where values
+  // outside the list are taken.
+  const bool listDelete = IsListKind(kind) || (kind == vkPickListX && limited);
+  const auto deleteByListRules = [&]() -> bool {
     const int length = int(Text().size());
     if (SelStart() == 0 && SelLength() == length) {
       const bool modify = column->CanModify(true);
@@ -528,7 +528,8 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
       return true;
     }
     return true;
-  }
+  };
+  if (key == Qt::Key_Delete && shift == 0 && listDelete && column->CanModify(false)) return deleteByListRules();
   if (key == Qt::Key_Backspace && (kind == vkPickListX || IsListKind(kind) || kind == vkListSourceX)) {
     if (limited) {
       // The caret moves instead of deleting, over a whole character.
@@ -601,6 +602,11 @@ bool TDBAxisGridInplaceEdit::EditKeyDown(int key, int shift) {
     if (alive && pressed && !(shown && !isVisible()) && GetColumn() == column) EditButtonClick(control);
     return true;
   }
+  // The platform's other delete key (X11: Ctrl+D) is Delete to the list rules, after the cell's
+  // own shortcuts as the platform's other keys are.
+  if (key != Qt::Key_Delete && IsDeleteKey(key, ModifiersOfShiftStateX(shift)) && listDelete &&
+      column->CanModify(false))
+    return deleteByListRules();
   // The platform's keys that delete a part of the text (Ctrl+K, Ctrl+U, a word) are Delete on a
   // part where the list rules hold: swallowed, so the text stays one the list knows, with its key.
   // The cell's own shortcuts come first, as before the clipboard keys.

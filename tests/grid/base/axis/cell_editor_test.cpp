@@ -1251,15 +1251,17 @@ TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeTheClipboardKeys) {
   }
 }
 
-// Ctrl+Delete deletes a word, and on the X11 desktop Ctrl+K and Ctrl+U a part of the line: in a list
-// cell those keys are held back or let through by the list rules, but a special row or an edit
-// button given one of them takes it first, with or without a handler of values outside the list.
+// Ctrl+Delete deletes a word, and on the X11 desktop Ctrl+K and Ctrl+U a part of the line and Ctrl+D
+// the character after the caret: in a list cell those keys are held back or let through by the
+// list rules, but a special row or an edit button given one of them takes it first, with or
+// without a handler of values outside the list. Only Delete itself comes before them.
 TEST(AxisCellEditor, TheCellsOwnShortcutsComeBeforeThePartDeletingKeys) {
   std::vector<QKeyCombination> keys = {QKeyCombination(Qt::ControlModifier, Qt::Key_Delete)};
   if (desktop_editing::HasDesktopEditingWays()) {
     keys.push_back(QKeyCombination(Qt::ControlModifier, Qt::Key_K));
     keys.push_back(QKeyCombination(Qt::ControlModifier, Qt::Key_U));
   }
+  for (const auto& platform : desktop_editing::PlatformEditingKeys({QKeySequence::Delete})) keys.push_back(platform.key);
   for (const QKeyCombination combination : keys) {
     for (const bool specialRow : {true, false}) {
       for (const bool notInList : {false, true}) {
