@@ -1074,13 +1074,17 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
     return true;
   }
   if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !tabWanted) return false;
-  if (event->matches(QKeySequence::Paste)) {
+  // A button's shortcut is pressed in KeyDown before the edit pastes, cuts or undoes by that key.
+  const int button = ButtonOfShortCut(key, event->modifiers());
+  const bool buttonKey = button >= 0 && ButtonControl(button);
+  if (!buttonKey && event->matches(QKeySequence::Paste)) {
     const QString pasted = QApplication::clipboard()->text(ClipboardOfPasteKey(key, event->modifiers()));
     if (!EditCanModify() || PasteText(pasted)) {
       event->accept();
       return true;
     }
-  } else if ((event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)) && !EditCanModify()) {
+  } else if (!buttonKey && (event->matches(QKeySequence::Cut) || event->matches(QKeySequence::Undo)) &&
+             !EditCanModify()) {
     event->accept();
     return true;
   }
@@ -1138,6 +1142,18 @@ bool TCustomDBEditX::HandleKeyPress(QKeyEvent* event) {
   return false;
 }
 
+int TCustomDBEditX::ButtonOfShortCut(int key, Qt::KeyboardModifiers shift) const {
+  const quint16 shortCut =
+      KeySequenceToShortCutX(QKeySequence(QKeyCombination(shift & ~Qt::KeypadModifier, Qt::Key(key))));
+  if (shortCut == 0) return -1;
+  for (int i = 0; i <= editButtons_->Count(); ++i) {
+    const TEditButtonX& button = i == 0 ? *editButton_ : *editButtons_->EditButtons(i - 1);
+    // An enabled button answers its shortcut even while it is not shown.
+    if (button.ShortCut() == shortCut && button.Enabled()) return i;
+  }
+  return -1;
+}
+
 void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   if (MRUListKey(key, shift)) return;
   // The record's edit a key starts may free the edit (a handler closed its window): the key
@@ -1147,15 +1163,8 @@ void TCustomDBEditX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
     holderIntf_->InplaceEditKeyDown(this, key, shift);
     if (key == 0) return;
   }
-  const quint16 shortCut =
-      KeySequenceToShortCutX(QKeySequence(QKeyCombination(shift & ~Qt::KeypadModifier, Qt::Key(key))));
-  if (shortCut != 0) {
-    for (int i = 0; i <= editButtons_->Count(); ++i) {
-      TEditButtonX& button = i == 0 ? *editButton_ : *editButtons_->EditButtons(i - 1);
-      // An enabled button answers its shortcut even while it is not shown.
-      if (button.ShortCut() != shortCut || !button.Enabled()) continue;
-      TEditButtonControlX* control = ButtonControl(i);
-      if (!control) break;
+  if (const int index = ButtonOfShortCut(key, shift); index >= 0) {
+    if (TEditButtonControlX* control = ButtonControl(index)) {
       bool autoRepeat = false;
       bool handled = false;
       // The press's handler may take the button away, or the edit with its window.

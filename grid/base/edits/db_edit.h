@@ -362,6 +362,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   void PaintFlatBorder(QPainter& painter);
   bool ShowToolTip(QHelpEvent* event);
   bool HandleKeyPress(QKeyEvent* event);
+  // The index of the first enabled button (0 the main one) whose shortcut the key is, else -1.
+  int ButtonOfShortCut(int key, Qt::KeyboardModifiers shift) const;
   // A press that with the holder's last one makes a double click goes to the body as one.
   bool HolderDoubleClick(QMouseEvent* press);
   // The text and selection a composition began over, put back; nothing when none is kept.

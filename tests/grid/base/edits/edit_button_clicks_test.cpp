@@ -1,18 +1,27 @@
 // An edit's extra buttons as the user works them: a click or the shortcut whose handler takes the
 // button (or the whole edit) away, and a linked action whose state the button shows at once.
+#include "grid/base/edits/combo_box.h"
 #include "grid/base/edits/db_edit.h"
+#include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
+#include "tests/grid/base/desktop_editing_ways.h"
+
+#include "data/variant.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace velmora;
 using namespace velmora::grid;
@@ -137,6 +146,71 @@ TEST(EditButtonClicks, TheLinkedActionsStateShowsOnTheButtonAtOnce) {
 
   QTest::mouseClick(control, Qt::LeftButton, {}, control->rect().center());
   EXPECT_EQ(runs, 1);
+}
+
+// A button whose shortcut is a clipboard or undo key (Ctrl+V, Shift+Insert, Ctrl+X, Shift+Delete,
+// Ctrl+Z, and on X11 also Ctrl+Shift+Insert, F18, F20, F14) takes the key before the edit pastes,
+// cuts or undoes, in every edit kind, also in a read-only edit: the button is pressed once and the
+// text stays.
+TEST(EditButtonClicks, AButtonsShortcutComesBeforeTheClipboardKeys) {
+  std::vector<QKeyCombination> keys = {
+      QKeyCombination(Qt::ControlModifier, Qt::Key_V), QKeyCombination(Qt::ShiftModifier, Qt::Key_Insert),
+      QKeyCombination(Qt::ControlModifier, Qt::Key_X), QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete),
+      QKeyCombination(Qt::ControlModifier, Qt::Key_Z)};
+  for (const auto& platform :
+       desktop_editing::PlatformEditingKeys({QKeySequence::Paste, QKeySequence::Cut, QKeySequence::Undo}))
+    keys.push_back(platform.key);
+  const struct {
+    const char* what;
+    std::function<TCustomDBEditX*(QWidget*)> make;
+  } kinds[] = {
+      {"text edit", [](QWidget* parent) { return new TCustomDBEditX(parent); }},
+      {"number edit", [](QWidget* parent) { return new TDBNumberEditX(parent); }},
+      {"list-limited combo",
+       [](QWidget* parent) {
+         auto* combo = new TDBComboBoxX(parent);
+         combo->SetItems({QStringLiteral("12"), QStringLiteral("34")});
+         combo->SetLimitTextToListValues(true);
+         return combo;
+       }},
+  };
+  QApplication::clipboard()->setText(QStringLiteral("34"));
+  if (QApplication::clipboard()->supportsSelection())
+    QApplication::clipboard()->setText(QStringLiteral("34"), QClipboard::Selection);
+  for (const auto& kind : kinds) {
+    for (const QKeyCombination key : keys) {
+      for (const bool readOnly : {false, true}) {
+        SCOPED_TRACE(std::string(kind.what) + ", " + QKeySequence(key).toString().toStdString() +
+                     (readOnly ? ", read-only" : ""));
+        QWidget window;
+        window.setGeometry(20, 20, 300, 100);
+        TCustomDBEditX* edit = kind.make(&window);
+        edit->setGeometry(10, 10, 240, 26);
+        TEditButtonX* extra = edit->EditButtons().Add();
+        extra->SetVisible(true);
+        extra->SetStyle(ebsEllipsisX);
+        extra->SetShortCut(KeySequenceToShortCutX(QKeySequence(key)));
+        int clicks = 0;
+        extra->OnClick = [&clicks](QObject*, bool&) { ++clicks; };
+        edit->SetValue(Variant(12));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->Body()->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+        // Something to undo, then all of it selected.
+        QTest::keyClick(edit->Body(), Qt::Key_End);
+        QTest::keyClick(edit->Body(), Qt::Key_Backspace);
+        edit->SetReadOnly(readOnly);
+        edit->SelectAll();
+        const QString before = edit->Text();
+        QTest::keyClick(edit->Body(), key.key(), key.keyboardModifiers());
+        QApplication::processEvents();
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(edit->Text().toStdString(), before.toStdString());
+      }
+    }
+  }
 }
 
 // An action with no tool tip of its own gives the button no hint: the action's caption is not one.
