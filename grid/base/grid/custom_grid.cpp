@@ -707,11 +707,14 @@ void TCustomGridX::ChangeGridSize(int cols, int rows) {
     horzScrollExtent_ = oldHorzExtent;
     vertScrollExtent_ = oldVertExtent;
     // A hook failing again on the way back leaves the first failure the one that goes on, and
-    // the grid repainted and its editor placed all the same.
+    // the grid repainted and its editor placed all the same. The bars were set for the new size
+    // before the failure: they follow the old one again.
     try {
       apply();
+      if (alive) UpdateScrollRange();
     } catch (...) {
     }
+    if (!alive) throw;
     InvalidateGrid();
     PlaceEditorAfterFailure();
     throw;

@@ -345,6 +345,68 @@ TEST(GridShapeChanges, ATopLeftHookFailingAsTheViewFollowsFewerRowsTakesTheCount
   }
 }
 
+// The same failure, fewer rows or fewer columns: the grid back on its old counts has its bar where
+// its view is, as a grid whose hook kept quiet shows the same cells, and the bar's arrow scrolls on
+// from there.
+TEST(GridShapeChanges, ATopLeftHookFailingAsTheViewFollowsAShrinkLeavesTheBarOnTheView) {
+  struct Raising : velmora::grid::testing::TestGrid {
+    void TopLeftChanged() override {
+      TestGrid::TopLeftChanged();
+      if (raising) throw std::runtime_error("no view");
+    }
+    bool raising = false;
+  };
+  const struct {
+    const char* name;
+    bool cols;
+    int current;
+  } cases[] = {{"rows, current row kept", false, 3},
+               {"rows, current row taken inside", false, 38},
+               {"columns, current column kept", true, 3},
+               {"columns, current column taken inside", true, 38}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Raising g;
+    velmora::grid::testing::TestGrid quiet;
+    for (TCustomGridX* grid : {static_cast<TCustomGridX*>(&g), static_cast<TCustomGridX*>(&quiet)}) {
+      grid->SetColCount(c.cols ? 40 : 4);
+      grid->SetRowCount(c.cols ? 4 : 40);
+      grid->resize(330, 200);
+      ASSERT_TRUE(velmora::ShowActive(grid));
+    }
+    const auto bar = [&c](TCustomGridX& grid) {
+      return c.cols ? grid.horizontalScrollBar() : grid.verticalScrollBar();
+    };
+    if (c.cols) {
+      g.MoveCurrentCell(c.current, 1, true, false, false);
+      g.SetLeftCol(34);
+    } else {
+      g.MoveCurrentCell(1, c.current, true, false, false);
+      g.SetTopRow(34);
+    }
+    QApplication::processEvents();
+    g.raising = true;
+    EXPECT_THROW(c.cols ? g.SetColCount(8) : g.SetRowCount(12), std::runtime_error);
+    g.raising = false;
+    ASSERT_EQ(c.cols ? g.ColCount() : g.RowCount(), 40);
+    const int first = c.cols ? g.LeftCol() : g.TopRow();
+    ASSERT_LT(first, 34);
+    if (c.cols) quiet.SetLeftCol(first);
+    else quiet.SetTopRow(first);
+    QApplication::processEvents();
+    EXPECT_EQ(bar(g)->maximum(), bar(quiet)->maximum());
+    EXPECT_EQ(bar(g)->value(), bar(quiet)->value());
+    // One step on by the bar's arrow: the view follows from where it stands, the bar with it.
+    bar(g)->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    QApplication::processEvents();
+    EXPECT_EQ(c.cols ? g.LeftCol() : g.TopRow(), first + 1);
+    if (c.cols) quiet.SetLeftCol(first + 1);
+    else quiet.SetTopRow(first + 1);
+    QApplication::processEvents();
+    EXPECT_EQ(bar(g)->value(), bar(quiet)->value());
+  }
+}
+
 TEST(GridShapeChanges, ContraCountsTooLargeAreTurnedDownQuietly) {
   velmora::grid::testing::TestGrid g;
   g.SetColWidths(1, 30);
