@@ -348,17 +348,22 @@ std::vector<Variant> MemTableDataSet::DistinctValues(const QString& fieldName, c
 
 // --- record filters by handle
 
+// As a new filter text does, a changed hook stores a pending edit first: the view built again
+// may leave the edited record out, and a post after that would write into the record left current.
 int MemTableDataSet::InstallRecordFilter(RecordFilter filter) {
+  if (Active() && Filtered()) CheckBrowseMode();
   const int handle = AddRecordFilter(std::move(filter));
   if (Active() && Filtered()) RefreshView();
   return handle;
 }
 
 void MemTableDataSet::UpdateRecordFilter(int handle, RecordFilter filter) {
+  if (Active() && Filtered()) CheckBrowseMode();
   if (ReplaceRecordFilter(handle, std::move(filter)) && Active() && Filtered()) RefreshView();
 }
 
 void MemTableDataSet::UninstallRecordFilter(int handle) {
+  if (Active() && Filtered()) CheckBrowseMode();
   RemoveRecordFilter(handle);
   if (Active() && Filtered()) RefreshView();
 }

@@ -5,6 +5,7 @@
 
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -232,6 +233,69 @@ TEST_F(MemTableInterfaceTest, DistinctValuesAndFilterHandles) {
   EXPECT_EQ(Ids(), (std::vector<qint64>{9, 10}));
   table_->UninstallRecordFilter(handle);
   EXPECT_EQ(Ids(), (std::vector<qint64>{5, 6, 7, 8, 9, 10}));
+}
+
+// A filter handle installed, updated or removed while a record is edited or a new one is typed
+// (the search panel applying a new text while a cell still holds its edit): the edit is stored in
+// its own record before the view is built again, and no other record takes its values.
+TEST_F(MemTableInterfaceTest, AFilterHandleChangedWhileEditingStoresTheEditInItsOwnRecord) {
+  const auto table = [this] {
+    std::vector<std::string> rows;  // "ID Name" of the table's records, in list order
+    for (int i = 0; i < data_.RecordsList().Count(); ++i) {
+      const TMemoryRecordX& r = *data_.RecordsList().GetRec(i);
+      rows.push_back((r.Data[0].ToString() + u' ' + r.Data[1].ToString()).toStdString());
+    }
+    return rows;
+  };
+  const auto notFour = [](DataSet& d) { return d.FieldByName(QStringLiteral("ID"))->AsInteger() != 4; };
+  const auto notFive = [](DataSet& d) { return d.FieldByName(QStringLiteral("ID"))->AsInteger() != 5; };
+  ds_.SetFiltered(true);
+  int handle = 0;
+  const struct {
+    const char* how;
+    bool insert;
+    std::function<void()> change;
+    int hidden;  // the ID the filter then hides, 0 for none
+  } cases[] = {
+      {"record 4 edited, a handle hiding it installed", false, [&] { handle = table_->InstallRecordFilter(notFour); }, 4},
+      {"record 5 edited, the handle updated to hide it", false, [&] { table_->UpdateRecordFilter(handle, notFive); }, 5},
+      {"a new record typed, the handle updated", true, [&] { table_->UpdateRecordFilter(handle, notFour); }, 4},
+      {"a new record typed, the handle removed", true, [&] { table_->UninstallRecordFilter(handle); }, 0},
+  };
+  int id = 40;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::vector<std::string> expected = table();
+    ds_.Locate(QStringLiteral("ID"), Variant(c.insert ? 6 : (handle == 0 ? 4 : 5)), 0);
+    const int edited = ds_.FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (c.insert) {
+      ds_.Insert();
+      ds_.FieldByName(QStringLiteral("ID"))->SetAsInteger(++id);
+      expected.push_back(std::to_string(id) + " typed");
+    } else {
+      ds_.Edit();
+      expected[size_t(edited - 1)] = std::to_string(edited) + " typed";
+    }
+    ds_.FieldByName(QStringLiteral("Name"))->SetAsString(QStringLiteral("typed"));
+    c.change();
+    ds_.CheckBrowseMode();
+    EXPECT_EQ(ds_.State(), dsBrowse);
+    EXPECT_EQ(table(), expected);
+    // The view shows each record once, with its stored values.
+    std::vector<std::string> shown;
+    for (int i = 0; i < table_->VisibleRecordCount(); ++i) {
+      table_->BeginInstantRead(i);
+      shown.push_back((ds_.FieldByName(QStringLiteral("ID"))->AsString() + u' ' +
+                       ds_.FieldByName(QStringLiteral("Name"))->AsString()).toStdString());
+      table_->EndInstantRead();
+    }
+    std::vector<std::string> wanted;
+    for (const std::string& row : expected)
+      if (row.substr(0, row.find(' ')) != std::to_string(c.hidden)) wanted.push_back(row);
+    std::sort(shown.begin(), shown.end());
+    std::sort(wanted.begin(), wanted.end());
+    EXPECT_EQ(shown, wanted);
+  }
 }
 
 TEST_F(MemTableInterfaceTest, MovingRecordsLikeTheGridDrags) {

@@ -240,6 +240,64 @@ TEST(SearchPanelMemTableTest, CancellingTheFilterKeepsTheCurrentRecordsScreenRow
   EXPECT_EQ(grid.Row() - grid.TopRow(), screenRow);
 }
 
+// Over an in-memory table: a search text typed but not yet applied, a cell of another record
+// typed in meanwhile, and Enter back in the find edit applying the text, which that record's
+// stored text does not hold. The typed cell is stored in its own record, and the record the
+// filter leaves current keeps its own values.
+TEST(SearchPanelMemTableTest, ApplyingTheSearchTextStoresTheCellTypedInItsOwnRecord) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Name", mfcString, ftWideString, 20}});
+  for (int i = 1; i <= 12; ++i)
+    memtable_test::AddRow(data, {i, QStringLiteral("%1 %2").arg(i % 3 == 0 ? "three" : "other").arg(i)});
+  const auto rows = [&data] {
+    QStringList rows;
+    for (int i = 0; i < data.RecordsList().Count(); ++i) {
+      const TMemoryRecordX& r = *data.RecordsList().GetRec(i);
+      rows << r.Data[0].ToString() + u' ' + r.Data[1].ToString();
+    }
+    return rows.join(u", ").toStdString();
+  };
+  const std::string before = rows();
+  MemTableDataSet items(&data);
+  items.Open();
+  DataSource source;
+  source.SetDataSet(&items);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 420, 260);
+  QApplication::setActiveWindow(&grid);
+  grid.setFocus();
+  grid.SearchPanel().SetEnabled(true);
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  TNavFindEditX* edit = grid.SearchPanel().Control()->FindEdit();
+  edit->SetText(QStringLiteral("three"));
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  ASSERT_EQ(items.RecordCount(), 4);
+  // " 9" typed finds record 9 without filtering yet; into the grid, up to record 6.
+  QTest::keyClick(edit->Body(), Qt::Key_End);
+  QTest::keyClicks(edit->Body(), QStringLiteral(" 9"));
+  ASSERT_EQ(items.FieldByName(QStringLiteral("ID"))->AsInteger(), 9);
+  QTest::keyClick(edit->Body(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), &grid);
+  QTest::keyClick(&grid, Qt::Key_Up);
+  ASSERT_EQ(items.FieldByName(QStringLiteral("ID"))->AsInteger(), 6);
+  grid.SetSelectedIndex(1);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  QWidget* cell = QApplication::focusWidget();
+  ASSERT_NE(cell, &grid);
+  QTest::keyClick(cell, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(cell, QStringLiteral("typed"));
+  ASSERT_EQ(items.State(), dsEdit);
+  // Back to the find edit, whose text is applied by Enter.
+  QTest::mouseClick(edit->Body(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == edit->Body(); }));
+  ASSERT_EQ(edit->Text(), QStringLiteral("three 9"));
+  QTest::keyClick(edit->Body(), Qt::Key_Return);
+  EXPECT_EQ(items.State(), dsBrowse);
+  EXPECT_EQ(rows(), QString::fromStdString(before).replace(QStringLiteral("6 three 6"), QStringLiteral("6 typed")).toStdString());
+  EXPECT_EQ(items.RecordCount(), 1);
+  EXPECT_EQ(items.FieldByName(QStringLiteral("Name"))->AsString(), QStringLiteral("three 9"));
+}
+
 // The buttons are squares of the client's height less one, inside the 1-pixel frame, from the
 // client's right end less 3; the edit ends 4 pixels before them. Mirrored right to left.
 TEST_F(SearchPanelTest, ButtonsAndEditSitInsideTheFrame) {
