@@ -306,13 +306,16 @@ void TCustomDBGridX::GroupRowKeyDown(int& key, int shift) {
   switch (key) {
     case Qt::Key_Tab: {
       const bool back = shift & ssShiftX;
+      // The record's handlers may free the grid: the key ends there.
+      const QPointer<TCustomDBGridX> alive(this);
       GroupModeMoveBy(back ? -1 : 1, false);
+      key = 0;
+      if (!alive) return;
       const TGroupDataTreeNodeX* now = CurrentDataNode();
       if (now && now->NodeType != gntGroup) {
         TColumnX* column = back ? DBColumns().LastEditableColumn() : DBColumns().FirstEditableColumn();
         if (column) SetSelectedIndex(column->Index());
       }
-      key = 0;
       return;
     }
     case Qt::Key_Escape:
@@ -354,7 +357,11 @@ void TCustomDBGridX::FooterRowKeyDown(int& key, int shift) {
       TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
       if (next == current) next = nullptr;
       if (!next) {
+        // The record's handlers may free the grid: the key ends there.
+        const QPointer<TCustomDBGridX> alive(this);
         GroupModeMoveBy(back ? -1 : 1, false);
+        key = 0;
+        if (!alive) return;
         next = back ? DBColumns().LastEditableColumn() : DBColumns().FirstEditableColumn();
       }
       if (next) SetSelectedIndex(next->Index());

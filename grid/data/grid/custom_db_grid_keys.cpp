@@ -342,14 +342,13 @@ void TCustomDBGridX::TabStep(bool back) {
   TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
   if (next == current) next = nullptr;
   if (!next) {
-    // Past the last tab stop the walk wraps into the next or previous record.
-    if (back) {
-      MoveUp(0);
-      next = DBColumns().LastEditableColumn();
-    } else {
-      MoveDown(0);
-      next = DBColumns().FirstEditableColumn();
-    }
+    // Past the last tab stop the walk wraps into the next or previous record, whose handlers may
+    // free the grid: the key ends there.
+    const QPointer<TCustomDBGridX> alive(this);
+    if (back) MoveUp(0);
+    else MoveDown(0);
+    if (!alive) return;
+    next = back ? DBColumns().LastEditableColumn() : DBColumns().FirstEditableColumn();
   }
   if (next) SetSelectedIndex(next->Index());
 }

@@ -499,5 +499,99 @@ TEST(GridFreedByItsScrollHandler, AColumnHandlerEndsTheColumnMoveThere) {
   }
 }
 
+
+// Tab past the last column goes on into the next record, Shift+Tab before the first into the
+// previous one, Enter too where it stands for Tab; as rows and as row panels. The record's scroll
+// handler closes the window as the record moves: the key ends there (run under AddressSanitizer
+// too).
+TEST(GridFreedByItsScrollHandler, ATabIntoTheNextRecordEndsThere) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool enterAsTab, inEditor;
+  } keys[] = {{"Tab", Qt::Key_Tab, {}, false, false},
+              {"Shift+Tab", Qt::Key_Backtab, Qt::ShiftModifier, false, false},
+              {"Enter as Tab", Qt::Key_Return, {}, true, false},
+              {"Shift+Enter as Tab", Qt::Key_Return, Qt::ShiftModifier, true, false},
+              {"Tab in the cell editor", Qt::Key_Tab, {}, false, true},
+              {"Shift+Tab in the cell editor", Qt::Key_Backtab, Qt::ShiftModifier, false, true}};
+  for (const bool panels : {false, true}) {
+    for (const auto& [name, key, modifiers, enterAsTab, inEditor] : keys) {
+      SCOPED_TRACE(std::string(name) + (panels ? ", row panels" : ", rows"));
+      GridDb d(20);
+      d.items.Open();
+      FreedGridWindow w(d.source, Qt::Vertical);
+      if (enterAsTab) w.grid->SetOptionsX(w.grid->OptionsX() | dghEnterAsTab);
+      if (inEditor) w.grid->SetOptions(w.grid->Options() | dgEditing | dgAlwaysShowEditor);
+      w.grid->RowPanel().SetActive(panels);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      const bool back = modifiers & Qt::ShiftModifier;
+      d.items.MoveBy(5);
+      w.grid->SetSelectedIndex(back ? 0 : w.grid->DBColumns().Count() - 1);
+      QApplication::processEvents();
+      QWidget* target = w.grid;
+      if (inEditor) {
+        ASSERT_TRUE(w.grid->InplaceEditor() && w.grid->InplaceEditor()->isVisible());
+        target = w.grid->InplaceEditor()->Body();
+      }
+      Subscription scrolled = d.items.AfterScroll.Subscribe([&w](DataSet&) { w.Free(); });
+      QTest::keyClick(target, key, modifiers);
+      scrolled = {};
+      EXPECT_TRUE(w.grid.isNull());
+      EXPECT_EQ(w.freed, 1);
+    }
+  }
+}
+
+
+// Grouped rows: Tab on a group row, or past the last column of a group footer, steps to the next
+// row, Shift+Tab to the previous one, and the record moves with the row. The record's scroll
+// handler closes the window: the key ends there (run under AddressSanitizer too).
+TEST(GridFreedByItsScrollHandler, ATabOffAGroupOrFooterRowEndsThere) {
+  const struct {
+    const char* name;
+    bool footer;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } ways[] = {{"Shift+Tab on a group row", false, Qt::Key_Backtab, Qt::ShiftModifier},
+              {"Tab on a footer row", true, Qt::Key_Tab, {}}};
+  for (const auto& [name, footer, key, modifiers] : ways) {
+    SCOPED_TRACE(name);
+    TMemTableDataX data;
+    memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+    for (int i = 1; i <= 60; ++i) memtable_test::AddRow(data, {i, QString(QChar(u'a' + (i - 1) / 20))});
+    MemTableDataSet ds(&data);
+    DataSource source(&ds);
+    ds.Open();
+    FreedGridWindow w(source, Qt::Vertical);
+    ASSERT_TRUE(ShowActive(&w.window));
+    TDBGridXDataGroupsX& grouping = w.grid->DataGrouping();
+    grouping.SetDefaultStateExpanded(true);
+    grouping.AddGroupLevel(grouping.GroupColumnOf(w.grid->GetColumn(1)));
+    if (footer) grouping.AddFooter()->SetVisible(true);
+    grouping.SetActive(true);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grid->GroupRowsShown());
+    // Group a's footer, or group b's row: each follows group a's twenty records.
+    TGroupDataTreeNodeX* node = grouping.GroupDataTree().GetFlatVisibleItem(21);
+    ASSERT_EQ(node->NodeType, footer ? gntFooter : gntGroup);
+    w.grid->SetCurrentNode(node, true);
+    w.grid->SetSelectedIndex(w.grid->DBColumns().Count() - 1);
+    w.grid->setFocus();
+    QApplication::processEvents();
+    const int recNo = ds.RecNo();
+    Subscription scrolled = ds.AfterScroll.Subscribe([&w, &ds, recNo](DataSet&) {
+      if (ds.RecNo() != recNo) w.Free();
+    });
+    QTest::keyClick(w.grid, key, modifiers);
+    scrolled = {};
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
