@@ -150,6 +150,16 @@ class HeldPressCancel final : public QObject {
   bool pressSeen_ = false;
 };
 
+}  // namespace
+
+void LetHeldPressGoX(QWidget* goingTo) {
+  if (auto* button = qobject_cast<QAbstractButton*>(goingTo);
+      button && (QGuiApplication::mouseButtons() & Qt::LeftButton))
+    new HeldPressCancel(button);
+}
+
+namespace {
+
 // An edit hidden or going away takes the tip of its text with it.
 void HideToolTipOf(const QWidget* edit) {
   TToolTipsWindow* tip = ToolTipWindow();
@@ -1334,9 +1344,7 @@ void TCustomDBEditX::DoExit() {
   const QPointer<QWidget> goingTo = QApplication::focusWidget();
   const auto takeFocusBack = [this, goingTo](int caret) {
     QPointer<QWidget> body = Body();
-    if (auto* button = qobject_cast<QAbstractButton*>(goingTo.data());
-        button && (QGuiApplication::mouseButtons() & Qt::LeftButton))
-      new HeldPressCancel(button);
+    LetHeldPressGoX(goingTo);
     QTimer::singleShot(0, this, [this, body, caret] {
       if (!body || body != Body() || !body->isVisible() || !body->isEnabled()) return;
       body->setFocus(Qt::OtherFocusReason);

@@ -1,6 +1,7 @@
 // The data grid's side of editing in place: the editor it makes, when that editor shows and may
 // change data, the text it starts with, stepped check-box and image cells, and what leaving the
 // grid does to a record being inserted or edited.
+#include "grid/base/edits/db_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
@@ -110,11 +111,14 @@ void TCustomDBGridX::DoExit() {
     if ((options_ & dgCancelOnExit) && ds->State() == dsInsert && !ds->Modified() && !link.IsModified()) {
       ds->Cancel();
     } else {
+      // The control the focus is going to, before the refusal takes the focus back.
+      const QPointer<QWidget> goingTo = QApplication::focusWidget();
       try {
         link.WriteBack();
       } catch (...) {
         // The focus change fails: back into the cell, where the user can put the text right.
         if (alive) {
+          LetHeldPressGoX(goingTo);
           setFocus(Qt::OtherFocusReason);
           ShowEditor();
         }

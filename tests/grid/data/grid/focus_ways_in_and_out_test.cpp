@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 #include <stdexcept>
@@ -346,6 +347,53 @@ TEST(GridFocusWays, ALeaveHandlerThatFailsWithTheEditorOpenLeavesNoEditorShown) 
     EXPECT_EQ(w.d.F("Name")->AsString(), QStringLiteral("renamed"));
     EXPECT_EQ(OffFreshPaint(*w.grid), 0);
   }
+}
+
+// A button pressed to leave a cell whose write-back is refused lets go without clicking, as a
+// button that loses the focus while held does: the grid took the focus back with the typed text.
+// Once the column takes the text, the button's next click is its own.
+TEST(GridFocusWays, AButtonPressedToLeaveARefusedCellDoesNotClick) {
+  LabelledGridWindow w;
+  auto* go = new QPushButton(QStringLiteral("Go"));
+  w.window.layout()->addWidget(go);
+  int clicks = 0;
+  QObject::connect(go, &QPushButton::clicked, [&clicks] { ++clicks; });
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  ASSERT_TRUE(w.Show());
+  QTest::keyClick(w.before, Qt::Key_Tab);
+  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+  w.grid->SetSelectedIndex(1);
+  bool refuse = true;
+  w.grid->GetColumn(1)->OnUpdateData = [&refuse](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+    if (refuse) throw std::runtime_error("refused");
+  };
+  QTest::keyClick(w.grid, Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+  ASSERT_TRUE(editor && editor->isVisible());
+  editor->LineBody()->selectAll();
+  QTest::keyClicks(editor->LineBody(), QStringLiteral("wrong"));
+  const QPoint at = go->rect().center();
+  QTest::mousePress(go, Qt::LeftButton, Qt::NoModifier, at);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+  QTest::mouseMove(go, at + QPoint(1, 0));
+  QTest::mouseRelease(go, Qt::LeftButton, Qt::NoModifier, at + QPoint(1, 0));
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FALSE(go->isDown());
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->LineBody()->text(), QStringLiteral("wrong"));
+  refuse = false;
+  editor->LineBody()->selectAll();
+  QTest::keyClicks(editor->LineBody(), QStringLiteral("right"));
+  QTest::mouseClick(go, Qt::LeftButton, Qt::NoModifier, at);
+  QApplication::processEvents();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(w.d.F("Name")->AsString(), QStringLiteral("right"));
+  SetErrorReporter(previous);
 }
 
 }  // namespace
