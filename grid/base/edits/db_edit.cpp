@@ -19,7 +19,6 @@
 #include "data/dataset.h"
 #include "data/field.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -116,49 +115,6 @@ QPointer<TToolTipsWindow>& ToolTipWindow() {
   static QPointer<TToolTipsWindow> window;
   return window;
 }
-
-// A button whose press took the focus from an edit that refused to be left lets that press go
-// without clicking, as a button that loses the focus while held does: the press and its release
-// never reach it.
-class HeldPressCancel final : public QObject {
- public:
-  explicit HeldPressCancel(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
-        type != QEvent::MouseButtonRelease)
-      return false;
-    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-    // A second left press: the release of the first went elsewhere (the box telling the refusal
-    // was up when the user let go), so this press is the user's next click. A double click comes
-    // after its own press.
-    const bool nextPress =
-        type == QEvent::MouseButtonPress && button == Qt::LeftButton && std::exchange(pressSeen_, true);
-    const bool letGo = type == QEvent::MouseButtonRelease && button == Qt::LeftButton;
-    const bool held = !nextPress && !letGo && (QGuiApplication::mouseButtons() & Qt::LeftButton);
-    // Gone with the press: the next click is the button's again.
-    if (!held) {
-      watched->removeEventFilter(this);
-      deleteLater();
-    }
-    return letGo || held;
-  }
-
- private:
-  bool pressSeen_ = false;
-};
-
-}  // namespace
-
-void LetHeldPressGoX(QWidget* goingTo) {
-  if (auto* button = qobject_cast<QAbstractButton*>(goingTo);
-      button && (QGuiApplication::mouseButtons() & Qt::LeftButton))
-    new HeldPressCancel(button);
-}
-
-namespace {
 
 // An edit hidden or going away takes the tip of its text with it.
 void HideToolTipOf(const QWidget* edit) {

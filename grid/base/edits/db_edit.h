@@ -454,8 +454,4 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
 // The window an overflowing edit text shows in, while it is shown (for tests).
 QWidget* EditToolTipWindowX();
 
-// A control whose leaving step refused takes the focus back: a button that the left press which
-// began the focus change was for (`goingTo`) lets that press go without clicking.
-void LetHeldPressGoX(QWidget* goingTo);
-
 }  // namespace velmora::grid

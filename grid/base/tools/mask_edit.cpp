@@ -5,18 +5,74 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/text_memo.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace velmora::grid {
+
+namespace {
+
+// A button whose press took the focus from an edit that refused to be left lets that press go
+// without clicking, as a button that loses the focus while held does: the press and its release
+// never reach it.
+class HeldPressCancel final : public QObject {
+ public:
+  explicit HeldPressCancel(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
+
+  // Installed, its press still to come.
+  bool Waiting() const { return !gone_ && !pressSeen_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+      return false;
+    const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+    // A second left press: the release of the first went elsewhere (the box telling the refusal
+    // was up when the user let go), so this press is the user's next click. A double click comes
+    // after its own press.
+    const bool nextPress =
+        type == QEvent::MouseButtonPress && button == Qt::LeftButton && std::exchange(pressSeen_, true);
+    const bool letGo = type == QEvent::MouseButtonRelease && button == Qt::LeftButton;
+    const bool held = !nextPress && !letGo && (QGuiApplication::mouseButtons() & Qt::LeftButton);
+    // Gone with the press: the next click is the button's again.
+    if (!held) {
+      gone_ = true;
+      watched->removeEventFilter(this);
+      deleteLater();
+    }
+    return letGo || held;
+  }
+
+ private:
+  bool pressSeen_ = false;
+  bool gone_ = false;
+};
+
+}  // namespace
+
+void LetHeldPressGoX(QWidget* goingTo) {
+  auto* button = qobject_cast<QAbstractButton*>(goingTo);
+  if (!button || !(QGuiApplication::mouseButtons() & Qt::LeftButton)) return;
+  // One press to let go: a refusal told twice for it (the mask's check, then its edit's) does not
+  // leave a second filter waiting for a press that the first one takes.
+  for (QObject* child : button->children())
+    if (auto* cancel = dynamic_cast<HeldPressCancel*>(child); cancel && cancel->Waiting()) return;
+  new HeldPressCancel(button);
+}
 
 QString WholeCharactersLeft(const QString& text, int limit) {
   if (limit >= text.size()) return text;
@@ -236,7 +292,15 @@ void TCustomMaskEditX::ValidateEdit() {
 }
 
 void TCustomMaskEditX::DoExit() {
-  if (IsMasked()) ValidateEdit();
+  if (!IsMasked()) return;
+  // The control the focus is going to, before the check takes the focus back.
+  const QPointer<QWidget> goingTo = QApplication::focusWidget();
+  try {
+    ValidateEdit();
+  } catch (...) {
+    if (body_->hasFocus()) LetHeldPressGoX(goingTo);
+    throw;
+  }
 }
 
 void TCustomMaskEditX::SetMaxLength(int value) {

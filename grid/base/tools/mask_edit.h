@@ -25,6 +25,10 @@ class EMaskEditErrorX : public GridLibraryError {
 // The first `limit` units of the text, less the first half of a two-unit character cut there.
 QString WholeCharactersLeft(const QString& text, int limit);
 
+// A control whose leaving step refused takes the focus back: a button that the left press which
+// began the focus change was for (`goingTo`) lets that press go without clicking.
+void LetHeldPressGoX(QWidget* goingTo);
+
 class TCustomMaskEditX : public QFrame {
   Q_OBJECT
 

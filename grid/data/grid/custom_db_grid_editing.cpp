@@ -1,7 +1,7 @@
 // The data grid's side of editing in place: the editor it makes, when that editor shows and may
 // change data, the text it starts with, stepped check-box and image cells, and what leaving the
 // grid does to a record being inserted or edited.
-#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/mask_edit.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"

@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <functional>
 #include <stdexcept>
@@ -349,51 +350,68 @@ TEST(GridFocusWays, ALeaveHandlerThatFailsWithTheEditorOpenLeavesNoEditorShown) 
   }
 }
 
-// A button pressed to leave a cell whose write-back is refused lets go without clicking, as a
-// button that loses the focus while held does: the grid took the focus back with the typed text.
-// Once the column takes the text, the button's next click is its own.
+// A button pressed to leave a cell whose text is refused, by the column's handler or by a mask
+// left incomplete, lets go without clicking, as a button that loses the focus while held does:
+// the cell took the focus back with the typed text. Once the text is right, the button's next
+// click is its own.
 TEST(GridFocusWays, AButtonPressedToLeaveARefusedCellDoesNotClick) {
-  LabelledGridWindow w;
-  auto* go = new QPushButton(QStringLiteral("Go"));
-  w.window.layout()->addWidget(go);
-  int clicks = 0;
-  QObject::connect(go, &QPushButton::clicked, [&clicks] { ++clicks; });
-  QStringList errors;
-  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-  ASSERT_TRUE(w.Show());
-  QTest::keyClick(w.before, Qt::Key_Tab);
-  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-  w.grid->SetSelectedIndex(1);
-  bool refuse = true;
-  w.grid->GetColumn(1)->OnUpdateData = [&refuse](TAxisBarX*, QString&, Variant&, bool&, bool&) {
-    if (refuse) throw std::runtime_error("refused");
+  const struct {
+    const char* what;
+    QString mask;
+    QString refused;
+    QString corrected;
+  } refusals[] = {
+      {"the column's handler", QString(), QStringLiteral("wrong"), QStringLiteral("right")},
+      {"an incomplete mask", QStringLiteral("00000;1;_"), QStringLiteral("12"), QStringLiteral("12345")},
   };
-  QTest::keyClick(w.grid, Qt::Key_F2);
-  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-  ASSERT_TRUE(editor && editor->isVisible());
-  editor->LineBody()->selectAll();
-  QTest::keyClicks(editor->LineBody(), QStringLiteral("wrong"));
-  const QPoint at = go->rect().center();
-  QTest::mousePress(go, Qt::LeftButton, Qt::NoModifier, at);
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
-  QTest::mouseMove(go, at + QPoint(1, 0));
-  QTest::mouseRelease(go, Qt::LeftButton, Qt::NoModifier, at + QPoint(1, 0));
-  QApplication::processEvents();
-  EXPECT_EQ(clicks, 0);
-  EXPECT_FALSE(go->isDown());
-  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
-  EXPECT_TRUE(FocusInsideIs(*w.grid, true));
-  ASSERT_TRUE(editor->isVisible());
-  EXPECT_EQ(editor->LineBody()->text(), QStringLiteral("wrong"));
-  refuse = false;
-  editor->LineBody()->selectAll();
-  QTest::keyClicks(editor->LineBody(), QStringLiteral("right"));
-  QTest::mouseClick(go, Qt::LeftButton, Qt::NoModifier, at);
-  QApplication::processEvents();
-  EXPECT_EQ(clicks, 1);
-  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
-  EXPECT_EQ(w.d.F("Name")->AsString(), QStringLiteral("right"));
-  SetErrorReporter(previous);
+  for (const auto& refusal : refusals) {
+    SCOPED_TRACE(refusal.what);
+    LabelledGridWindow w;
+    auto* go = new QPushButton(QStringLiteral("Go"));
+    w.window.layout()->addWidget(go);
+    int clicks = 0;
+    QObject::connect(go, &QPushButton::clicked, [&clicks] { ++clicks; });
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    w.grid->SetSelectedIndex(1);
+    TAxisBarX* column = w.grid->GetColumn(1);
+    column->SetEditMask(refusal.mask);
+    bool refuse = refusal.mask.isEmpty();
+    column->OnUpdateData = [&refuse](TAxisBarX*, QString&, Variant&, bool&, bool&) {
+      if (refuse) throw std::runtime_error("refused");
+    };
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    editor->SelectAll();
+    QTest::keyClicks(editor->LineBody(), refusal.refused);
+    const QString typed = editor->LineBody()->text();
+    const QPoint at = go->rect().center();
+    QTest::mousePress(go, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty() && editor->LineBody()->hasFocus(); }));
+    QTest::mouseMove(go, at + QPoint(1, 0));
+    QTest::mouseRelease(go, Qt::LeftButton, Qt::NoModifier, at + QPoint(1, 0));
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_FALSE(go->isDown());
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->LineBody()->text(), typed);
+    EXPECT_EQ(w.d.F("Name")->AsString(), QStringLiteral("item 1"));
+    refuse = false;
+    editor->SelectAll();
+    QTest::keyClicks(editor->LineBody(), refusal.corrected);
+    QTest::mouseClick(go, Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(w.d.F("Name")->AsString(), refusal.corrected);
+  }
 }
 
 }  // namespace
