@@ -348,6 +348,9 @@ void TCustomDBGridX::TabStep(bool back) {
     if (back) MoveUp(0);
     else MoveDown(0);
     if (!alive) return;
+    // A group row reached backwards keeps the column, as any move onto it does.
+    const TGroupDataTreeNodeX* now = GroupRowsShown() ? CurrentDataNode() : nullptr;
+    if (back && now && now->NodeType == gntGroup) return;
     next = back ? DBColumns().LastEditableColumn() : DBColumns().FirstEditableColumn();
   }
   if (next) SetSelectedIndex(next->Index());

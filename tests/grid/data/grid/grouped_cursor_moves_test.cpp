@@ -191,6 +191,28 @@ TEST_F(GroupedCursorMoves, TabAndShiftTabFromAGroupRowLandOnTheEdgeColumns) {
   EXPECT_EQ(grid_.GetSelectedIndex(), 2);
 }
 
+// Shift+Tab from a record row's first column that takes input goes up a row; on a group row
+// the current column stays, as on any move onto it, so Down brings the user back to the cell
+// left. Only a record or footer row reached takes the last such column.
+TEST_F(GroupedCursorMoves, ShiftTabOntoAGroupRowKeepsTheColumn) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.GetColumn(0)->SetReadOnly(true);
+  GoToFlat(5);
+  grid_.SetSelectedIndex(1);
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentFlat(), 4);
+  EXPECT_EQ(grid_.GetSelectedIndex(), 1);
+  Key(Qt::Key_Down);
+  EXPECT_EQ(CurrentFlat(), 5);
+  EXPECT_EQ(grid_.GetSelectedIndex(), 1);
+  // A record row reached takes the last column that takes input.
+  GoToFlat(2);
+  grid_.SetSelectedIndex(1);
+  Key(Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(CurrentFlat(), 1);
+  EXPECT_EQ(grid_.GetSelectedIndex(), 2);
+}
+
 // Insert on a record row: the new record stands before the current one, in its group, and
 // keeps that group when posted.
 TEST_F(GroupedCursorMoves, InsertOnARecordRowFilesTheNewRecordInThatRecordsGroup) {
