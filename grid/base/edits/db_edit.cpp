@@ -924,7 +924,21 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
         if (alive) committingText_ = wasCommitting;
       });
       const auto mayCompose = [this] { return EditCanModify(); };
-      if (!input->commitString().contains(QStringLiteral("\r\n"))) return DeliverCommitAsKeys(Body(), input, mayCompose);
+      if (!input->commitString().contains(QStringLiteral("\r\n"))) {
+        bool taken = DeliverCommitAsKeys(Body(), input, mayCompose);
+        if (!alive) return true;
+        if (composedOver_) {
+          // The body takes the composition now, so that the text it leaves there is known: text
+          // that differs from it later was put in by the user while the composition stood.
+          if (!taken) {
+            const ScopedFlagX delivering(endingComposition_, [&alive] { return !alive.isNull(); });
+            QCoreApplication::sendEvent(Body(), event);
+            taken = true;
+          }
+          if (alive) composedLeft_ = Text();
+        }
+        return taken;
+      }
       // A line ending of two characters breaks the line once.
       QInputMethodEvent oneBreak(input->preeditString(), input->attributes());
       oneBreak.setCommitString(QString(input->commitString()).replace(QStringLiteral("\r\n"), QStringLiteral("\n")),
@@ -994,6 +1008,9 @@ bool TCustomDBEditX::BodyWindowEvent(QEvent*) { return false; }
 void TCustomDBEditX::RestoreComposedOver() {
   if (!composedOver_) return;
   const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
+  // Text put in while the composition stood (a paste from the menu) is the user's: the
+  // composition no longer stands over what it took out.
+  if (Text() != composedLeft_) return;
   PutText(text, false);
   SetSelection(selStart, selLength);
 }

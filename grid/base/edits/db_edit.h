@@ -438,9 +438,10 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   bool typingIntoBody_ = false;
   // An input method's committed text is on its way to the body as key presses.
   bool committingText_ = false;
-  // The text and selection a composition began over, which the body took out; and the event
-  // ending it uncommitted on its way to the body.
+  // The text and selection a composition began over, which the body took out; the text it left
+  // there; and the composition's own event on its way to the body.
   std::optional<std::tuple<QString, int, int>> composedOver_;
+  QString composedLeft_;
   bool endingComposition_ = false;
   // Posted when a drop-down form closed, so that the press which closed it does not reopen it.
   PostedMessageX formClosed_{pmDropDownFormClosedX};

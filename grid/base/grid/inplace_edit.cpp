@@ -145,6 +145,9 @@ void TInplaceEdit::ComposingOverSelection() { composedOver_.emplace(Text(), SelS
 void TInplaceEdit::RestoreComposedOver() {
   if (!composedOver_) return;
   const auto [text, selStart, selLength] = *std::exchange(composedOver_, std::nullopt);
+  // Text put in while the composition stood (a paste from the menu, a list's choice) is the
+  // user's: the composition no longer stands over what it took out.
+  if (Text() != composedLeft_) return;
   if (Text() != text) SetText(text);
   SetSelection(selStart, selLength);
 }
@@ -393,8 +396,20 @@ bool TInplaceEdit::InputMethodCommit(QInputMethodEvent* event) {
   // may not change would end in a refused commit. Asking may free the grid, and this editor
   // with it: the event is used up then.
   const QPointer<TInplaceEdit> alive(this);
-  const bool taken = DeliverCommitAsKeys(Body(), event, [this] { return GuardedCanModifyShownText(); });
-  return taken || !alive;
+  bool taken = DeliverCommitAsKeys(Body(), event, [this] { return GuardedCanModifyShownText(); });
+  if (!alive) return true;
+  if (composedOver_) {
+    // The body takes the composition now, so that the text it leaves there is known: text that
+    // differs from it later was put in by the user while the composition stood.
+    if (!taken) {
+      inOwnEvent_ = true;
+      QCoreApplication::sendEvent(Body(), event);
+      inOwnEvent_ = false;
+      taken = true;
+    }
+    composedLeft_ = Text();
+  }
+  return taken;
 }
 
 bool TInplaceEdit::RefuseDrag(QEvent* event) {

@@ -88,8 +88,9 @@ class TInplaceEdit : public TCustomMaskEditX {
   int editLimit_ = 0;
   bool inOwnEvent_ = false;
   QString pressedText_;
-  // The text and selection a composition began over.
+  // The text and selection a composition began over, and the text it left in the body.
   std::optional<std::tuple<QString, int, int>> composedOver_;
+  QString composedLeft_;
 };
 
 }  // namespace velmora::grid

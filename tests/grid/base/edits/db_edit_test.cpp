@@ -1203,6 +1203,48 @@ TEST_F(BoundEdit, ACompositionLeftUncommittedByAClickElsewhereLeavesTheText) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// Text pasted from the edit's menu while a composition over the selection stands is the user's:
+// the composition ended by the input method with nothing committed, or left by a click on another
+// control, does not put the text it took out back over the paste, and leaving writes the paste.
+TEST_F(BoundEdit, TextPastedWhileACompositionStandsIsKeptWhenTheCompositionEnds) {
+  const QString pasted = QStringLiteral("贴");
+  QApplication::clipboard()->setText(pasted);
+  for (const bool wrapped : {false, true}) {
+    for (const bool byClick : {false, true}) {
+      SCOPED_TRACE(std::string(byClick ? "a click elsewhere" : "ended uncommitted") +
+                   (wrapped ? ", word-wrapped" : ", one line"));
+      name_->SetWordWrap(wrapped);
+      QApplication::setActiveWindow(&dialog_);
+      other_->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+      QTest::keyClick(other_, Qt::Key_Tab);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+      ASSERT_EQ(name_->SelLength(), 5);
+      QInputMethodEvent composing(QStringLiteral("ni"), {});
+      QApplication::sendEvent(name_->Body(), &composing);
+      ASSERT_EQ(ds_.State(), dsEdit);
+      QWidget* target = name_->WrapBody() ? name_->WrapBody()->viewport() : name_->Body();
+      ASSERT_TRUE(ChooseFromContextMenu(target, QStringLiteral("Paste")));
+      QApplication::setActiveWindow(&dialog_);
+      name_->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+      EXPECT_EQ(name_->Text(), pasted);
+      if (!byClick) {
+        QInputMethodEvent ended(QString(), {});
+        QApplication::sendEvent(name_->Body(), &ended);
+        EXPECT_EQ(name_->Text(), pasted);
+      }
+      QTest::mouseClick(other_, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+      EXPECT_EQ(ds_.FieldByName(QStringLiteral("Name"))->AsString(), pasted);
+      ds_.Cancel();
+    }
+  }
+  name_->SetWordWrap(false);
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 }  // namespace
 
 // A record that refuses its edit (a handler that throws) keeps the edit's text whichever way the

@@ -1238,6 +1238,50 @@ TEST_F(CellEditingWays, ACompositionLeftUncommittedByAClickElsewhereLeavesTheTex
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// Text pasted from the editor's menu while a composition over the selection stands is the user's:
+// the composition ended by the input method with nothing committed, or left by a click on another
+// control, does not put the text it took out back over the paste, and the record stores the paste.
+TEST_F(CellEditingWays, TextPastedWhileACompositionStandsIsKeptWhenTheCompositionEnds) {
+  const QString pasted = QStringLiteral("贴");
+  QApplication::clipboard()->setText(pasted);
+  for (const bool wrapped : {false, true}) {
+    for (const bool byClick : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (byClick ? "a click elsewhere" : "ended uncommitted")
+                                      << (wrapped ? ", word-wrapped" : ", one line"));
+      Col("Name")->SetWordWrap(wrapped);
+      grid->SetRowLines(wrapped ? 3 : 1);
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      Key(Qt::Key_A, Qt::ControlModifier);
+      Compose(QStringLiteral("ni"));
+      ASSERT_EQ(d.items.State(), dsEdit);
+      QWidget* target = wrapped ? Editor()->WrapBody()->viewport() : Editor()->Body();
+      ASSERT_TRUE(ChooseFromContextMenu(target, QStringLiteral("Paste")));
+      QApplication::setActiveWindow(&window);
+      Editor()->Body()->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return Editor()->Body()->hasFocus(); }));
+      EXPECT_EQ(Editor()->Text(), pasted);
+      if (byClick) {
+        QTest::mouseClick(other, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+      } else {
+        Compose(QString());
+        EXPECT_EQ(Editor()->Text(), pasted);
+        Key(Qt::Key_Return);
+      }
+      EXPECT_EQ(d.F("Name")->AsString(), pasted);
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // Text dragged across an open cell whose start of the record's edit is refused, one-line or
 // word-wrapped, and let go there: the cell takes no drag, the refusal is told once, not again for
 // each move or for the drop passed on from the wrapped text's area to the text, and the text stays.
