@@ -819,6 +819,9 @@ bool TCustomDBAxisGridX::TypedCellNowReadOnly() {
 }
 
 void TCustomDBAxisGridX::UpdateData() {
+  // A composition still standing over the editor's selection took out no text the user typed:
+  // the text comes back before it is written (the program posting or moving the record).
+  if (TInplaceEdit* editor = InplaceEditor()) editor->RestoreComposedOver();
   // Text the data link holds as typed goes to the column it was typed in, even when other code
   // has made another column current since (a column deleted before it, the row panel switched
   // on); when that column is gone, nowhere. Otherwise the current column takes it.

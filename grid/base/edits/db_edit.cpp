@@ -473,6 +473,9 @@ void TCustomDBEditX::SetVariantValue(const Variant& value) {
 }
 
 void TCustomDBEditX::UpdateData() {
+  // A composition still standing over the selection took out no text the user typed: the text
+  // comes back before it is written (the program posting the record).
+  RestoreComposedOver();
   if (focused_) ValidateEdit();
   bool handled = false;
   if (OnUpdateData) {

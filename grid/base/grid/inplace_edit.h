@@ -57,6 +57,9 @@ class TInplaceEdit : public TCustomMaskEditX {
   // closed cell, its whole text selected): ended with nothing committed, it leaves the text and
   // selection as they were.
   void ComposingOverSelection();
+  // The text and selection a composition began over, put back; nothing when none is kept or the
+  // text was changed otherwise since.
+  void RestoreComposedOver();
 
  protected:
   bool BodyEvent(QEvent* event) override;
@@ -75,8 +78,6 @@ class TInplaceEdit : public TCustomMaskEditX {
 
  private:
   bool EditMousePress(QEvent* event);
-  // The text and selection a composition began over, put back; nothing when none is kept.
-  void RestoreComposedOver();
   // Asked with the modify check's failure as a refusal.
   bool GuardedCanModifyShownText();
   // The control Tab (forward) or Shift+Tab reaches from the grid; none when the grid is alone.

@@ -1203,6 +1203,23 @@ TEST_F(BoundEdit, ACompositionLeftUncommittedByAClickElsewhereLeavesTheText) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// A composition begun over the edit's selected text and still standing when the program posts the
+// record: what the composition took out is no text the user typed, and the record keeps its value.
+TEST_F(BoundEdit, ARecordPostedByTheProgramDuringACompositionKeepsItsText) {
+  QApplication::setActiveWindow(&dialog_);
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+  QTest::keyClick(other_, Qt::Key_Tab);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  ASSERT_EQ(name_->SelLength(), 5);
+  QInputMethodEvent composing(QStringLiteral("ni"), {});
+  QApplication::sendEvent(name_->Body(), &composing);
+  ASSERT_EQ(ds_.State(), dsEdit);
+  ds_.Post();
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // Text pasted from the edit's menu while a composition over the selection stands is the user's:
 // the composition ended by the input method with nothing committed, or left by a click on another
 // control, does not put the text it took out back over the paste, and leaving writes the paste.

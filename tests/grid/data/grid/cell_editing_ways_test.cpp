@@ -1238,6 +1238,39 @@ TEST_F(CellEditingWays, ACompositionLeftUncommittedByAClickElsewhereLeavesTheTex
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A composition begun over the cell's selected text, on the closed cell or in the open editor, and
+// still standing when the program posts the record or moves to another one: what the composition
+// took out is no text the user typed, and the record keeps its name.
+TEST_F(CellEditingWays, ARecordPostedOrLeftByTheProgramDuringACompositionKeepsItsText) {
+  for (const bool open : {false, true}) {
+    for (const bool move : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (move ? "moved to the next record" : "posted")
+                                      << (open ? ", open editor" : ", closed cell"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      if (open) {
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+      }
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(d.items.State(), dsEdit);
+      if (move) d.items.Next();
+      else d.items.Post();
+      QApplication::processEvents();
+      EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+      EXPECT_EQ(StoredName(2), QStringLiteral("item 2"));
+      if (EditorShown()) Compose(QString());
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      d.items.First();
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // Text pasted from the editor's menu while a composition over the selection stands is the user's:
 // the composition ended by the input method with nothing committed, or left by a click on another
 // control, does not put the text it took out back over the paste, and the record stores the paste.
