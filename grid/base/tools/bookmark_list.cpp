@@ -12,6 +12,25 @@
 
 namespace velmora::grid {
 
+// Watches the list across a call that runs handlers, any of which may free the list's owner and
+// the list with it; a watch inside another tells the outer one.
+class TBMListX::FreedWatch {
+ public:
+  explicit FreedWatch(TBMListX& list) : list_(list), outer_(std::exchange(list.freedWhileDeleting_, &freed_)) {}
+  ~FreedWatch() {
+    if (!freed_) list_.freedWhileDeleting_ = outer_;
+    else if (outer_) *outer_ = true;
+  }
+  FreedWatch(const FreedWatch&) = delete;
+  FreedWatch& operator=(const FreedWatch&) = delete;
+  bool Freed() const { return freed_; }
+
+ private:
+  TBMListX& list_;
+  bool* outer_;
+  bool freed_ = false;
+};
+
 TBMListX::~TBMListX() {
   if (freedWhileDeleting_) *freedWhileDeleting_ = true;
   list_.clear();
@@ -102,8 +121,13 @@ void TBMListX::ItemsChanged() {
 void TBMListX::Clear() {
   if (list_.empty()) return;
   list_.clear();
-  ItemsChanged();
-  Invalidate();
+  bool freed = false;
+  {
+    const FreedWatch watch(*this);
+    ItemsChanged();
+    freed = watch.Freed();
+  }
+  if (!freed) Invalidate();
 }
 
 void TBMListX::SelectAll() {
@@ -160,6 +184,7 @@ void TBMListX::DeleteRecords() {
       ds->Delete();
       if (freed) return;
       Delete(i);
+      if (freed) return;
     }
   }
   StateChanged();
@@ -169,26 +194,36 @@ bool TBMListX::Refresh() {
   DataSet* ds = GetDataSet();
   if (!ds) return false;
   bool removed = false;
+  // A dropped record's handler may free the list's owner: nothing more is dropped or told.
+  const FreedWatch watch(*this);
   struct Finish {
     TBMListX& list;
     bool& removed;
+    const FreedWatch& watch;
     ~Finish() {
+      if (watch.Freed()) return;
       list.StateChanged();
       if (removed) list.Invalidate();
     }
-  } finish{*this, removed};
+  } finish{*this, removed, watch};
   ds->CheckBrowseMode();
+  if (watch.Freed()) return false;
   for (int i = GetCount() - 1; i >= 0; --i) {
     if (!DataSetBookmarkValidX(*ds, list_[size_t(i)])) {
       Delete(i);
       removed = true;
+      if (watch.Freed()) return true;
     }
   }
   return removed;
 }
 
 void TBMListX::SetLinkActive(bool value) {
-  Clear();
+  {
+    const FreedWatch watch(*this);
+    Clear();
+    if (watch.Freed()) return;
+  }
   StateChanged();
   linkActive_ = value;
 }

@@ -56,6 +56,7 @@ class TBMListX {
   virtual void StateChanged() {}
 
  private:
+  class FreedWatch;
   void QuickSort(int lo, int hi, const Compare& compare);
 
   Bookmark lastSearched_;
@@ -64,7 +65,8 @@ class TBMListX {
   bool linkActive_ = false;
   std::vector<Bookmark> list_;
   mutable int comparisons_ = 0;
-  // Set while the records are deleted: a handler of a delete may free the list's owner.
+  // Set while the records are deleted or the list is cleared: a handler of either may free the
+  // list's owner.
   bool* freedWhileDeleting_ = nullptr;
 };
 

@@ -158,6 +158,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
   const bool ctrl = shift & ssCtrlX, shifted = shift & ssShiftX;
   const bool multi = options_ & dgMultiSelect;
   DataSet* ds = DataLinkX().GetDataSet();
+  // A key's step may run handlers (the selection's, the record's, the column's) that free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   switch (key) {
     case Qt::Key_Tab:
       if (!(shift & ssAltX) && !ctrl) TabStep(shifted);
@@ -168,7 +170,6 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
     case Qt::Key_Escape: {
       const TGridStateX state = GridState();
       // The dropped record's handlers may free the grid.
-      const QPointer<TCustomDBGridX> alive(this);
       const auto editing = [this] {
         const DataSet* set = DataLinkX().GetDataSet();
         return set && (set->State() == dsEdit || set->State() == dsInsert);
@@ -184,6 +185,10 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       // dropped leaves the rest of Esc to hold, its error coming after.
       if (dropped.Raised() && !(wasEditing && !editing())) dropped.RethrowIfAny();
       ClearSelection();
+      if (!alive) {
+        dropped.RethrowIfAny();
+        return;
+      }
       if (!(options_ & dgAlwaysShowEditor)) HideEditor();
       if (state == TGridStateX::ColSizing || state == TGridStateX::RowSizing || state == TGridStateX::ColMoving ||
           state == TGridStateX::RowMoving || gesture_.LiveSizing || gesture_.State == MouseStateX::RecordMoving ||
@@ -201,7 +206,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
         else {
           ClearSelectionByOption();
-          MoveBy(target);
+          if (alive) MoveBy(target);
         }
       } else {
         PageMove(shift, dir);
@@ -219,7 +224,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
         else {
           ClearSelectionByOption();
-          MoveBy(target);
+          if (alive) MoveBy(target);
         }
       } else {
         MoveUp(shift);
@@ -232,7 +237,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
         if (shifted && multi) ExtendSelectionByMove(true, target, !CanSelectType(gstRectangle), false);
         else {
           ClearSelectionByOption();
-          MoveBy(target);
+          if (alive) MoveBy(target);
         }
       } else {
         MoveDown(shift);
@@ -252,15 +257,16 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       if (RowPanelArrowKey(key, shift)) break;
       const int from = GetSelectedIndex();
       const Bookmark row = ds ? ds->GetBookmark() : Bookmark();
+      // The selection's handler, the column's, or the view's as it scrolls to the column, may
+      // free the grid.
       if (shifted && multi && CanSelectType(gstRectangle)) {
         if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(from, row, false);
-        // The column's handlers, or the view's as it scrolls to the column, may free the grid.
-        const QPointer<TCustomDBGridX> alive(this);
+        if (!alive) break;
         MoveCol(from + dir, dir, false);
         if (alive) selection_->Rect().Select(GetSelectedIndex(), row, true);
       } else {
         ClearSelectionByOption();
-        MoveCol(from + dir, dir, false);
+        if (alive) MoveCol(from + dir, dir, false);
       }
       break;
     }
@@ -272,6 +278,7 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
         else RunEditAction(TGridEditActionRoleX::Paste);
       } else if (ds && ds->CanModify() && !ReadOnly() && (options_ & dgEditing)) {
         ClearSelectionByOption();
+        if (!alive) break;
         if ((AllowedOperations() & alopInsertX) && GroupRowsShown()) InsertWithGroupKeys();
         else if (AllowedOperations() & alopInsertX) ds->Insert();
         else if (AllowedOperations() & alopAppendX) ds->Append();
@@ -315,8 +322,10 @@ bool TCustomDBGridX::RowPanelArrowKey(int key, int shift) {
   const bool onward = key == Qt::Key_Right || key == Qt::Key_Down;
   TColumnX* next = vertical ? columns.ColumnBelow(current, onward) : columns.InRowNeighbour(current, onward, false, true);
   if (next != current || !vertical) {
+    // The selection's handler may free the grid.
+    const QPointer<TCustomDBGridX> alive(this);
     ClearSelectionByOption();
-    if (next != current) MoveCol(next->Index(), 0, false);
+    if (alive && next != current) MoveCol(next->Index(), 0, false);
     return true;
   }
   // Past the panel's top or bottom line: the neighbouring record, entered at the far end of
@@ -337,7 +346,10 @@ bool TCustomDBGridX::RowPanelArrowKey(int key, int shift) {
 }
 
 void TCustomDBGridX::TabStep(bool back) {
+  // The selection's handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   ClearSelectionByOption();
+  if (!alive) return;
   TColumnX* current = SelectedColumn();
   TColumnX* next = current ? DBColumns().NextEditableColumn(current, !back) : nullptr;
   if (next == current) next = nullptr;
@@ -401,26 +413,30 @@ void TCustomDBGridX::PageMove(int shift, int dir) {
     ExtendSelectionByMove(true, dir * page, !CanSelectType(gstRectangle), false);
     return;
   }
+  // The selection's handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   ClearSelectionByOption();
-  MoveBy(dir * page);
+  if (alive) MoveBy(dir * page);
 }
 
 void TCustomDBGridX::HomeEnd(int& key, int shift) {
   const bool end = key == Qt::Key_End, ctrl = shift & ssCtrlX, shifted = shift & ssShiftX;
   const bool multi = options_ & dgMultiSelect;
+  // The selection's handler, the column's, or the view's as it scrolls to the column, may free
+  // the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (!ctrl && DBColumns().Count() > 1 && !(options_ & dgRowSelect)) {
     const int target = end ? DBColumns().Count() - 1 : 0;
     if (shifted && multi && CanSelectType(gstRectangle)) {
       DataSet* ds = DataLinkX().GetDataSet();
       const Bookmark row = ds->GetBookmark();
       if (selection_->SelectionType() != gstRectangle) selection_->Rect().Select(GetSelectedIndex(), row, false);
-      // The column's handlers, or the view's as it scrolls to the column, may free the grid.
-      const QPointer<TCustomDBGridX> alive(this);
+      if (!alive) return;
       MoveCol(target, end ? -1 : 1, false);
       if (alive) selection_->Rect().Select(GetSelectedIndex(), row, true);
     } else {
       ClearSelectionByOption();
-      MoveCol(target, end ? -1 : 1, false);
+      if (alive) MoveCol(target, end ? -1 : 1, false);
     }
     return;
   }
@@ -429,6 +445,7 @@ void TCustomDBGridX::HomeEnd(int& key, int shift) {
     return;
   }
   ClearSelectionByOption();
+  if (!alive) return;
   // Grouped rows stand in another order than the records: the first or last record row shown.
   if (GroupRowsShown()) {
     MoveToEdgeRecordRow(end ? 1 : -1);
@@ -453,14 +470,14 @@ void TCustomDBGridX::MoveDown(int shift) {
   } else if (GroupRowsShown()) {
     // From the last record row the new record goes into that record's group.
     if (options_ & dgMultiSelect) ClearSelectionByOption();
-    if (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false)) return;
+    if (!alive || (rowDetailPanel_->Visible() && !rowDetailPanel_->SetVisible(false))) return;
     const bool mayAppend =
         ds->CanModify() && !ReadOnly() && (options_ & dgEditing) && (AllowedOperations() & alopAppendX);
     GroupModeMoveBy(1, mayAppend);
     return;
   } else {
     if (options_ & dgMultiSelect) ClearSelectionByOption();
-    MoveBy(1);
+    if (alive) MoveBy(1);
   }
   if (!alive) return;
   if (DataLinkX().Eof() && ds->CanModify() && !ReadOnly() && (options_ & dgEditing) &&
@@ -479,8 +496,10 @@ void TCustomDBGridX::MoveUp(int shift) {
     ExtendSelectionByMove(true, -1, !CanSelectType(gstRectangle), false);
     return;
   }
+  // The selection's handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if (options_ & dgMultiSelect) ClearSelectionByOption();
-  MoveBy(-1);
+  if (alive) MoveBy(-1);
 }
 
 void TCustomDBGridX::DeleteRecordsByKey() {
@@ -525,7 +544,10 @@ void TCustomDBGridX::CopyPriorValue() {
     value = field->Value();
     ds->MoveBy(1);
   }
+  // The selection's handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   ClearSelection();
+  if (!alive) return;
   if (ds->State() != dsEdit && ds->State() != dsInsert) ds->Edit();
   field->SetValue(value);
   ShowEditor();

@@ -398,8 +398,11 @@ void TCustomDBGridX::resizeEvent(QResizeEvent* event) {
 
 void TCustomDBGridX::LinkActive(bool value) {
   DataSet* ds = DataLinkX().GetDataSet();
-  // Records and grid-made columns of the closed or replaced dataset are gone with it.
+  // Records and grid-made columns of the closed or replaced dataset are gone with it; the
+  // selection's handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   selection_->LinkActive(value);
+  if (!alive) return;
   // A Shift range of the records that went starts afresh: its anchor went with them.
   keySelecting_ = false;
   keyAnchor_ = Bookmark();
@@ -414,7 +417,6 @@ void TCustomDBGridX::LinkActive(bool value) {
   // closed the dataset once the grid has laid out the records there are.
   FirstError recount;
   // The hide handler may free the grid: nothing of it is read then.
-  const QPointer<TCustomDBGridX> alive(this);
   if (!value) recount.Run([this] { rowDetailPanel_->SetVisible(false); });
   if (!alive) {
     recount.RethrowIfAny();
@@ -515,7 +517,14 @@ void TCustomDBGridX::DataChanged() {
   }
   UpdateScrollBar();
   const DataSet* ds = DataLinkX().GetDataSet();
-  if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) selectedRows_->Refresh();
+  if (selectedRows_->Count() > 0 && ds && ds->State() != dsEdit && ds->State() != dsInsert) {
+    // Records that went leave the selection: its handler may free the grid.
+    selectedRows_->Refresh();
+    if (!alive) {
+      closing.RethrowIfAny();
+      return;
+    }
+  }
   InvalidateEditor();
   rowDetailPanel_->UpdateRowDetailPanel();
   InvalidateAllRows();

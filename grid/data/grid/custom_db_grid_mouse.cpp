@@ -453,18 +453,22 @@ TCustomDBGridX::PressEndX TCustomDBGridX::DataRowPress(TMouseButtonX button, int
   }
   if (StartsPendingDrag(button, shift)) return PressEndX::Silent;
 
-  // Rectangle selection.
+  // Rectangle selection. The selection's handler may free the grid.
   if (!(multi && rowSelect) && !onIndicator) {
+    const QPointer<TCustomDBGridX> alive(this);
     StartMouseTracking();
     if (!(shift & (ssCtrlX | ssShiftX)) && clearOption) {
       const bool cellSelected = selection_->DataCellSelected(type.AreaCol, ds->GetBookmark());
       if (button != mbRight || !cellSelected) ClearSelection();
+      if (!alive) return PressEndX::Silent;
     }
     if (CanSelectType(gstRectangle) && button == mbLeft && !(ds->Bof() && ds->Eof())) {
       // Shift without a rectangle spans one from the cell that was current before the press.
       if ((shift & ssShiftX) && selection_->SelectionType() != gstRectangle && oldIndex >= 0)
         selection_->Rect().Select(oldIndex, oldRecord, false);
+      if (!alive) return PressEndX::Silent;
       selection_->Rect().Select(type.AreaCol, ds->GetBookmark(), shift & ssShiftX);
+      if (!alive) return PressEndX::Silent;
       gesture_.State = MouseStateX::Rectangle;
     }
   }
@@ -529,9 +533,10 @@ void TCustomDBGridX::RowSelectionPress(TMouseButtonX button, int shift, int pres
   const bool checkBoxes = indicatorOptions_ & gioShowRowselCheckboxesX;
   const bool keep = (shift & ssCtrlX) || !clearOption || checkBoxes;
   bool pressedState = true;
+  // The record's move and the selection's handler may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
   if ((shift & ssShiftX) && otherRow) {
     keepSelection_ = keep;
-    const QPointer<TCustomDBGridX> alive(this);
     ExtendSelectionByMove(true, pressedRow - CurrentRecordRow(), true, false);
     if (!alive) return;
     pressedState = selectedRows_->GetCurrentRowSelected();
@@ -540,8 +545,10 @@ void TCustomDBGridX::RowSelectionPress(TMouseButtonX button, int shift, int pres
     selectedRows_->SetCurrentRowSelected(pressedState);
   } else if (button == mbLeft) {
     if (clearOption) ClearSelection();
+    if (!alive) return;
     selectedRows_->SetCurrentRowSelected(true);
   }
+  if (!alive) return;
   if (button != mbLeft || !((options_ & dgRowSelect) || !CanSelectType(gstRectangle) || onIndicator)) return;
   StartMouseTracking();
   gesture_.RowDragSelect = true;

@@ -60,18 +60,24 @@ bool TCustomDBGridX::IsCellSelected(int col, int row, const Bookmark& bookmark, 
 }
 
 void TCustomDBGridX::ClearSelection() {
+  // The selection's handler may free the grid: callers check a token of their own after.
+  const QPointer<TCustomDBGridX> alive(this);
   if (options_ & dgMultiSelect) selectedRows_->Clear();
+  if (!alive) return;
   keySelecting_ = false;
   keyAnchor_ = Bookmark();
   if (selection_->SelectionType() != gstNon) {
     selection_->Clear();
+    if (!alive) return;
     InvalidateGrid();
     InvalidateEditor();
   }
 }
 
 void TCustomDBGridX::ClearSelectionByOption() {
+  const QPointer<TCustomDBGridX> alive(this);
   if (optionsX_ & dghClearSelection) ClearSelection();
+  if (!alive) return;
   keySelecting_ = false;
   keyAnchor_ = Bookmark();
 }
@@ -133,6 +139,7 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
         const std::optional<int> anchorSide = keySelecting_ ? CompareWithKeyAnchor() : std::nullopt;
         if (!anchorSide) keySelecting_ = false;
         const int toAnchor = anchorSide.value_or(0);
+        // The selection's handler may free the grid as well.
         if (!extend) {
           ClearSelectionByOption();
         } else if (!onRecordRow()) {
@@ -148,9 +155,11 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
           keyAnchor_ = ds->GetBookmark();
           keyAnchorSelected_ = selectedRows_->GetCurrentRowSelected();
           SelectRowByKey(reachState());
+          if (!alive) return;
           keySelecting_ = true;
           markReached = true;
         }
+        if (!alive) return;
       }
       if ((quiet ? ds->MoveBy(step) : MoveBy(step)) == 0 || !alive) break;
       if (markReached && onRecordRow()) {
@@ -161,6 +170,7 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
           keySelecting_ = true;
         }
         SelectRowByKey(reachState());
+        if (!alive) return;
       }
       if (left > 0) --left;
     }
@@ -168,8 +178,10 @@ void TCustomDBGridX::ExtendSelectionByMove(bool select, int distance, bool rowMo
   }
   if (select && CanSelectType(gstRectangle)) {
     const int col = GetSelectedIndex();
-    if (selection_->SelectionType() != gstRectangle && onRecordRow())
+    if (selection_->SelectionType() != gstRectangle && onRecordRow()) {
       selection_->Rect().Select(col, ds->GetBookmark(), false);
+      if (!alive) return;
+    }
     if (toTheEnd && GroupRowsShown()) {
       // Grouped rows stand in another order than the records: the first or last record row shown.
       MoveToEdgeRecordRow(distance < 0 ? -1 : 1);

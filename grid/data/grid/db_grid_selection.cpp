@@ -11,6 +11,7 @@
 #include "grid/base/tools/value_helpers.h"
 
 #include <QMessageBox>
+#include <QPointer>
 
 #include <algorithm>
 #include <utility>
@@ -43,6 +44,19 @@ bool RowsInRecordOrder(TCustomDBGridX& grid) {
   return true;
 }
 
+// Whether a selection's grid outlived the handlers a change ran: the selection handler may close
+// the grid's window, freeing the grid, its selection and its selected records. A selection
+// without a grid has none to lose.
+class GridAliveX {
+ public:
+  explicit GridAliveX(TCustomDBGridX* grid) : grid_(grid), had_(grid != nullptr) {}
+  explicit operator bool() const { return !had_ || grid_; }
+
+ private:
+  QPointer<TCustomDBGridX> grid_;
+  bool had_;
+};
+
 }  // namespace
 
 // ---- the bookmark list's side --------------------------------------------------------------------
@@ -54,14 +68,17 @@ void TBookmarkListX::SetCurrentRowSelected(bool value) {
   // The dataset answers, not the record window: a bulk move runs with the controls disabled. A
   // closed one goes on to the list, which refuses it.
   if (value && ds && ds->Active() && (ds->IsEmpty() || ds->State() == dsInsert)) return;
+  const QPointer<TCustomDBGridX> grid(grid_);
   TBMListX::SetCurrentRowSelected(value);
-  if (grid_) grid_->InvalidateRow(grid_->Row());
+  // Read through the token: the change's handler may have freed the grid and this list.
+  if (grid) grid->InvalidateRow(grid->Row());
 }
 
 void TBookmarkListX::ItemsChanged() {
   TBMListX::ItemsChanged();
   TDBGridXSelection* selection = grid_ ? grid_->SelectionOrNull() : nullptr;
   if (!selection) return;
+  const GridAliveX alive(grid_);
   if (Count() > 0 && selection->SelectionType() != gstRecordBookmarks) {
     // The first bookmark replaces another kind; the list itself stays.
     const TDBGridXSelectionType was = selection->type_;
@@ -73,11 +90,15 @@ void TBookmarkListX::ItemsChanged() {
     } catch (...) {
       // A handler raising while the other kind goes leaves the records the selection they are,
       // shown as such, not held unseen for a later delete.
-      selection->type_ = gstRecordBookmarks;
-      selection->RepaintGrid();
+      if (alive) {
+        selection->type_ = gstRecordBookmarks;
+        selection->RepaintGrid();
+      }
       throw;
     }
+    if (!alive) return;
     selection->SetSelectionType(gstRecordBookmarks);
+    if (!alive) return;
   }
   selection->UpdateState();
   selection->SelectionChanged();
@@ -154,7 +175,9 @@ QRect TDBGridXSelectionRect::PixelRect(const TGridCellRectX& cells) const {
 }
 
 void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
+  const GridAliveX alive(owner_.Grid());
   if (owner_.SelectionType() != gstRectangle) owner_.Clear();
+  if (!alive) return;
   const TGridCellRectX oldCells = SelectionToGridRect();
   const TDBGridXSelectionCell oldAnchor = anchor_, oldShift = shift_;
   if (!anchor_.IsSet() || !extend) anchor_ = {col, row};
@@ -165,6 +188,7 @@ void TDBGridXSelectionRect::Select(int col, const Bookmark& row, bool extend) {
   } else {
     owner_.SetSelectionType(gstRectangle);
   }
+  if (!alive) return;
   TCustomDBGridX* grid = owner_.Grid();
   if (grid) {
     const QRect before = PixelRect(oldCells);
@@ -213,42 +237,46 @@ void TDBGridXSelectionCols::Add(TColumnX* column) {
   owner_.SelectionChanged();
 }
 
-void TDBGridXSelectionCols::BecomeColumns() {
+bool TDBGridXSelectionCols::BecomeColumns() {
+  const GridAliveX alive(owner_.Grid());
   if (owner_.SelectionType() != gstColumns && owner_.SelectionType() != gstNon) owner_.Clear();
+  return bool(alive);
 }
 
-void TDBGridXSelectionCols::Toggle(TColumnX* column, bool select) {
+bool TDBGridXSelectionCols::Toggle(TColumnX* column, bool select) {
+  const GridAliveX alive(owner_.Grid());
   if (select) Add(column);
   else {
     Remove(column);
     owner_.SelectionChanged();
   }
+  if (!alive) return false;
   if (TCustomDBGridX* grid = owner_.Grid()) grid->InvalidateCol(column->Index() + grid->IndicatorOffset());
+  return true;
 }
 
 void TDBGridXSelectionCols::Select(TColumnX* column, bool add) {
-  BecomeColumns();
+  if (!BecomeColumns()) return;
   if (!add) {
     for (int i = 0; i < Count(); ++i)
       if (TCustomDBGridX* grid = owner_.Grid()) grid->InvalidateCol(GetColumn(i)->Index() + grid->IndicatorOffset());
     TColumnsXList::Clear();
   }
-  if (!Contains(column)) Toggle(column, true);
+  if (!Contains(column) && !Toggle(column, true)) return;
   anchor_ = shift_ = column;
   extension_.clear();
   owner_.SetSelectionType(gstColumns);
 }
 
 void TDBGridXSelectionCols::InvertSelect(TColumnX* column) {
-  BecomeColumns();
-  Toggle(column, !Contains(column));
+  if (!BecomeColumns() || !Toggle(column, !Contains(column))) return;
   anchor_ = shift_ = column;
   extension_.clear();
   owner_.SetSelectionType(Count() > 0 ? gstColumns : gstNon);
 }
 
 void TDBGridXSelectionCols::SelectShift(TColumnX* column) {
-  BecomeColumns();
+  if (!BecomeColumns()) return;
   if (!anchor_ || !shift_) {
     Select(column, true);
     return;
@@ -258,35 +286,39 @@ void TDBGridXSelectionCols::SelectShift(TColumnX* column) {
   const int a = anchor_->Index(), c = column->Index();
   int s = shift_->Index();
   const bool anchorSelected = Contains(anchor_);
+  // A toggled column's handler may free the grid: the walk stops there.
+  bool alive = true;
   auto undo = [&](int index) {
     TColumnX* col = at(index);
     const auto it = std::find_if(extension_.begin(), extension_.end(), [&](const auto& e) { return e.first == col; });
     if (it == extension_.end()) return;
     const bool former = it->second;
     extension_.erase(it);
-    if (Contains(col) != former) Toggle(col, former);
+    if (Contains(col) != former) alive = Toggle(col, former);
   };
   auto grow = [&](int index) {
     TColumnX* col = at(index);
     if (!col || col == anchor_) return;
     const bool was = Contains(col);
-    if (anchorSelected && !was && col->Visible()) Toggle(col, true);
-    else if (!anchorSelected && was) Toggle(col, false);
+    if (anchorSelected && !was && col->Visible()) alive = Toggle(col, true);
+    else if (!anchorSelected && was) alive = Toggle(col, false);
     else return;
-    extension_.emplace_back(col, was);
+    if (alive) extension_.emplace_back(col, was);
   };
   // Crossing the anchor: shrink back to it first.
   if ((s - a) * (c - a) < 0) {
     const int dir = s > a ? -1 : 1;
-    for (; s != a; s += dir) undo(s);
+    for (; s != a && alive; s += dir) undo(s);
+    if (!alive) return;
   }
   if (std::abs(c - a) < std::abs(s - a)) {
     const int dir = s > c ? -1 : 1;
-    for (; s != c; s += dir) undo(s);
+    for (; s != c && alive; s += dir) undo(s);
   } else if (s != c || s == a) {
     const int dir = c > s ? 1 : -1;
-    for (int i = s + (s == a ? 0 : dir); i != c + dir; i += dir) grow(i);
+    for (int i = s + (s == a ? 0 : dir); i != c + dir && alive; i += dir) grow(i);
   }
+  if (!alive) return;
   shift_ = column;
   owner_.SetSelectionType(Count() > 0 ? gstColumns : gstNon);
 }
@@ -364,8 +396,9 @@ void TDBGridXSelection::SelectionChanged() {
 
 void TDBGridXSelection::Clear() {
   const TDBGridXSelectionType was = type_;
+  // The clearing's handler may free the grid, and this selection with it.
   struct ShowEditorAgain {
-    TCustomDBGridX* grid;
+    QPointer<TCustomDBGridX> grid;
     ~ShowEditorAgain() {
       if (grid && !grid->IsDestroyingGrid() && (grid->Options() & dgAlwaysShowEditor) && grid->CanEditShow())
         grid->ShowEditor();
@@ -384,7 +417,7 @@ void TDBGridXSelection::Clear() {
       break;
     case gstAll:
       SelectionChanged();
-      RepaintGrid();
+      if (again.grid) RepaintGrid();
       break;
     case gstNon:
       break;
@@ -393,7 +426,11 @@ void TDBGridXSelection::Clear() {
 
 void TDBGridXSelection::SelectAll() {
   if (type_ == gstAll) return;
-  if (type_ != gstNon) Clear();
+  if (type_ != gstNon) {
+    const GridAliveX alive(grid_);
+    Clear();
+    if (!alive) return;
+  }
   type_ = gstAll;
   RepaintGrid();
   SelectionChanged();
@@ -402,8 +439,9 @@ void TDBGridXSelection::SelectAll() {
 void TDBGridXSelection::SetSelectionType(TDBGridXSelectionType type) {
   if (type == type_) return;
   type_ = type;
+  const GridAliveX alive(grid_);
   SelectionChanged();
-  RepaintEditor();
+  if (alive) RepaintEditor();
 }
 
 bool TDBGridXSelection::DataCellSelected(int col, const Bookmark& row) const {
@@ -458,8 +496,9 @@ TGridCellRectX TDBGridXSelection::SelectionToGridRect() const {
 }
 
 void TDBGridXSelection::LinkActive(bool active) {
+  const GridAliveX alive(grid_);
   rows_->SetLinkActive(active);
-  Clear();
+  if (alive) Clear();
 }
 
 void TDBGridXSelection::ColumnDeleting(const TColumnX* column) {

@@ -90,8 +90,9 @@ class TDBGridXSelectionCols : public TColumnsXList {
   TGridCellRectX SelectionToGridRect() const;
 
  private:
-  void Toggle(TColumnX* column, bool select);
-  void BecomeColumns();
+  // Both answer false once a handler of the change freed the grid, and this list with it.
+  bool Toggle(TColumnX* column, bool select);
+  bool BecomeColumns();
   TDBGridXSelection& owner_;
   TColumnX* anchor_ = nullptr;
   TColumnX* shift_ = nullptr;

@@ -448,12 +448,14 @@ void TGridRowPanelX::RowPanelCellMouseDown(TMouseButtonX button, int shift, int 
   const TDBGridOptions options = grid->Options();
   if ((options & dgMultiSelect) && (options & dgRowSelect) && button == mbLeft) {
     TBookmarkListX& rows = grid->SelectedRows();
+    // The selection's handler may free the grid, and its records with it.
     if (shift & ssCtrlX) {
       rows.SetCurrentRowSelected(!rows.GetCurrentRowSelected());
     } else {
       grid->ClearSelection();
-      rows.SetCurrentRowSelected(true);
+      if (alive) rows.SetCurrentRowSelected(true);
     }
+    if (!alive) return;
   }
   if (button == mbLeft && grid->RowDetailPanel().RowDetailPanelSignMouseDown(x, y)) return;
   pressedColumn_ = column;

@@ -364,9 +364,10 @@ class TSTDBGridXFilter::MouseWatcher : public QObject {
         taken = true;
         column = filterColumn;
         // The editor stays away over a selection the grid clears by itself: the press clears it.
-        grid->ClearSelectionByOption();
-        // The column handlers may free the grid, and this watcher with it.
+        // The selection's and the column's handlers may free the grid, and this watcher with it.
         const QPointer<TCustomDBGridX> alive(grid);
+        grid->ClearSelectionByOption();
+        if (!alive) return;
         filter_->ShowFilterEdit(column->Index());
         if (alive) filter_->ClickFilterEditAt(*mouse);
       } else if (filter_->Location() == stflInTitleFilterX && mouse->button() == Qt::LeftButton) {
