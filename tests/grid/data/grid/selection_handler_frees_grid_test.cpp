@@ -5,6 +5,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
 
 #include <QPointer>
@@ -200,8 +201,10 @@ TEST(SelectionHandlerFreesTheGrid, TheEditorShownAgainAfterAClearedSelectionIsNo
 }
 
 // A whole-row grid: a press on another record's cell clears the records selected and selects
-// that one; a Ctrl press adds it. The handler of either change frees the grid.
+// that one; a Ctrl press adds it. The handler of either change frees the grid. The records show
+// as rows or as row panels.
 TEST(SelectionHandlerFreesTheGrid, ARowSelectingGridsPressOnARecordEndsThere) {
+  for (const bool panels : {false, true}) {
   const struct {
     const char* name;
     Qt::KeyboardModifiers modifiers;
@@ -210,24 +213,31 @@ TEST(SelectionHandlerFreesTheGrid, ARowSelectingGridsPressOnARecordEndsThere) {
                  {"a plain press, nothing selected", Qt::NoModifier, false},
                  {"a Ctrl press", Qt::ControlModifier, true}};
   for (const auto& press : presses) {
-    SCOPED_TRACE(press.name);
+    SCOPED_TRACE(std::string(press.name) + (panels ? " on a row panel" : " on a row"));
     GridDb d(20);
     d.items.Open();
     GridInAWindow w(d.source);
     w.grid->SetOptions(w.grid->Options() | dgRowSelect);
+    if (panels) w.grid->RowPanel().SetActive(true);
     ASSERT_TRUE(ShowActive(&w.window));
     w.grid->setFocus();
     QApplication::processEvents();
+    const auto record = [&w, panels](int dataRow) {
+      if (!panels) return w.Cell(1, dataRow);
+      return w.grid->RowPanel().PanelOrigin(dataRow + w.grid->TitleOffset()) +
+             w.grid->GetColumn(1)->InRow.DataRect().center();
+    };
     if (press.alreadySelected) {
-      w.Click(w.Cell(1, 2), Qt::ControlModifier);
+      w.Click(record(1), Qt::ControlModifier);
       ASSERT_EQ(w.grid->Selection().SelectionType(), gstRecordBookmarks);
     }
     w.FreeOnTheNextChange();
-    w.Click(w.Cell(1, 6), press.modifiers);
+    w.Click(record(3), press.modifiers);
     QApplication::processEvents();
     EXPECT_TRUE(w.grid.isNull());
     EXPECT_EQ(w.freed, 1);
     EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
   }
 }
 
