@@ -9,6 +9,7 @@
 #include "grid/data/tools/st_grid_filter.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -276,6 +277,34 @@ TEST(SelectionHandlerFreesTheGrid, ADataChangeThatDropsTheSelectionEndsThere) {
       EXPECT_EQ(w.freed, 1);
     }
   }
+}
+
+// Ctrl+Delete deletes the selected records one by one, the question answered OK; the records
+// leave the selection as they go, and the handler of the first change frees the grid. The rest
+// of the deletion ends there: the records not yet deleted stay.
+TEST(SelectionHandlerFreesTheGrid, SelectedRecordsDeletedByCtrlDeleteEndThere) {
+  const TGridConfirmX before = SetGridConfirm([](QWidget*, const QString&) { return true; });
+  const auto restore = qScopeGuard([&before] { SetGridConfirm(before); });
+  GridDb d(20);
+  d.items.Open();
+  GridInAWindow w(d.source);
+  ASSERT_TRUE(ShowActive(&w.window));
+  w.grid->setFocus();
+  QApplication::processEvents();
+  for (const int row : {1, 3, 5})
+    w.Click(w.grid->CellRect(0, row + w.grid->TitleOffset()).center(), Qt::ControlModifier);
+  ASSERT_EQ(w.grid->SelectedRows().Count(), 3);
+  w.FreeOnTheNextChange();
+  w.ClickKey(Qt::Key_Delete, Qt::ControlModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.grid.isNull());
+  EXPECT_EQ(w.freed, 1);
+  // The last selected record went; the two before it stay.
+  d.items.Requery();
+  EXPECT_EQ(d.items.RecordCount(), 19);
+  EXPECT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(2), {}));
+  EXPECT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(4), {}));
+  EXPECT_FALSE(d.items.Locate(QStringLiteral("ID"), Variant(6), {}));
 }
 
 }  // namespace
