@@ -143,6 +143,7 @@ void TCustomDBGridX::TimedSelectionScroll() {
     MoveCol(col, dir, false);
     if (!alive) return;
     selection_->Columns().SelectShift(GetColumn(GetSelectedIndex()));
+    if (!alive) return;
     StartSelectionTimer(200 - 10 * beyond);
     return;
   }
@@ -172,8 +173,10 @@ void TCustomDBGridX::TimedSelectionScroll() {
     if (!alive) return;
   }
   // A group or footer row reads a record it does not show: the rectangle stays where it was.
-  if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
+  if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode()) {
     selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
+    if (!alive) return;
+  }
   StartSelectionTimer(200 - 15 * std::max(d, dx));
 }
 
@@ -672,8 +675,10 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
           MoveCol(cell.X - indicatorOffset_, 0, false);
           if (!alive) return;
         }
-        if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode())
+        if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode()) {
           selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
+          if (!alive) return;
+        }
       }
     }
     if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) {
@@ -688,7 +693,10 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
   if (gesture_.State == MouseStateX::ColumnsByTitle) {
     if (TColumnX* column = ColumnAtGridCol(MouseCoord(x, y).X)) {
       selTimer_.stop();
+      // The selection's handler may free the grid.
+      const QPointer<TCustomDBGridX> alive(this);
       selection_->Columns().SelectShift(column);
+      if (!alive) return;
     } else if (!selTimer_.isActive()) {
       // Its column move's handlers may free the grid.
       const QPointer<TCustomDBGridX> alive(this);

@@ -244,12 +244,16 @@ void TDBGridSearchPanelX::ApplySearchFilter(const QString& text) {
   savedRecords_.clear();
   savedColumns_.clear();
   for (int i = 0; i < selected.Count(); ++i) savedRecords_.push_back(selected.Items(i));
+  // The selection's handler may free the grid and this panel with it: nothing is filtered then.
+  const QPointer<TCustomDBGridX> alive(grid);
   if (selected.Count() > 0) selected.Clear();
+  if (!alive) return;
   TDBGridXSelection& selection = grid->Selection();
   if (selection.SelectionType() == gstColumns) {
     for (int i = 0; i < selection.Columns().Count(); ++i) savedColumns_.emplace_back(selection.Columns().GetColumn(i));
   } else if (selection.SelectionType() == gstRectangle) {
     selection.Clear();
+    if (!alive) return;
   }
   DataSet* ds = grid->DataLinkX().Active() ? grid->DataLinkX().GetDataSet() : nullptr;
   if (!ds) return;
@@ -353,7 +357,9 @@ bool TDBGridSearchPanelX::SearchFilterRecord(DataSet& ds) {
 void TDBGridSearchPanelX::ApplyFromEdit() {
   TNavFindEditX* edit = control_->FindEdit();
   const QString text = edit->Text();
+  const QPointer<TCustomDBGridX> alive(Grid());
   ApplySearchFilter(text);
+  if (!alive) return;
   edit->SetModified(false);
   edit->TextApplied = true;
   control_->UpdateFilterButton();
@@ -645,10 +651,13 @@ void TDBGridSearchPanelControlX::EditTextChanged() {
   if (!text.isEmpty() && GridDataSet(settings_->Grid())) settings_->FindAsTyped(kTypeAheadMs);
   edit_->TextApplied = false;
   if (edit_->TakePendingFilter()) {
+    // Applying clears the selection, whose handler may free the grid and this panel with it.
+    const QPointer<TDBGridSearchPanelControlX> alive(this);
     if (text.isEmpty())
       settings_->CancelFromEdit();
     else
       settings_->ApplyFromEdit();
+    if (!alive) return;
   }
   UpdateFilterButton();
 }
