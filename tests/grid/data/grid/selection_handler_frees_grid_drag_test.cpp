@@ -105,6 +105,41 @@ TEST(SelectionHandlerFreesTheGridOnADrag, AHandlerThatKeepsTheGridLetsTheDragSel
   }
 }
 
+// A title click sorts the records: records selected stay selected through the new order; a
+// handler that frees the grid on any change it sees ends the click there.
+TEST(SelectionHandlerFreesTheGridOnADrag, ATitleClickThatSortsOverASelection) {
+  for (const bool records : {true, false}) {
+    SCOPED_TRACE(records ? "records selected" : "a rectangle selected");
+    GridDb d(20);
+    d.items.Open();
+    DragWindow w(d.source);
+    w.grid->ColumnDefValues().Title().TitleButton = true;
+    w.grid->SetOptionsX(w.grid->OptionsX() | dghAutoSortMarking);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    if (records) {
+      QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, Qt::ControlModifier, w.grid->CellRect(0, 1 + w.grid->TitleOffset()).center());
+      QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, Qt::ControlModifier, w.grid->CellRect(0, 3 + w.grid->TitleOffset()).center());
+    } else {
+      QTest::keyClick(w.grid, Qt::Key_Down, Qt::ShiftModifier);
+    }
+    const TDBGridXSelectionType type = w.grid->Selection().SelectionType();
+    ASSERT_EQ(type, records ? gstRecordBookmarks : gstRectangle);
+    w.FreeOnTheNextChange();
+    const QPoint title = w.grid->CellRect(1 + w.grid->IndicatorOffset(), 0).center();
+    QTest::mousePress(w.grid->viewport(), Qt::LeftButton, {}, title);
+    QTest::mouseRelease(w.grid ? w.grid->viewport() : &w.window, Qt::LeftButton, {}, title);
+    QApplication::processEvents();
+    EXPECT_EQ(w.grid.isNull(), w.freed == 1);
+    if (w.grid) {
+      EXPECT_NE(w.grid->GetColumn(1)->Title().SortMarker(), smNoneX);
+      EXPECT_EQ(w.grid->Selection().SelectionType(), type);
+    }
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+}
+
 // The search filter clears selected records and a rectangle before it filters.
 TEST(SelectionHandlerFreesTheGridOnADrag, ASearchFilterOverASelectionEndsWithTheGrid) {
   for (const bool records : {true, false}) {
