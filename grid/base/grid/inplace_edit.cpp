@@ -255,7 +255,8 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
   bool consumed = false;
   switch (event->type()) {
     case QEvent::KeyPress: {
-      composedOver_.reset();
+      // A key that changes the text while a composition stands leaves it the user's, which the
+      // restore sees; one that writes the cell (Ctrl+Enter, Tab) must find the text put back.
       auto* ke = static_cast<QKeyEvent*>(event);
       int shift = ShiftStateOfX(ke->modifiers());
       int key = ke->key();

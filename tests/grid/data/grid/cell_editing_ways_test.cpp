@@ -1472,5 +1472,38 @@ TEST_F(CellEditingWays, OtherButtonsOnTheEditButtonThroughTheWindowLeaveTheEdito
 
 
 
+
+// A composition begun over the cell's selected text, on the closed cell or in the open editor, and
+// still standing when a key writes the cell (Ctrl+Enter posts, Tab moves on): what the composition
+// took out is no text the user typed, and the record keeps its name.
+TEST_F(CellEditingWays, AKeyThatWritesTheCellDuringACompositionKeepsItsText) {
+  const std::pair<const char*, Qt::KeyboardModifiers> keys[] = {{"Ctrl+Enter", Qt::ControlModifier},
+                                                                {"Tab", Qt::NoModifier}};
+  for (const bool open : {false, true}) {
+    for (const auto& [what, mods] : keys) {
+      SCOPED_TRACE(testing::Message() << what << (open ? ", open editor" : ", closed cell"));
+      QApplication::setActiveWindow(&window);
+      grid->SetSelectedIndex(Col("Name")->Index());
+      grid->setFocus();
+      if (open) {
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+      }
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(d.items.State(), dsEdit);
+      Key(mods == Qt::ControlModifier ? Qt::Key_Return : Qt::Key_Tab, mods);
+      d.items.CheckBrowseMode();
+      EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+      if (EditorShown()) Compose(QString());
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
