@@ -895,7 +895,9 @@ bool TCustomDBEditX::BodyEvent(QEvent* event) {
       return false;
     }
     case QEvent::KeyPress: {
-      composedOver_.reset();
+      // A key that changes the text while a composition stands leaves it the user's, which the
+      // restore sees; one that writes the record (Enter on a default button) must find the text
+      // put back.
       // A handler of the key may free the edit (its window closed); the key is used up then.
       const QPointer<TCustomDBEditX> alive(this);
       const bool used = HandleKeyPress(static_cast<QKeyEvent*>(event));

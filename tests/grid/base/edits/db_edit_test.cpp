@@ -1220,6 +1220,30 @@ TEST_F(BoundEdit, ARecordPostedByTheProgramDuringACompositionKeepsItsText) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// A composition begun over the edit's selected text and still standing when Enter reaches the
+// dialog's default button, whose handler posts the record: the record keeps its value.
+TEST_F(BoundEdit, EnterOnADefaultButtonThatPostsDuringACompositionKeepsTheText) {
+  auto* save = new QPushButton(QStringLiteral("Save"), &dialog_);
+  save->setGeometry(10, 100, 80, 24);
+  save->setDefault(true);
+  save->setFocusPolicy(Qt::NoFocus);
+  save->show();
+  QObject::connect(save, &QPushButton::clicked, [this] { ds_.Post(); });
+  QApplication::setActiveWindow(&dialog_);
+  other_->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return other_->hasFocus(); }));
+  QTest::keyClick(other_, Qt::Key_Tab);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+  ASSERT_EQ(name_->SelLength(), 5);
+  QInputMethodEvent composing(QStringLiteral("ni"), {});
+  QApplication::sendEvent(name_->Body(), &composing);
+  ASSERT_EQ(ds_.State(), dsEdit);
+  QTest::keyClick(name_->Body(), Qt::Key_Return);
+  EXPECT_EQ(ds_.State(), dsBrowse);
+  EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // Text pasted from the edit's menu while a composition over the selection stands is the user's:
 // the composition ended by the input method with nothing committed, or left by a click on another
 // control, does not put the text it took out back over the paste, and leaving writes the paste.
