@@ -5,6 +5,7 @@
 
 #include "data/data_source.h"
 #include "data/dataset.h"
+#include "data/freed_watch.h"
 
 #include <QScopeGuard>
 
@@ -12,26 +13,6 @@
 #include <utility>
 
 namespace velmora {
-
-// While open, notes whether the link is freed (its destructor sets the flag): a step that tells a
-// control may free the control, and the link with it. Nested watches each hear of it; on its
-// close a watch of a live link gives the link back the outer one.
-class DataLink::FreeWatch {
- public:
-  explicit FreeWatch(DataLink& link) : link_(link), outer_(std::exchange(link.freed_, &freed_)) {}
-  ~FreeWatch() {
-    if (!freed_) link_.freed_ = outer_;
-    else if (outer_) *outer_ = true;
-  }
-  FreeWatch(const FreeWatch&) = delete;
-  FreeWatch& operator=(const FreeWatch&) = delete;
-  bool Freed() const { return freed_; }
-
- private:
-  DataLink& link_;
-  bool freed_ = false;
-  bool* const outer_;
-};
 
 DataLink::~DataLink() {
   if (freed_) *freed_ = true;
@@ -63,7 +44,7 @@ void DataLink::UpdateState() {
   const DataSetState state = dataSource_ ? dataSource_->State() : dsInactive;
   {
     // The control told the link went inactive may free itself, and this link with it.
-    const FreeWatch watch(*this);
+    const FreedWatch watch(freed_);
     SetActive(state != dsInactive);
     if (watch.Freed()) return;
   }
@@ -140,14 +121,14 @@ bool DataLink::Edit() {
 bool DataLink::StartSourceEdit() {
   if (readOnly_ || !dataSource_) return true;
   // A handler of the edit's start may free the control, and this link with it.
-  const FreeWatch watch(*this);
+  const FreedWatch watch(freed_);
   dataSource_->Edit();
   return !watch.Freed();
 }
 
 void DataLink::UpdateRecord() {
   // Writing the control's value may free the control, and this link with it.
-  const FreeWatch watch(*this);
+  const FreedWatch watch(freed_);
   updating_ = true;
   const auto done = qScopeGuard([&] {
     if (!watch.Freed()) updating_ = false;

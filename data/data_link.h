@@ -82,8 +82,6 @@ class DataLink {
 
  private:
   friend class DataSource;
-  class FreeWatch;
-
   void UpdateState();
   void SetActive(bool active);
   void SetEditing(bool editing);
@@ -97,7 +95,7 @@ class DataLink {
   bool dataSourceFixed_ = false;
   bool visualControl_ = false;
   bool updating_ = false;
-  bool* freed_ = nullptr;  // set by the destructor while a FreeWatch of this link is open
+  bool* freed_ = nullptr;  // set by the destructor while a FreedWatch of this link is open
   int bufferCount_ = 1;
   int first_ = 0;         // the window's first record, as an index of the dataset's view
   int activeOffset_ = 0;  // the current record's row at the last placement

@@ -2,34 +2,15 @@
 // current record, bulk selection and deletion, and the drop of stale bookmarks.
 #include "grid/base/tools/bookmark_list.h"
 
-#include "grid/base/tools/value_helpers.h"
+#include "data/freed_watch.h"
 
-#include <QScopeGuard>
+#include "grid/base/tools/value_helpers.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
 namespace velmora::grid {
-
-// Watches the list across a call that runs handlers, any of which may free the list's owner and
-// the list with it; a watch inside another tells the outer one.
-class TBMListX::FreedWatch {
- public:
-  explicit FreedWatch(TBMListX& list) : list_(list), outer_(std::exchange(list.freedWhileDeleting_, &freed_)) {}
-  ~FreedWatch() {
-    if (!freed_) list_.freedWhileDeleting_ = outer_;
-    else if (outer_) *outer_ = true;
-  }
-  FreedWatch(const FreedWatch&) = delete;
-  FreedWatch& operator=(const FreedWatch&) = delete;
-  bool Freed() const { return freed_; }
-
- private:
-  TBMListX& list_;
-  bool* outer_;
-  bool freed_ = false;
-};
 
 TBMListX::~TBMListX() {
   if (freedWhileDeleting_) *freedWhileDeleting_ = true;
@@ -123,7 +104,7 @@ void TBMListX::Clear() {
   list_.clear();
   bool freed = false;
   {
-    const FreedWatch watch(*this);
+    const FreedWatch watch(freedWhileDeleting_);
     ItemsChanged();
     freed = watch.Freed();
   }
@@ -171,20 +152,15 @@ void TBMListX::SelectAll() {
 void TBMListX::DeleteRecords() {
   DataSet* ds = GetDataSet();
   if (!ds) return;
-  bool freed = false;
-  bool* const outer = std::exchange(freedWhileDeleting_, &freed);
   {
     ScopedDisableControls disabled(*ds);
-    const auto restore = qScopeGuard([&] {
-      if (!freed) freedWhileDeleting_ = outer;
-      else if (outer) *outer = true;
-    });
+    const FreedWatch watch(freedWhileDeleting_);
     for (int i = GetCount() - 1; i >= 0; --i) {
       ds->GotoBookmark(list_[size_t(i)]);
       ds->Delete();
-      if (freed) return;
+      if (watch.Freed()) return;
       Delete(i);
-      if (freed) return;
+      if (watch.Freed()) return;
     }
   }
   StateChanged();
@@ -195,7 +171,7 @@ bool TBMListX::Refresh() {
   if (!ds) return false;
   bool removed = false;
   // A dropped record's handler may free the list's owner: nothing more is dropped or told.
-  const FreedWatch watch(*this);
+  const FreedWatch watch(freedWhileDeleting_);
   struct Finish {
     TBMListX& list;
     bool& removed;
@@ -220,7 +196,7 @@ bool TBMListX::Refresh() {
 
 void TBMListX::SetLinkActive(bool value) {
   {
-    const FreedWatch watch(*this);
+    const FreedWatch watch(freedWhileDeleting_);
     Clear();
     if (watch.Freed()) return;
   }

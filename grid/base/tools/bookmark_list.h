@@ -56,7 +56,6 @@ class TBMListX {
   virtual void StateChanged() {}
 
  private:
-  class FreedWatch;
   void QuickSort(int lo, int hi, const Compare& compare);
 
   Bookmark lastSearched_;
