@@ -88,6 +88,8 @@ void TCustomGridX::HideEditor() {
 
 void TCustomGridX::InvalidateEditor() {
   inplaceCol_ = inplaceRow_ = -1;
+  // The text is dropped unwritten: the editor hidden on the way must not check a mask on it.
+  if (inplaceEditor_) inplaceEditor_->SetModified(false);
   UpdateEdit();
 }
 

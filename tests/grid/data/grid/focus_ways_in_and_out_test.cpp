@@ -200,9 +200,6 @@ TEST(GridFocusWays, ALeaveHandlerThatFailsOrFreesTheGrid) {
   }
 }
 
-}  // namespace
-}  // namespace velmora::grid
-
 namespace velmora::grid {
 namespace {
 
@@ -411,6 +408,61 @@ TEST(GridFocusWays, AButtonPressedToLeaveARefusedCellDoesNotClick) {
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
     EXPECT_EQ(w.d.F("Name")->AsString(), refusal.corrected);
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+// A mask left incomplete is no refusal once the typed text is abandoned: Esc, or the record's
+// edit cancelled by the program, reloads the cell without the mask's error and keeps the focus in
+// the grid; undone back to a complete value, the cell is left as any other.
+TEST(GridFocusWays, AnIncompleteMaskAbandonedIsNoRefusal) {
+  const struct {
+    const char* what;
+    std::function<void(LabelledGridWindow&, QLineEdit*)> act;
+    bool leaves;
+  } ways[] = {
+      {"Esc", [](LabelledGridWindow&, QLineEdit* body) { QTest::keyClick(body, Qt::Key_Escape); }, false},
+      {"the edit cancelled by the program", [](LabelledGridWindow& w, QLineEdit*) { w.d.items.Cancel(); }, false},
+      {"undone, then left by Tab",
+       [](LabelledGridWindow&, QLineEdit* body) {
+         QTest::keyClick(body, Qt::Key_Z, Qt::ControlModifier);
+         QTest::keyClick(body, Qt::Key_Tab);
+       },
+       true},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    LabelledGridWindow w;
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    w.d.items.Edit();
+    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+    w.d.items.Post();
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    w.grid->SetSelectedIndex(3);
+    w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(editor->LineBody(), Qt::Key_End);
+    QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+    ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    way.act(w, editor->LineBody());
+    QApplication::processEvents();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(FocusInsideIs(*w.grid, !way.leaves));
+    if (way.leaves) {
+      EXPECT_EQ(QApplication::focusWidget(), w.after);
+    }
+    if (editor->isVisible()) {
+      EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("42"));
+    }
+    EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
   }
 }
 
