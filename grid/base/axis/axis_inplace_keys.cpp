@@ -140,6 +140,12 @@ bool TDBAxisGridInplaceEdit::DoDropDownKeys(int& key, int shift) {
     key = 0;
     return true;
   }
+  // Alt+Enter is a system key, not the list's Enter: it brings no character that the grid
+  // would take as its Enter, closing the list untaken with the cell.
+  if (key == Qt::Key_Return && alt && listVisible_ && activeList_ != calculator_) {
+    key = 0;
+    return true;
+  }
   if (key == Qt::Key_Return && shift == ssCtrlX && !listVisible_) {
     DropDown();
     key = 0;
@@ -359,7 +365,9 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       // Closing the list lifts its filter, whose handler may free the grid and this editor; the
       // key goes on to the window's control all the same.
       const QPointer<TDBAxisGridInplaceEdit> alive(this);
-      if (listVisible_ && ActiveDataList() && IsWindowMnemonicX(press->key(), press->modifiers()))
+      // Enter names no control: Alt+Enter is the list's own key.
+      const bool enter = press->key() == Qt::Key_Return || press->key() == Qt::Key_Enter;
+      if (listVisible_ && ActiveDataList() && !enter && IsWindowMnemonicX(press->key(), press->modifiers()))
         GuardedCall([&] {
           if (IsOwnShortCut(press->key(), ShiftStateOfX(press->modifiers()))) {
             // The cell's own key before a window control naming the same letter, which would

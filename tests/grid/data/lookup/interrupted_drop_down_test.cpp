@@ -929,5 +929,29 @@ TEST(InterruptedDropDown, AltKeysThatAreTheCellsOrTheUsersTextKeepToTheCell) {
   }
 }
 
+
+// Alt+Enter is not the list's Enter: the open list keeps its moved choice, and no Enter of the
+// grid closes it untaken with the cell. Enter then takes the choice.
+TEST(InterruptedDropDown, AltEnterLeavesTheOpenListAsItIs) {
+  CategoryCell c;
+  TPopupDataGridX* list = c.Open();
+  ASSERT_TRUE(list);
+  TDBAxisGridInplaceEdit* editor = c.grid.AxisEditor();
+  c.Key(Qt::Key_Down);
+  c.Key(Qt::Key_Down);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Cups"));
+  c.Key(Qt::Key_Return, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(list->isVisible());
+  EXPECT_TRUE(editor->ListVisible());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("Cups"));
+  EXPECT_EQ(list->SelectedItemText(), QStringLiteral("Cups"));
+  c.Key(Qt::Key_Return);
+  EXPECT_FALSE(list->isVisible());
+  if (c.d.items.State() != dsBrowse) c.d.items.Post();
+  EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(10, 2)));
+}
+
 }  // namespace
 }  // namespace velmora::grid
