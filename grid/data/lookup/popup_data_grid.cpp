@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QScrollBar>
 
 namespace velmora::grid {
@@ -70,7 +71,12 @@ void TPopupDataGridX::MouseDown(TMouseButtonX button, int shift, int x, int y) {
   const QPointer<TPopupDataGridX> alive(this);
   ScopedFlagX user(userAction_, [&alive] { return !alive.isNull(); });
   mouseWentDown_ = true;
+  // A press whose handler raised was refused: its release must not close the list with a choice.
+  auto refused = qScopeGuard([this, &alive] {
+    if (alive) mouseWentDown_ = false;
+  });
   TDBLookupGridX::MouseDown(button, shift, x, y);
+  refused.dismiss();
 }
 
 void TPopupDataGridX::MouseMove(int shift, int x, int y) {
@@ -93,7 +99,12 @@ void TPopupDataGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   const QPointer<TPopupDataGridX> alive(this);
   {
     ScopedFlagX user(userAction_, [&alive] { return !alive.isNull(); });
+    // A release whose handler raised still ends the press: hovering chooses again.
+    auto ended = qScopeGuard([this, &alive] {
+      if (alive) mouseWentDown_ = false;
+    });
     TDBLookupGridX::MouseUp(button, shift, x, y);
+    ended.dismiss();
   }
   if (!alive) return;
   const bool went = mouseWentDown_;

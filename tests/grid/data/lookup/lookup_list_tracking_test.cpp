@@ -7,14 +7,19 @@
 
 #include "grid/data/lookup/popup_data_grid.h"
 
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/extra_row.h"
 #include "grid/base/tools/value_helpers.h"
 #include "tests/support/event_wait.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -116,6 +121,42 @@ TEST(LookupListTracking, TheHoveredRowBecomesTheChoice) {
   }
   HoverTo(rows, QPoint(20, s.list.TitleHeight() + s.list.RowPitch() / 2));
   EXPECT_TRUE(s.list.SpecRowSelected());
+}
+
+// A press whose handler raises is refused: its release chooses nothing and closes nothing. After
+// it, or after a release whose handler raises, the hovered row is the choice again.
+TEST(LookupListTracking, AMouseHandlerThatRaisesLeavesNoPressHeld) {
+  for (const bool onPress : {true, false}) {
+    SCOPED_TRACE(onPress ? "the press's handler" : "the release's handler");
+    ShelfList s;
+    QWidget* rows = s.list.viewport();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    std::vector<bool> closeUps;
+    s.list.OnMouseCloseUp = [&](bool accept) { closeUps.push_back(accept); };
+    HoverTo(rows, s.RowPoint(1));
+    const Variant hovered = s.list.KeyValue();
+    Subscription refusal;
+    if (onPress) {
+      s.list.OnMouseDown = [](TCustomGridX*, TMouseButtonX, int, int, int) { throw std::runtime_error("refused"); };
+      QTest::mousePress(rows, Qt::LeftButton, {}, s.RowPoint(1));
+    } else {
+      // The release chooses the row it ends on, whose record's scroll handler raises.
+      QTest::mousePress(rows, Qt::LeftButton, {}, s.RowPoint(1));
+      refusal = s.d.cats.AfterScroll.Subscribe([](DataSet&) { throw std::runtime_error("refused"); });
+    }
+    QTest::mouseRelease(rows, Qt::LeftButton, {}, s.RowPoint(onPress ? 1 : 3));
+    refusal = Subscription();
+    EXPECT_EQ(errors, QStringList{QStringLiteral("refused")});
+    if (onPress) {
+      EXPECT_TRUE(closeUps.empty());
+      EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), hovered));
+    }
+    HoverTo(rows, s.RowPoint(4));
+    const int recNo = s.d.cats.RecNo() - s.list.DataLinkX().ActiveRecord() + 4;
+    EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), s.KeyOfRecord(recNo)));
+  }
 }
 
 }  // namespace
