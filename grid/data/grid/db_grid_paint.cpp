@@ -395,8 +395,9 @@ void TCustomDBGridX::DrawColumnDataCell(int col, int row, const TCellTypeX& type
   p.Col = col;
   p.Row = row;
   p.Font = &font;
+  // The column has put the not-in-list index for -1 already; a negative value of the field's
+  // own, or no field, shows no picture, as in the cell's editor.
   p.ImageIndex = column->GetImageIndex();
-  if (p.ImageIndex < 0) p.ImageIndex = column->NotInKeyListIndex();
   p.ReadOnly = !column->CanModify(false);
   p.State = state;
   p.TextEditing = column->TextEditing();

@@ -1,7 +1,7 @@
 // Cell text as a user reads it: line breaks of every kind, ampersands shown as written, the end
 // ellipsis only where the text does not fit, one-line text placed by its alignment whatever its
-// scripts, and titles reading upwards inside their cells. Each picture is judged against what the
-// font itself draws for the same text.
+// scripts, lines placed by the vertical layout on both paths, and titles reading upwards inside
+// their cells. Each picture is judged against what the font itself draws for the same text.
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/text_draw.h"
 #include "tests/grid/base/text_highlights.h"
@@ -314,6 +314,51 @@ TEST(CellTextHighlights, LandOnMixedScriptsAtEveryPixelRatio) {
                                   c.endEllipsis);
       });
     }
+}
+
+// Top, centre and bottom layouts on the one-line fast path and on the multi-line path: the
+// fast path centres on the cell and keeps DY off its bottom, the multi-line path centres its
+// measured lines, whose last one ends DY above the bottom.
+TEST(CellTextLayouts, LinesPlacedByLayoutOnBothPaths) {
+  const QFontMetrics fm(QApplication::font());
+  const int h = fm.height();
+  // PlainInk draws its line 10 pixels down.
+  const QRect plain = PlainInk(QStringLiteral("Hxg")).translated(0, -10);
+  const struct {
+    QString text;
+    bool singleLine;
+  } cases[] = {{QStringLiteral("Hxg"), true}, {QStringLiteral("Hxg"), false}, {QStringLiteral("Hxg\nHxg"), false}};
+  for (const auto& c : cases)
+    for (const int layout : {0, 1, 2}) {
+      SCOPED_TRACE(testing::Message() << c.text.size() << " letters, single line " << c.singleLine << ", layout " << layout);
+      CellDrawing d{QRect(10, 10, 120, 61)};
+      d.dy = 3;
+      d.layout = layout;
+      d.singleLine = c.singleLine;
+      const int lines = int(c.text.count(u'\n')) + 1;
+      const int bottom = d.cell.bottom() + 1;
+      const int height = lines * h;
+      int top = d.cell.top() + d.dy;
+      if (layout == 1)
+        top = c.singleLine ? (d.cell.top() + bottom - h) / 2 : d.cell.top() + d.cell.height() / 2 - height / 2;
+      if (layout == 2) top = bottom - height - d.dy;
+      const QRect ink = Ink(Draw(d, c.text));
+      EXPECT_EQ(ink.top(), top + plain.top());
+      EXPECT_EQ(ink.bottom(), top + (lines - 1) * (h + fm.leading()) + plain.bottom());
+    }
+}
+
+// A title font named "Default" stands for the classic dialog font; the canvas keeps its own font.
+TEST(VerticalCellText, ADefaultFontIsTheClassicDialogFontAndTheCanvasKeepsItsOwn) {
+  QFont font = QApplication::font();
+  font.setFamily(QStringLiteral("Default"));
+  EXPECT_EQ(CreateVerticalFontX(font).family(), QStringLiteral("MS Sans Serif"));
+  font.setPointSize(20);
+  QImage image = White(100, 300);
+  QPainter p(&image);
+  p.setFont(font);
+  DrawVerticalTextX(p, QRect(0, 0, 100, 300), false, 0, 0, QStringLiteral("Title"), 0, 0, false, false);
+  EXPECT_EQ(p.font(), font);
 }
 
 }  // namespace cell_text_drawing

@@ -1,5 +1,6 @@
 // The painted cells as a user sees them, probed on grabbed pixels: row colours, the cell
-// events and their order, hidden duplicates, blank cells, edit buttons by their show options,
+// events and their order, hidden duplicates, blank cells, the focus frame around a cell a handler
+// painted, check boxes in narrow cells, edit buttons by their show options,
 // title events and sort indexes, footer states and a handler that throws. With
 // VELMORA_SCREENSHOTS set to a folder the pictures of the item list's look are saved there.
 #include "tests/grid/data/grid/grid_fixture.h"
@@ -174,6 +175,41 @@ TEST_F(CellPainting, TheDefaultDrawingForAHandlerTakesTheImageByTheKeyListOnly) 
     const QImage image = Grab(grid);
     EXPECT_EQ(image.pixelColor(Cell(qty, 1).center()), c.shown);
   }
+}
+
+// Only a value outside the lists (the index -1) shows the not-in-list picture, as in the cell's
+// editor: a negative value of its own shows none, and so does a column without a field.
+TEST_F(CellPainting, TheNotInListPictureStandsOnlyForAValueOutsideTheLists) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Qty = -2 WHERE ID = 3"));
+  d.items.Close();
+  d.items.Open();
+  // Reopening builds the default columns anew.
+  grid.GetFieldColumns(QStringLiteral("Name"))->SetWidth(150);
+  TImageListX images(12, 12);
+  for (QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+    QPixmap picture(12, 12);
+    picture.fill(c);
+    images.Add(picture);
+  }
+  TColumnX* qty = grid.GetFieldColumns(QStringLiteral("Qty"));
+  qty->SetImageList(&images);
+  qty->SetNotInKeyListIndex(2);
+  ASSERT_EQ(qty->GetValueDisplayKind(), vkImageX);
+  QImage image = Grab(grid);
+  // Qty 1 on record 1, Null on record 5 (no index: the not-in-list picture), -2 on record 3.
+  EXPECT_EQ(image.pixelColor(Cell(qty, 1).center()), QColor(Qt::green));
+  EXPECT_EQ(image.pixelColor(Cell(qty, 5).center()), QColor(Qt::blue));
+  EXPECT_EQ(PixelsOf(image, Cell(qty, 3), Qt::blue), 0);
+  EXPECT_EQ(PixelsOf(image, Cell(qty, 3), Qt::red), 0);
+
+  TColumnX* loose = grid.DBColumns().AddColumn();
+  loose->SetWidth(40);
+  loose->SetImageList(&images);
+  loose->SetNotInKeyListIndex(2);
+  image = Grab(grid);
+  const QRect cell = grid.CellRect(grid.IndicatorOffset() + loose->Index(), 2);
+  ASSERT_FALSE(cell.isEmpty());
+  EXPECT_EQ(PixelsOf(image, cell, Qt::blue), 0);
 }
 
 TEST_F(CellPainting, ThreeEqualValuesShowOnceAndCoverTheLinesBetween) {
@@ -407,6 +443,82 @@ TEST_F(CellPainting, ANarrowCheckBoxColumnClipsTheBoxFromItsLeftEdge) {
   const QRect next = grid.CellRect(grid.IndicatorOffset() + idColumn->Index() + 1, 2);
   ASSERT_FALSE(next.isEmpty());
   EXPECT_EQ(image.copy(next), withoutBoxes.copy(next));
+}
+
+// The default drawing a handler calls keeps a check box wider than its cell inside that cell.
+TEST_F(CellPainting, TheDefaultDrawingForAHandlerKeepsANarrowCheckBoxInItsCell) {
+  TColumnX* idColumn = grid.GetFieldColumns(QStringLiteral("ID"));
+  idColumn->SetCheckboxes(true);
+  idColumn->SetWidth(CheckBoxSizeX().width() / 2);
+  idColumn->SetCheckboxes(false);
+  const QImage withoutBoxes = Grab(grid);
+  idColumn->SetCheckboxes(true);
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int dataCol, TColumnX* c, TGridDrawState state) {
+    if (c == idColumn) g->GridDefaultDrawColumnCell(rect, dataCol, c, state);
+  };
+  const QImage image = Grab(grid);
+  const QRect cell = Cell(idColumn, 2);
+  EXPECT_GT(InkIn(image, QRect(cell.left(), cell.top() + 1, 2, cell.height() - 2), Rgb(grid, clWindow)), 0);
+  const QRect next = grid.CellRect(grid.IndicatorOffset() + idColumn->Index() + 1, 2);
+  EXPECT_EQ(image.copy(next), withoutBoxes.copy(next));
+}
+
+// A hidden duplicate of a column that shows a picture before its text shows neither.
+TEST_F(CellPainting, AHiddenDuplicateLeavesOutThePictureBeforeItsText) {
+  d.db.Exec(QStringLiteral("UPDATE items SET Name = 'same' WHERE ID IN (2, 3)"));
+  d.items.Close();
+  d.items.Open();
+  name = grid.GetFieldColumns(QStringLiteral("Name"));
+  TImageListX images(12, 12);
+  QPixmap picture(12, 12);
+  picture.fill(Qt::red);
+  images.Add(picture);
+  name->SetImageList(&images);
+  name->SetShowImageAndText(true);
+  name->SetNotInKeyListIndex(0);
+  name->SetHideDuplicates(true);
+  const QImage image = Grab(grid);
+  EXPECT_EQ(PixelsOf(image, Cell(name, 2), Qt::red), 144);
+  EXPECT_EQ(PixelsOf(image, Cell(name, 3), Qt::red), 0);
+  EXPECT_EQ(InkIn(image, Cell(name, 3).adjusted(1, 1, -2, -2), Rgb(grid, clWindow)), 0);
+}
+
+// A blank cell that keeps its own colour (no current-cell highlight) is not given the fixed one.
+TEST_F(CellPainting, ABlankCellWithoutTheCurrentCellHighlightKeepsItsOwnColour) {
+  ClassicLook classic;
+  const TColor own = TColor::Rgb(200, 250, 200);
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX*, QPoint cell, QPoint, TColumnX* c, const QRect&, TColCellParamsX& p,
+                               bool&) {
+    if (c != name || cell.y() != 3) return;
+    p.BlankCell = true;
+    p.NoCurrentCellHighlight = true;
+    p.Background = own;
+  };
+  const QImage image = Grab(grid);
+  const QRect r3 = Cell(name, 3);
+  EXPECT_EQ(image.pixel(r3.center()), Rgb(grid, own));
+  EXPECT_EQ(InkIn(image, r3.adjusted(3, 3, -3, -3), Rgb(grid, own)), 0);
+}
+
+// A handler that paints the focused cell itself still gets the focus frame around it.
+TEST_F(CellPainting, AFocusedCellAHandlerPaintedKeepsItsFocusFrame) {
+  ClassicLook classic;
+  grid.SetOptions(grid.Options() & ~dgEditing);
+  const QColor own(255, 0, 255);
+  grid.OnAdvDrawDataCell = [&](TCustomDBGridX* g, QPoint cell, QPoint, TColumnX*, const QRect& rect,
+                               TColCellParamsX&, bool& processed) {
+    processed = cell.x() == g->Col() && cell.y() == g->Row();
+    if (processed) g->Canvas()->fillRect(rect, own);
+  };
+  grid.activateWindow();
+  grid.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid.hasFocus(); }));
+  const QImage image = Grab(grid);
+  const QRect cell = grid.CellRect(grid.Col(), grid.Row());
+  int frame = 0;
+  for (int x = cell.left(); x < cell.right(); ++x) frame += image.pixelColor(x, cell.top()) != own;
+  EXPECT_GT(frame, 3);
+  EXPECT_EQ(image.pixelColor(cell.center()), own);
 }
 
 TEST_F(CellPainting, FooterTextWrapsOnlyInRowsOfSeveralLines) {
