@@ -202,12 +202,13 @@ bool TDBGridInplaceEdit::BodyEvent(QEvent* event) {
 
 bool TDBGridInplaceEdit::RequiredMarkShown() {
   TColumnX* column = GetColumn();
-  if (!column || !column->HighlightRequired()) return false;
+  if (!column) return false;
   const TAxisGridDataLinkX& link = grid_->DataLinkX();
   const DataSet* ds = link.GetDataSet();
   const Field* field = column->GetField();
-  bool draw = link.Active() && ds && (ds->State() == dsEdit || ds->State() == dsInsert) && field &&
-              field->Required() && field->IsNull();
+  // As in the cell: without the column's own mark the hook starts from none.
+  bool draw = column->HighlightRequired() && link.Active() && ds &&
+              (ds->State() == dsEdit || ds->State() == dsInsert) && field && field->Required() && field->IsNull();
   if (grid_->OnCheckDrawRequiredState) grid_->OnCheckDrawRequiredState(column, Text(), draw);
   return draw;
 }

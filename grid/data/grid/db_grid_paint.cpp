@@ -655,11 +655,11 @@ QString TCustomDBGridX::HookedCellText(TColumnX* column, int dataRow) {
 
 void TCustomDBGridX::DrawRequiredMark(QPainter& canvas, TColumnX* column, int areaRow, const QRect& content,
                                       const QString& text) {
-  if (!column->HighlightRequired()) return;
   DataSet* ds = DataLinkX().GetDataSet();
   Field* field = column->GetField();
-  bool draw = ds && areaRow == Row() - TitleOffset() && (ds->State() == dsEdit || ds->State() == dsInsert) &&
-              field && field->Required() && field->IsNull();
+  // A column that asks for no mark starts from none: the hook may still draw one.
+  bool draw = column->HighlightRequired() && ds && areaRow == Row() - TitleOffset() &&
+              (ds->State() == dsEdit || ds->State() == dsInsert) && field && field->Required() && field->IsNull();
   if (OnCheckDrawRequiredState) OnCheckDrawRequiredState(column, text, draw);
   if (!draw) return;
   ScopedCanvasSave saved(canvas);

@@ -587,6 +587,11 @@ TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
   // The grid's hook has the last word.
   grid.OnCheckDrawRequiredState = [](TColumnX*, const QString&, bool& draw) { draw = false; };
   EXPECT_FALSE(editor->RequiredMarkShown());
+  // Also where the column asks for no mark: there it starts from none and may draw one.
+  name->SetHighlightRequired(false);
+  grid.OnCheckDrawRequiredState = [](TColumnX*, const QString&, bool& draw) { draw = !draw; };
+  EXPECT_TRUE(editor->RequiredMarkShown());
+  name->SetHighlightRequired(true);
   grid.OnCheckDrawRequiredState = nullptr;
   // A value in the field takes the mark away.
   QTest::keyClick(editor->Body(), Qt::Key_Z);

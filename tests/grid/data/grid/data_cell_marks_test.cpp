@@ -1,6 +1,7 @@
 // Marks a data cell wears for the record being edited and what a failing cell hook leaves: the
-// dotted red line under an empty required field of the current record, a hook that throws in the
-// middle of the hidden-duplicates comparison, and the grid painted whole again afterwards.
+// dotted red line under an empty required field of the current record or where the mark's hook
+// asks for it, a hook that throws in the middle of the hidden-duplicates comparison, and the grid
+// painted whole again afterwards.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
@@ -92,6 +93,25 @@ TEST_F(RequiredMark, AnEmptyRequiredFieldOfTheEditedRecordIsUnderlinedInRedDots)
   grid.OnCheckDrawRequiredState = nullptr;
   ds.Cancel();
   EXPECT_EQ(MarkIn(Shot(), 0), 0);
+}
+
+// The hook decides for columns that do not ask for the mark too: it starts from "no mark" there
+// and may draw one, on any record and while browsing.
+TEST_F(RequiredMark, TheHookMayMarkACellOfAColumnThatAsksForNoMark) {
+  name->SetHighlightRequired(false);
+  QStringList asked;
+  grid.OnCheckDrawRequiredState = [&](TColumnX* column, const QString& text, bool& draw) {
+    if (column != name) return;
+    asked << text;
+    EXPECT_FALSE(draw);
+    draw = text == QStringLiteral("b");
+  };
+  grid.InvalidateGrid();
+  const QImage image = Shot();
+  EXPECT_TRUE(asked.contains(QStringLiteral("b")));
+  EXPECT_GT(MarkIn(image, 1), 10);
+  EXPECT_EQ(MarkIn(image, 0), 0);
+  EXPECT_EQ(MarkIn(image, 2), 0);
 }
 
 // A hook that throws while the mark is being decided: the error is reported, the pen and the
