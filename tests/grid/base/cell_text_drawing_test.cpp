@@ -337,7 +337,9 @@ TEST(CellTextLayouts, LinesPlacedByLayoutOnBothPaths) {
       d.singleLine = c.singleLine;
       const int lines = int(c.text.count(u'\n')) + 1;
       const int bottom = d.cell.bottom() + 1;
-      const int height = lines * h;
+      // The multi-line path centres what the font measures for the whole text, which need not be
+      // a whole number of font heights.
+      const int height = c.singleLine ? h : fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), 0, c.text).height();
       int top = d.cell.top() + d.dy;
       if (layout == 1)
         top = c.singleLine ? (d.cell.top() + bottom - h) / 2 : d.cell.top() + d.cell.height() / 2 - height / 2;
