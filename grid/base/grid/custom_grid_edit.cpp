@@ -66,6 +66,9 @@ void TCustomGridX::HideEdit() {
   if (!inplaceEditor_) return;
   // The cell is forgotten and the editor hidden even when the cell refuses the text.
   try {
+    // A composition still standing over the selection took out no text the user typed: the cell
+    // keeps its text, also when it is written later (a search started from the cell hides it).
+    if (inplaceCol_ != -1 && inplaceRow_ != -1) inplaceEditor_->RestoreComposedOver();
     UpdateText();
   } catch (...) {
     inplaceCol_ = inplaceRow_ = -1;

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -1503,6 +1504,119 @@ TEST_F(CellEditingWays, AKeyThatWritesTheCellDuringACompositionKeepsItsText) {
     }
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Every way out of a cell while a composition over its selected text still stands, on the closed
+// cell or in the open editor: keys the grid moves or writes on, the window's mnemonic of a button
+// that saves, clicks on another cell, a search started from the cell. What the composition took
+// out is no text the user typed: the record, written then or later, keeps its name.
+TEST_F(CellEditingWays, EveryWayOutOfACellDuringACompositionKeepsItsText) {
+  auto* save = new QPushButton(QStringLiteral("&Save"), &window);
+  save->setFocusPolicy(Qt::NoFocus);
+  window.layout()->addWidget(save);
+  QObject::connect(save, &QPushButton::clicked, &window, [this] {
+    if (d.items.State() == dsEdit) d.items.Post();
+  });
+  QApplication::processEvents();
+  const auto key = [this](int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    return [this, k, mods] { Key(k, mods); };
+  };
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } ways[] = {
+      {"Enter", key(Qt::Key_Return)},
+      {"Enter as Tab",
+       [this] {
+         grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+         Key(Qt::Key_Return);
+         grid->SetOptionsX(grid->OptionsX() & ~dghEnterAsTab);
+       }},
+      {"Tab", key(Qt::Key_Tab)},
+      {"Shift+Tab", key(Qt::Key_Tab, Qt::ShiftModifier)},
+      {"Ctrl+Enter", key(Qt::Key_Return, Qt::ControlModifier)},
+      {"Down", key(Qt::Key_Down)},
+      {"Up", key(Qt::Key_Up)},
+      {"PageDown", key(Qt::Key_PageDown)},
+      {"PageUp", key(Qt::Key_PageUp)},
+      {"the Save button's mnemonic",
+       [this] {
+         QTest::keyClick(window.windowHandle(), Qt::Key_S, Qt::AltModifier);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return d.items.State() == dsBrowse; }));
+       }},
+      {"a click on the record's Price",
+       [this] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(grid->IndicatorOffset() + Col("Price")->Index(), grid->Row()).center()); }},
+      {"a click on the next record",
+       [this] { QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(grid->Col(), grid->Row() + 1).center()); }},
+      {"a typed search started from the cell",
+       [this] {
+         grid->SetOptionsX(grid->OptionsX() | dghIncSearch);
+         Key(Qt::Key_F, Qt::ControlModifier);
+         grid->StopIncrementalSearch();
+         grid->SetOptionsX(grid->OptionsX() & ~dghIncSearch);
+       }},
+  };
+  for (const auto& way : ways) {
+    for (const bool open : {false, true}) {
+      SCOPED_TRACE(testing::Message() << way.what << (open ? ", open editor" : ", closed cell"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      d.items.First();
+      d.items.Next();
+      grid->SetSelectedIndex(Col("Name")->Index());
+      QApplication::processEvents();
+      if (open) {
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+      }
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(d.items.State(), dsEdit);
+      way.leave();
+      d.items.CheckBrowseMode();
+      EXPECT_EQ(StoredName(2), QStringLiteral("item 2"));
+      if (EditorShown() && Editor()->Body()->hasFocus()) Compose(QString());
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  for (int id = 1; id <= 6; ++id) EXPECT_EQ(StoredName(id), QStringLiteral("item %1").arg(id));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A post refused on the way to the next record while a composition over the selected text stands:
+// the grid stays on the record, which holds its text put back. The composition committed then
+// replaces the text as typing does; abandoned, it leaves the text as it was.
+TEST_F(CellEditingWays, APostRefusedDuringACompositionLeavesTheTextForWhatTheCompositionDoesNext) {
+  bool refuse = true;
+  Subscription refusal = d.items.BeforePost.Subscribe([&refuse](DataSet&) {
+    if (std::exchange(refuse, false)) throw DataSetError(QStringLiteral("not now"));
+  });
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "committed after" : "abandoned after");
+    refuse = true;
+    errors.clear();
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    Key(Qt::Key_F2);
+    Key(Qt::Key_A, Qt::ControlModifier);
+    Compose(QStringLiteral("ni"));
+    ASSERT_EQ(d.items.State(), dsEdit);
+    Key(Qt::Key_Down);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("not now")});
+    ASSERT_EQ(d.items.State(), dsEdit);
+    EXPECT_EQ(d.F("ID")->AsString(), QStringLiteral("1"));
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+    if (committed) Commit(QStringLiteral("你"));
+    else Compose(QString());
+    Key(Qt::Key_Down);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(StoredName(1), committed ? QStringLiteral("你") : QStringLiteral("item 1"));
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    d.items.First();
+  }
 }
 
 }  // namespace
