@@ -12,6 +12,7 @@
 #include "data/data_source.h"
 #include "data/sqlite_query_dataset.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/support/active_window.h"
 #include "tests/support/context_menu.h"
 #include "tests/grid/base/desktop_editing_ways.h"
 #include "tests/grid/base/edits/edit_window.h"
@@ -1241,6 +1242,48 @@ TEST_F(BoundEdit, EnterOnADefaultButtonThatPostsDuringACompositionKeepsTheText) 
   QTest::keyClick(name_->Body(), Qt::Key_Return);
   EXPECT_EQ(ds_.State(), dsBrowse);
   EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A composition begun over the edit's selected text and still standing when the record is written
+// another way than by the program: the window's mnemonic of a Save button (the focus stays in the
+// edit), Tab or Shift+Tab to another control, the window closed before the program posts. The
+// record keeps its value.
+TEST_F(BoundEdit, EveryWayOutOfTheEditDuringACompositionKeepsItsText) {
+  auto* save = new QPushButton(QStringLiteral("&Save"), &dialog_);
+  save->setGeometry(100, 100, 80, 24);
+  save->setFocusPolicy(Qt::NoFocus);
+  save->show();
+  QObject::connect(save, &QPushButton::clicked, save, [this] {
+    if (ds_.State() == dsEdit) ds_.Post();
+  });
+  const struct {
+    const char* what;
+    std::function<void()> leave;
+  } ways[] = {
+      {"the Save button's mnemonic",
+       [this] {
+         QTest::keyClick(dialog_.windowHandle(), Qt::Key_S, Qt::AltModifier);
+         ASSERT_TRUE(QTest::qWaitFor([&] { return ds_.State() == dsBrowse; }));
+       }},
+      {"Tab", [this] { QTest::keyClick(name_->Body(), Qt::Key_Tab); }},
+      {"Shift+Tab", [this] { QTest::keyClick(name_->Body(), Qt::Key_Tab, Qt::ShiftModifier); }},
+      {"the window closed", [this] { dialog_.hide(); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    ASSERT_TRUE(ShowActive(other_));
+    QTest::keyClick(other_, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    ASSERT_EQ(name_->SelLength(), 5);
+    QInputMethodEvent composing(QStringLiteral("ni"), {});
+    QApplication::sendEvent(name_->Body(), &composing);
+    ASSERT_EQ(ds_.State(), dsEdit);
+    ASSERT_EQ(name_->Text(), QString());
+    way.leave();
+    if (ds_.State() == dsEdit) ds_.Post();
+    EXPECT_EQ(Stored("Name"), QStringLiteral("alpha"));
+  }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
