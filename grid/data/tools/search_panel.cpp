@@ -502,12 +502,30 @@ void TNavFindEditX::KeyPress(QChar& key) {
 
 bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (keyInBody_) break;
+      // What a typed key's change runs (the search, the filter clearing the selection) may free
+      // the grid and this edit with it: not inside the body's own change, which Qt goes on
+      // with, but once the body has taken the key.
+      const QPointer<TNavFindEditX> alive(this);
+      {
+        const ScopedFlagX inBody(keyInBody_, [&alive] { return !alive.isNull(); });
+        if (!TDBComboBoxX::BodyEvent(event) && alive) static_cast<QObject*>(Body())->event(event);
+      }
+      if (alive && std::exchange(changedInKey_, false)) panel_->EditTextChanged();
+      return true;
+    }
     case QEvent::InputMethod: {
-      // Committed text goes the typed characters' way, so filtering on typing sees it too.
-      const ScopedFlagX typing(committing_);
+      // Committed text goes the typed characters' way, so filtering on typing sees it too. A
+      // character's filter may free the grid and this edit with it: the rest goes nowhere.
+      const QPointer<TNavFindEditX> alive(this);
+      const ScopedFlagX typing(committing_, [&alive] { return !alive.isNull(); });
       const auto& input = static_cast<const QInputMethodEvent&>(*event);
       if (!IsPlainCommit(input) || input.commitString().isEmpty()) return TDBComboBoxX::BodyEvent(event);
-      for (const auto& key : TypedKeyEvents(input.commitString())) QApplication::sendEvent(Body(), key.get());
+      for (const auto& key : TypedKeyEvents(input.commitString())) {
+        QApplication::sendEvent(Body(), key.get());
+        if (!alive) break;
+      }
       return true;
     }
     case QEvent::MouseButtonPress:
@@ -645,7 +663,7 @@ void TDBGridSearchPanelControlX::BtnClick(int id) {
 }
 
 void TDBGridSearchPanelControlX::EditTextChanged() {
-  if (quiet_) return;
+  if (quiet_ || edit_->HoldsChange()) return;
   const QString text = edit_->Text();
   settings_->SetSearchingText(text);
   if (!text.isEmpty() && GridDataSet(settings_->Grid())) settings_->FindAsTyped(kTypeAheadMs);

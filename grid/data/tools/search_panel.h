@@ -38,6 +38,8 @@ class TNavFindEditX : public TDBComboBoxX {
   void ClearUndo();
   // Whether a typed key asked for the filter to follow the text; cleared by the read.
   bool TakePendingFilter() { return std::exchange(pendingFilter_, false); }
+  // A change of the text while the body takes a key: noted, and handled once the body is done.
+  bool HoldsChange() { return keyInBody_ && (changedInKey_ = true); }
 
  protected:
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -54,6 +56,8 @@ class TNavFindEditX : public TDBComboBoxX {
   bool pendingFilter_ = false;
   // Text from an input method is being typed: its line breaks and tabs are characters.
   bool committing_ = false;
+  bool keyInBody_ = false;
+  bool changedInKey_ = false;
 };
 
 class TDBGridSearchPanelX : public TSearchPanelPartX {
