@@ -194,7 +194,8 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
     if (transaction) transaction->Commit();
   } catch (...) {
     if (dataSet->State() != dsBrowse) dataSet->Cancel();
-    if (transaction) {
+    const bool readBack = transaction.has_value();
+    if (readBack) {
       // The file holds every original again: the dataset reads it back, the selection and the
       // current record return.
       transaction.reset();
@@ -205,6 +206,14 @@ bool TDatasetFeaturesX::MoveRecords(TCustomDBGridX* grid, const std::vector<Book
       }
     }
     backToStart();
+    if (readBack) {
+      // The footers counted the deletes and the copies posted before the refusal, and a reread
+      // tells them nothing: they total the records read back. The move's error is the one told.
+      try {
+        grid->RecalcFooterSums();
+      } catch (...) {
+      }
+    }
     throw;
   }
   // The copies went in in the records' own order.

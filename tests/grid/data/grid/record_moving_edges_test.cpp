@@ -31,8 +31,22 @@ struct KeptReports {
 using RecordMovingRefusalTest = RecordDragFixture;
 
 // A store that refuses one of the copies takes the whole move back: the records stay in their
-// order and the record the user stood on stays current, whichever way the refusal comes.
+// order, the record the user stood on stays current and the footers total the records there are,
+// whichever way the refusal comes.
 TEST_F(RecordMovingRefusalTest, ARefusedMoveLeavesTheRecordsAndTheCurrentRecord) {
+  grid.SetFooterRowCount(1);
+  TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+  TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+  id->Footer().SetValueType(fvtCount);
+  price->Footer().SetValueType(fvtSum);
+  grid.SumList().SetActive(true);
+  const auto footers = [&] {
+    QString count, sum;
+    grid.GetFooterValue(0, id, count);
+    grid.GetFooterValue(0, price, sum);
+    return count + QLatin1Char('|') + sum;
+  };
+  ASSERT_EQ(footers(), QStringLiteral("5|17.5"));
   struct Case {
     const char* what;
     bool trigger;  // a refusal by the file, else by the dataset's post handler
@@ -68,6 +82,7 @@ TEST_F(RecordMovingRefusalTest, ARefusedMoveLeavesTheRecordsAndTheCurrentRecord)
     EXPECT_FALSE(d.items.ControlsDisabled());
     EXPECT_EQ(grid.SelectedRows().Count(), c.multi ? 2 : 0);
     EXPECT_EQ(SqliteTestDb::Text(d.db.Main(), QStringLiteral("SELECT group_concat(ID) FROM items")), "1,2,3,4,5");
+    EXPECT_EQ(footers(), QStringLiteral("5|17.5"));
     refuse.Reset();
     if (c.trigger) d.db.Exec(QStringLiteral("DROP TRIGGER refuse"));
     grid.ClearSelection();
