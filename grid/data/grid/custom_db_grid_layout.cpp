@@ -425,6 +425,11 @@ void TCustomDBGridX::LinkActive(bool value) {
   TCustomDBAxisGridX::LinkActive(value);
   dataGrouping_->LinkChanged();
   if (value) recount.Run([&] { sumList_->SetDataSet(ds); });
+  // A recount handler may free the grid.
+  if (!alive) {
+    recount.RethrowIfAny();
+    return;
+  }
   for (int i = 0; i < Columns().Count(); ++i) RefreshColumnLookupValues(GetColumn(i));
   // Grouped records are ordered by the markers the grid already shows.
   if (MemTableMode() && dataGrouping_->IsGroupingActive()) SortMarkingChanged();

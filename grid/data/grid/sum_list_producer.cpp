@@ -44,6 +44,7 @@ DataSet* TSLBookmarkListX::GetDataSet() const { return producer_ ? producer_->Ge
 TDBSumListProducer::TDBSumListProducer() = default;
 
 TDBSumListProducer::~TDBSumListProducer() {
+  if (freed_) *freed_ = true;
   // Deactivated without clearing; the subscriptions end with this object.
   active_ = false;
   subscriptions_.clear();
@@ -202,9 +203,13 @@ void TDBSumListProducer::DataSetAfterInsert(DataSet& ds) {
 
 void TDBSumListProducer::DataSetAfterPost(DataSet& ds) {
   if (!active_) return;
-  if (RunDeferredPass() || RecountClampedTotals()) {
-    triedInsert_ = false;
-    return;
+  {
+    // The recount's handlers may free this list.
+    const FreedWatch watch(freed_);
+    if (RunDeferredPass() || RecountClampedTotals()) {
+      if (!watch.Freed()) triedInsert_ = false;
+      return;
+    }
   }
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);
@@ -289,9 +294,13 @@ void TDBSumListProducer::DataSetAfterDelete(DataSet&) {
   if (!deletePending_) return;
   deletePending_ = false;
   if (!active_) return;
-  if (RunDeferredPass() || RecountClampedTotals()) {
-    deletedBookmark_ = Bookmark();
-    return;
+  {
+    // The recount's handlers may free this list.
+    const FreedWatch watch(freed_);
+    if (RunDeferredPass() || RecountClampedTotals()) {
+      if (!watch.Freed()) deletedBookmark_ = Bookmark();
+      return;
+    }
   }
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);
@@ -407,16 +416,20 @@ void TDBSumListProducer::RecalcAll() {
     sum.OldVarValue = olds[i].var;
   }
   lastPosition_ = -1;
+  // A recount handler may free the owner, and this list with it: nothing of it is read then.
+  const FreedWatch watch(freed_);
   // On every way out the filter state is taken, the pass is over and the footers hear of it;
   // when the pass failed, its error is the one that goes on to the caller. A failing handler
   // of the recount counts as the pass failing: the scrolls that follow do not ask again.
-  const auto finish = [this] {
+  const auto finish = [this, &watch] {
+    if (watch.Freed()) return;
     TakeFilterState();
     changing_ = false;
     FireChanged();
   };
   try {
     if (OnRecalcAll) OnRecalcAll(this);
+    if (watch.Freed()) return;
     if (!externalRecalc_) {
       if (pass) PassOverDataSet(ds, virtualList);
       if (OnAfterRecalcAll) OnAfterRecalcAll(this);
@@ -430,7 +443,7 @@ void TDBSumListProducer::RecalcAll() {
     throw;
   }
   finish();
-  countedSinceClose_ = hooked_;
+  if (!watch.Freed()) countedSinceClose_ = hooked_;
 }
 
 void TDBSumListProducer::PassOverDataSet(DataSet& ds, bool virtualList) {
@@ -490,12 +503,15 @@ void TDBSumListProducer::PassOverDataSet(DataSet& ds, bool virtualList) {
 
 void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
   table.FetchRecords(-1);
+  // A recount handler may free the owner, and this list with it: nothing of it is read then.
+  const FreedWatch watch(freed_);
   // As after a pass: a failure here leaves the filter state taken and the footers told.
   struct Failed {
     TDBSumListProducer* self;
+    const FreedWatch& watch;
     int exceptions = std::uncaught_exceptions();
     ~Failed() {
-      if (std::uncaught_exceptions() == exceptions) return;
+      if (std::uncaught_exceptions() == exceptions || watch.Freed()) return;
       try {
         self->TakeFilterState();
         self->FireChanged();
@@ -503,8 +519,9 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
         // The error that left the recount is the one the caller hears of.
       }
     }
-  } failed{this};
+  } failed{this, watch};
   if (OnRecalcAll) OnRecalcAll(this);
+  if (watch.Freed()) return;
   for (int i = 0; i < sums_.Count(); ++i) {
     TDBSum& sum = *sums_.At(i);
     if (!CountsField(sum)) continue;
@@ -561,6 +578,7 @@ void TDBSumListProducer::RecalcAllByMemTable(IMemTableX& table) {
   }
   TakeFilterState();
   if (OnAfterRecalcAll) OnAfterRecalcAll(this);
+  if (watch.Freed()) return;
   FireChanged();
   countedSinceClose_ = hooked_;
 }

@@ -8,6 +8,7 @@
 #include "grid/data/grid/sl_bookmark_list.h"
 
 #include "data/event.h"
+#include "data/freed_watch.h"
 
 #include <functional>
 #include <memory>
@@ -118,6 +119,9 @@ class TDBSumListProducer {
   TDBSumCollection sums_{this};
   TSLBookmarkListX virtualRecList_{this};
   std::vector<Subscription> subscriptions_;
+  // Set by the destructor while a FreedWatch of this list is open: a recount handler may free
+  // the owner, and the list with it.
+  bool* freed_ = nullptr;
 };
 
 }  // namespace velmora::grid

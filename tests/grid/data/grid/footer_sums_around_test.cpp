@@ -1027,3 +1027,60 @@ TEST(FooterSumsRecount, EveryWayBackToAnOpenDatasetShowsItsRecordsTotals) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A recount handler of the application that closes the grid's window (frees the grid, its sum
+// list with it) as the footers are counted: nothing of the grid is read afterwards, and the
+// dataset goes on working without it. The recount comes from the dataset opening, from the
+// list switched on by code, or from a post that runs the pass put off during an edit.
+TEST(FooterSumsLifetime, ARecountHandlerThatFreesTheGridTouchesNothingOfIt) {
+  enum Way { kOpened, kSwitchedOn, kPostedEdit };
+  struct Case {
+    const char* what;
+    bool afterPass;  // the handler after the pass, else the one before it
+    Way way;
+  } cases[] = {{"before, opened", false, kOpened},         {"after, opened", true, kOpened},
+               {"before, switched on", false, kSwitchedOn}, {"after, switched on", true, kSwitchedOn},
+               {"before, posted edit", false, kPostedEdit}, {"after, posted edit", true, kPostedEdit}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(4);
+    auto* grid = new RecordingGrid;
+    grid->SetFooterRowCount(1);
+    ShowGrid(*grid, d.source);
+    d.items.Open();
+    grid->GetFieldColumns(QStringLiteral("ID"))->Footer().SetValueType(fvtCount);
+    grid->GetFieldColumns(QStringLiteral("Price"))->Footer().SetValueType(fvtSum);
+    if (c.way == kOpened) {
+      grid->SumList().SetActive(true);
+      d.items.Close();
+    }
+    if (c.way == kPostedEdit) {
+      d.items.Edit();
+      d.F("Price")->SetAsFloat(9);
+      grid->SumList().SetActive(true);
+    }
+    const auto close = [&grid](TDBGridXSumList*) { delete std::exchange(grid, nullptr); };
+    if (c.afterPass)
+      grid->OnSumListAfterRecalcAll = close;
+    else
+      grid->OnSumListRecalcAll = close;
+    switch (c.way) {
+      case kOpened: d.items.Open(); break;
+      case kSwitchedOn: grid->SumList().SetActive(true); break;
+      case kPostedEdit: d.items.Post(); break;
+    }
+    EXPECT_EQ(grid, nullptr);
+    d.items.Last();
+    d.items.Edit();
+    d.F("Price")->SetAsFloat(7);
+    d.items.Post();
+    d.items.Close();
+    delete grid;
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
