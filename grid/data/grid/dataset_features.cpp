@@ -6,7 +6,9 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/custom_db_grid.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
+#include "grid/data/grid/db_grid.h"
 #include "grid/data/grid/db_grid_center.h"
+#include "grid/data/grid/find_dialog.h"
 #include "grid/data/grid/filter_text_builders.h"
 #include "grid/data/grid/locate_grid_text.h"
 
@@ -231,6 +233,10 @@ bool TDatasetFeaturesX::NullTestsAsEquality(TCustomDBGridX*, DataSet*) { return 
 void TDatasetFeaturesX::ApplyFilter(TCustomDBGridX*, DataSet*, bool) {}
 
 void TDatasetFeaturesX::ApplySorting(TCustomDBGridX*, DataSet*, bool) {}
+
+void TDatasetFeaturesX::ExecuteFindDialog(TCustomDBGridX* grid, const QString& text, bool modal, const QString&) {
+  if (dynamic_cast<TDBGridX*>(grid)) ExecuteSharedFindDialogX(grid, text, modal);
+}
 
 void TDatasetFeaturesX::FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
                                                    std::vector<TFilterListItemX>& items) {

@@ -60,6 +60,9 @@ class TDatasetFeaturesX {
   virtual void ApplyTextFilter(DataSet* dataSet, const QString& fieldNames, const QString& text,
                                TLSAutoFilterTypeX operation);
   virtual void ApplySorting(TCustomDBGridX* grid, DataSet* dataSet, bool reopen);
+  // The shared find dialog for a data grid as forms place it; other grids (a lookup list) get
+  // none. text2 is not read.
+  virtual void ExecuteFindDialog(TCustomDBGridX* grid, const QString& text, bool modal, const QString& text2);
   // The column's distinct values for its filter list: the grid centre's default filler.
   virtual void FillSTFilterListDataValues(TCustomDBGridX* grid, TColumnX* column,
                                           std::vector<TFilterListItemX>& items);

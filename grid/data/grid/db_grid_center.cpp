@@ -200,9 +200,11 @@ bool TDBGridXCenter::IsColumnSortable(TCustomDBGridX* grid, TColumnX* column) {
 }
 
 void TDBGridXCenter::ExecuteFindDialog(TCustomDBGridX* grid, const QString& text, bool modal) {
-  TDBGridXFindDlg& dialog = SharedFindDialogX();
-  dialog.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
-  dialog.Execute(grid, text);
+  if (TDatasetFeaturesX* features = FindDatasetFeaturesClass(GridDataSet(grid))) {
+    features->ExecuteFindDialog(grid, text, modal, QString());
+    return;
+  }
+  ExecuteSharedFindDialogX(grid, text, modal);
 }
 
 void TDBGridXCenter::CellMouseClick(TCustomDBGridX* grid, QPoint cell, int button, int shift, QPoint pos) {

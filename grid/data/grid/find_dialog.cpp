@@ -92,6 +92,12 @@ TDBGridXFindDlg& SharedFindDialogX() {
   return *dialog;
 }
 
+void ExecuteSharedFindDialogX(TCustomDBGridX* grid, const QString& text, bool modal) {
+  TDBGridXFindDlg& dialog = SharedFindDialogX();
+  dialog.setWindowModality(modal ? Qt::ApplicationModal : Qt::NonModal);
+  dialog.Execute(grid, text);
+}
+
 void TDBGridXFindDlg::FillFindIn() {
   const QSignalBlocker block(cbFindIn_);
   cbFindIn_->clear();

@@ -58,5 +58,7 @@ class TDBGridXFindDlg : public QDialog {
 
 // The one find form of the process, made on first use.
 TDBGridXFindDlg& SharedFindDialogX();
+// Shows that form for the grid with an initial text, modal or not.
+void ExecuteSharedFindDialogX(TCustomDBGridX* grid, const QString& text, bool modal);
 
 }  // namespace velmora::grid
