@@ -89,7 +89,8 @@ std::unique_ptr<TDynVarX> TDynVarsX::Release(TDynVarX* var) {
 }
 
 void TDynVarsX::AddDynVar(TDynVarX* var) {
-  CheckNameFree(var->name_, var);
+  // A variable already here holds its own name: added again, it is a duplicate.
+  CheckNameFree(var->name_, nullptr);
   std::unique_ptr<TDynVarX> owned = var->owner_->Release(var);
   if (!owned) return;
   owned->owner_ = this;

@@ -56,7 +56,8 @@ class TDynVarsX {
   // Raise the duplicate-name error when the name is taken; the collection is then unchanged.
   TDynVarX* CreateDynVar(const QString& name, const Variant& value);
   // Moves a variable of any collection, a placeholder included, into this one; raises the
-  // duplicate-name error when the name is taken here, and then nothing moves.
+  // duplicate-name error when the name is taken here (a variable of this collection holds its
+  // own), and then nothing moves.
   void AddDynVar(TDynVarX* var);
   // The placeholder joins the collection and a new one stands ready.
   void AttachDummyVar(TDynVarX* var);

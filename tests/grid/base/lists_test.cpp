@@ -280,6 +280,26 @@ TEST(DynVars, AddDynVarMovesAVariableUnlessItsNameIsTaken) {
   EXPECT_EQ(to.Count(), 3);
 }
 
+// A variable of the collection added to it again: its name is taken there (by itself), so it
+// raises, and the collection keeps its order and tells no change.
+TEST(DynVars, AddingAVariableToItsOwnCollectionRaisesAndKeepsTheOrder) {
+  TDynVarsX vars;
+  TDynVarX* first = vars.CreateDynVar(QStringLiteral("First"), Variant(1));
+  TDynVarX* second = vars.CreateDynVar(QStringLiteral("Second"), Variant(2));
+  int changes = 0;
+  vars.OnChange = [&](TDynVarsX*) { ++changes; };
+  try {
+    vars.AddDynVar(first);
+    ADD_FAILURE() << "no error";
+  } catch (const GridLibraryError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("A Variable named 'First' already exists in the Collection"));
+  }
+  ASSERT_EQ(vars.Count(), 2);
+  EXPECT_EQ(vars.GetItem(0), first);
+  EXPECT_EQ(vars.GetItem(1), second);
+  EXPECT_EQ(changes, 0);
+}
+
 // Names are taken as they are, whatever characters they hold: a missing one reads as nothing and
 // adds nothing, a written one is found again, a second of the same name is refused with that name
 // in the message, and a stored collection reads back the same names and values.
