@@ -6,6 +6,21 @@
 #include <algorithm>
 
 namespace velmora::grid {
+namespace {
+
+// A-Z read as a-z, everything else by its UTF-16 unit: the signs between the two alphabets still
+// come before the letters.
+int CompareLowerAToZ(const QString& a, const QString& b) {
+  const auto fold = [](char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; };
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    const char16_t x = fold(a[i].unicode()), y = fold(b[i].unicode());
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+}  // namespace
 
 TDatasetFieldValueListX::TDatasetFieldValueListX() {
   dataLink_.OnDataEvent = [this](DataEventKind event, qintptr info) { DataSetEvent(event, info); };
@@ -71,11 +86,12 @@ void TDatasetFieldValueListX::RefreshValues() {
       for (ds->First(); !ds->Eof() && fieldsRemade_ == remadeBefore; ds->Next()) values_ << field->AsString();
     });
   }
-  // A sorted list without duplicates, letters compared without case.
-  const auto less = [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; };
+  // A sorted list without duplicates, A-Z compared without case as the filter compares the value
+  // picked: a letter beyond them with its own records keeps its own entry.
+  const auto less = [](const QString& a, const QString& b) { return CompareLowerAToZ(a, b) < 0; };
   std::stable_sort(values_.begin(), values_.end(), less);
   values_.erase(std::unique(values_.begin(), values_.end(),
-                            [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) == 0; }),
+                            [](const QString& a, const QString& b) { return CompareLowerAToZ(a, b) == 0; }),
                 values_.end());
   // Going back to the bookmark told the link of a change: the list stays up to date, unless a
   // hook closed the dataset or changed its fields meanwhile (what was read is of the old data).

@@ -734,6 +734,30 @@ TEST_F(ItemsDb, FieldValueListRereadsOnlyAfterChanges) {
 }
 
 
+// Only A-Z are case-blind, as the filter compares the value picked: letters beyond them (Cyrillic,
+// full-width Latin as Chinese text has it) are values of their own and each one is offered.
+TEST_F(ItemsDb, FieldValueListFoldsOnlyAToZ) {
+  db_.Exec(QStringLiteral("DELETE FROM items"));
+  const QStringList names = {QStringLiteral("apple"), QStringLiteral("Я"),     QStringLiteral("ＡＢ型"),
+                             QStringLiteral("APPLE"), QStringLiteral("я"),     QStringLiteral("ａｂ型"),
+                             QStringLiteral("_x")};
+  for (const QString& name : names) db_.Exec(QStringLiteral("INSERT INTO items (Name, Rank) VALUES (?, 1)"), {name});
+  ds_.Requery();
+  TDatasetFieldValueListX list;
+  list.SetDataSet(&ds_);
+  list.SetFieldName(QStringLiteral("Name"));
+  const QStringList values = list.GetValues();
+  // A sign between the two alphabets still comes before the letters.
+  EXPECT_EQ(values, (QStringList{QStringLiteral("_x"), QStringLiteral("apple"), QStringLiteral("Я"),
+                                 QStringLiteral("я"), QStringLiteral("ＡＢ型"), QStringLiteral("ａｂ型")}));
+  // Each value offered finds its own records through the filter.
+  for (const QString& value : values) {
+    ds_.SetFilter(QStringLiteral("[Name] = '%1'").arg(value));
+    ds_.SetFiltered(true);
+    EXPECT_EQ(ds_.RecordCount(), value == QStringLiteral("apple") ? 2 : 1) << value.toStdString();
+  }
+}
+
 // A move refused or a hook failing while the values are read: the error reaches the caller
 // (going back to the record refused too included), the controls are enabled again, the dataset
 // is where it was wherever going back was allowed, and the next read after the cause is gone
