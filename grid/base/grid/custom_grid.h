@@ -505,6 +505,10 @@ class TCustomGridX : public QAbstractScrollArea {
   int gridLineWidth_ = 1;
   QPoint lastHitTestPoint_;
   int inplaceCol_ = -1;
+  // The cell and text of typed text a reload of the editor took out (-1: none).
+  int typedCol_ = -1;
+  int typedRow_ = -1;
+  QString typedText_;
   int inplaceRow_ = -1;
   std::unique_ptr<TInplaceEdit> inplaceEditor_;
   TGridOptionsX options_ = kDefaultGridOptions;

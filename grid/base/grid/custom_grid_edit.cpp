@@ -39,6 +39,12 @@ void TCustomGridX::LoadEditorForCurrentCell() {
     throw;
   }
   loadingEditor_ = false;
+  // Typed text a reload took out and the grid kept pending comes back as typed, also after the
+  // editor stayed hidden meanwhile: still the user's, checked against its mask on leaving.
+  const bool typedBack = typedCol_ == current_.X && typedRow_ == current_.Y && inplaceEditor_->EditText() == typedText_;
+  typedCol_ = typedRow_ = -1;
+  typedText_.clear();
+  if (typedBack) inplaceEditor_->SetModified(true);
   canEditModifyFlag_ = inplaceEditor_->EditLimit() != -1;
   inplaceEditor_->SelectAll();
 }
@@ -92,7 +98,12 @@ void TCustomGridX::HideEditor() {
 void TCustomGridX::InvalidateEditor() {
   inplaceCol_ = inplaceRow_ = -1;
   // The text is dropped unwritten: the editor hidden on the way must not check a mask on it.
-  if (inplaceEditor_) inplaceEditor_->SetModified(false);
+  if (inplaceEditor_ && inplaceEditor_->Modified()) {
+    typedCol_ = current_.X;
+    typedRow_ = current_.Y;
+    typedText_ = inplaceEditor_->EditText();
+    inplaceEditor_->SetModified(false);
+  }
   UpdateEdit();
 }
 

@@ -468,3 +468,42 @@ TEST(GridFocusWays, AnIncompleteMaskAbandonedIsNoRefusal) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A reload that puts the typed text back (the grid's options set anew by the program) leaves it
+// the user's: Tab out of the grid still refuses the incomplete mask, once, and posts nothing.
+TEST(GridFocusWays, TypedTextAReloadKeepsIsStillCheckedOnLeaving) {
+  LabelledGridWindow w;
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  w.d.items.Edit();
+  w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+  w.d.items.Post();
+  ASSERT_TRUE(w.Show());
+  QTest::keyClick(w.before, Qt::Key_Tab);
+  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+  w.grid->SetSelectedIndex(3);
+  w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+  QTest::keyClick(w.grid, Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+  ASSERT_TRUE(editor && editor->isVisible());
+  QTest::keyClick(editor->LineBody(), Qt::Key_End);
+  QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+  w.grid->SetOptions(w.grid->Options() ^ dgRowLines);
+  QApplication::processEvents();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  ASSERT_TRUE(editor->isVisible());
+  ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+  QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+  EXPECT_EQ(w.d.items.State(), dsEdit);
+  EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
