@@ -359,6 +359,10 @@ void TCustomDBComboBoxX::KeyDown(int& key, Qt::KeyboardModifiers shift) {
   TCustomDBEditX::KeyDown(key, shift);
   if (key == 0) return;
   if (listDropped_) {
+    if (IsAltEnterX(key, shift)) {
+      key = 0;
+      return;
+    }
     if (PopupListbox()->NavigateByKey(key, shift)) {
       key = 0;
       return;

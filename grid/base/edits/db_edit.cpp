@@ -11,6 +11,7 @@
 #include "grid/base/tools/graphics.h"
 #include "grid/base/tools/scoped_flag.h"
 #include "grid/base/tools/typed_text.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/window_mnemonic.h"
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/mru_listbox.h"
@@ -846,6 +847,8 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
     auto* press = static_cast<QKeyEvent*>(event);
     int key = press->key();
     const Qt::KeyboardModifiers shift = press->modifiers();
+    // Alt+Enter over a list is the list's to leave alone, not a mnemonic that closes it.
+    if (IsAltEnterX(key, shift) && qobject_cast<TPopupListboxX*>(watchedDropDown_)) return false;
     if (IsWindowMnemonicX(key, shift)) {
       // Closes unaccepted, as a click on the mnemonic's control would.
       GuardedCall([&] {

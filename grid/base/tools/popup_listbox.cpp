@@ -437,6 +437,11 @@ bool TPopupListboxX::NavigateByKey(int key, Qt::KeyboardModifiers shift) {
 
 void TPopupListboxX::keyPressEvent(QKeyEvent* event) {
   GuardedCall([&] {
+    // Alt+Enter leaves the open list as it is: neither a mnemonic nor the list's Enter.
+    if (IsAltEnterX(event->key(), event->modifiers())) {
+      event->accept();
+      return;
+    }
     const QString text = event->text();
     const QChar ch = text.isEmpty() ? QChar() : text.at(0);
     // Alt with a letter is the window's mnemonic, never a typed character.

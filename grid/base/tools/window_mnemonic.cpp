@@ -23,4 +23,8 @@ bool IsWindowMnemonicX(int key, Qt::KeyboardModifiers shift) {
   }
 }
 
+bool IsAltEnterX(int key, Qt::KeyboardModifiers shift) {
+  return (key == Qt::Key_Return || key == Qt::Key_Enter) && (shift & Qt::AltModifier) && !(shift & Qt::ControlModifier);
+}
+
 }  // namespace velmora::grid

@@ -251,4 +251,28 @@ TEST(WindowMnemonicsOverDropDowns, ALetterTypedWithAltGrStaysText) {
   }
 }
 
+// Alt+Enter names no control and is no Enter of the combo's list: the open list stays open with
+// what it shows, and the Enter after it takes that.
+TEST(WindowMnemonicsOverDropDowns, AltEnterLeavesTheCombosOpenListAsItIs) {
+  for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(enter == Qt::Key_Return ? "Return" : "keypad Enter");
+    const DropDownKind& kind = kKinds[1];
+    DialogOverMainWindow w(kind);
+    ASSERT_TRUE(w.ShowWithTheEditFocused());
+    kind.open(w.edit, w.Keys());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kind.isOpen(w.edit); }));
+    Click(w.Keys(), Qt::Key_Down);
+    const QString text = w.edit->Text();
+    Click(w.Keys(), enter, Qt::AltModifier);
+    EXPECT_TRUE(kind.isOpen(w.edit));
+    EXPECT_EQ(w.edit->Text(), text);
+    EXPECT_TRUE(w.edit->Body()->hasFocus());
+    Click(w.Keys(), Qt::Key_Return);
+    EXPECT_FALSE(kind.isOpen(w.edit));
+    EXPECT_EQ(w.edit->Text(), QStringLiteral("green"));
+    EXPECT_TRUE(w.dialog->isVisible());
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
+  }
+}
+
 }  // namespace
