@@ -32,6 +32,17 @@ VELMORA_AVX2 bool AnyHit(__m256i hits) { return !_mm256_testz_si256(hits, hits);
 VELMORA_AVX2 qsizetype FirstHit(__m256i hits) {
   return qsizetype(__builtin_ctz(unsigned(_mm256_movemask_epi8(hits))) / 2);
 }
+// The starts of 16 candidates whose units at k1 and at k2 are both wanted; without kCases only
+// the first of each two is.
+template <bool kCases>
+VELMORA_AVX2 __m256i PairHitsAt(const char16_t* at, qsizetype k1, __m256i want1a, __m256i want1b,
+                                qsizetype k2, __m256i want2a, __m256i want2b) {
+  if constexpr (kCases)
+    return _mm256_and_si256(HitsAt(at + k1, want1a, want1b), HitsAt(at + k2, want2a, want2b));
+  const __m256i units1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k1));
+  const __m256i units2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k2));
+  return _mm256_and_si256(_mm256_cmpeq_epi16(units1, want1a), _mm256_cmpeq_epi16(units2, want2a));
+}
 #undef VELMORA_AVX2
 
 __attribute__((target("avx2"))) qsizetype ScanUnitsAvx2(const char16_t* h, qsizetype n, qsizetype from,
@@ -57,19 +68,35 @@ __attribute__((target("avx2"))) qsizetype ScanUnitsAvx2(const char16_t* h, qsize
   return -1;
 }
 
-// The first candidate start s in [from, last] whose unit at s + k1 is a1 and whose unit at s + k2
-// is a2, -1 if none; last + max(k1, k2) must lie inside h. Two units of a marker tested at once
-// leave few false starts on markup, where any one unit of a marker recurs often.
+// The first candidate start s in [from, last] whose unit at s + k1 is a1 or b1 and whose unit at
+// s + k2 is a2 or b2 (b = a for one unit, the two cases of a letter under kCases), -1 if none;
+// last + max(k1, k2) must lie inside h. Two units of a marker tested at once leave few false
+// starts on markup, where any one unit of a marker recurs often; 64 starts a step keep the
+// loop's own cost low on a page that holds few of them.
+template <bool kCases>
 __attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizetype from, qsizetype last,
-                                                       qsizetype k1, char16_t a1, qsizetype k2, char16_t a2) {
-  const __m256i want1 = _mm256_set1_epi16(short(a1)), want2 = _mm256_set1_epi16(short(a2));
+                                                       qsizetype k1, char16_t a1, char16_t b1,
+                                                       qsizetype k2, char16_t a2, char16_t b2) {
+  const __m256i want1a = _mm256_set1_epi16(short(a1)), want1b = _mm256_set1_epi16(short(b1));
+  const __m256i want2a = _mm256_set1_epi16(short(a2)), want2b = _mm256_set1_epi16(short(b2));
   qsizetype s = from;
+  for (; s + 63 <= last; s += 64) {
+    const __m256i h0 = PairHitsAt<kCases>(h + s, k1, want1a, want1b, k2, want2a, want2b);
+    const __m256i h1 = PairHitsAt<kCases>(h + s + 16, k1, want1a, want1b, k2, want2a, want2b);
+    const __m256i h2 = PairHitsAt<kCases>(h + s + 32, k1, want1a, want1b, k2, want2a, want2b);
+    const __m256i h3 = PairHitsAt<kCases>(h + s + 48, k1, want1a, want1b, k2, want2a, want2b);
+    if (!AnyHit(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3)))) continue;
+    if (AnyHit(h0)) return s + FirstHit(h0);
+    if (AnyHit(h1)) return s + 16 + FirstHit(h1);
+    if (AnyHit(h2)) return s + 32 + FirstHit(h2);
+    return s + 48 + FirstHit(h3);
+  }
   for (; s + 15 <= last; s += 16) {
-    const __m256i both = _mm256_and_si256(HitsAt(h + s + k1, want1, want1), HitsAt(h + s + k2, want2, want2));
-    if (!_mm256_testz_si256(both, both)) return s + FirstHit(both);
+    const __m256i hits = PairHitsAt<kCases>(h + s, k1, want1a, want1b, k2, want2a, want2b);
+    if (AnyHit(hits)) return s + FirstHit(hits);
   }
   for (; s <= last; ++s)
-    if (h[s + k1] == a1 && h[s + k2] == a2) return s;
+    if ((h[s + k1] == a1 || h[s + k1] == b1) && (h[s + k2] == a2 || h[s + k2] == b2)) return s;
   return -1;
 }
 
@@ -121,8 +148,10 @@ int LetterRank(char16_t c) {
 }
 
 // First 0-based position at or after from where haystack, A-Z folded, equals the folded needle;
-// -1 if none. The page is never copied: the needle's rarest unit is found by the vectorised
-// single-unit search (a letter as both its cases) and the rest compared in place.
+// -1 if none. The page is never copied: the needle's rarest unit (a letter as both its cases) is
+// found by the vectorised search, on a long text together with a second unit, and the rest
+// compared in place. A page anchor such as <div id="x_y" holds no unit that is rare in markup
+// alone: '_' alone stops the scan thousands of times on a page.
 qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype from) {
   const qsizetype m = foldedNeedle.size();
   const qsizetype n = haystack.size();
@@ -135,22 +164,38 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
     return true;
   };
   const auto isLetter = [](char16_t c) { return c >= u'a' && c <= u'z'; };
+  // The unit the page holds besides a needle unit: a letter's upper case.
+  const auto otherCase = [&](char16_t c) { return isLetter(c) ? char16_t(c - 32) : c; };
   qsizetype k = -1;
   for (qsizetype i = 0; i < m; ++i)
     if (!isLetter(nd[i]) && (k < 0 || MarkupFrequency(nd[i]) < MarkupFrequency(nd[k]))) k = i;
-  if (k >= 0) {
-    for (qsizetype p = from + k;; ++p) {
-      p = ScanUnits(haystack, p, nd[k], nd[k]);
-      if (p < 0 || p - k > n - m) return -1;
-      if (equalAt(p - k)) return p - k;
+  if (k < 0) {
+    k = 0;
+    for (qsizetype i = 1; i < m; ++i)
+      if (LetterRank(nd[i]) < LetterRank(nd[k])) k = i;
+  }
+#ifdef VELMORA_UNIT_SCAN_AVX2
+  if (n - from >= kPairScanMinUnits && HasAvx2()) {
+    // A rare letter in either case is about as rare as a digit; markup's own units come last.
+    const auto rarity = [&](char16_t c) { return isLetter(c) ? 10 + LetterRank(c) : 10 * MarkupFrequency(c); };
+    qsizetype second = -1;
+    for (qsizetype i = 0; i < m; ++i)
+      if (nd[i] != nd[k] && (second < 0 || rarity(nd[i]) < rarity(nd[second]))) second = i;
+    if (second >= 0) {
+      for (qsizetype s = from; s <= n - m; ++s) {
+        s = isLetter(nd[k]) || isLetter(nd[second])
+                ? ScanPairAvx2<true>(h, s, n - m, k, nd[k], otherCase(nd[k]), second, nd[second],
+                                     otherCase(nd[second]))
+                : ScanPairAvx2<false>(h, s, n - m, k, nd[k], nd[k], second, nd[second], nd[second]);
+        if (s < 0) return -1;
+        if (equalAt(s)) return s;
+      }
+      return -1;
     }
   }
-  k = 0;
-  for (qsizetype i = 1; i < m; ++i)
-    if (LetterRank(nd[i]) < LetterRank(nd[k])) k = i;
-  // The letter in either case, in one pass over the page.
+#endif
   for (qsizetype at = from + k; at <= n - m + k;) {
-    const qsizetype p = ScanUnits(haystack, at, nd[k], char16_t(nd[k] - 32));
+    const qsizetype p = ScanUnits(haystack, at, nd[k], otherCase(nd[k]));
     if (p < 0 || p - k > n - m) return -1;
     if (equalAt(p - k)) return p - k;
     at = p + 1;
@@ -228,7 +273,8 @@ qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
     const qsizetype last = text.size() - n;
     const char16_t* h = text.utf16();
     for (qsizetype s = std::max<qsizetype>(from0, 0); s <= last; ++s) {
-      s = ScanPairAvx2(h, s, last, anchor, key.unicode(), second, marker[second].unicode());
+      s = ScanPairAvx2<false>(h, s, last, anchor, key.unicode(), key.unicode(), second,
+                              marker[second].unicode(), marker[second].unicode());
       if (s < 0) return -1;
       if (text.sliced(s, n) == marker) return s;
     }

@@ -94,6 +94,37 @@ TEST(PosHelpers, InPlaceFoldingFindsWhatAFoldedCopyFinds) {
   }
 }
 
+// On a page-long text the case-free search tests two units of the needle at once, 64 starts a
+// step: a needle taken from the text in other cases, or made up, found from any start must be
+// what indexOf finds in the folded copy, at every block edge and in the tail.
+TEST(PosHelpers, LongFoldedSearchesFindWhatAFoldedCopyFinds) {
+  const QString alphabet = u"aAvVqQ__<<\"= =1配😀"_qs;
+  std::mt19937 rng(23);
+  auto randomText = [&](qsizetype length) {
+    QString t;
+    for (; length > 0; --length) t += alphabet[qsizetype(rng() % alphabet.size())];
+    return t;
+  };
+  auto flipCases = [&](QString t) {
+    for (QChar& c : t)
+      if (c.isLetter() && c.unicode() < 128 && rng() % 2) c = c.isUpper() ? c.toLower() : c.toUpper();
+    return t;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const QString text = randomText(256 + qsizetype(rng() % 400));
+    const qsizetype length = 1 + qsizetype(rng() % 12);
+    const qsizetype at = qsizetype(rng() % (text.size() - length + 1));
+    const QString find = round % 3 == 0 ? randomText(length) : flipCases(text.mid(at, length));
+    const QString foldedText = LowerAscii(text);
+    const QString foldedFind = LowerAscii(find);
+    ASSERT_EQ(PosNoCase(find, text), foldedText.indexOf(foldedFind) + 1)
+        << text.toStdString() << " / " << find.toStdString();
+    const qsizetype start = 1 + qsizetype(rng() % (text.size() + 1));
+    ASSERT_EQ(FastPosNoCase(text, find, start), FastPosCase(foldedText, foldedFind, start))
+        << text.toStdString() << " / " << find.toStdString() << " @" << start;
+  }
+}
+
 // The page-wide scans step over the text in blocks; a hit in any place of a block, in the tail
 // after the last block, before or after the start and in either case of a letter must give what
 // indexOf on the text (or its folded copy) gives.
