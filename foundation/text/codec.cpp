@@ -7,6 +7,11 @@
 
 #include <atomic>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define VELMORA_UTF8_AVX2 1
+#endif
+
 namespace velmora {
 
 namespace {
@@ -14,7 +19,90 @@ QTextCodec* Gbk() {
   static QTextCodec* codec = QTextCodec::codecForName("GBK");
   return codec;
 }
+
+#ifdef VELMORA_UTF8_AVX2
+// Widens the ASCII bytes at the start of s into d, 32 a step, and says how many there were. A
+// block is stored whole, so d needs room for 32 units past that count; a page has a non-ASCII
+// character every few dozen bytes, so a block that holds one still gives its ASCII start.
+__attribute__((target("avx2"))) qsizetype WidenAsciiAvx2(const uchar* s, qsizetype n, char16_t* d) {
+  qsizetype i = 0;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(bytes)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i + 16),
+                        _mm256_cvtepu8_epi16(_mm256_extracti128_si256(bytes, 1)));
+    const unsigned high = unsigned(_mm256_movemask_epi8(bytes));
+    if (high != 0) return i + __builtin_ctz(high);
+  }
+  return i;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
+
+// Decodes valid UTF-8 into d (room for n units); the units written, or -1 at the first byte
+// that does not belong to a shortest-form sequence of a scalar value.
+qsizetype DecodeValidUtf8(const uchar* s, qsizetype n, char16_t* d) {
+  qsizetype i = 0, o = 0;
+  while (i < n) {
+#ifdef VELMORA_UTF8_AVX2
+    if (HasAvx2()) {
+      const qsizetype run = WidenAsciiAvx2(s + i, n - i, d + o);
+      i += run;
+      o += run;
+    }
+#endif
+    while (i < n && s[i] < 0x80) d[o++] = s[i++];
+    while (i < n && s[i] >= 0x80) {
+      const uchar b = s[i];
+      // Three bytes first: the CJK of a page.
+      if (b >= 0xE0 && b <= 0xEF) {
+        if (i + 2 >= n || !IsContinuation(s[i + 1]) || !IsContinuation(s[i + 2])) return -1;
+        const char16_t c = char16_t(((b & 0x0F) << 12) | ((s[i + 1] & 0x3F) << 6) | (s[i + 2] & 0x3F));
+        // Neither overlong nor a surrogate.
+        if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF)) return -1;
+        d[o++] = c;
+        i += 3;
+      } else if (b >= 0xC2 && b <= 0xDF) {
+        if (i + 1 >= n || !IsContinuation(s[i + 1])) return -1;
+        d[o++] = char16_t(((b & 0x1F) << 6) | (s[i + 1] & 0x3F));
+        i += 2;
+      } else if (b >= 0xF0 && b <= 0xF4) {
+        // F0 must not be overlong, F4 must stay within U+10FFFF.
+        const uchar low = b == 0xF0 ? 0x90 : 0x80, high = b == 0xF4 ? 0x8F : 0xBF;
+        if (i + 3 >= n || s[i + 1] < low || s[i + 1] > high || !IsContinuation(s[i + 2]) ||
+            !IsContinuation(s[i + 3]))
+          return -1;
+        const char32_t c = (char32_t(b & 0x07) << 18) | (char32_t(s[i + 1] & 0x3F) << 12) |
+                           (char32_t(s[i + 2] & 0x3F) << 6) | char32_t(s[i + 3] & 0x3F);
+        d[o++] = char16_t(0xD7C0 + (c >> 10));
+        d[o++] = char16_t(0xDC00 | (c & 0x3FF));
+        i += 4;
+      } else {
+        return -1;
+      }
+    }
+  }
+  return o;
+}
 }  // namespace
+
+QString Utf8ToText(QByteArrayView bytes) {
+  // Qt drops a leading byte-order mark; such a text takes Qt's way whole.
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes);
+  // Never more units than bytes: one byte gives at most one unit, four give two.
+  QString text(bytes.size(), Qt::Uninitialized);
+  const qsizetype units = DecodeValidUtf8(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(),
+                                          reinterpret_cast<char16_t*>(text.data()));
+  if (units < 0) return QString::fromUtf8(bytes);
+  text.truncate(units);
+  return text;
+}
 
 QString GbkToText(const QByteArray& bytes) {
   if (bytes.isEmpty()) return {};

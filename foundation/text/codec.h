@@ -22,6 +22,11 @@ QByteArray TextToGbkOrUtf8(const QString& text);
 // UTF-8 when the bytes open with the UTF-8 byte-order mark (the mark dropped), else GBK.
 QString GbkOrUtf8ToText(const QByteArray& bytes);
 extern const QByteArray kUtf8Bom;
+// What QString::fromUtf8 gives for bytes, decoded a block of 32 ASCII bytes a step: an item page
+// is mostly markup with a sprinkling of CJK, where Qt's decoder leaves its fast path at every
+// character. Bytes that are not valid UTF-8, or open with the byte-order mark, go to Qt's decoder
+// whole.
+QString Utf8ToText(QByteArrayView bytes);
 // Appends the UTF-16 code units of text as little-endian byte pairs, no terminator.
 void AppendUtf16Le(QByteArray& bytes, const QString& text);
 

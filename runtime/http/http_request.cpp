@@ -57,7 +57,7 @@ bool IsFailureStatus(long status) {
 }  // namespace
 
 QString HttpBody::Text() const {
-  return Utf8 ? QString::fromUtf8(Bytes) : GbkToText(Bytes);
+  return Utf8 ? Utf8ToText(Bytes) : GbkToText(Bytes);
 }
 
 QByteArray HttpBody::FileBytes() const {

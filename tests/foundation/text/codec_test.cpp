@@ -63,3 +63,61 @@ TEST(GbkCodec, FitsGbkAgreesWithTheWholeRoundTrip) {
 }
 
 }  // namespace velmora
+
+namespace velmora {
+
+// The page decoder must give what Qt's gives, byte for byte: on valid text through its own
+// path (ASCII blocks on either side of every block edge, every sequence length and boundary),
+// on anything else through Qt's replacement rules.
+TEST(Utf8Text, DecodesAsQtDoes) {
+  const QByteArray ascii32(32, 'a');
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"empty", QByteArray()},
+      {"ascii 31", QByteArray(31, 'x')},
+      {"ascii 32", ascii32},
+      {"ascii 33 with NUL", ascii32 + QByteArray(1, '\0')},
+      {"CJK at a block edge", QByteArray(31, '<') + "\xE9\x85\x8D" + ascii32 + "\xE9\x85\x8D"},
+      {"byte-order mark first", "\xEF\xBB\xBF" + ascii32},
+      {"byte-order mark inside", "a\xEF\xBB\xBF" "b"},
+      {"noncharacters", "\xEF\xBF\xBE\xEF\xBF\xBF\xF4\x8F\xBF\xBF"},
+      {"last before and first after the surrogates", "\xED\x9F\xBF\xEE\x80\x80"},
+      {"two-byte bounds", "\xC2\x80\xDF\xBF"},
+      {"four-byte bounds", "\xF0\x90\x80\x80\xF4\x8F\xBF\xBF"},
+      {"overlong two bytes", "a\xC0\x80" "b"},
+      {"overlong three bytes", "\xE0\x80\xAF"},
+      {"overlong four bytes", "\xF0\x8F\xBF\xBF"},
+      {"encoded surrogate", "\xED\xA0\x80\xED\xB0\x80"},
+      {"past U+10FFFF", "\xF4\x90\x80\x80"},
+      {"stray continuation", ascii32 + "\x80" + ascii32},
+      {"cut at the end", ascii32 + "\xE9\x85"},
+      {"cut before ASCII", "\xE9\x85" "abc"},
+      {"bytes never in UTF-8", "\xFE\xFF\xC1\xBF\xF5\x80\x80\x80"},
+  };
+  for (const auto& c : cases) {
+    const QString expected = QString::fromUtf8(c.bytes);
+    const QString decoded = Utf8ToText(c.bytes);
+    EXPECT_EQ(decoded, expected) << c.name;
+    EXPECT_EQ(decoded.size(), expected.size()) << c.name;
+  }
+
+  // Markup-like runs of every length between characters of every sequence length, now and then
+  // a byte that breaks the text.
+  std::mt19937 rng(936);
+  const char32_t samples[] = {0x7F, 0x80, 0xE9, 0x7FF, 0x800, 0x914D, 0xFEFF, 0xFFFD, 0xFFFF,
+                              0x10000, 0x1F600, 0x10FFFF};
+  for (int round = 0; round < 2000; ++round) {
+    QByteArray bytes;
+    for (int piece = int(rng() % 12); piece > 0; --piece) {
+      bytes += QByteArray(qsizetype(rng() % 70), char('<' + rng() % 60));
+      const char32_t c = samples[rng() % std::size(samples)];
+      bytes += QString::fromUcs4(&c, 1).toUtf8();
+      if (round % 5 == 0 && rng() % 8 == 0) bytes += char(0x80 + rng() % 128);
+    }
+    ASSERT_EQ(Utf8ToText(bytes), QString::fromUtf8(bytes)) << bytes.toHex().toStdString();
+  }
+}
+
+}  // namespace velmora
