@@ -77,9 +77,14 @@ QString Text(const char16_t* s) { return QString::fromUtf16(s); }
 }  // namespace
 
 int EditionCode() {
-  bool ok = false;
-  const int code = QString::fromLatin1(kEditionText).toInt(&ok);
-  return ok ? code : 1;
+  // The text is the build's, so it is read once: the site code is asked for per character of
+  // some page steps.
+  static const int code = [] {
+    bool ok = false;
+    const int read = QString::fromLatin1(kEditionText).toInt(&ok);
+    return ok ? read : 1;
+  }();
+  return code;
 }
 
 int SiteCodeOfEdition(int editionCode) {
