@@ -32,16 +32,11 @@ VELMORA_AVX2 bool AnyHit(__m256i hits) { return !_mm256_testz_si256(hits, hits);
 VELMORA_AVX2 qsizetype FirstHit(__m256i hits) {
   return qsizetype(__builtin_ctz(unsigned(_mm256_movemask_epi8(hits))) / 2);
 }
-// The starts of 16 candidates whose units at k1 and at k2 are both wanted; without kCases only
-// the first of each two is.
+// Which of the 16 units at at are wanted: a or, under kCases, b.
 template <bool kCases>
-VELMORA_AVX2 __m256i PairHitsAt(const char16_t* at, qsizetype k1, __m256i want1a, __m256i want1b,
-                                qsizetype k2, __m256i want2a, __m256i want2b) {
-  if constexpr (kCases)
-    return _mm256_and_si256(HitsAt(at + k1, want1a, want1b), HitsAt(at + k2, want2a, want2b));
-  const __m256i units1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k1));
-  const __m256i units2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + k2));
-  return _mm256_and_si256(_mm256_cmpeq_epi16(units1, want1a), _mm256_cmpeq_epi16(units2, want2a));
+VELMORA_AVX2 __m256i UnitHits(const char16_t* at, __m256i wantA, __m256i wantB) {
+  if constexpr (kCases) return HitsAt(at, wantA, wantB);
+  return _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), wantA);
 }
 #undef VELMORA_AVX2
 
@@ -70,9 +65,9 @@ __attribute__((target("avx2"))) qsizetype ScanUnitsAvx2(const char16_t* h, qsize
 
 // The first candidate start s in [from, last] whose unit at s + k1 is a1 or b1 and whose unit at
 // s + k2 is a2 or b2 (b = a for one unit, the two cases of a letter under kCases), -1 if none;
-// last + max(k1, k2) must lie inside h. Two units of a marker tested at once leave few false
-// starts on markup, where any one unit of a marker recurs often; 64 starts a step keep the
-// loop's own cost low on a page that holds few of them.
+// last + max(k1, k2) must lie inside h; the rarer unit goes first. Two units of a marker tested
+// at once leave few false starts on markup, where any one unit of a marker recurs often; 64
+// starts a step keep the loop's own cost low on a page that holds few of them.
 template <bool kCases>
 __attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizetype from, qsizetype last,
                                                        qsizetype k1, char16_t a1, char16_t b1,
@@ -81,10 +76,16 @@ __attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizet
   const __m256i want2a = _mm256_set1_epi16(short(a2)), want2b = _mm256_set1_epi16(short(b2));
   qsizetype s = from;
   for (; s + 63 <= last; s += 64) {
-    const __m256i h0 = PairHitsAt<kCases>(h + s, k1, want1a, want1b, k2, want2a, want2b);
-    const __m256i h1 = PairHitsAt<kCases>(h + s + 16, k1, want1a, want1b, k2, want2a, want2b);
-    const __m256i h2 = PairHitsAt<kCases>(h + s + 32, k1, want1a, want1b, k2, want2a, want2b);
-    const __m256i h3 = PairHitsAt<kCases>(h + s + 48, k1, want1a, want1b, k2, want2a, want2b);
+    // The first unit alone rules out most steps; the second is loaded only where it is found.
+    const __m256i f0 = UnitHits<kCases>(h + s + k1, want1a, want1b);
+    const __m256i f1 = UnitHits<kCases>(h + s + 16 + k1, want1a, want1b);
+    const __m256i f2 = UnitHits<kCases>(h + s + 32 + k1, want1a, want1b);
+    const __m256i f3 = UnitHits<kCases>(h + s + 48 + k1, want1a, want1b);
+    if (!AnyHit(_mm256_or_si256(_mm256_or_si256(f0, f1), _mm256_or_si256(f2, f3)))) continue;
+    const __m256i h0 = _mm256_and_si256(f0, UnitHits<kCases>(h + s + k2, want2a, want2b));
+    const __m256i h1 = _mm256_and_si256(f1, UnitHits<kCases>(h + s + 16 + k2, want2a, want2b));
+    const __m256i h2 = _mm256_and_si256(f2, UnitHits<kCases>(h + s + 32 + k2, want2a, want2b));
+    const __m256i h3 = _mm256_and_si256(f3, UnitHits<kCases>(h + s + 48 + k2, want2a, want2b));
     if (!AnyHit(_mm256_or_si256(_mm256_or_si256(h0, h1), _mm256_or_si256(h2, h3)))) continue;
     if (AnyHit(h0)) return s + FirstHit(h0);
     if (AnyHit(h1)) return s + 16 + FirstHit(h1);
@@ -92,7 +93,8 @@ __attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizet
     return s + 48 + FirstHit(h3);
   }
   for (; s + 15 <= last; s += 16) {
-    const __m256i hits = PairHitsAt<kCases>(h + s, k1, want1a, want1b, k2, want2a, want2b);
+    const __m256i hits = _mm256_and_si256(UnitHits<kCases>(h + s + k1, want1a, want1b),
+                                          UnitHits<kCases>(h + s + k2, want2a, want2b));
     if (AnyHit(hits)) return s + FirstHit(hits);
   }
   for (; s <= last; ++s)
@@ -182,11 +184,14 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
     for (qsizetype i = 0; i < m; ++i)
       if (nd[i] != nd[k] && (second < 0 || rarity(nd[i]) < rarity(nd[second]))) second = i;
     if (second >= 0) {
+      const qsizetype first = rarity(nd[second]) < rarity(nd[k]) ? second : k;
+      const qsizetype other = first == k ? second : k;
       for (qsizetype s = from; s <= n - m; ++s) {
-        s = isLetter(nd[k]) || isLetter(nd[second])
-                ? ScanPairAvx2<true>(h, s, n - m, k, nd[k], otherCase(nd[k]), second, nd[second],
-                                     otherCase(nd[second]))
-                : ScanPairAvx2<false>(h, s, n - m, k, nd[k], nd[k], second, nd[second], nd[second]);
+        s = isLetter(nd[first]) || isLetter(nd[other])
+                ? ScanPairAvx2<true>(h, s, n - m, first, nd[first], otherCase(nd[first]), other,
+                                     nd[other], otherCase(nd[other]))
+                : ScanPairAvx2<false>(h, s, n - m, first, nd[first], nd[first], other, nd[other],
+                                      nd[other]);
         if (s < 0) return -1;
         if (equalAt(s)) return s;
       }
