@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <atomic>
+#include <string>
 
 namespace velmora {
 
@@ -73,7 +74,10 @@ const SiteRow& Row() {
   return kSites[(site >= 0 && site < kSiteCount) ? site : SiteTaobao];
 }
 
-QString Text(const char16_t* s) { return QString::fromUtf16(s); }
+// The rows' words are static: their texts refer to them, as literals do, not to copies.
+QString Text(const char16_t* s) {
+  return QString::fromRawData(reinterpret_cast<const QChar*>(s), qsizetype(std::char_traits<char16_t>::length(s)));
+}
 }  // namespace
 
 int EditionCode() {
