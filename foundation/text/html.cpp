@@ -10,6 +10,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,16 @@ constexpr char16_t kVoicedKatakana[] = {
 };
 static_assert(std::size(kVoicedKatakana) == 26);
 
-QString KatakanaMarker(char16_t c) {
-  return u'j' + QString::number(int(c), 16).toUpper().rightJustified(4, u'0');
+// The marker of each voiced katakana ("j" and its code), made once: a page's texts are restored
+// many times an item.
+const std::array<QString, std::size(kVoicedKatakana)>& KatakanaMarkers() {
+  static const auto markers = [] {
+    std::array<QString, std::size(kVoicedKatakana)> made;
+    for (size_t i = 0; i < made.size(); ++i)
+      made[i] = u'j' + QString::number(int(kVoicedKatakana[i]), 16).toUpper().rightJustified(4, u'0');
+    return made;
+  }();
+  return markers;
 }
 
 QString CharacterOf(char32_t code) {
@@ -569,17 +578,18 @@ void PromoteLazySrc(QString& html, const QString& attr) {
 
 QString EscapeKatakana(const QString& s) {
   QString result = s;
-  for (char16_t c : kVoicedKatakana) {
-    if (result.contains(QChar(c))) result = FastReplace(result, QString(QChar(c)), KatakanaMarker(c), true);
+  for (size_t i = 0; i < std::size(kVoicedKatakana); ++i) {
+    const char16_t c = kVoicedKatakana[i];
+    if (result.contains(QChar(c))) result = FastReplace(result, QString(QChar(c)), KatakanaMarkers()[i], true);
   }
   return result;
 }
 
 QString RestoreKatakana(const QString& s) {
   QString result = s;
-  for (char16_t c : kVoicedKatakana) {
-    const QString marker = KatakanaMarker(c);
-    if (PosNoCase(marker, result) > 0) result = FastReplace(result, marker, QString(QChar(c)), false);
+  for (size_t i = 0; i < std::size(kVoicedKatakana); ++i) {
+    const QString& marker = KatakanaMarkers()[i];
+    if (PosNoCase(marker, result) > 0) result = FastReplace(result, marker, QString(QChar(kVoicedKatakana[i])), false);
   }
   return result;
 }
