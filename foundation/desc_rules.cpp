@@ -39,6 +39,8 @@ QString EscapeRegex(const QString& s) {
 }
 
 QString UnescapeRegex(const QString& s) {
+  // Every escape begins with a backslash; most addresses hold none.
+  if (!s.contains(u'\\')) return s;
   QString out = s;
   for (const char* c : kEscaped) {
     const QString plain = QString::fromLatin1(c);
