@@ -93,8 +93,9 @@ qsizetype DecodeValidUtf8(const uchar* s, qsizetype n, char16_t* d) {
 }  // namespace
 
 QString Utf8ToText(QByteArrayView bytes) {
-  // Qt drops a leading byte-order mark; such a text takes Qt's way whole.
-  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes);
+  // Qt drops a leading byte-order mark; such a text takes Qt's way whole, as does an empty one
+  // (null or not, as the bytes are).
+  if (bytes.isEmpty() || bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes);
   // Never more units than bytes: one byte gives at most one unit, four give two.
   QString text(bytes.size(), Qt::Uninitialized);
   const qsizetype units = DecodeValidUtf8(reinterpret_cast<const uchar*>(bytes.data()), bytes.size(),

@@ -75,7 +75,8 @@ TEST(Utf8Text, DecodesAsQtDoes) {
     const char* name;
     QByteArray bytes;
   } cases[] = {
-      {"empty", QByteArray()},
+      {"null", QByteArray()},
+      {"empty", QByteArray("")},
       {"ascii 31", QByteArray(31, 'x')},
       {"ascii 32", ascii32},
       {"ascii 33 with NUL", ascii32 + QByteArray(1, '\0')},
@@ -101,6 +102,7 @@ TEST(Utf8Text, DecodesAsQtDoes) {
     const QString decoded = Utf8ToText(c.bytes);
     EXPECT_EQ(decoded, expected) << c.name;
     EXPECT_EQ(decoded.size(), expected.size()) << c.name;
+    EXPECT_EQ(decoded.isNull(), expected.isNull()) << c.name;
   }
 
   // Markup-like runs of every length between characters of every sequence length, now and then
