@@ -172,8 +172,12 @@ int TCustomDBGridX::DefaultRowHeightFromFont() const {
 void TCustomDBGridX::SetDataSource(DataSource* value) {
   if (value == GetDataSource()) return;
   // Bookmarks and columns of the old dataset mean nothing for the new one.
+  // The selection's handler may free the grid: the switch ends there.
+  const QPointer<TCustomDBGridX> alive(this);
   selectedRows_->Clear();
+  if (!alive) return;
   if (selection_->SelectionType() != gstNon) selection_->Clear();
+  if (!alive) return;
   TCustomDBAxisGridX::SetDataSource(value);
   sumList_->SetDataSet(value && DataLinkX().Active() ? value->GetDataSet() : nullptr);
 }
@@ -224,10 +228,16 @@ void TCustomDBGridX::SetOptions(TDBGridOptions value) {
   const TDBGridOptions old = options_;
   ApplyBaseOptions(value);
   // Nothing stays selected: the records and whatever the selection held. A selection handler
-  // that raises does not leave the base grid on the new options and the grid on the old ones.
+  // that raises does not leave the base grid on the new options and the grid on the old ones;
+  // one that frees the grid ends the setter there.
   FirstError clearing;
   if ((old & dgMultiSelect) && !(value & dgMultiSelect)) {
+    const QPointer<TCustomDBGridX> alive(this);
     clearing.Run([this] { ClearSelection(); });
+    if (!alive) {
+      clearing.RethrowIfAny();
+      return;
+    }
     InvalidateAllRows();
   }
   if (!Loading()) SyncColumnSizing(value, optionsX_);

@@ -745,8 +745,13 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
   DataSet* ds = DataLinkX().Active() ? DataLinkX().GetDataSet() : nullptr;
   // Shift with a column move: a rectangle from the current cell, grown to the cell reached.
   const bool rectangle = select && ds && !(options_ & dgRowSelect) && CanSelectType(gstRectangle);
-  if (rectangle && selection_->SelectionType() != gstRectangle)
+  // The selection's handler, the column handlers, and the view's top-left handler as the column
+  // comes into view, may free the grid (its window closed): the move ends there.
+  const QPointer<TCustomDBGridX> alive(this);
+  if (rectangle && selection_->SelectionType() != gstRectangle) {
     selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), false);
+    if (!alive) return;
+  }
   GridDataLink().WriteBack();
   const int last = Columns().Count() - ContraColCount() - 1;
   if (last < 0) return;
@@ -757,9 +762,6 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
   }
   const int old = GetSelectedIndex();
   if (index != old) {
-    // The column handlers, and the view's top-left handler as the column comes into view, may
-    // free the grid (its window closed): the move ends there.
-    const QPointer<TCustomDBGridX> alive(this);
     if (!inColExit_) {
       const ScopedFlagX exiting(inColExit_, [&alive] { return !alive.isNull(); });
       ColExit();
@@ -788,7 +790,10 @@ void TCustomDBGridX::MoveCol(int index, int direction, bool select) {
     ColEnter();
     if (!alive) return;
   }
-  if (rectangle) selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
+  if (rectangle) {
+    selection_->Rect().Select(GetSelectedIndex(), ds->GetBookmark(), true);
+    if (!alive) return;
+  }
   if (!insideIncSearch_) StopIncrementalSearch();
   const int current = GetSelectedIndex();
   DBColumns().SetCurrentColumn(current >= 0 && current < Columns().Count() ? GetColumn(current) : nullptr);

@@ -526,7 +526,12 @@ void TDBGridXSelection::ColumnsChanged() {
 }
 
 void TDBGridXSelection::Assign(const TDBGridXSelection& source) {
-  if (source.type_ != type_) Clear();
+  if (source.type_ != type_) {
+    // The clearing's handler may free the grid, and this selection with it.
+    const GridAliveX alive(grid_);
+    Clear();
+    if (!alive) return;
+  }
   switch (source.type_) {
     case gstRecordBookmarks:
       rows_->Clear();

@@ -279,6 +279,71 @@ TEST(SelectionHandlerFreesTheGrid, ADataChangeThatDropsTheSelectionEndsThere) {
   }
 }
 
+// The program changes the grid while something is selected: fewer allowed kinds, multi-select
+// turned off, another data source or none, another selection copied in. Each clears what is
+// selected and the handler of that change frees the grid: the setter ends there.
+TEST(SelectionHandlerFreesTheGrid, ASetterThatClearsTheSelectionEndsThere) {
+  const struct {
+    const char* name;
+    std::function<void(GridInAWindow&, DataSource&)> set;
+  } setters[] = {
+      {"no kind allowed", [](GridInAWindow& w, DataSource&) { w.grid->SetAllowedSelections(0); }},
+      {"multi-select off",
+       [](GridInAWindow& w, DataSource&) { w.grid->SetOptions(w.grid->Options() & ~dgMultiSelect); }},
+      {"another data source", [](GridInAWindow& w, DataSource& other) { w.grid->SetDataSource(&other); }},
+      {"no data source", [](GridInAWindow& w, DataSource&) { w.grid->SetDataSource(nullptr); }},
+      {"an empty selection copied in",
+       [](GridInAWindow& w, DataSource&) {
+         const TDBGridXSelection none(nullptr);
+         w.grid->Selection().Assign(none);
+       }},
+  };
+  for (const auto& setter : setters) {
+    for (const SelectionKind& kind : Kinds()) {
+      SCOPED_TRACE(std::string(setter.name) + " over " + kind.name);
+      GridDb d(20);
+      d.items.Open();
+      GridDb other(5);
+      other.items.Open();
+      GridInAWindow w(d.source);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      kind.select(w);
+      QApplication::processEvents();
+      ASSERT_EQ(w.grid->Selection().SelectionType(), kind.type);
+      w.FreeOnTheNextChange();
+      setter.set(w, other.source);
+      QApplication::processEvents();
+      EXPECT_TRUE(w.grid.isNull());
+      EXPECT_EQ(w.freed, 1);
+    }
+  }
+}
+
+// A caller moves the current column with the selection extended to it: the rectangle's first or
+// grown corner runs the handler, which frees the grid; the move ends there.
+TEST(SelectionHandlerFreesTheGrid, AColumnMoveThatSelectsEndsThere) {
+  for (const bool overRectangle : {false, true}) {
+    SCOPED_TRACE(overRectangle ? "a rectangle selected" : "nothing selected");
+    GridDb d(20);
+    d.items.Open();
+    GridInAWindow w(d.source);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    if (overRectangle) {
+      w.ClickKey(Qt::Key_Down, Qt::ShiftModifier);
+      ASSERT_EQ(w.grid->Selection().SelectionType(), gstRectangle);
+    }
+    w.FreeOnTheNextChange();
+    w.grid->MoveCol(2, 0, true);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
+
 // Ctrl+Delete deletes the selected records one by one, the question answered OK; the records
 // leave the selection as they go, and the handler of the first change frees the grid. The rest
 // of the deletion ends there: the records not yet deleted stay.
