@@ -65,18 +65,25 @@ TGridRowPanelX::~TGridRowPanelX() = default;
 void TGridRowPanelX::SetActive(bool value) {
   if (active_ == value) return;
   TCustomDBGridX* grid = Grid();
+  // The view moved back runs its top-left handler, which may free the grid and this panel part
+  // with it (its window closed): the switch ends there.
+  const QPointer<TCustomDBGridX> alive(grid);
   // Only the mode scrolls by pixels: the columns come back unscrolled, from a whole column.
-  if (!value && grid->GetLeftColOffset() != 0) grid->ScrollByPixels(-grid->GetLeftColOffset(), 0);
+  if (!value && grid->GetLeftColOffset() != 0) {
+    grid->ScrollByPixels(-grid->GetLeftColOffset(), 0);
+    if (!alive) return;
+  }
   active_ = value;
   if (active_) {
     TColumnsXList& visible = grid->VisibleColumnsList();
     selectedColumn_ = visible.Count() > 0 ? visible.GetColumn(0)->Index() : 0;
     if (grid->ColCount() > grid->IndicatorOffset()) {
       grid->MoveCurrentCell(grid->IndicatorOffset(), grid->Row(), true, true, false);
+      if (!alive) return;
     }
   }
   grid->LayoutChanged();
-  if (active_) ScrollColumnIntoView(selectedColumn_);
+  if (alive && active_) ScrollColumnIntoView(selectedColumn_);
 }
 
 // ---- geometry -----------------------------------------------------------------------------------------------------

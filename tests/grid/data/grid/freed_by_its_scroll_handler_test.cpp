@@ -499,6 +499,32 @@ TEST(GridFreedByItsScrollHandler, AColumnHandlerEndsTheColumnMoveThere) {
   }
 }
 
+// The program switches row panels on or off with the view scrolled sideways to the last of four
+// wide columns, at the last record. The current cell or the view moves back and the top-left
+// handler closes the window there: the switch ends there.
+TEST(GridFreedByItsScrollHandler, RowPanelsSwitchedWithTheViewScrolledSidewaysEndThere) {
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "row panels on" : "row panels off");
+    GridDb d(20);
+    d.items.Open();
+    FreedGridWindow w(d.source, Qt::Vertical);
+    for (int i = 0; i < 4; ++i) w.grid->GetColumn(i)->SetWidth(200);
+    if (!on) w.grid->RowPanel().SetActive(true);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QTest::keyClick(w.grid, Qt::Key_End);
+    QTest::keyClick(w.grid, Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    ASSERT_EQ(w.grid->GetSelectedIndex(), 3);
+    if (on) ASSERT_GT(w.grid->LeftCol(), w.grid->FixedCols());
+    else ASSERT_NE(w.grid->GetLeftColOffset(), 0);
+    w.grid->OnTopLeftChanged = [&w](TCustomDBGridX*) { w.Free(); };
+    w.grid->RowPanel().SetActive(on);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
 
 // Tab past the last column goes on into the next record, Shift+Tab before the first into the
 // previous one, Enter too where it stands for Tab; as rows and as row panels. The record's scroll
