@@ -1097,6 +1097,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // The detail panel's hide handler raised in the notification being handled: the panel stays
   // with the record there, and is not asked again until that notification ends.
   bool panelHideRaised_ = false;
+  // The hide handler raised as an in-memory table told its records were rebuilt: the data change
+  // the table tells next, in the same step, does not ask again.
+  bool panelHideRaisedInReset_ = false;
   bool inColExit_ = false;
   // A dragged column is being moved: the filter-row editor waits for the move to end.
   bool movingColumn_ = false;

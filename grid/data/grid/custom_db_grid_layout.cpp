@@ -485,7 +485,9 @@ void TCustomDBGridX::DataChanged() {
   // link saw last, closes the detail panel. A hide handler that raises does not keep the rows
   // on the records that went: its error comes once they show the records as they are.
   FirstError closing;
-  if (rowDetailPanel_->Visible()) {
+  // The table's reset just before this change asked already and was refused by a raise.
+  const bool raisedInReset = std::exchange(panelHideRaisedInReset_, false);
+  if (rowDetailPanel_->Visible() && !raisedInReset) {
     const TAxisGridDataLinkX& link = DataLinkX();
     const DataSet* data = link.GetDataSet();
     if (!link.Active() || !data || data->IsEmpty() ||
@@ -496,7 +498,7 @@ void TCustomDBGridX::DataChanged() {
     closing.RethrowIfAny();
     return;
   }
-  const auto restore = PanelHideRaisedWhile(panelHideRaised_, closing.Raised(), alive);
+  const auto restore = PanelHideRaisedWhile(panelHideRaised_, closing.Raised() || raisedInReset, alive);
   TCustomDBAxisGridX::DataChanged();
   if (Designing() && sumList_->Active()) sumList_->RecalcAll();
   // The rows counted again and their follow of the record move the view: a top-left handler that

@@ -18,6 +18,7 @@
 #include "data/field.h"
 
 #include <QPointer>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -563,6 +564,11 @@ void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int old
       if (!alive) {
         closing.RethrowIfAny();
         return;
+      }
+      if (closing.Raised() && !panelHideRaisedInReset_) {
+        // Until the step ends: a reset told with no data change after it asks again next time.
+        panelHideRaisedInReset_ = true;
+        QTimer::singleShot(0, this, [this] { panelHideRaisedInReset_ = false; });
       }
       if (grouping) {
         // The settings rebuild the tree; the rows follow through GroupDataTreeChanged.

@@ -248,5 +248,35 @@ TEST_F(RaisingPanelMoves, GroupsFoldedUnderTheOpenPanel) {
   }
 }
 
+// The records filtered by the program under the open panel of record 3: the table tells the grid
+// its records were rebuilt, then that its data changed. The hide handler that raises is asked once
+// for the one step, and its error is told once: in the error box, not thrown to the program too.
+// The next step asks again.
+TEST_F(RaisingPanelMoves, RecordsFilteredAskTheRaisingHandlerOnce) {
+  grid_.setFocus();
+  OpenOn(3);
+  dataSet_.InstallRecordFilter(
+      [](DataSet& ds) { return ds.FieldByName(QStringLiteral("Cat"))->AsString() == QStringLiteral("a"); });
+  raise_ = true;
+  try {
+    dataSet_.SetFiltered(true);
+  } catch (const std::runtime_error& e) {
+    errors_ << QString::fromUtf8(e.what());
+  }
+  EXPECT_EQ(asked_, 1);
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+  QApplication::processEvents();
+  EXPECT_EQ(dataSet_.RecordCount(), 3);
+  ExpectOneRecord("after the filter");
+  // The panel stayed open with the record; the user's next move asks again.
+  ASSERT_TRUE(grid_.RowDetailPanel().Visible());
+  errors_.clear();
+  KeyToFocus(grid_, Qt::Key_End, Qt::ControlModifier);
+  raise_ = false;
+  EXPECT_EQ(asked_, 2);
+  EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
+  ExpectOneRecord("after the move");
+}
+
 }  // namespace
 }  // namespace velmora::grid
