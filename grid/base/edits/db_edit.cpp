@@ -1019,7 +1019,8 @@ void TCustomDBEditX::RestoreComposedOver() {
   // Text put in while the composition stood (a paste from the menu) is the user's: the
   // composition no longer stands over what it took out.
   if (Text() != composedLeft_) return;
-  PutText(text, false);
+  // Taken back in the body's history, so that Ctrl+Z still reaches the typing before.
+  if (Text() != text && !UndoCompositionRemoval(Body(), text)) PutText(text, false);
   SetSelection(selStart, selLength);
 }
 

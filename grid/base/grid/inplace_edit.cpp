@@ -148,7 +148,8 @@ void TInplaceEdit::RestoreComposedOver() {
   // Text put in while the composition stood (a paste from the menu, a list's choice) is the
   // user's: the composition no longer stands over what it took out.
   if (Text() != composedLeft_) return;
-  if (Text() != text) SetText(text);
+  // Taken back in the body's history, so that Ctrl+Z still reaches the typing before.
+  if (Text() != text && !UndoCompositionRemoval(Body(), text)) SetText(text);
   SetSelection(selStart, selLength);
 }
 

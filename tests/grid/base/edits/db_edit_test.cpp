@@ -1178,6 +1178,35 @@ TEST_F(BoundEdit, ACompositionEndedUncommittedOverTheSelectionLeavesTheText) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// Text typed, then part of it selected and a composition begun over it and ended with nothing
+// committed: the text comes back, and Ctrl+Z still takes the typing back, one-line or
+// word-wrapped.
+TEST_F(BoundEdit, ACompositionEndedUncommittedKeepsWhatUndoTakesBack) {
+  for (const bool wrapped : {false, true}) {
+    SCOPED_TRACE(wrapped ? "word-wrapped" : "one line");
+    name_->SetWordWrap(wrapped);
+    QApplication::setActiveWindow(&dialog_);
+    name_->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+    QTest::keyClick(name_->Body(), Qt::Key_End);
+    QTest::keyClicks(name_->Body(), QStringLiteral(" b"));
+    ASSERT_EQ(name_->Text(), QStringLiteral("alpha b"));
+    for (int i = 0; i < 3; ++i) QTest::keyClick(name_->Body(), Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(name_->SelLength(), 3);
+    for (const QString& preedit : {QStringLiteral("ni"), QString()}) {
+      QInputMethodEvent composing(preedit, {});
+      QApplication::sendEvent(name_->Body(), &composing);
+    }
+    ASSERT_EQ(name_->Text(), QStringLiteral("alpha b"));
+    QTest::keyClick(name_->Body(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+    ds_.Cancel();
+    ASSERT_EQ(name_->Text(), QStringLiteral("alpha"));
+  }
+  name_->SetWordWrap(false);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // The same composition left by a click on another control with nothing committed (no input
 // method there to commit it): the text comes back before the leaving writes it.
 TEST_F(BoundEdit, ACompositionLeftUncommittedByAClickElsewhereLeavesTheText) {

@@ -1619,5 +1619,27 @@ TEST_F(CellEditingWays, APostRefusedDuringACompositionLeavesTheTextForWhatTheCom
   }
 }
 
+// Text typed into the open editor, then part of it selected and a composition begun over it and
+// ended with nothing committed: the text comes back, and Ctrl+Z still takes the typing back.
+TEST_F(CellEditingWays, ACompositionEndedUncommittedKeepsWhatUndoTakesBack) {
+  Key(Qt::Key_F2);
+  ASSERT_TRUE(EditorShown());
+  Key(Qt::Key_End);
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" b"));
+  ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1 b"));
+  for (int i = 0; i < 3; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+  ASSERT_EQ(Editor()->SelLength(), 3);
+  Compose(QStringLiteral("ni"));
+  Compose(QString());
+  ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1 b"));
+  EXPECT_EQ(Editor()->SelLength(), 3);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+  Key(Qt::Key_Escape);
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
