@@ -63,6 +63,8 @@ void TDBGridXImport::Walk(bool importAll) {
   DataSet& ds = *dataSet;
   if (importAll) {
     ClearGridSelectionRange(grid);
+    // The selection's handler may free the grid (its window closed): nothing is imported then.
+    if (!gridAlive_) return;
     ds.First();
     if (grid.VisibleColumnsList().Count() > 0) grid.SetSelectedIndex(grid.VisibleColumnsList().GetColumn(0)->Index());
   }

@@ -15,6 +15,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -253,6 +254,31 @@ TEST(TextImport, TheTextExportsOwnFileReadsBackWhole) {
     to.goods.Requery();
     EXPECT_EQ(Values(to.goods), Values(from.goods));
   }
+}
+
+// Importing all into a grid clears what it has selected first; the selection's handler closes the
+// grid's window there. The import ends: no record is written through the freed grid.
+TEST(TextImport, ImportingAllEndsWhereTheSelectionHandlerFreesTheGrid) {
+  GoodsGrid g;
+  QWidget window;
+  QPointer<TDBGridX> grid = new TDBGridX(&window);
+  grid->SetOptions(grid->Options() | dgMultiSelect);
+  grid->SetDataSource(&g.source);
+  window.resize(400, 200);
+  ASSERT_TRUE(ShowActive(&window));
+  grid->Selection().SelectAll();
+  ASSERT_EQ(grid->Selection().SelectionType(), gstAll);
+  const int records = g.goods.RecordCount();
+  grid->OnSelectionChanged = [&grid](TCustomDBGridX*) { delete grid.data(); };
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("goods.txt"));
+  WriteGridExportFile(&CreateGridExport<TDBGridXExportAsText>, g.grid, path, true);
+  const std::unique_ptr<TDBGridXImport> importer = CreateGridImport<TDBGridXImportAsText>();
+  importer->Grid = grid.data();
+  importer->ImportFile(path, true);
+  EXPECT_TRUE(grid.isNull());
+  g.goods.Requery();
+  EXPECT_EQ(g.goods.RecordCount(), records);
 }
 
 // Code-page text cut in the middle of its last character keeps a mark of that character: the
