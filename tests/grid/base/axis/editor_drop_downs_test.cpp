@@ -574,11 +574,10 @@ TEST(EditorDropDowns, EveryOpenDropDownClosesWhenTheGridsWindowIsHidden) {
     EXPECT_FALSE(editor->ListVisible());
     EXPECT_FALSE(column->MRUList().DroppedDown);
     ASSERT_TRUE(ShowActive(&g.grid));
-    // The platform may still name the hidden window its focus window, so ShowActive can return
-    // before the activation it asked for: the typed text reaches the field with that activation,
-    // which comes later on the desktop under load.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &g.grid; }));
+    EXPECT_EQ(QApplication::activeWindow(), &g.grid);
     EXPECT_FALSE(popup->isVisible());
+    // The typed text reaches the field once the editor has the focus again.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g.d.items.FieldByName(QString::fromUtf8(c.field))->Value() == stored; }));
     EXPECT_EQ(g.d.items.FieldByName(QString::fromUtf8(c.field))->Value(), stored);
   }
 }
