@@ -686,7 +686,8 @@ void TCustomDBGridX::GridDefaultDrawColumnCell(const QRect& rect, int, TColumnX*
       const Field* field = column->GetField();
       int index = field ? (column->HasKeyItems() ? column->KeyList().indexOf(field->Text()) : -1)
                         : drawParams_.ImageIndex;
-      if (index < 0) index = column->NotInKeyListIndex();
+      // Only "not found" stands for the not-in-list picture; another negative index shows none.
+      if (index == -1) index = column->NotInKeyListIndex();
       if (column->ImageList()) DrawImageListImageCenteredX(*canvas, r, *column->ImageList(), index, false);
       break;
     }

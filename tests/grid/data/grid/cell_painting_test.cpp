@@ -177,6 +177,36 @@ TEST_F(CellPainting, TheDefaultDrawingForAHandlerTakesTheImageByTheKeyListOnly) 
   }
 }
 
+// For a column without a field the default drawing a handler calls takes the index the cell's
+// parameters hold: the not-in-list picture stands for -1 only, not for another negative index a
+// hook gave.
+TEST_F(CellPainting, TheDefaultDrawingForAHandlerShowsTheNotInListPictureForMinusOneOnly) {
+  TImageListX images(12, 12);
+  for (QColor c : {QColor(Qt::red), QColor(Qt::green), QColor(Qt::blue)}) {
+    QPixmap picture(12, 12);
+    picture.fill(c);
+    images.Add(picture);
+  }
+  TColumnX* loose = grid.DBColumns().AddColumn();
+  loose->SetWidth(40);
+  loose->SetImageList(&images);
+  loose->SetNotInKeyListIndex(2);
+  ASSERT_EQ(loose->GetValueDisplayKind(), vkImageX);
+  grid.OnDrawColumnCell = [&](TCustomDBGridX* g, const QRect& rect, int dataCol, TColumnX* c, TGridDrawState state) {
+    if (c == loose) g->GridDefaultDrawColumnCell(rect, dataCol, c, state);
+  };
+  for (const auto& [index, blue] : {std::pair{-1, true}, std::pair{-2, false}, std::pair{1, false}}) {
+    SCOPED_TRACE(index);
+    loose->OnGetCellParams = [index](TColumnX*, bool, TAxisColCellParamsX& p) { p.ImageIndex = index; };
+    grid.InvalidateGrid();
+    const QImage image = Grab(grid);
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + loose->Index(), 2);
+    ASSERT_FALSE(cell.isEmpty());
+    EXPECT_EQ(PixelsOf(image, cell, Qt::blue) > 0, blue);
+    EXPECT_EQ(PixelsOf(image, cell, Qt::green) > 0, index == 1);
+  }
+}
+
 // Only a value outside the lists (the index -1) shows the not-in-list picture, as in the cell's
 // editor: a negative value of its own shows none, and so does a column without a field.
 TEST_F(CellPainting, TheNotInListPictureStandsOnlyForAValueOutsideTheLists) {
