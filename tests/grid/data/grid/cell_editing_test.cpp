@@ -5,6 +5,7 @@
 // operations; leaving the grid after Insert; Ctrl+Delete on bookmarked records; stepped
 // check-box cells; refused writes and posts; and the required mark under the editor.
 #include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/column_footer.h"
@@ -20,6 +21,7 @@
 #include "tests/support/context_menu.h"
 
 #include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QTabWidget>
@@ -518,9 +520,8 @@ TEST_F(CellEditingTest, ATextTheFieldRefusesKeepsTheFocusInTheCellWhenLeaving) {
   EXPECT_EQ(Stored(QStringLiteral("SELECT Free FROM SetTemId WHERE ID = 1")), QStringLiteral("5"));
 }
 
-// An in-memory table, whose fields can be required, for the mark under the editor.
-TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
-  TMemTableDataX data;
+// Two records in memory; Name is required and empty in the first.
+void FillRequiredNames(TMemTableDataX& data) {
   {
     TMTDataStructX& s = data.DataStruct();
     ScopedStructUpdate update(s);
@@ -538,6 +539,12 @@ TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
     r->SetDataValue(1, dvvValueX, i == 1 ? Variant::Null() : Variant(QStringLiteral("b")));
     data.RecordsList().AddRecord(r);
   }
+}
+
+// An in-memory table, whose fields can be required, for the mark under the editor.
+TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
+  TMemTableDataX data;
+  FillRequiredNames(data);
   MemTableDataSet ds(&data);
   DataSource source;
   source.SetDataSet(&ds);
@@ -602,6 +609,75 @@ TEST(CellEditingRequiredMark, AnEmptyRequiredFieldIsMarkedUnderTheEditorText) {
   ds.Cancel();
   grid.SetDataSource(nullptr);
 }
+
+// What the screen shows under the editor follows the mark's state: typing into the empty required
+// field leaves it marked, Esc back to browsing takes the mark away; where the column asks for no
+// mark and the grid's hook marks an empty text, text committed by an input method takes the mark
+// away and Backspace brings it back.
+TEST(CellEditingRequiredMark, TheMarkOnScreenFollowsTypingEscAndTextFromAnInputMethod) {
+  TMemTableDataX data;
+  FillRequiredNames(data);
+  MemTableDataSet ds(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* grid = new TDBGridX(&window);
+  layout->addWidget(grid);
+  window.resize(400, 200);
+  grid->SetDataSource(&source);
+  ds.Open();
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  window.activateWindow();
+  QApplication::setActiveWindow(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  grid->setFocus();
+  TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+  name->SetHighlightRequired(true);
+  grid->SetSelectedIndex(name->Index());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+  TDBGridInplaceEdit* editor = nullptr;
+  const auto redOnScreen = [&] {
+    const QImage image = OnScreen(editor);
+    const QLine line = editor->RequiredMarkLine();
+    int red = 0;
+    for (int x = line.x1(); x <= line.x2(); ++x) red += image.pixelColor(x, line.y1()) == QColor(255, 0, 0);
+    return red;
+  };
+  const auto key = [](Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); };
+
+  key(Qt::Key_F2);
+  editor = static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor());
+  ASSERT_TRUE(editor && editor->isVisible());
+  EXPECT_EQ(redOnScreen(), 0);
+  key(Qt::Key_X);
+  ASSERT_EQ(ds.State(), dsEdit);
+  EXPECT_GT(redOnScreen(), 3);
+  key(Qt::Key_Escape);
+  key(Qt::Key_Escape);
+  ASSERT_EQ(ds.State(), dsBrowse);
+  key(Qt::Key_F2);
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(redOnScreen(), 0);
+
+  name->SetHighlightRequired(false);
+  grid->OnCheckDrawRequiredState = [](TColumnX*, const QString& text, bool& draw) { draw = text.isEmpty(); };
+  editor->update();
+  EXPECT_GT(redOnScreen(), 3);
+  QInputMethodEvent commit;
+  commit.setCommitString(QStringLiteral("y"));
+  QApplication::sendEvent(QApplication::focusWidget(), &commit);
+  ASSERT_EQ(editor->Text(), QStringLiteral("y"));
+  EXPECT_EQ(redOnScreen(), 0);
+  key(Qt::Key_Backspace);
+  ASSERT_EQ(editor->Text(), QString());
+  EXPECT_GT(redOnScreen(), 3);
+  grid->OnCheckDrawRequiredState = nullptr;
+  ds.Cancel();
+  grid->SetDataSource(nullptr);
+}
+
 
 
 // Esc takes typed text back by reloading the cell; a column hook failing once during that reload
