@@ -126,6 +126,12 @@ bool DataLink::StartSourceEdit() {
   return !watch.Freed();
 }
 
+bool DataLink::CallFreeing(const std::function<void()>& call) {
+  const FreedWatch watch(freed_);
+  call();
+  return watch.Freed();
+}
+
 void DataLink::UpdateRecord() {
   // Writing the control's value may free the control, and this link with it.
   const FreedWatch watch(freed_);

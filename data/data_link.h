@@ -6,6 +6,8 @@
 
 #include "data/data_types.h"
 
+#include <functional>
+
 namespace velmora {
 
 class DataSet;
@@ -56,6 +58,9 @@ class DataLink {
   // Asks the data source for the edit as Edit does; false when a handler of the edit's start
   // freed this link (nothing of it may be read then).
   bool StartSourceEdit();
+  // Runs a callback that may free this link; answers whether it did (nothing of the link may be
+  // read then).
+  bool CallFreeing(const std::function<void()>& call);
 
   // The callbacks. The defaults follow the platform: DataSetChanged, DataSetScrolled and
   // LayoutChanged fall through to RecordChanged(nullptr); the others do nothing.

@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace velmora::grid {
@@ -41,8 +42,9 @@ TCustomDBCheckBoxX::TCustomDBCheckBoxX(QWidget* parent)
   connect(this, &QAbstractButton::clicked, this, [this] {
     if (FocusingClick() || !isEnabled() || !isVisible()) return;
     GuardedCall([this] {
+      const QPointer<TCustomDBCheckBoxX> alive(this);
       Toggle();
-      if (hasFocus()) return;
+      if (!alive || hasFocus()) return;
       try {
         dataLink_->UpdateRecord();
       } catch (...) {
@@ -151,8 +153,9 @@ Qt::CheckState TCustomDBCheckBoxX::FieldState() const {
 }
 
 void TCustomDBCheckBoxX::Load() {
+  const QPointer<TCustomDBCheckBoxX> alive(this);
   InternalSetState(FieldState());
-  modifiedByUser_ = false;
+  if (alive) modifiedByUser_ = false;
 }
 
 bool TCustomDBCheckBoxX::FocusingClick() const {
@@ -164,8 +167,11 @@ bool TCustomDBCheckBoxX::FocusingClick() const {
 void TCustomDBCheckBoxX::InternalSetState(Qt::CheckState state) {
   if (state == state_) return;
   state_ = state;
-  // A load while a press is still taking the focus is no click of the user's.
+  // A load while a press is still taking the focus is no click of the user's. The handler may
+  // free the box.
+  const QPointer<TCustomDBCheckBoxX> alive(this);
   if (OnClick && !FocusingClick()) OnClick(this);
+  if (!alive) return;
   update();
   modifiedByUser_ = true;
 }
@@ -175,12 +181,15 @@ void TCustomDBCheckBoxX::SetState(Qt::CheckState state) {
 }
 
 void TCustomDBCheckBoxX::Toggle() {
+  // The edit's start or the click handler may free the box.
+  const QPointer<TCustomDBCheckBoxX> alive(this);
   if (!dataLink_->Edit()) return;
   switch (state_) {
     case Qt::Unchecked: InternalSetState(AllowGrayed ? Qt::PartiallyChecked : Qt::Checked); break;
     case Qt::Checked: InternalSetState(Qt::Unchecked); break;
     case Qt::PartiallyChecked: InternalSetState(Qt::Checked); break;
   }
+  if (!alive) return;
   dataLink_->Modified();
   update();
 }
@@ -240,12 +249,15 @@ bool TCustomDBCheckBoxX::event(QEvent* event) {
 void TCustomDBCheckBoxX::keyPressEvent(QKeyEvent* event) {
   GuardedCall([&] {
     switch (event->key()) {
-      case Qt::Key_Space:
+      case Qt::Key_Space: {
         if (!event->isAutoRepeat()) spacePressed_ = true;
+        const QPointer<TCustomDBCheckBoxX> alive(this);
         dataLink_->Edit();
+        if (!alive) return;
         update();
         event->accept();
         return;
+      }
       case Qt::Key_Backspace:
         dataLink_->Edit();
         event->accept();
@@ -294,8 +306,9 @@ void TCustomDBCheckBoxX::mousePressEvent(QMouseEvent* event) {
 void TCustomDBCheckBoxX::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton || !leftDown_) return;
   leftDown_ = false;
+  const QPointer<TCustomDBCheckBoxX> alive(this);
   if (rect().contains(event->position().toPoint())) GuardedCall([this] { Toggle(); });
-  update();
+  if (alive) update();
 }
 
 void TCustomDBCheckBoxX::mouseMoveEvent(QMouseEvent* event) {

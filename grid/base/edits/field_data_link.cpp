@@ -170,7 +170,8 @@ void TFieldDataLinkX::LayoutChanged() { UpdateField(); }
 
 void TFieldDataLinkX::RecordChanged(Field* field) {
   if (field && !HasField(field)) return;
-  if (OnDataChange) OnDataChange(this);
+  // The control's load may free the control, and this link with it.
+  if (OnDataChange && CallFreeing([this] { OnDataChange(this); })) return;
   modified_ = false;
 }
 

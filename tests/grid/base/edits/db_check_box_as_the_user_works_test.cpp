@@ -20,6 +20,7 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -561,6 +562,85 @@ TEST_F(CheckBoxAtWork, AnUnboundBoxClickedWithoutTheFocusKeepsWhatItsValueHolds)
     box_->SetValueChecked(box_->ValueChecked());
     EXPECT_EQ(box_->State(), refused ? Qt::Unchecked : Qt::Checked);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The box's window freed by a handler its toggle runs: the dataset's handler of the edit's start,
+// or the box's click handler, which a load of another state runs too. Each way asks the handler
+// once and reads nothing of the freed box or its link afterwards (run under AddressSanitizer too).
+TEST(CheckBoxFreedByAHandler, EveryWayOfTogglingReadsNothingOfTheFreedBox) {
+  enum Way { kClick, kSpace, kBackspace, kAcceleratorFocused, kNextRecord };
+  enum Handler { kEditStart, kClickHandler };
+  const std::pair<const char*, Way> ways[] = {
+      {"a click", kClick},
+      {"Space", kSpace},
+      {"Backspace", kBackspace},
+      {"the accelerator", kAcceleratorFocused},
+      {"the next record's load", kNextRecord}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const Handler handler : {kEditStart, kClickHandler})
+    for (const auto& [name, way] : ways) {
+      // Backspace toggles nothing; a load starts no edit.
+      if ((handler == kClickHandler && way == kBackspace) || (handler == kEditStart && way == kNextRecord)) continue;
+      SCOPED_TRACE(std::string(name) + (handler == kEditStart ? ", edit start" : ", click handler"));
+      SqliteTestDb db;
+      db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Shown BIT)"));
+      db.Exec(QStringLiteral("INSERT INTO items (Shown) VALUES (0), (1)"));
+      SqliteQueryDataSet ds(db.Main());
+      ds.SetSql(QStringLiteral("SELECT ID, Shown FROM items"));
+      ds.Open();
+      DataSource source(&ds);
+      QPointer<QDialog> window = new QDialog;
+      auto* box = new TDBCheckBoxX(window);
+      box->setText(QStringLiteral("&Active"));
+      box->setGeometry(10, 10, 160, 20);
+      box->SetDataSource(&source);
+      box->SetDataField(QStringLiteral("Shown"));
+      window->resize(200, 60);
+      window->show();
+      QApplication::setActiveWindow(window);
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+      box->setFocus();
+      ASSERT_TRUE(QTest::qWaitFor([box] { return box->hasFocus(); }));
+      int asked = 0;
+      const auto freeWindow = [&] {
+        ++asked;
+        delete window.data();
+      };
+      const Subscription closing = ds.BeforeEdit.Subscribe([&](DataSet&) {
+        if (handler == kEditStart) freeWindow();
+      });
+      if (handler == kClickHandler) box->OnClick = [&](TCustomDBCheckBoxX*) { freeWindow(); };
+      QPointer<QWidget> target(box);
+      QWidget standIn;
+      const auto live = [&]() -> QWidget* { return target ? target.data() : &standIn; };
+      switch (way) {
+        case kClick:
+          QTest::mousePress(box, Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+          QTest::mouseRelease(live(), Qt::LeftButton, Qt::NoModifier, QPoint(6, 8));
+          break;
+        case kSpace:
+        case kBackspace: {
+          const Qt::Key key = way == kSpace ? Qt::Key_Space : Qt::Key_Backspace;
+          QTest::keyPress(box, key);
+          QTest::keyRelease(live(), key);
+          break;
+        }
+        case kAcceleratorFocused: QTest::keyClick(box, Qt::Key_A, Qt::AltModifier); break;
+        case kNextRecord: ds.Next(); break;
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      delete window.data();
+      if (ds.State() != dsBrowse) ds.Cancel();
+    }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 }  // namespace
