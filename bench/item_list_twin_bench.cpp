@@ -9,7 +9,9 @@
 // launching the program to the list painted (wall, and the process's CPU time by then), the
 // window's rows labelled for another save file before each start, as a start at a new minute
 // finds them (its proposed save file name holds the minute), and beside it the start that finds
-// every row labelled already ("Relabelled" figures are the former, "Labelled" the latter);
+// every row labelled already ("Relabelled" figures are the former, "Labelled" the latter); both
+// once more with the question about the last session's rows answered after a user's pause, from
+// the answer to the list painted ("AnsweredPaintMs");
 // page-down, one paint per press, over a walk through every row (wall and GUI-thread CPU per
 // press, the slowest press); the resident memory the walk adds (a second walk over the same rows
 // must add nothing) and at the end; a title click that sorts by price. The rows a press moves
@@ -41,6 +43,8 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kRounds = 5, kWalkRounds = 2;
+// A user's pause before answering the question about the last session's rows.
+constexpr int kAnswerAfterMs = 600;
 
 // DB9.db with 100,000 rows of one save file, names with the hard characters of Chinese text; the
 // window's home holds it as a last session left it, the twin reads a copy.
@@ -75,6 +79,7 @@ QString ProposedBaseName() { return QStringLiteral("csv") + QDateTime::currentDa
 
 struct ChildRun {
   double startMs = 0;
+  double answeredMs = 0;
   std::map<QByteArray, double> values;
 };
 
@@ -97,6 +102,8 @@ ChildRun Child(const QString& program, const QStringList& args, const QString& h
       const QByteArray line = p.readLine().trimmed();
       if (line == "painted") {
         run.startMs = double(t.nsecsElapsed()) / 1e6;
+      } else if (line == "answered") {
+        run.answeredMs = double(t.nsecsElapsed()) / 1e6;
       } else if (const qsizetype eq = line.indexOf('='); eq > 0) {
         run.values[line.left(eq)] = line.mid(eq + 1).toDouble();
       }
@@ -123,7 +130,7 @@ void BM_ItemListAgainstTableView(benchmark::State& state) {
                        QString::number(probe.values.at("listWidth")), QLatin1String(mode)};
   };
   Child(twin, twinArgs("start"), file.twinDir.path());
-  std::vector<double> listStart, twinStart, labelledStart, labelledCpu;
+  std::vector<double> listStart, twinStart, labelledStart, labelledCpu, relabelledAnswered, labelledAnswered;
   std::map<QByteArray, std::vector<double>> list, twinValues;
   for (auto _ : state) {
     for (int round = 0; round < kRounds; ++round) {
@@ -154,6 +161,18 @@ void BM_ItemListAgainstTableView(benchmark::State& state) {
       twinStart.push_back(t.startMs);
       for (const auto& [k, v] : l.values) list[k].push_back(v);
       for (const auto& [k, v] : t.values) twinValues[k].push_back(v);
+      // The same two starts as a user answers them: the start's work beside the question is done.
+      const QStringList paused{QStringLiteral("start"), QStringLiteral("answer=%1").arg(kAnswerAfterMs)};
+      LabelRows(file, QStringLiteral("last session"));
+      const ChildRun r = Child(window, paused, file.home.path());
+      LabelRows(file, ProposedBaseName());
+      const ChildRun a = Child(window, paused, file.home.path());
+      if (r.answeredMs == 0 || r.startMs == 0 || a.answeredMs == 0 || a.startMs == 0) {
+        state.SkipWithError("a start paused on its question did not paint its list");
+        return;
+      }
+      relabelledAnswered.push_back(r.startMs - r.answeredMs);
+      labelledAnswered.push_back(a.startMs - a.answeredMs);
     }
   }
   // Both sides' medians under one name, the twin's prefixed "twin_"; the ratio when asked.
@@ -172,6 +191,8 @@ void BM_ItemListAgainstTableView(benchmark::State& state) {
   state.counters["labelledStartMs"] = labelledMs;
   state.counters["labelledStartCpuMs"] = Median(labelledCpu);
   state.counters["labelledStartRatio"] = Median(twinStart) > 0 ? labelledMs / Median(twinStart) : 0;
+  state.counters["relabelledAnsweredPaintMs"] = Median(relabelledAnswered);
+  state.counters["labelledAnsweredPaintMs"] = Median(labelledAnswered);
   const double twinPress = both("pageDownMedianMs", "pageDownMedianRatio");
   both("pageDownCpuMedianMs", "pageDownCpuRatio");
   both("pageDownMaxMs");

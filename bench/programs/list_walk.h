@@ -205,6 +205,14 @@ struct Session {
   }
 };
 
+// How long the start's questions stay open before they are answered: "answer=N" milliseconds
+// among the program's arguments, at once without.
+inline int AnswerDelayMs(const QStringList& args) {
+  for (const QString& arg : args)
+    if (arg.startsWith(QLatin1String("answer="))) return arg.mid(7).toInt();
+  return 0;
+}
+
 inline int MaxPresses(const QStringList& args) {
   for (const QString& arg : args)
     if (arg.startsWith(QLatin1String("presses="))) return arg.mid(8).toInt();

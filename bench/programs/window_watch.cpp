@@ -1,8 +1,9 @@
 // Linked into the benchmark's own build of the program (app/main.cpp and the same libraries) and
-// nowhere else: it answers the start-up questions as a user who keeps the list would, announces
-// the item list's first paint with rows, and then, when the program was started with "walk" or
-// "probe", works the list inside the main window as the twin's program works its table. The
-// shipped program has none of this.
+// nowhere else: it answers the start-up questions as a user who keeps the list would (at once,
+// or after "answer=N" milliseconds, saying "answered" as it does), announces the item list's first
+// paint with rows, and then, when the program was started with "walk" or "probe", works the list
+// inside the main window as the twin's program works its table. The shipped program has none of
+// this.
 #include "bench/programs/list_walk.h"
 
 #include "data/dataset.h"
@@ -29,8 +30,9 @@ class Watch final : public QObject {
       if (auto* box = qobject_cast<QMessageBox*>(watched)) {
         ++prompts_;
         QPointer<QMessageBox> at(box);
-        QTimer::singleShot(0, box, [at] {
+        QTimer::singleShot(listwalk::AnswerDelayMs(QCoreApplication::arguments()), box, [at] {
           if (!at) return;
+          listwalk::Say("answered");
           if (QAbstractButton* yes = at->button(QMessageBox::Yes)) yes->click();
           else at->accept();
         });

@@ -357,8 +357,9 @@ bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool reset
   }
 }
 
-BackgroundRelabel::BackgroundRelabel(const QString& databasePath, const QString& saveFilePath)
-    : baseName_(BaseNameNoExt(saveFilePath)) {
+BackgroundRelabel::BackgroundRelabel(const QString& databasePath, const QString& saveFilePath,
+                                     std::function<void()> moved)
+    : baseName_(BaseNameNoExt(saveFilePath)), moved_(std::move(moved)) {
   if (QFileInfo::exists(databasePath)) thread_ = std::thread([this, databasePath] { Run(databasePath); });
 }
 
@@ -383,7 +384,7 @@ bool BackgroundRelabel::MayResetClaims() {
 
 void BackgroundRelabel::Run(const QString& databasePath) {
   std::unique_ptr<SqlConnection> db;
-  bool done = false, claims = false;
+  bool done = false, claims = false, changed = false;
   try {
     db = std::make_unique<SqlConnection>(databasePath);
     // The commit leaves the copy of the moved pages to the end below, when no one waits for it.
@@ -413,6 +414,7 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     }
     transaction.Commit();
     done = true;
+    changed = relabel;
   } catch (...) {
     // The caller makes the move again on its own connection and reports what refused it;
     // nothing may leave the thread, which ends the move either way.
@@ -425,6 +427,13 @@ void BackgroundRelabel::Run(const QString& databasePath) {
     ended_ = true;
   }
   endedSignal_.notify_all();
+  if (changed && moved_) {
+    try {
+      moved_();
+    } catch (...) {
+      // Nothing may leave the thread; the caller's own read finds the rows as they are.
+    }
+  }
   try {
     if (db && done) db->QueryValue(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
   } catch (...) {

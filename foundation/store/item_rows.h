@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -108,8 +109,9 @@ bool AssignRowsToFile(SqlConnection& db, const QString& saveFilePath, bool reset
 class BackgroundRelabel {
  public:
   // Begins moving every row of the item database at databasePath to saveFilePath's base name;
-  // nothing when the file does not exist.
-  BackgroundRelabel(const QString& databasePath, const QString& saveFilePath);
+  // nothing when the file does not exist. moved, when given, is called on the move's thread once
+  // the move has changed rows and committed them (after Wait's end, before the copy).
+  BackgroundRelabel(const QString& databasePath, const QString& saveFilePath, std::function<void()> moved = {});
   // Waits for the thread, copy included.
   ~BackgroundRelabel();
   BackgroundRelabel(const BackgroundRelabel&) = delete;
@@ -133,6 +135,7 @@ class BackgroundRelabel {
   void Run(const QString& databasePath);
 
   QString baseName_;
+  std::function<void()> moved_;
   bool done_ = false;
   bool claimsReset_ = false;
   std::mutex mutex_;

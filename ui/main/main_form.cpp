@@ -293,8 +293,15 @@ bool TMainFrm::CreateMainWindow(bool rowsAfterFirstPaint) {
   const bool read = Settings().ReadParam(0);
   if (ReportSettingsFailure(read && SettingsToControls())) return false;
   // The rows' move to the save file goes on beside the question about them and the last steps.
-  // Not before: a start that ends on the database or the settings changes no row.
-  dm_.Relabel = std::make_unique<BackgroundRelabel>(ItemDatabasePath(), SaveFileText());
+  // Not before: a start that ends on the database or the settings changes no row. Its commit
+  // makes the rows read ahead old: when it comes while the question is still open, they are read
+  // ahead again, so that the list need not read them itself once the user has answered.
+  QPointer<TMainFrm> self(this);
+  dm_.Relabel = std::make_unique<BackgroundRelabel>(ItemDatabasePath(), SaveFileText(), [self] {
+    QMetaObject::invokeMethod(qApp, [self] {
+      if (self) self->ReadRowsAheadAgain();
+    }, Qt::QueuedConnection);
+  });
 
   // Rows left by the last session: kept for the new save file, or deleted.
   try {
@@ -327,6 +334,11 @@ bool TMainFrm::CreateMainWindow(bool rowsAfterFirstPaint) {
 
   AssignRowsAndBuildGridQuery(dm_.Relabel.get(), rowsAfterFirstPaint);
   return true;
+}
+
+void TMainFrm::ReadRowsAheadAgain() {
+  // Only rows no read has taken or let go of: the question is still open.
+  if (dm_.ReadAhead) dm_.ReadAhead = ItemGridQuery::ReadAheadOfEveryRow(ItemDatabasePath());
 }
 
 void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rowsAfterFirstPaint) {

@@ -140,6 +140,8 @@ class TMainFrm final : public QMainWindow {
   void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rowsAfterFirstPaint);
   // What follows the move: catching up on rows filed elsewhere, or the list read anew.
   void FinishRowAssignment(BackgroundRelabel* relabel, bool beside);
+  // The start's move has committed: rows read ahead that no read has taken yet are read again.
+  void ReadRowsAheadAgain();
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
   void OnListFinished(const RunResult& result);

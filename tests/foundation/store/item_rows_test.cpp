@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include <atomic>
 #include <limits>
 
 namespace velmora {
@@ -380,6 +381,45 @@ TEST_F(StoreTest, ABackgroundRelabelThatFailsChangesNothing) {
   none.Wait();
   EXPECT_FALSE(none.Done());
   EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+// The start's move tells once that it has moved rows, when another connection sees them moved
+// and Wait has ended; a move that finds every row in place, or fails, tells nothing.
+TEST_F(StoreTest, ABackgroundRelabelTellsWhenItHasMovedRows) {
+  QString error;
+  for (int i = 1; i <= 3; ++i)
+    ASSERT_GT(AddListRow(*db_, QStringLiteral("n%1").arg(i), QStringLiteral("1"), QStringLiteral("http://a/%1").arg(i), kFile, error), 0);
+  const QString file = QStringLiteral("/x/New新文件.csv");
+  const struct {
+    const char* name;
+    const char* before;  // run on the table first
+    int tells;
+  } cases[] = {
+      {"rows of another file", "UPDATE baby SET IsDL=0", 1},
+      {"a claimed row of the file", "UPDATE baby SET FileName='New新文件', IsDL=(ID=2)*-1", 1},
+      {"every row in place", "UPDATE baby SET FileName='New新文件', IsDL=0", 0},
+      {"a move refused", "CREATE TRIGGER refused BEFORE UPDATE ON baby BEGIN SELECT RAISE(ABORT, 'no'); END", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    db_->Exec(QStringLiteral("UPDATE baby SET FileName='old'"));
+    db_->Exec(QString::fromUtf8(c.before));
+    std::atomic<int> tells{0};
+    std::atomic<qint64> movedSeen{-1};
+    {
+      BackgroundRelabel move(path_, file, [&] {
+        SqlConnection other(path_);
+        movedSeen = other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='New新文件' AND IsDL=0")).toLongLong();
+        ++tells;
+      });
+      move.Wait();
+    }
+    EXPECT_EQ(tells, c.tells);
+    if (c.tells) {
+      EXPECT_EQ(movedSeen, 3);
+    }
+    db_->Exec(QStringLiteral("DROP TRIGGER IF EXISTS refused"));
+  }
 }
 
 TEST_F(StoreTest, DeleteSelectedActsOnTheSelectedIdsAfterARequery) {

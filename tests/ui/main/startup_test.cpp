@@ -3,6 +3,7 @@
 // before the window shows; the options page loaded from the settings file.
 #include "tests/ui/main/window_fixture.h"
 
+#include "data/sqlite_query_dataset.h"
 #include "grid/base/edits/number_edit.h"
 #include "ui/main/item_list.h"
 #include "ui/controls/form_helpers.h"
@@ -647,6 +648,54 @@ TEST_F(StartupTest, ALargeListWrittenByAnotherWindowDuringTheStartShowsTheStores
     shown.emplace_back(rows.FieldByName(QStringLiteral("ID"))->AsLargeInt(), rows.FieldByName(ItemNameColumn())->AsString());
   EXPECT_TRUE(shown == stored) << shown.size() << " rows shown";
   window.reset();
+}
+
+// The question stays open until the move has ended, so the list's rows are read ahead again
+// after it; another window then files a row and claims one before the answer. With or without a
+// claim for the move to reset, the list shows the store's rows of the save file once the start
+// has moved them, in ID order, and every row is a pending row of the save file.
+TEST_F(StartupTest, ALargeListWhoseQuestionOutlastsTheMoveShowsTheStoresRows) {
+  for (const bool claimed : {false, true}) {
+    SCOPED_TRACE(claimed);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    {
+      auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), 30000);
+      ASSERT_TRUE(db);
+      if (claimed) db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID = 20000"));
+    }
+    TDm dm;
+    prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
+      const SqliteReadAhead* const first = dm.ReadAhead.get();
+      ASSERT_TRUE(first);
+      SqlConnection other(path);
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        return other.QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE FileName='old' OR IsDL<>0")).toLongLong() == 0;
+      }, 60000));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dm.ReadAhead && dm.ReadAhead.get() != first; }, 60000));
+      QString error;
+      EXPECT_GT(AddListRow(other, QStringLiteral("癨瞺鏱™"), QStringLiteral("2"), QStringLiteral("http://c/1"),
+                           dir.filePath(QStringLiteral("first.csv")), error),
+                0);
+      other.Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID=25000"));
+    });
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    std::vector<std::pair<qint64, QString>> stored, shown;
+    {
+      SqlStatement st = dm.Adc->Prepare(QStringLiteral("SELECT ID, %1 FROM baby WHERE FileName=?1 AND IsDL=0 ORDER BY ID").arg(ItemNameColumn()));
+      st.Bind(1, base);
+      while (st.Next()) stored.emplace_back(st.Int64(0), st.Text(1));
+    }
+    ASSERT_EQ(stored.size(), 30001u);
+    DataSet& rows = dm.Query->Query();
+    for (rows.First(); !rows.Eof(); rows.Next())
+      shown.emplace_back(rows.FieldByName(QStringLiteral("ID"))->AsLargeInt(), rows.FieldByName(ItemNameColumn())->AsString());
+    EXPECT_TRUE(shown == stored) << shown.size() << " rows shown";
+    window.reset();
+  }
 }
 
 // A large list left in a file of the engine's old journal mode is not read ahead; the start's
