@@ -1641,5 +1641,87 @@ TEST_F(CellEditingWays, ACompositionEndedUncommittedKeepsWhatUndoTakesBack) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The editor hidden while a composition over the selected text stands, by the window or by the
+// program rather than by a way out of the cell: the focus going elsewhere, the grid hidden and
+// shown, a column hidden or moved, the records read again, the dataset closed, a title click that
+// sorts. The composition's partial text is never written: the record keeps its name.
+TEST_F(CellEditingWays, AnEditorHiddenDuringACompositionWritesNoPartOfIt) {
+  QWidget elsewhere;
+  elsewhere.resize(200, 100);
+  const struct {
+    const char* what;
+    std::function<void()> hide;
+    std::function<void()> undo;
+  } ways[] = {
+      {"a click into the line edit below", [this] { QTest::mouseClick(other, Qt::LeftButton, {}, other->rect().center()); },
+       [] {}},
+      {"another window activated", [&elsewhere] { ASSERT_TRUE(ShowActive(&elsewhere)); }, [&elsewhere] { elsewhere.hide(); }},
+      {"the grid hidden and shown",
+       [this] {
+         grid->hide();
+         QApplication::processEvents();
+         grid->show();
+       },
+       [] {}},
+      {"another column hidden", [this] { Col("Price")->SetVisible(false); }, [this] { Col("Price")->SetVisible(true); }},
+      {"the current column hidden", [this] { Col("Name")->SetVisible(false); }, [this] { Col("Name")->SetVisible(true); }},
+      {"a column moved", [this] { Col("Qty")->SetIndex(0); }, [this] { Col("Qty")->SetIndex(3); }},
+      {"the records read again", [this] { d.items.Requery(); }, [] {}},
+      {"the dataset closed", [this] { d.items.Close(); }, [this] { d.items.Open(); }},
+      {"a title click that sorts",
+       [this] {
+         grid->ColumnDefValues().Title().TitleButton = true;
+         grid->SetOptionsX(grid->OptionsX() | dghAutoSortMarking);
+         const QPoint title = grid->CellRect(grid->IndicatorOffset() + Col("Price")->Index(), 0).center();
+         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, title);
+       },
+       [this] {
+         grid->ColumnDefValues().Title().TitleButton = false;
+         grid->SetOptionsX(grid->OptionsX() & ~dghAutoSortMarking);
+       }},
+  };
+  // Sorting adds its own order to the query.
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items"));
+  d.items.Open();
+  for (const auto& way : ways) {
+    for (const bool open : {false, true}) {
+      SCOPED_TRACE(testing::Message() << way.what << (open ? ", open editor" : ", closed cell"));
+      ASSERT_TRUE(ShowActive(&window));
+      grid->setFocus();
+      d.items.First();
+      d.items.Next();
+      grid->SetSelectedIndex(Col("Name")->Index());
+      QApplication::processEvents();
+      if (open) {
+        Key(Qt::Key_F2);
+        Key(Qt::Key_A, Qt::ControlModifier);
+      }
+      Compose(QStringLiteral("ni"));
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(d.items.State(), dsEdit);
+      way.hide();
+      QApplication::processEvents();
+      if (d.items.Active() && d.F("ID")->AsInteger() == 2) {
+        EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 2"));
+        if (EditorShown()) {
+          EXPECT_EQ(Editor()->Text(), QStringLiteral("item 2"));
+        }
+      }
+      if (d.items.Active()) d.items.CheckBrowseMode();
+      way.undo();
+      EXPECT_EQ(StoredName(2), QStringLiteral("item 2"));
+      ASSERT_TRUE(ShowActive(&window));
+      if (EditorShown() && Editor()->Body()->hasFocus()) Compose(QString());
+      grid->setFocus();
+      Key(Qt::Key_Escape);
+      Key(Qt::Key_Escape);
+      d.items.Requery();
+      ASSERT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  for (int id = 1; id <= 6; ++id) EXPECT_EQ(StoredName(id), QStringLiteral("item %1").arg(id));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
