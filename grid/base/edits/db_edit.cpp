@@ -1276,7 +1276,9 @@ bool TCustomDBEditX::EditContextMenu(QContextMenuEvent* event) {
     connect(action, &QAction::triggered, this, [this, plain, paste] {
       GuardedCall([&] {
         if (!EditCanModify()) return;
-        if (!paste || !Paste()) plain();
+        MenuChange([&] {
+          if (!paste || !Paste()) plain();
+        });
       });
     });
   };

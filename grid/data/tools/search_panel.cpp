@@ -502,17 +502,13 @@ void TNavFindEditX::KeyPress(QChar& key) {
 
 bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
-    case QEvent::KeyPress: {
-      if (keyInBody_) break;
-      // What a typed key's change runs (the search, the filter clearing the selection) may free
-      // the grid and this edit with it: not inside the body's own change, which Qt goes on
-      // with, but once the body has taken the key.
+    case QEvent::KeyPress:
+    case QEvent::MouseButtonRelease: {  // the middle button's paste
+      if (inputInBody_) break;
       const QPointer<TNavFindEditX> alive(this);
-      {
-        const ScopedFlagX inBody(keyInBody_, [&alive] { return !alive.isNull(); });
+      TakeInput([&] {
         if (!TDBComboBoxX::BodyEvent(event) && alive) static_cast<QObject*>(Body())->event(event);
-      }
-      if (alive && std::exchange(changedInKey_, false)) panel_->EditTextChanged();
+      });
       return true;
     }
     case QEvent::InputMethod: {
@@ -545,6 +541,35 @@ bool TNavFindEditX::BodyEvent(QEvent* event) {
       break;
   }
   return TDBComboBoxX::BodyEvent(event);
+}
+
+void TNavFindEditX::TakeInput(const std::function<void()>& input) {
+  // What a change of the text runs (the search, the filter clearing the selection) may free the
+  // grid and this edit with it: not inside the body's own change, which Qt goes on with, but
+  // once the body has taken the input.
+  const QPointer<TNavFindEditX> alive(this);
+  {
+    const ScopedFlagX inBody(inputInBody_, [&alive] { return !alive.isNull(); });
+    input();
+  }
+  if (alive && std::exchange(changedInInput_, false)) panel_->EditTextChanged();
+}
+
+void TNavFindEditX::MenuChange(const std::function<void()>& change) {
+  if (inputInBody_) {
+    change();
+    return;
+  }
+  // The menu, a child of the body, is still at its click, which Qt goes on with after the
+  // change: what the change runs, which may free the grid and the menu with it, comes once the
+  // click is done.
+  const QPointer<TNavFindEditX> alive(this);
+  {
+    const ScopedFlagX inBody(inputInBody_, [&alive] { return !alive.isNull(); });
+    change();
+  }
+  if (alive && std::exchange(changedInInput_, false))
+    QMetaObject::invokeMethod(this, [this] { GuardedCall([&] { panel_->EditTextChanged(); }); }, Qt::QueuedConnection);
 }
 
 void TNavFindEditX::ClearUndo() {
@@ -666,11 +691,13 @@ void TDBGridSearchPanelControlX::EditTextChanged() {
   if (quiet_ || edit_->HoldsChange()) return;
   const QString text = edit_->Text();
   settings_->SetSearchingText(text);
+  // The search's moves and applying the filter (which clears the selection) run the grid's
+  // handlers, which may free the grid and this panel with it.
+  const QPointer<TDBGridSearchPanelControlX> alive(this);
   if (!text.isEmpty() && GridDataSet(settings_->Grid())) settings_->FindAsTyped(kTypeAheadMs);
+  if (!alive) return;
   edit_->TextApplied = false;
   if (edit_->TakePendingFilter()) {
-    // Applying clears the selection, whose handler may free the grid and this panel with it.
-    const QPointer<TDBGridSearchPanelControlX> alive(this);
     if (text.isEmpty())
       settings_->CancelFromEdit();
     else

@@ -18,6 +18,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -38,13 +39,15 @@ class TNavFindEditX : public TDBComboBoxX {
   void ClearUndo();
   // Whether a typed key asked for the filter to follow the text; cleared by the read.
   bool TakePendingFilter() { return std::exchange(pendingFilter_, false); }
-  // A change of the text while the body takes a key: noted, and handled once the body is done.
-  bool HoldsChange() { return keyInBody_ && (changedInKey_ = true); }
+  // A change of the text while the body takes a key, a paste or a change from its menu: noted,
+  // and handled once the body is done.
+  bool HoldsChange() { return inputInBody_ && (changedInInput_ = true); }
 
  protected:
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
   void KeyPress(QChar& key) override;
   bool BodyEvent(QEvent* event) override;
+  void MenuChange(const std::function<void()>& change) override;
   // The window colour while the mouse is over it or it has the focus, else the panel's colour
   // most of the way toward it.
   void UpdateColors(bool entering);
@@ -52,12 +55,15 @@ class TNavFindEditX : public TDBComboBoxX {
   bool WantSpecialKey(int key) override;
 
  private:
+  // Runs the body's taking of some input; a change of the text it makes is handled after.
+  void TakeInput(const std::function<void()>& input);
+
   TDBGridSearchPanelControlX* panel_;
   bool pendingFilter_ = false;
   // Text from an input method is being typed: its line breaks and tabs are characters.
   bool committing_ = false;
-  bool keyInBody_ = false;
-  bool changedInKey_ = false;
+  bool inputInBody_ = false;
+  bool changedInInput_ = false;
 };
 
 class TDBGridSearchPanelX : public TSearchPanelPartX {

@@ -7,13 +7,18 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/grouped_grid_fixture.h"
 #include "tests/grid/data/memtable/mem_table_test_support.h"
+#include "tests/support/context_menu.h"
 
 #include "grid/data/memtable/mem_table_dataset.h"
 #include "grid/data/panels/grid_row_panel.h"
 #include "grid/data/panels/row_detail_panel.h"
 #include "grid/data/tools/db_grid_scroll_bar.h"
+#include "grid/data/tools/search_panel.h"
 
+#include <QClipboard>
 #include <QGestureEvent>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QPanGesture>
 #include <QPointer>
@@ -616,6 +621,79 @@ TEST(GridFreedByItsScrollHandler, ATabOffAGroupOrFooterRowEndsThere) {
     scrolled = {};
     EXPECT_TRUE(w.grid.isNull());
     EXPECT_EQ(w.freed, 1);
+  }
+}
+
+// Text put into the search panel's find edit is searched at once: the record and the column the
+// search moves to run the dataset's after-scroll handler and the column handler, which close the
+// window. Typed, committed by an input method, pasted by key, by the middle button or from the
+// edit's menu (searched once the menu's click is done), the text's change ends there.
+TEST(GridFreedByItsScrollHandler, ATextSearchedAsItIsPutInEndsThere) {
+  const struct {
+    const char* name;
+    std::function<void(QWidget* body, const QString& text)> put;
+    // Before the handlers: the menu offers Paste once the edit is being typed in.
+    std::function<void(QWidget* body)> prepare = [](QWidget*) {};
+  } ways[] = {
+      {"typed", [](QWidget* body, const QString& text) { QTest::keyClicks(body, text); }},
+      {"committed by an input method",
+       [](QWidget* body, const QString& text) {
+         QInputMethodEvent commit;
+         commit.setCommitString(text);
+         QApplication::sendEvent(body, &commit);
+       }},
+      {"pasted by Ctrl+V",
+       [](QWidget* body, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         QTest::keyClick(body, Qt::Key_V, Qt::ControlModifier);
+       }},
+      {"pasted by the middle button",
+       [](QWidget* body, const QString& text) {
+         QGuiApplication::clipboard()->setText(text, QClipboard::Selection);
+         const QPoint at = body->rect().center();
+         const QPointer<QWidget> target(body);
+         QTest::mousePress(target, Qt::MiddleButton, {}, at);
+         QWidget standIn;
+         QTest::mouseRelease(target ? target.data() : &standIn, Qt::MiddleButton, {}, at);
+       }},
+      {"pasted from the menu over the text typed",
+       [](QWidget* body, const QString& text) {
+         QGuiApplication::clipboard()->setText(text);
+         EXPECT_TRUE(ChooseFromContextMenu(body, QStringLiteral("Paste")));
+       },
+       [](QWidget* body) {
+         QTest::keyClicks(body, QStringLiteral("q"));
+         QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+       }},
+  };
+  for (const bool column : {false, true}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (column ? ", freed by the column handler" : ", freed by the scroll handler"));
+      if (std::string(way.name) == "pasted by the middle button" && !QGuiApplication::clipboard()->supportsSelection())
+        continue;
+      GridDb d(20);
+      d.items.Open();
+      FreedGridWindow w(d.source, Qt::Horizontal);
+      w.grid->SearchPanel().SetEnabled(true);
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      QTest::keyClick(w.grid, Qt::Key_F, Qt::ControlModifier);
+      QWidget* body = w.grid->SearchPanel().Control()->FindEdit()->Body();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+      way.prepare(body);
+      Subscription scrolled;
+      // "7" is first found in the ID of record 7, "." in the Price of record 1.
+      if (column)
+        w.grid->OnColEnter = [&w](TCustomDBGridX*) { w.Free(); };
+      else
+        scrolled = d.items.AfterScroll.Subscribe([&w](DataSet&) { w.Free(); });
+      way.put(body, QString::fromLatin1(column ? "." : "7"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+      scrolled = {};
+      EXPECT_EQ(w.freed, 1);
+      EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    }
   }
 }
 
