@@ -122,4 +122,37 @@ TEST(Utf8Text, DecodesAsQtDoes) {
   }
 }
 
+// Pieces a page may hold, valid or not, after ASCII runs that put them on every side of a 32-byte
+// block edge: each text must decode as Qt's decoder does, in content, length and nullness.
+TEST(Utf8Text, PiecesOnBlockEdgesDecodeAsQtDoes) {
+  const QByteArray valid[] = {
+      "\xC2\x80", "\xC3\xA9", "\xDF\xBF", "\xE0\xA0\x80", "\xE9\x85\x8D", "\xE2\x84\xA2",
+      "\xEF\xBB\xBF", "\xEF\xBF\xBD", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xB7\x90",
+      "\xF0\x9F\x98\x80", "\xF0\x90\x80\x80", "\xF4\x8F\xBF\xBF", "\xF3\xA0\x80\x81",
+      // Characters whose code-page-936 trail byte is a backslash or a brace.
+      "\xE4\xB9\x97", "\xE4\xBA\x84", "\xE4\xBA\x87", QByteArray(1, '\0'), "\\{}"};
+  const QByteArray broken[] = {
+      "\xC0\x80", "\xC1\xBF", "\xE0\x80\xAF", "\xE0\x9F\xBF", "\xED\xA0\x80", "\xED\xBF\xBF",
+      "\xF0\x8F\xBF\xBF", "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xF8\x88\x80\x80\x80",
+      "\xFF", "\x80", "\xBF", "\xE9\x85", "\xF0\x9F\x98", "\xC3", "\xE9\x85" "a", "\xF0\x9F\x98\x80\x80"};
+  std::mt19937 rng(3236);
+  for (int round = 0; round < 6000; ++round) {
+    QByteArray bytes;
+    if (round % 11 == 0) bytes += "\xEF\xBB\xBF";
+    for (int piece = int(rng() % 6); piece > 0; --piece) {
+      bytes += QByteArray(qsizetype(rng() % 66), char(' ' + rng() % 95));
+      bytes += valid[rng() % std::size(valid)];
+    }
+    // A third of the texts break once, anywhere, the end included.
+    if (round % 3 == 0) {
+      const qsizetype at = bytes.isEmpty() ? 0 : qsizetype(rng() % (bytes.size() + 1));
+      bytes.insert(at, broken[rng() % std::size(broken)]);
+    }
+    const QString expected = QString::fromUtf8(bytes);
+    const QString decoded = Utf8ToText(bytes);
+    ASSERT_EQ(decoded, expected) << bytes.toHex().toStdString();
+    ASSERT_EQ(decoded.isNull(), expected.isNull()) << bytes.toHex().toStdString();
+  }
+}
+
 }  // namespace velmora

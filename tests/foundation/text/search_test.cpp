@@ -125,6 +125,74 @@ TEST(PosHelpers, LongFoldedSearchesFindWhatAFoldedCopyFinds) {
   }
 }
 
+// The case-free search against a plain loop over the text (A-Z folded, nothing else): the ASCII
+// neighbours of both letter ranges, non-ASCII case pairs that must stay apart, surrogate pairs,
+// runs of one letter for overlapping repeats, needles of one to a dozen units placed at the very
+// start and end, texts on both sides of the length where the two-unit scan takes over, and
+// starts past the end.
+TEST(PosHelpers, FoldedSearchesMatchAPlainLoop) {
+  const auto fold = [](QChar c) { return c >= u'A' && c <= u'Z' ? QChar(c.unicode() + 32) : c; };
+  const auto equalAt = [&](QStringView text, QStringView find, qsizetype s) {
+    for (qsizetype i = 0; i < find.size(); ++i)
+      if (fold(text[s + i]) != fold(find[i])) return false;
+    return true;
+  };
+  const auto insidePair = [](QStringView s, qsizetype i) {
+    return i > 0 && i < s.size() && s[i].isLowSurrogate() && s[i - 1].isHighSurrogate();
+  };
+  // 0-based; a whole-character match only when asked (the scanners), any match for PosNoCase.
+  const auto plainFind = [&](QStringView text, QStringView find, qsizetype from, bool whole) {
+    for (qsizetype s = std::max<qsizetype>(from, 0); s + find.size() <= text.size(); ++s)
+      if (equalAt(text, find, s) && (!whole || (!insidePair(text, s) && !insidePair(text, s + find.size()))))
+        return s;
+    return qsizetype(-1);
+  };
+  const QString alphabets[] = {
+      u"aAzZqQkK@[`{_<\"= 1配😀"_qs,
+      u"aA"_qs,
+      u"sSßıiIİσΣςＡａKk"_qs,
+      u"jJ30acAC<>/ "_qs,
+  };
+  std::mt19937 rng(41);
+  for (int round = 0; round < 4000; ++round) {
+    const QString& alphabet = alphabets[round % std::size(alphabets)];
+    const auto randomText = [&](qsizetype length) {
+      QString t;
+      for (; length > 0; --length) t += alphabet[qsizetype(rng() % alphabet.size())];
+      return t;
+    };
+    const qsizetype length = round % 2 ? qsizetype(rng() % 40) : 200 + qsizetype(rng() % 500);
+    const QString text = randomText(length);
+    const qsizetype m = 1 + (rng() % 4 ? qsizetype(rng() % 3) : qsizetype(rng() % 12));
+    QString find;
+    if (text.size() >= m && rng() % 3) {
+      // From the text, at the start, at the end or anywhere, in mixed ASCII cases.
+      const qsizetype places[] = {0, text.size() - m, qsizetype(rng() % (text.size() - m + 1))};
+      find = text.mid(places[rng() % 3], m);
+      for (QChar& c : find)
+        if (c.unicode() < 128 && c.isLetter() && rng() % 2) c = c.isUpper() ? c.toLower() : c.toUpper();
+    } else {
+      find = randomText(m);
+    }
+    const std::string what = text.toStdString() + " / " + find.toStdString();
+    ASSERT_EQ(PosNoCase(find, text), plainFind(text, find, 0, false) + 1) << what;
+    const qsizetype start = 1 + qsizetype(rng() % (text.size() + 3));
+    ASSERT_EQ(FastPosNoCase(text, find, start), plainFind(text, find, start - 1, true) + 1)
+        << what << " @" << start;
+    QString replaced;
+    qsizetype copied = 0;
+    for (qsizetype at = plainFind(text, find, 0, true); at >= 0; at = plainFind(text, find, copied, true)) {
+      replaced += text.mid(copied, at - copied) + u"#"_qs;
+      copied = at + find.size();
+    }
+    replaced += text.mid(copied);
+    ASSERT_EQ(FastReplace(text, find, u"#"_qs, false), replaced) << what;
+  }
+  EXPECT_EQ(PosNoCase(u"a"_qs, QString()), 0);
+  EXPECT_EQ(FastPosNoCase(QString(), u"a"_qs, 1), 0);
+  EXPECT_EQ(FastPosNoCase(u"abc"_qs, QString(), 1), 0);
+}
+
 // The page-wide scans step over the text in blocks; a hit in any place of a block, in the tail
 // after the last block, before or after the start and in either case of a letter must give what
 // indexOf on the text (or its folded copy) gives.
