@@ -337,6 +337,7 @@ bool TMainFrm::CreateMainWindow(bool rowsAfterFirstPaint) {
 }
 
 void TMainFrm::ReadRowsAheadAgain() {
+  moveCommitted_ = true;
   // Only rows no read has taken or let go of: the question is still open.
   if (dm_.ReadAhead) dm_.ReadAhead = ItemGridQuery::ReadAheadOfEveryRow(ItemDatabasePath());
 }
@@ -347,7 +348,10 @@ void TMainFrm::AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rows
   // Beside the move the list reads every row, which are the file's rows once it is done. The
   // keyword table is written, so with keywords the list waits for the move.
   const bool beside = relabel && relabel->IsFor(saveFile) && keywords.isEmpty();
-  if (beside) dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
+  if (beside) {
+    rowsReadAfterMove_ = moveCommitted_;
+    dm_.Query->BuildGridQueryOfEveryRow(saveFile, std::move(dm_.ReadAhead));
+  }
   // Rows read ahead that no read took are let go of at once.
   dm_.ReadAhead.reset();
   // Without a claim to reset, the rows read show as the move leaves them: the list paints first.
@@ -427,8 +431,9 @@ void TMainFrm::FinishRowAssignment(BackgroundRelabel* relabel, bool beside) {
   bool moved = false;
   if (!AssignRowsToFile(*dm_.Adc, saveFile, true, error, &moved)) throw std::runtime_error(error.toStdString());
   if (beside && relabel->Done()) {
-    // Rows read claimed before the move are pending now; rows moved here were read as they were.
-    if (relabel->ClaimsReset() || moved) dm_.Query->RequeryGrid(0, false);
+    // Rows read claimed before the move are pending now, unless they were read after it; rows
+    // moved here were read as they were.
+    if ((relabel->ClaimsReset() && !rowsReadAfterMove_) || moved) dm_.Query->RequeryGrid(0, false);
     return;
   }
   dm_.Query->BuildGridQuery(0, saveFile, keywords, true);

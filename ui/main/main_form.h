@@ -140,7 +140,8 @@ class TMainFrm final : public QMainWindow {
   void AssignRowsAndBuildGridQuery(BackgroundRelabel* relabel, bool rowsAfterFirstPaint);
   // What follows the move: catching up on rows filed elsewhere, or the list read anew.
   void FinishRowAssignment(BackgroundRelabel* relabel, bool beside);
-  // The start's move has committed: rows read ahead that no read has taken yet are read again.
+  // The start's move has committed (noted for the list's read): rows read ahead that no read has
+  // taken yet are read again.
   void ReadRowsAheadAgain();
   void RunFinished(const RunResult& result);
   // The end handlers of the list and item commands; idle until they are filled.
@@ -172,6 +173,10 @@ class TMainFrm final : public QMainWindow {
   // The move beside the start, waited for after the list's first paint.
   BackgroundRelabel* rowsPending_ = nullptr;
   bool rowsFinishPosted_ = false;
+  // The move told this thread of its commit; and it had when the list read its rows at the start,
+  // which are then the moved rows, claims reset.
+  bool moveCommitted_ = false;
+  bool rowsReadAfterMove_ = false;
   // The rows' move failed after the window showed: the program is ending with 1.
   bool startFailed_ = false;
   int runMode_ = 0;

@@ -20,6 +20,10 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <sqlite3.h>
+
+#include <optional>
+
 namespace velmora::ui {
 namespace {
 
@@ -694,6 +698,66 @@ TEST_F(StartupTest, ALargeListWhoseQuestionOutlastsTheMoveShowsTheStoresRows) {
     for (rows.First(); !rows.Eof(); rows.Next())
       shown.emplace_back(rows.FieldByName(QStringLiteral("ID"))->AsLargeInt(), rows.FieldByName(ItemNameColumn())->AsString());
     EXPECT_TRUE(shown == stored) << shown.size() << " rows shown";
+    window.reset();
+  }
+}
+
+// Rows a connection steps while this lives: the list's own read on the window's connection shows
+// in it, rows taken from a read ahead on a connection of its own do not.
+class RowsStepped {
+ public:
+  explicit RowsStepped(SqlConnection& db) : handle_(db.Handle()) {
+    sqlite3_trace_v2(handle_, SQLITE_TRACE_ROW, &RowsStepped::Count, this);
+  }
+  ~RowsStepped() { sqlite3_trace_v2(handle_, 0, nullptr, nullptr); }
+  RowsStepped(const RowsStepped&) = delete;
+  RowsStepped& operator=(const RowsStepped&) = delete;
+  qint64 Rows() const { return rows_; }
+
+ private:
+  static int Count(unsigned, void* self, void*, void*) {
+    ++static_cast<RowsStepped*>(self)->rows_;
+    return 0;
+  }
+  sqlite3* handle_;
+  qint64 rows_ = 0;
+};
+
+// The question outlasts the move and nobody else writes: once the user answers, the list holds
+// the rows read ahead again beside the question, whether or not the move reset a claim, and the
+// window's own connection reads no more than a few rows for it.
+TEST_F(StartupTest, AQuestionThatOutlastsTheMoveLeavesNoReadForAfterTheAnswer) {
+  for (const bool claimed : {false, true}) {
+    SCOPED_TRACE(claimed);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    {
+      auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), 30000);
+      ASSERT_TRUE(db);
+      if (claimed) db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID IN (2, 20000)"));
+    }
+    TDm dm;
+    std::optional<RowsStepped> afterAnswer;
+    prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
+      const SqliteReadAhead* const first = dm.ReadAhead.get();
+      ASSERT_TRUE(first);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dm.ReadAhead && dm.ReadAhead.get() != first; }, 60000));
+      afterAnswer.emplace(*dm.Adc);
+    });
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(afterAnswer);
+    const qint64 stepped = afterAnswer->Rows();
+    afterAnswer.reset();
+    EXPECT_LT(stepped, 1000);
+    const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+    EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), 30000);
+    EXPECT_EQ(window->Items().RowCount(), 30000);
+    qint64 claimedShown = 0;
+    DataSet& rows = dm.Query->Query();
+    for (rows.First(); !rows.Eof(); rows.Next()) claimedShown += rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0;
+    EXPECT_EQ(claimedShown, 0);
     window.reset();
   }
 }
