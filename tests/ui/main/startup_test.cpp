@@ -762,6 +762,66 @@ TEST_F(StartupTest, AQuestionThatOutlastsTheMoveLeavesNoReadForAfterTheAnswer) {
   }
 }
 
+// The rows read ahead again beside the question, in a small list and a large one: Yes keeps
+// every row pending under the save file, as the list shows; No empties the table and the list.
+TEST_F(StartupTest, RowsReadAheadAgainBesideTheQuestionAreKeptOnYesAndGoOnNo) {
+  for (const int count : {3, 30000}) {
+    for (const PromptAnswer answer : {PromptAnswer::Yes, PromptAnswer::No}) {
+      SCOPED_TRACE(QStringLiteral("%1 rows, %2").arg(count).arg(answer == PromptAnswer::Yes ? "Yes" : "No").toStdString());
+      QTemporaryDir dir;
+      HomeFolder home(dir.path());
+      const QString path = dir.filePath(QStringLiteral("DB9.db"));
+      {
+        auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), count);
+        ASSERT_TRUE(db);
+        db->Exec(QStringLiteral("UPDATE baby SET IsDL=-1 WHERE ID = 2"));
+      }
+      TDm dm;
+      prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, answer, [&] {
+        const SqliteReadAhead* const first = dm.ReadAhead.get();
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dm.ReadAhead && dm.ReadAhead.get() != first; }, 60000));
+      });
+      std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+      ASSERT_TRUE(window);
+      const qint64 kept = answer == PromptAnswer::Yes ? count : 0;
+      const QString base = QFileInfo(window->SaveFileText()).completeBaseName();
+      EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby WHERE IsDL=0 AND FileName=?1"), {base}).toLongLong(), kept);
+      EXPECT_EQ(dm.Adc->QueryValue(QStringLiteral("SELECT COUNT(*) FROM baby")).toLongLong(), kept);
+      EXPECT_EQ(window->Items().RowCount(), kept);
+      EXPECT_EQ(window->Items().FooterText(), QStringLiteral("商品总数：") + QString::number(kept));
+      window.reset();
+    }
+  }
+}
+
+// A move that tells of its commit only after the answer, with the window kept or already gone:
+// nothing is read ahead any more, and the list keeps the rows it shows.
+TEST_F(StartupTest, AMoveThatTellsAfterTheAnswerReadsNothingAhead) {
+  for (const bool windowGone : {false, true}) {
+    SCOPED_TRACE(windowGone);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    {
+      auto db = MakeRows(dir.filePath(QStringLiteral("DB9.db")), dir.filePath(QStringLiteral("old.csv")), 30000);
+      ASSERT_TRUE(db);
+    }
+    prompts_.ExpectMessage(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes);
+    TDm dm;
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    if (windowGone) window.reset();
+    // The move's thread has ended: what it told is queued.
+    dm.Relabel.reset();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(dm.ReadAhead);
+    if (!windowGone) {
+      EXPECT_EQ(window->Items().RowCount(), 30000);
+    }
+    window.reset();
+  }
+}
+
 // A large list left in a file of the engine's old journal mode is not read ahead; the start's
 // own read, in halves once the file is in WAL, shows every kept row.
 TEST_F(StartupTest, ALargeListInAnOldJournalFileShowsEveryKeptRow) {
