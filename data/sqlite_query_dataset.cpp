@@ -7,7 +7,6 @@
 
 #include <sqlite3.h>
 
-#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 
@@ -693,13 +692,22 @@ bool SqliteQueryDataSet::SetStatementText(const QString& property, const QString
 
 namespace {
 
-// A SQLite database file whose header says WAL: reading and writing version 2.
+// A SQLite database file whose header says WAL: reading and writing version 2. Read through
+// SQLite's own file layer, without a read of the database: a descriptor of the file closed
+// elsewhere would let go of the locks this program's open connections hold on it, and another
+// program ending its last connection would then delete the log they write to.
 bool IsWalDatabase(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  const QByteArray header = file.read(100);
-  return header.size() == 100 && header.startsWith(QByteArrayLiteral("SQLite format 3\0")) && header[18] == 2 &&
-         header[19] == 2;
+  sqlite3* db = nullptr;
+  bool wal = false;
+  if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK) {
+    sqlite3_file* file = nullptr;
+    char header[100];
+    wal = sqlite3_file_control(db, "main", SQLITE_FCNTL_FILE_POINTER, &file) == SQLITE_OK && file && file->pMethods &&
+          file->pMethods->xRead(file, header, sizeof header, 0) == SQLITE_OK &&
+          std::equal(header, header + 16, "SQLite format 3") && header[18] == 2 && header[19] == 2;
+  }
+  sqlite3_close_v2(db);
+  return wal;
 }
 
 }  // namespace

@@ -12,6 +12,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <functional>
 #include <future>
@@ -625,6 +628,44 @@ TEST_F(SqliteQueryDataSetTest, ReadingAheadLeavesOtherFilesAlone) {
   { SqliteReadAhead readAhead(text, QStringLiteral("SELECT 1"), {}, nullptr); }
   { SqliteReadAhead unused(db_.Path(), QStringLiteral("SELECT ID FROM baby"), {}, nullptr); }
   EXPECT_EQ(QFileInfo(text).size(), 4096);
+}
+
+// A read-ahead begun while another connection of the program holds the file keeps that hold: no
+// other program can take the file for itself (SQLite's exclusive lock, which its last close takes
+// to delete the log) until that connection closes. Asked through a descriptor opened before any
+// connection and closed after the last, as closing one in between would let go of their locks.
+TEST_F(SqliteQueryDataSetTest, ReadingAheadKeepsTheProgramsHoldOnTheFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("held.db"));
+  {
+    SqlConnection make(path, SqlConnection::OpenMode::CreateIfMissing);
+    make.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY)"));
+    make.Exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+  }
+  const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(probe, 0);
+  const auto othersMayTakeTheFile = [probe] {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000002;  // SQLite's shared bytes
+    lock.l_len = 510;
+    return ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+  };
+  {
+    SqlConnection held(path);
+    EXPECT_EQ(held.QueryValue(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong(), 1);
+    EXPECT_FALSE(othersMayTakeTheFile());
+    auto q = std::make_unique<SqliteQueryDataSet>(&held);
+    q->SetSql(QStringLiteral("SELECT ID FROM t"));
+    q->SetReadAhead(std::make_unique<SqliteReadAhead>(path, q->Sql(), std::vector<Variant>{}, nullptr));
+    q->Open();
+    EXPECT_EQ(q->RecordCount(), 1);
+    { SqliteReadAhead unused(path, QStringLiteral("SELECT ID FROM t"), {}, nullptr); }
+    EXPECT_FALSE(othersMayTakeTheFile());
+  }
+  EXPECT_TRUE(othersMayTakeTheFile());
+  ::close(probe);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <optional>
 
 namespace velmora::ui {
@@ -759,6 +762,64 @@ TEST_F(StartupTest, AQuestionThatOutlastsTheMoveLeavesNoReadForAfterTheAnswer) {
     for (rows.First(); !rows.Eof(); rows.Next()) claimedShown += rows.FieldByName(QStringLiteral("IsDL"))->AsLargeInt() != 0;
     EXPECT_EQ(claimedShown, 0);
     window.reset();
+  }
+}
+
+// Whether another program could take the database file for itself now, as SQLite's exclusive
+// lock does: it then counts this program's connections out, and the close of its last one
+// deletes the log they write to. Asked through a descriptor opened before any connection and
+// closed after the last: a descriptor of the file closed in between lets go of their locks.
+class OtherProgramsView {
+ public:
+  explicit OtherProgramsView(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+  ~OtherProgramsView() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OtherProgramsView(const OtherProgramsView&) = delete;
+  OtherProgramsView& operator=(const OtherProgramsView&) = delete;
+  bool Opened() const { return fd_ >= 0; }
+  bool MayTakeTheFile() const {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0x40000002;  // SQLite's shared bytes
+    lock.l_len = 510;
+    return ::fcntl(fd_, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+  }
+
+ private:
+  int fd_;
+};
+
+// The rows read ahead again beside the question keep this program's hold on the database file,
+// small list or large, until the window is gone.
+TEST_F(StartupTest, RowsReadAheadAgainKeepTheProgramsHoldOnTheDatabase) {
+  for (const int count : {3, 30000}) {
+    SCOPED_TRACE(count);
+    QTemporaryDir dir;
+    HomeFolder home(dir.path());
+    const QString path = dir.filePath(QStringLiteral("DB9.db"));
+    {
+      auto db = MakeRows(path, dir.filePath(QStringLiteral("old.csv")), count);
+      ASSERT_TRUE(db);
+    }
+    const OtherProgramsView others(path);
+    ASSERT_TRUE(others.Opened());
+    TDm dm;
+    prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
+      const SqliteReadAhead* const first = dm.ReadAhead.get();
+      ASSERT_TRUE(first);
+      EXPECT_FALSE(others.MayTakeTheFile());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return dm.ReadAhead && dm.ReadAhead.get() != first; }, 60000));
+      EXPECT_FALSE(others.MayTakeTheFile());
+    });
+    std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->Items().RowCount(), count);
+    EXPECT_FALSE(others.MayTakeTheFile());
+    window.reset();
+    dm.Close();
+    EXPECT_TRUE(others.MayTakeTheFile());
   }
 }
 
