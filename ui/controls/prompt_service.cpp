@@ -1,12 +1,15 @@
 // The desktop prompt service: Qt's message box, file dialogs and desktop services.
 #include "ui/controls/prompt_service.h"
 
+#include "foundation/store/item_database.h"
+
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QDateTime>
+#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QHeaderView>
@@ -14,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QScopeGuard>
 #include <QScreen>
@@ -23,6 +27,8 @@
 #include <QTreeView>
 #include <QUrl>
 #include <QWidget>
+
+#include <mutex>
 
 namespace velmora::ui {
 namespace {
@@ -48,11 +54,71 @@ class LocalFileColumns final : public QIdentityProxyModel {
   }
 };
 
+// The icon and type of a listed file. The item database and its log, index and journal are named
+// without reading them: the system's type database reads a file to tell its kind, and closing
+// that read lets go of every lock the program's SQLite connections hold on the file, so another
+// program could take it for itself and delete the log they still write to.
+class FileKinds final : public QFileIconProvider {
+ public:
+  void SetDatabase(const QString& path) {
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    std::lock_guard lock(mutex_);
+    name_ = info.fileName();
+    folder_ = folder;
+  }
+
+  using QFileIconProvider::icon;
+  QIcon icon(const QFileInfo& info) const override {
+    const QMimeType kind = UnreadKind(info);
+    if (!kind.isValid()) return QFileIconProvider::icon(info);
+    return QIcon::fromTheme(kind.iconName(), QFileIconProvider::icon(QAbstractFileIconProvider::File));
+  }
+  QString type(const QFileInfo& info) const override {
+    const QMimeType kind = UnreadKind(info);
+    if (!kind.isValid()) return QFileIconProvider::type(info);
+    return kind.comment().isEmpty() ? kind.name() : kind.comment();
+  }
+
+ private:
+  // The kind of one of the database's files, told by its name alone; invalid for other files.
+  QMimeType UnreadKind(const QFileInfo& info) const {
+    QString name, folder;
+    {
+      std::lock_guard lock(mutex_);
+      name = name_;
+      folder = folder_;
+    }
+    const QString listed = info.fileName();
+    if (name.isEmpty() || folder.isEmpty() || !listed.startsWith(name)) return {};
+    const QStringView suffix = QStringView(listed).mid(name.size());
+    if (!suffix.isEmpty() && suffix != u"-wal" && suffix != u"-shm" && suffix != u"-journal") return {};
+    if (QFileInfo(info.absolutePath()).canonicalFilePath() != folder) return {};
+    const QMimeDatabase kinds;
+    // The database is SQLite's, as the connections that opened it know.
+    QMimeType kind = suffix.isEmpty() ? kinds.mimeTypeForName(QStringLiteral("application/vnd.sqlite3")) : QMimeType();
+    if (!kind.isValid()) kind = kinds.mimeTypeForFile(listed, QMimeDatabase::MatchExtension);
+    return kind;
+  }
+
+  mutable std::mutex mutex_;
+  QString name_;
+  QString folder_;
+};
+
+// For the program's life: the list's model keeps asking it while the dialog's base is torn down.
+FileKinds& Kinds() {
+  static FileKinds kinds;
+  return kinds;
+}
+
 // Qt's file dialog as its static choosers set it up, with the columns above.
 class FileDialog final : public QFileDialog {
  public:
   FileDialog(QWidget* owner, const QString& title, const QString& path, const QString& filters = {})
       : QFileDialog(owner, title, path, filters) {
+    Kinds().SetDatabase(ItemDatabasePath());
+    setIconProvider(&Kinds());
     auto* columns = new LocalFileColumns(this);
     setProxyModel(columns);
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {

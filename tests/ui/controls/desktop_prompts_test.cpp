@@ -4,6 +4,9 @@
 // boxes are written there as pictures.
 #include "ui/controls/prompt_service.h"
 
+#include "foundation/store/item_database.h"
+#include "foundation/store/sql_connection.h"
+#include "tests/support/home_folder.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/layout_check.h"
 #include "tests/ui/controls/when_open.h"
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeDatabase>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -27,6 +31,9 @@
 #include <QTreeView>
 
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -181,6 +188,87 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
     if (!action->isSeparator() && !ReadsChinese(action->text())) items << action->text();
   EXPECT_GT(menu->actions().size(), 4);
   EXPECT_EQ(items.join(u'|').toStdString(), "");
+}
+
+
+// Whether another program could take the byte range for itself now. Asked through a descriptor
+// opened before the program's connection and closed after it: closing a descriptor of the file
+// in between lets go of the connection's locks.
+class OtherProgramsView {
+ public:
+  explicit OtherProgramsView(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
+  ~OtherProgramsView() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  OtherProgramsView(const OtherProgramsView&) = delete;
+  OtherProgramsView& operator=(const OtherProgramsView&) = delete;
+  bool Opened() const { return fd_ >= 0; }
+  bool MayTake(off_t start, off_t length) const {
+    struct flock lock = {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = start;
+    lock.l_len = length;
+    return ::fcntl(fd_, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
+  }
+
+ private:
+  int fd_;
+};
+
+// The file dialog lists the home folder with the item database open, its log and index beside
+// it, each with its kind: the program keeps its hold on them all.
+TEST_F(DesktopPromptsTest, TheFileDialogListingTheOpenDatabaseKeepsTheProgramsHoldOnIt) {
+  QTemporaryDir dir;
+  HomeFolder home(dir.path());
+  const QString path = ItemDatabasePath();
+  {
+    SqlConnection make(path, SqlConnection::OpenMode::CreateIfMissing);
+    make.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY)"));
+  }
+  const OtherProgramsView database(path);
+  ASSERT_TRUE(database.Opened());
+  SqlConnection connection(path);
+  connection.Exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+  const OtherProgramsView index(path + QStringLiteral("-shm"));
+  ASSERT_TRUE(index.Opened());
+  // What of the program's hold another program could take: SQLite's shared bytes of the database,
+  // the index's lock that tells a newcomer others use the file.
+  const auto lost = [&] {
+    QStringList taken;
+    if (database.MayTake(0x40000002, 510)) taken << QStringLiteral("database");
+    if (index.MayTake(128, 1)) taken << QStringLiteral("index");
+    return taken.join(u' ').toStdString();
+  };
+  ASSERT_EQ(lost(), "");
+  const QStringList names = {QStringLiteral("DB9.db"), QStringLiteral("DB9.db-wal"), QStringLiteral("DB9.db-shm")};
+  bool seen = false;
+  QStringList types;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    seen = true;
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          types.clear();
+          for (const QString& name : names) {
+            const QStringList row = ListedRow(dialog, name);
+            if (row.size() < 3 || row[2].isEmpty()) return false;
+            types << row[2];
+          }
+          return true;
+        },
+        20000));
+    EXPECT_EQ(lost(), "");
+    dialog.reject();
+  });
+  FileChoice choice{QStringLiteral("打开"), QStringLiteral("所有文件|*.*"), dir.filePath(QStringLiteral("x.txt")), 1};
+  EXPECT_FALSE(Prompts().OpenFileName(nullptr, choice));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(lost(), "");
+  // Named as the system names such files.
+  const QMimeDatabase kinds;
+  const QString unknown = kinds.mimeTypeForName(QStringLiteral("application/octet-stream")).comment();
+  EXPECT_EQ(types, QStringList({kinds.mimeTypeForName(QStringLiteral("application/vnd.sqlite3")).comment(), unknown, unknown}));
+  EXPECT_EQ(connection.QueryValue(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong(), 1);
 }
 
 }  // namespace
