@@ -65,8 +65,12 @@ void TDBGridXImport::Walk(bool importAll) {
     ClearGridSelectionRange(grid);
     // The selection's handler may free the grid (its window closed): nothing is imported then.
     if (!gridAlive_) return;
+    // So may the move to the first record (its after-scroll handler, the view's top-left one) and
+    // to the first column (the column handlers).
     ds.First();
+    if (!gridAlive_) return;
     if (grid.VisibleColumnsList().Count() > 0) grid.SetSelectedIndex(grid.VisibleColumnsList().GetColumn(0)->Index());
+    if (!gridAlive_) return;
   }
   // Importing all clears the selection above: nothing selected, lines go on past the last record.
   const TGridSelectionRangeX range = ReadGridSelectionRange(grid, false);

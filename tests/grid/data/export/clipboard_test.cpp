@@ -281,6 +281,49 @@ TEST(TextImport, ImportingAllEndsWhereTheSelectionHandlerFreesTheGrid) {
   EXPECT_EQ(g.goods.RecordCount(), records);
 }
 
+// Importing all goes to the first record and the first column before it reads a line; a handler
+// there closes the grid's window: the dataset's after-scroll handler, the column's leaving or
+// entering one. The import ends: nothing is read of the freed grid, no record is written.
+TEST(TextImport, ImportingAllEndsWhereItsMoveToTheStartFreesTheGrid) {
+  enum class Handler { AfterScroll, ColExit, ColEnter };
+  for (const Handler handler : {Handler::AfterScroll, Handler::ColExit, Handler::ColEnter}) {
+    SCOPED_TRACE(int(handler));
+    GoodsGrid g;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("goods.txt"));
+    WriteGridExportFile(&CreateGridExport<TDBGridXExportAsText>, g.grid, path, true);
+    QWidget window;
+    QPointer<TDBGridX> grid = new TDBGridX(&window);
+    grid->SetDataSource(&g.source);
+    window.resize(400, 200);
+    ASSERT_TRUE(ShowActive(&window));
+    g.goods.Last();
+    grid->SetSelectedIndex(grid->VisibleColumnsList().GetColumn(2)->Index());
+    QApplication::processEvents();
+    const int records = g.goods.RecordCount();
+    const auto free = [&grid] { delete grid.data(); };
+    Subscription afterScroll;
+    switch (handler) {
+      case Handler::AfterScroll:
+        afterScroll = g.goods.AfterScroll.Subscribe([&free](DataSet&) { free(); });
+        break;
+      case Handler::ColExit:
+        grid->OnColExit = [&free](TCustomDBGridX*) { free(); };
+        break;
+      case Handler::ColEnter:
+        grid->OnColEnter = [&free](TCustomDBGridX*) { free(); };
+        break;
+    }
+    const std::unique_ptr<TDBGridXImport> importer = CreateGridImport<TDBGridXImportAsText>();
+    importer->Grid = grid.data();
+    importer->ImportFile(path, true);
+    afterScroll = Subscription();
+    EXPECT_TRUE(grid.isNull());
+    g.goods.Requery();
+    EXPECT_EQ(g.goods.RecordCount(), records);
+  }
+}
+
 // Code-page text cut in the middle of its last character keeps a mark of that character: the
 // value is not silently a character short.
 TEST(TextImport, ACharacterCutAtTheEndOfTheFileLeavesAMark) {
