@@ -1098,8 +1098,10 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // with the record there, and is not asked again until that notification ends.
   bool panelHideRaised_ = false;
   // The hide handler raised as an in-memory table told its records were rebuilt: the data change
-  // the table tells next, in the same step, does not ask again.
+  // the table tells next, in the same step, does not ask again. Only that one: the record then
+  // current is kept, and any other notice of the records ends the mark.
   bool panelHideRaisedInReset_ = false;
+  Bookmark panelHideRaisedInResetOn_;
   bool inColExit_ = false;
   // A dragged column is being moved: the filter-row editor waits for the move to end.
   bool movingColumn_ = false;

@@ -485,8 +485,11 @@ void TCustomDBGridX::DataChanged() {
   // link saw last, closes the detail panel. A hide handler that raises does not keep the rows
   // on the records that went: its error comes once they show the records as they are.
   FirstError closing;
-  // The table's reset just before this change asked already and was refused by a raise.
-  const bool raisedInReset = std::exchange(panelHideRaisedInReset_, false);
+  // The table's reset just before this change asked already and was refused by a raise; a change
+  // that finds another record current is a step of its own.
+  const DataSet* current = DataLinkX().GetDataSet();
+  const bool raisedInReset = std::exchange(panelHideRaisedInReset_, false) && current &&
+                             current->GetBookmark() == panelHideRaisedInResetOn_;
   if (rowDetailPanel_->Visible() && !raisedInReset) {
     const TAxisGridDataLinkX& link = DataLinkX();
     const DataSet* data = link.GetDataSet();

@@ -515,6 +515,8 @@ void TCustomDBGridX::TopLeftChanged() {
 void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int oldIndex) {
   IMemTableX* table = MemTableMode();
   if (!table || destroyingGrid_) return;
+  // A refused reset's mark spares only the data change of that same reset.
+  panelHideRaisedInReset_ = false;
   for (int i = 0; i < Columns().Count(); ++i) GetColumn(i)->RecordListChanged(index, kind, oldIndex);
   const bool grouping = GroupRowsShown();
   if (table->TreeViewMode() && !(optionsX_ & dghAutoFitRowHeight) && !grouping) {
@@ -565,9 +567,12 @@ void TCustomDBGridX::RecordViewChanged(int index, RecordViewChange kind, int old
         closing.RethrowIfAny();
         return;
       }
-      if (closing.Raised() && !panelHideRaisedInReset_) {
-        // Until the step ends: a reset told with no data change after it asks again next time.
+      if (closing.Raised()) {
+        // Until the step ends: a reset told with no data change after it asks again next time,
+        // and so does a change that finds another record current (a move the program makes).
         panelHideRaisedInReset_ = true;
+        const DataSet* data = DataLinkX().GetDataSet();
+        panelHideRaisedInResetOn_ = data ? data->GetBookmark() : Bookmark();
         QTimer::singleShot(0, this, [this] { panelHideRaisedInReset_ = false; });
       }
       if (grouping) {

@@ -8,6 +8,7 @@
 #include "grid/data/panels/row_detail_panel.h"
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 namespace velmora::grid {
@@ -276,6 +277,59 @@ TEST_F(RaisingPanelMoves, RecordsFilteredAskTheRaisingHandlerOnce) {
   EXPECT_EQ(asked_, 2);
   EXPECT_EQ(errors_.size(), 1) << errors_.join(QLatin1Char('\n')).toStdString();
   ExpectOneRecord("after the move");
+}
+
+// The program rebuilds the records in one update (no data change follows) while the hide
+// handler refuses; then, in the same turn and with the handler quiet, it moves to another record
+// or deletes the panel's record: the panel is asked and leaves, as it does with no refusal before.
+class PanelAfterARefusedRebuild : public RaisingPanelMoves {
+ protected:
+  void RefuseARebuildThen(const std::function<void()>& step) {
+    grid_.setFocus();
+    OpenOn(2);
+    raise_ = true;
+    dataSet_.BeginUpdate();
+    try {
+      dataSet_.EndUpdate(true);
+    } catch (const std::runtime_error& e) {
+      errors_ << QString::fromUtf8(e.what());
+    }
+    raise_ = false;
+    EXPECT_EQ(asked_, 1);
+    ASSERT_TRUE(grid_.RowDetailPanel().Visible());
+    step();
+    EXPECT_EQ(asked_, 2) << "the step asks the handler";
+    EXPECT_FALSE(grid_.RowDetailPanel().Visible()) << "the panel stays open over another record";
+    QApplication::processEvents();
+  }
+};
+
+TEST_F(PanelAfterARefusedRebuild, AMoveByTheProgramStillAsks) {
+  const struct {
+    const char* what;
+    std::function<void(MemTableDataSet&)> step;
+  } steps[] = {
+      {"first record", [](MemTableDataSet& ds) { ds.First(); }},
+      {"record number", [](MemTableDataSet& ds) { ds.SetRecNo(4); }},
+  };
+  for (const bool grouped : {false, true}) {
+    if (grouped) Group(1);
+    for (const auto& s : steps) {
+      SCOPED_TRACE(testing::Message() << (grouped ? "grouped, " : "not grouped, ") << s.what);
+      RefuseARebuildThen([&] { s.step(dataSet_); });
+      ExpectOneRecord("after the move");
+    }
+  }
+}
+
+TEST_F(PanelAfterARefusedRebuild, ADeletionByTheProgramStillAsks) {
+  RefuseARebuildThen([this] { dataSet_.Delete(); });
+  ExpectOneRecord("after the deletion");
+}
+
+TEST_F(PanelAfterARefusedRebuild, ADeletionByTheProgramInAGroupedGridStillAsks) {
+  Group(1);
+  RefuseARebuildThen([this] { dataSet_.Delete(); });
 }
 
 }  // namespace
