@@ -11,7 +11,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextCursor>
-#include <QTextDocument>
 #include <QWidget>
 
 #include <algorithm>
@@ -109,20 +108,6 @@ QClipboard::Mode ClipboardOfPasteKey(int key, Qt::KeyboardModifiers modifiers) {
 bool IsUndoOrRedoBinding(int key, Qt::KeyboardModifiers modifiers) {
   const QKeyEvent event(QEvent::KeyPress, key, modifiers);
   return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo);
-}
-
-bool UndoCompositionRemoval(QWidget* body, const QString& text) {
-  if (auto* line = qobject_cast<QLineEdit*>(body)) {
-    if (!line->isUndoAvailable()) return false;
-    line->undo();
-    return line->text() == text;
-  }
-  if (auto* wrap = qobject_cast<QPlainTextEdit*>(body)) {
-    if (!wrap->document()->isUndoAvailable()) return false;
-    wrap->undo();
-    return wrap->toPlainText() == text;
-  }
-  return false;
 }
 
 }  // namespace velmora::grid

@@ -9,7 +9,6 @@
 #include <functional>
 
 class QInputMethodEvent;
-class QString;
 class QWidget;
 
 namespace velmora::grid {
@@ -32,11 +31,6 @@ bool IsDeleteKey(int key, Qt::KeyboardModifiers modifiers);
 // The clipboard a paste key takes its text from: on X11 Ctrl+Shift+Insert pastes the selection, as
 // the platform's line edit does; every other paste key the clipboard.
 QClipboard::Mode ClipboardOfPasteKey(int key, Qt::KeyboardModifiers modifiers);
-
-// A composition begun over a selection took the selection out as a step of the body's undo
-// history; ended with nothing committed, that step is taken back so that the steps before it stay
-// for Ctrl+Z. True when the body then shows `text`.
-bool UndoCompositionRemoval(QWidget* body, const QString& text);
 
 // The platform's undo or redo keys: the body takes its text back or forth by them, a change as
 // typing is.

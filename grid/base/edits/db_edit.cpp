@@ -1020,7 +1020,7 @@ void TCustomDBEditX::RestoreComposedOver() {
   // composition no longer stands over what it took out.
   if (Text() != composedLeft_) return;
   // Taken back in the body's history, so that Ctrl+Z still reaches the typing before.
-  if (Text() != text && !UndoCompositionRemoval(Body(), text)) PutText(text, false);
+  if (Text() != text && !UndoComposedRemoval(text)) PutText(text, false);
   SetSelection(selStart, selLength);
 }
 

@@ -149,7 +149,7 @@ void TInplaceEdit::RestoreComposedOver() {
   // user's: the composition no longer stands over what it took out.
   if (Text() != composedLeft_) return;
   // Taken back in the body's history, so that Ctrl+Z still reaches the typing before.
-  if (Text() != text && !UndoCompositionRemoval(Body(), text)) SetText(text);
+  if (Text() != text && !UndoComposedRemoval(text)) SetText(text);
   SetSelection(selStart, selLength);
 }
 

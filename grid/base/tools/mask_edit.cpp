@@ -12,12 +12,14 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextOption>
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 namespace velmora::grid {
@@ -94,10 +96,24 @@ class TCustomMaskEditX::WrapEdit : public TextMemo {
 // other literal typed does.
 class TCustomMaskEditX::MaskLine : public QLineEdit {
  public:
-  explicit MaskLine(TCustomMaskEditX* edit) : QLineEdit(edit), edit_(edit) {}
+  explicit MaskLine(TCustomMaskEditX* edit) : QLineEdit(edit), edit_(edit) {
+    // Any other change of the text ends the history the held step stood at the end of.
+    connect(this, &QLineEdit::textChanged, this, [this] {
+      if (!inHistoryKey_) heldRedo_.reset();
+    });
+  }
+  // The line's history keeps a step at its end that is no longer the user's (a composition's
+  // removal taken back): a redo that reaches it, leaving `text`, is taken back at once.
+  void HoldLastRedo(const QString& text) { heldRedo_ = text; }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
+    if (heldRedo_ && (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo))) {
+      const QScopedValueRollback<bool> inKey(inHistoryKey_, true);
+      QLineEdit::keyPressEvent(event);
+      if (heldRedo_ && event->matches(QKeySequence::Redo) && !isRedoAvailable() && text() == *heldRedo_) undo();
+      return;
+    }
     if (event->text() != QStringLiteral(";") || !edit_->IsMasked() || !edit_->mask_.HasSemicolon()) {
       QLineEdit::keyPressEvent(event);
       return;
@@ -110,12 +126,34 @@ class TCustomMaskEditX::MaskLine : public QLineEdit {
 
  private:
   TCustomMaskEditX* edit_;
+  std::optional<QString> heldRedo_;
+  bool inHistoryKey_ = false;
 };
 
 TCustomMaskEditX::TCustomMaskEditX(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   CreateBody();
+}
+
+bool TCustomMaskEditX::UndoComposedRemoval(const QString& text) {
+  if (line_) {
+    if (!line_->isUndoAvailable()) return false;
+    const QString left = line_->text();
+    line_->undo();
+    if (line_->text() != text) return false;
+    // The line keeps no redo to drop: the step is held back when a redo reaches it.
+    if (line_->isRedoAvailable()) static_cast<MaskLine*>(line_)->HoldLastRedo(left);
+    return true;
+  }
+  if (wrap_) {
+    if (!wrap_->document()->isUndoAvailable()) return false;
+    wrap_->undo();
+    if (wrap_->toPlainText() != text) return false;
+    wrap_->document()->clearUndoRedoStacks(QTextDocument::RedoStack);
+    return true;
+  }
+  return false;
 }
 
 TCustomMaskEditX::~TCustomMaskEditX() {

@@ -109,6 +109,10 @@ class TCustomMaskEditX : public QFrame {
   void resizeEvent(QResizeEvent* event) override;
   // The text is being put in by the program, not typed.
   bool SettingText() const { return settingText_; }
+  // A composition begun over a selection and ended with nothing committed: its removal of the
+  // selection is taken back in the body's history, so that Ctrl+Z still reaches the typing before,
+  // and is not the body's next redo either. True when the body then shows `text`.
+  bool UndoComposedRemoval(const QString& text);
 
  private:
   class WrapEdit;

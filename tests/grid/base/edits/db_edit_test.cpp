@@ -1207,6 +1207,62 @@ TEST_F(BoundEdit, ACompositionEndedUncommittedKeepsWhatUndoTakesBack) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The same composition ended with nothing committed leaves nothing to redo: the redo keys keep
+// the text, over a selection the user or the program made, after a paste
+// and after several compositions in a row; undo and redo then take the typing back and forth.
+TEST_F(BoundEdit, ACompositionEndedUncommittedLeavesNothingToRedo) {
+  // The platform's own redo keys (Ctrl+Y, Ctrl+Shift+Z or both).
+  const QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  ASSERT_FALSE(redoKeys.isEmpty());
+  enum class Way { Keys, Program, Pasted, Twice };
+  for (const bool wrapped : {false, true}) {
+    for (const Way way : {Way::Keys, Way::Program, Way::Pasted, Way::Twice}) {
+      for (const QKeySequence& redo : redoKeys) {
+        SCOPED_TRACE(testing::Message() << (wrapped ? "word-wrapped " : "one line ") << int(way) << ' '
+                                        << redo.toString().toStdString());
+        name_->SetWordWrap(wrapped);
+        QApplication::setActiveWindow(&dialog_);
+        name_->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return name_->Body()->hasFocus(); }));
+        QTest::keyClick(name_->Body(), Qt::Key_End);
+        if (way == Way::Pasted) {
+          QGuiApplication::clipboard()->setText(QStringLiteral(" b"));
+          QTest::keyClick(name_->Body(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+          QTest::keyClicks(name_->Body(), QStringLiteral(" b"));
+        }
+        ASSERT_EQ(name_->Text(), QStringLiteral("alpha b"));
+        if (way == Way::Program) {
+          name_->SetSelection(4, 3);
+        } else {
+          for (int i = 0; i < 3; ++i) QTest::keyClick(name_->Body(), Qt::Key_Left, Qt::ShiftModifier);
+        }
+        ASSERT_EQ(name_->SelLength(), 3);
+        for (int round = 0; round < (way == Way::Twice ? 2 : 1); ++round) {
+          for (const QString& preedit : {QStringLiteral("ni"), QString()}) {
+            QInputMethodEvent composing(preedit, {});
+            QApplication::sendEvent(name_->Body(), &composing);
+          }
+          ASSERT_EQ(name_->Text(), QStringLiteral("alpha b"));
+          ASSERT_EQ(name_->SelLength(), 3);
+        }
+        QTest::keySequence(name_->Body(), redo);
+        EXPECT_EQ(name_->Text(), QStringLiteral("alpha b")) << "redo after the composition";
+        QTest::keyClick(name_->Body(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(name_->Text(), QStringLiteral("alpha"));
+        for (int i = 0; i < 2; ++i) {
+          QTest::keySequence(name_->Body(), redo);
+          EXPECT_EQ(name_->Text(), QStringLiteral("alpha b")) << "redo " << i + 1 << " after undo";
+        }
+        ds_.Cancel();
+        ASSERT_EQ(name_->Text(), QStringLiteral("alpha"));
+      }
+    }
+  }
+  name_->SetWordWrap(false);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // The same composition left by a click on another control with nothing committed (no input
 // method there to commit it): the text comes back before the leaving writes it.
 TEST_F(BoundEdit, ACompositionLeftUncommittedByAClickElsewhereLeavesTheText) {

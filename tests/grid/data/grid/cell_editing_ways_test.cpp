@@ -1641,6 +1641,38 @@ TEST_F(CellEditingWays, ACompositionEndedUncommittedKeepsWhatUndoTakesBack) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The same, then the redo keys: the composition left nothing to redo, and after Ctrl+Z a redo
+// brings the typing back, no more.
+TEST_F(CellEditingWays, ACompositionEndedUncommittedLeavesNothingToRedo) {
+  // The platform's own redo keys (Ctrl+Y, Ctrl+Shift+Z or both).
+  const QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+  ASSERT_FALSE(redoKeys.isEmpty());
+  for (const QKeySequence& redo : redoKeys) {
+    SCOPED_TRACE(redo.toString().toStdString());
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Key(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" b"));
+    ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1 b"));
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+    Compose(QStringLiteral("ni"));
+    Compose(QString());
+    ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1 b"));
+    QTest::keySequence(QApplication::focusWidget(), redo);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1 b")) << "redo after the composition";
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+    for (int i = 0; i < 2; ++i) {
+      QTest::keySequence(QApplication::focusWidget(), redo);
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1 b")) << "redo " << i + 1 << " after undo";
+    }
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The editor hidden while a composition over the selected text stands, by the window or by the
 // program rather than by a way out of the cell: the focus going elsewhere, the grid hidden and
 // shown, a column hidden or moved, the records read again, the dataset closed, a title click that
