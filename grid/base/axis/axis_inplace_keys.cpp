@@ -228,6 +228,8 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
       mruListBox_->NavigateByKey(key, event->modifiers());
       return true;
     }
+    // Alt+Enter is no Enter of the box: it leaves the box as it is, and no Enter reaches the grid.
+    if (IsAltEnterX(key, event->modifiers())) return true;
     if (key == Qt::Key_Return || key == Qt::Key_Escape) {
       CloseMRUList(key == Qt::Key_Return);
       return true;
@@ -286,7 +288,8 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     // keyboard: the drop-down closes untaken, as a click on the mnemonic's control closes it,
     // and the key goes to the window again.
     auto* press = static_cast<QKeyEvent*>(event);
-    if (IsWindowMnemonicX(press->key(), press->modifiers())) {
+    // Alt+Enter names no control: it goes to the list, which leaves it alone.
+    if (IsWindowMnemonicX(press->key(), press->modifiers()) && !IsAltEnterX(press->key(), press->modifiers())) {
       GuardedCall([this] {
         if (listVisible_) CloseUp(false);
         if (TMRUListX* mru = MRUList(); mru && mru->DroppedDown) CloseMRUList(false);

@@ -500,6 +500,54 @@ TEST(CellEditorLeaving, AltGrTypingOverAnOpenDropDownIsNoMnemonic) {
   }
 }
 
+// Alt+Enter, from the keyboard the open pick list or recent-values list holds, names no control
+// and is no Enter of the list: the list stays open with its moved choice, the cell keeps the
+// focus, and the Enter after it takes that choice.
+TEST(CellEditorLeaving, AltEnterLeavesAnOpenPickListAsItIs) {
+  const std::vector<OpenDropDown> all = EveryDropDown();
+  for (const OpenDropDown& c : {all[0], all[4]}) {
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(testing::Message() << c.what << (enter == Qt::Key_Return ? ", Return" : ", keypad Enter"));
+      Bench t;
+      AddMade(t);
+      SqliteQueryDataSet kinds{t.d.db.Main()};
+      OpenKinds(t, kinds);
+      c.arrange(t, kinds);
+      AddNotesLabel(t);
+      t.Show(kNoTabs);
+      t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      c.open(t);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+      QTest::keyClick(t.window.windowHandle(), Qt::Key_Down);
+      QApplication::processEvents();
+      // The pick list shows its choice in the cell; the recent values only in their box.
+      TPopupListboxX* box = t.Editor()->MRUListBox() && t.Editor()->MRUListBox()->isVisible()
+                                ? t.Editor()->MRUListBox()
+                                : t.Editor()->PickListBox();
+      ASSERT_TRUE(box && box->ItemIndex() >= 0);
+      const QString chosen = box->ItemText(box->ItemIndex());
+      const QString shown = t.Editor()->Text();
+      ASSERT_NE(chosen, c.stored);
+      QTest::keyClick(t.window.windowHandle(), enter, Qt::AltModifier);
+      QApplication::processEvents();
+      EXPECT_TRUE(DropDownOpen(t));
+      EXPECT_TRUE(t.EditorShown());
+      EXPECT_TRUE(t.Editor()->EditHasFocus()) << FocusedClass();
+      EXPECT_EQ(t.Editor()->Text(), shown);
+      EXPECT_EQ(box->ItemText(box->ItemIndex()), chosen);
+      QTest::keyClick(t.window.windowHandle(), Qt::Key_Return);
+      QApplication::processEvents();
+      EXPECT_FALSE(DropDownOpen(t));
+      EXPECT_EQ(t.Editor()->Text(), chosen);
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      t.Key(Qt::Key_Escape);
+      t.Key(Qt::Key_Escape);
+    }
+  }
+}
+
 // The lookup list is no popup: a click on the control beside the grid while it is open reaches
 // that control, which keeps the focus; the list closes untaken and the field holds the cell's
 // text, as leaving by Tab leaves it.
