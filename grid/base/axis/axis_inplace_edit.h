@@ -172,7 +172,6 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // The list rules for text that comes by the menu or by a drop.
   bool ListRulesApply();
   bool EditContextMenu(QContextMenuEvent* event);
-  void ReadOnlyContextMenu(QContextMenuEvent* event);
   bool EditDrop(QDropEvent* event);
   // The desktop's middle-button paste of its selection, taken as Ctrl+V takes the clipboard, on
   // the release that `receiver` (the body or the multi-line body's viewport) got.

@@ -906,30 +906,10 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   QLineEdit* line = LineBody();
   QPlainTextEdit* wrap = WrapBody();
   if ((!line && !wrap) || (line ? line->isReadOnly() : wrap->isReadOnly()) || !GetColumn()) return false;
-  const QString shown = Text();
-  const int selStart = SelStart();
-  const int selLength = SelLength();
-  // Asking may free the grid with this editor (a handler of the edit's start closed its
-  // window): the request is used up then.
-  const QPointer<TDBAxisGridInplaceEdit> alive(this);
-  bool modify = false;
-  GuardedCall([&] { modify = CanModify(); });
-  if (!alive) return true;
-  // A cell that may not change, or whose edit was refused, gets the read-only menu without being
-  // asked again.
-  if (!modify) {
-    ReadOnlyContextMenu(event);
-    return true;
-  }
-  // Asking starts the record's edit, which may have put the record's text in anew (a handler
-  // changed the field): the menu's items work on the text and selection the user clicked on.
-  if (Text() != shown || SelStart() != selStart || SelLength() != selLength) {
-    SetText(shown);
-    SetSelection(selStart, selLength);
-  }
-  // The menu's paste, cut and delete follow the same rules as their keys.
-  QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(event->pos());
-  menu->setAttribute(Qt::WA_DeleteOnClose);
+  // The menu's paste, cut and delete follow the same rules as their keys, and like them ask
+  // whether the cell may change when chosen: asking starts the record's edit, which a menu
+  // closed untaken leaves alone.
+  QMenu* menu = OwnStandardMenu(event->pos());
   const auto reroute = [&](const char* name, void (TDBAxisGridInplaceEdit::*handler)()) {
     QAction* action = StandardMenuActionX(menu, name);
     if (!action) return;
@@ -939,32 +919,10 @@ bool TDBAxisGridInplaceEdit::EditContextMenu(QContextMenuEvent* event) {
   reroute("edit-paste", &TDBAxisGridInplaceEdit::Paste);
   reroute("edit-cut", &TDBAxisGridInplaceEdit::Cut);
   reroute("edit-delete", &TDBAxisGridInplaceEdit::ClearSelected);
+  GuardMenuUndo(menu);
   menu->popup(event->globalPos());
   event->accept();
   return true;
-}
-
-void TDBAxisGridInplaceEdit::ReadOnlyContextMenu(QContextMenuEvent* event) {
-  QLineEdit* line = LineBody();
-  QPlainTextEdit* wrap = WrapBody();
-  QWidget* body = Body();
-  // Made while the text is read-only, so it offers nothing that changes the text; setReadOnly
-  // also switches the input method, which goes back to what the owner had.
-  const bool inputMethod = body->testAttribute(Qt::WA_InputMethodEnabled);
-  QMenu* menu = nullptr;
-  if (line) {
-    line->setReadOnly(true);
-    menu = line->createStandardContextMenu();
-    line->setReadOnly(false);
-  } else {
-    wrap->setReadOnly(true);
-    menu = wrap->createStandardContextMenu(event->pos());
-    wrap->setReadOnly(false);
-  }
-  body->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
-  menu->setAttribute(Qt::WA_DeleteOnClose);
-  menu->popup(event->globalPos());
-  event->accept();
 }
 
 bool TDBAxisGridInplaceEdit::IsBesideText(QPoint bodyPoint) {

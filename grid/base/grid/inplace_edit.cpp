@@ -4,6 +4,7 @@
 #include "grid/base/grid/inplace_edit.h"
 
 #include "grid/base/edits/committed_text.h"
+#include "grid/base/edits/standard_menu.h"
 #include "grid/base/grid/custom_grid.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
@@ -11,9 +12,11 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFont>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -445,25 +448,71 @@ bool TInplaceEdit::EditMousePress(QEvent* event) {
 }
 
 bool TInplaceEdit::ContextMenu(QEvent* event) {
-  // The menu's paste, cut and delete are the edit messages the grid must allow first.
   QLineEdit* line = LineBody();
   if (!line || line->isReadOnly()) return false;
-  // Asking may free the grid, and this editor with it: the request is used up then. A failed
-  // check is a refusal; a menu offered goes on the text and selection the user clicked on.
-  const QPointer<TInplaceEdit> alive(this);
-  const bool modify = GuardedCanModifyShownText();
-  if (!alive) return true;
-  if (modify) return false;
-  // Read-only only while the menu is made; setReadOnly also switches the input method, which
-  // goes back to what the owner had (off for a column that takes none).
-  const bool inputMethod = line->testAttribute(Qt::WA_InputMethodEnabled);
-  line->setReadOnly(true);
-  inOwnEvent_ = true;
-  QCoreApplication::sendEvent(line, event);
-  inOwnEvent_ = false;
-  line->setReadOnly(false);
-  line->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
+  if (editLimit_ == -1) {
+    // A cell that never changes: the menu is made over an editor read-only for the moment, so it
+    // offers nothing that changes the text. setReadOnly also switches the input method, which
+    // goes back to what the owner had (off for a column that takes none).
+    const bool inputMethod = line->testAttribute(Qt::WA_InputMethodEnabled);
+    line->setReadOnly(true);
+    inOwnEvent_ = true;
+    QCoreApplication::sendEvent(line, event);
+    inOwnEvent_ = false;
+    line->setReadOnly(false);
+    line->setAttribute(Qt::WA_InputMethodEnabled, inputMethod);
+    return true;
+  }
+  // The menu's paste, cut and delete are the edit messages the grid must allow first: asked when
+  // chosen, for asking may start the record's edit, which a menu closed untaken leaves alone.
+  QMenu* menu = OwnStandardMenu(QPoint());
+  const QPointer<QLineEdit> body(line);
+  const auto reroute = [&](const char* name, void (QLineEdit::*change)()) {
+    QAction* action = StandardMenuActionX(menu, name);
+    if (!action) return;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this, body, change] {
+      // Asking may free the grid, and this editor with it.
+      if (GuardedCanModifyShownText() && body) (body->*change)();
+    });
+  };
+  reroute("edit-paste", &QLineEdit::paste);
+  reroute("edit-cut", &QLineEdit::cut);
+  reroute("edit-delete", &QLineEdit::del);
+  GuardMenuUndo(menu);
+  menu->popup(static_cast<QContextMenuEvent*>(event)->globalPos());
+  event->accept();
   return true;
+}
+
+QMenu* TInplaceEdit::OwnStandardMenu(const QPoint& bodyPoint) {
+  QLineEdit* line = LineBody();
+  QPlainTextEdit* wrap = WrapBody();
+  QMenu* menu = line ? line->createStandardContextMenu() : wrap->createStandardContextMenu(bodyPoint);
+  // Its look still follows the editor's.
+  const Qt::LayoutDirection direction = menu->layoutDirection();
+  const QFont font = menu->font();
+  menu->setParent(nullptr, menu->windowFlags());
+  menu->setLayoutDirection(direction);
+  menu->setFont(font);
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  return menu;
+}
+
+void TInplaceEdit::GuardMenuUndo(QMenu* menu) {
+  const QPointer<QLineEdit> line(LineBody());
+  const QPointer<QPlainTextEdit> wrap(WrapBody());
+  for (const bool redo : {false, true}) {
+    QAction* action = StandardMenuActionX(menu, redo ? "edit-redo" : "edit-undo");
+    if (!action) continue;
+    QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+    connect(action, &QAction::triggered, this, [this, line, wrap, redo] {
+      // Asking may free the grid, and this editor with it.
+      if (!HasUndoOrRedo() || !GuardedCanModifyShownText()) return;
+      if (line) redo ? line->redo() : line->undo();
+      else if (wrap) redo ? wrap->redo() : wrap->undo();
+    });
+  }
 }
 
 }  // namespace velmora::grid

@@ -10,6 +10,8 @@
 #include <tuple>
 
 class QInputMethodEvent;
+class QMenu;
+class QPoint;
 
 namespace velmora::grid {
 
@@ -75,6 +77,12 @@ class TInplaceEdit : public TCustomMaskEditX {
   // A drag over the text and its drop change the text as a paste does: a cell that may not
   // change, or whose edit start was refused, takes none. True when the event is used up here.
   bool RefuseDrag(QEvent* event);
+  // The menu's undo and redo ask whether the cell may change when chosen, as their keys do.
+  void GuardMenuUndo(QMenu* menu);
+  // The body's standard menu, owned by no widget of the grid: asking as an item runs may free the
+  // grid's window, and a menu freed under its own item would go on in freed memory. It goes when
+  // it closes.
+  QMenu* OwnStandardMenu(const QPoint& bodyPoint);
 
  private:
   bool EditMousePress(QEvent* event);

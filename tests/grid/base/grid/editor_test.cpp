@@ -272,9 +272,9 @@ TEST(GridEditor, TheMenuOfACellThatMayNotChangeLeavesTheEditorAsItWas) {
   }
 }
 
-// The menu of a cell whose modify check fails: the failure is told once and counts as a
-// refusal, so the menu offers no paste and the text stays.
-TEST(GridEditor, TheMenuOfACellWhoseModifyCheckFailsOffersNoPaste) {
+// The menu of a cell whose modify check fails: opening it asks nothing; its paste chosen asks,
+// the failure is told once and counts as a refusal, and the text stays.
+TEST(GridEditor, TheMenuOfACellWhoseModifyCheckFailsRefusesItsPaste) {
   QApplication::clipboard()->setText(QStringLiteral("zz"));
   QStringList reports;
   const ErrorReporter previous = SetErrorReporter([&](const QString& m) { reports << m; });
@@ -287,9 +287,14 @@ TEST(GridEditor, TheMenuOfACellWhoseModifyCheckFailsOffersNoPaste) {
   QApplication::sendEvent(s.Line(), &request);
   QMenu* menu = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
-  EXPECT_EQ(menu->findChild<QAction*>(QStringLiteral("edit-paste")), nullptr);
+  EXPECT_TRUE(reports.isEmpty());
+  QAction* paste = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste"))) paste = action;
+  ASSERT_TRUE(paste && paste->isEnabled());
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+  ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
   EXPECT_EQ(reports.size(), 1);
-  menu->close();
   EXPECT_FALSE(s.Line()->isReadOnly());
   EXPECT_EQ(s.Line()->text(), QStringLiteral("abc"));
   SetErrorReporter(previous);

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QWindow>
@@ -831,9 +832,9 @@ TEST_F(CellEditingWays, APasteOverASelectionAfterAHandlerRewroteTheCellKeepsTheS
 }
 
 // The editor's menu whose start of the record's edit is refused, opened by a right click, the
-// Menu key or Shift+F10 over a one-line or a word-wrapped text: the refusal is asked and told
-// once, and the menu that opens offers no paste; the text and the record stay as they were.
-TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedIsAskedOnceAndChangesNothing) {
+// Menu key or Shift+F10 over a one-line or a word-wrapped text: opening it asks nothing; its
+// Paste chosen asks, the refusal is told once, and the text and the record stay as they were.
+TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedAsksWhenItsPasteIsChosen) {
   // As the program does at its start.
   InstallKeyboardContextMenus(QCoreApplication::instance());
   int asked = 0;
@@ -871,14 +872,16 @@ TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedIsAskedOnceAndChangesNot
       }
       QMenu* menu = nullptr;
       ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
-      EXPECT_EQ(asked, 1);
-      EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+      EXPECT_EQ(asked, 0);
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
       QAction* paste = nullptr;
       for (QAction* action : menu->actions())
         if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste"))) paste = action;
-      EXPECT_TRUE(!paste || !paste->isEnabled());
-      if (paste) paste->trigger();
-      menu->close();
+      ASSERT_TRUE(paste && paste->isEnabled());
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+      ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
       QApplication::processEvents();
       QApplication::setActiveWindow(&window);
       ASSERT_TRUE(EditorShown());
@@ -891,6 +894,60 @@ TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedIsAskedOnceAndChangesNot
   }
   QApplication::clipboard()->clear();
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+}
+
+// The editor's menu opened by a right click, the Menu key or Shift+F10 over a one-line or a
+// word-wrapped text, and closed untaken by Esc: the record is not put in edit, no handler of its
+// edit's start runs, and the editor stays over the cell with its text.
+TEST_F(CellEditingWays, TheEditorsMenuClosedUntakenLeavesTheRecordAlone) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  int started = 0;
+  const Subscription edits = d.items.BeforeEdit.Subscribe([&started](DataSet&) { ++started; });
+  enum Way { RightClick, MenuKey, ShiftF10 };
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const Way way : {RightClick, MenuKey, ShiftF10}) {
+      SCOPED_TRACE(testing::Message() << (way == RightClick ? "right click" : way == MenuKey ? "Menu key" : "Shift+F10")
+                                      << (wrapped ? ", word-wrapped" : ", one line"));
+      QApplication::setActiveWindow(&window);
+      grid->setFocus();
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      ASSERT_EQ(Editor()->WrapBody() != nullptr, wrapped);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      started = 0;
+      QWidget* over = Editor()->WrapBody() ? Editor()->WrapBody()->viewport() : Editor()->Body();
+      if (way == RightClick) {
+        const QPoint at = over->rect().center();
+        QTest::mousePress(over, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, over->mapToGlobal(at));
+        QApplication::sendEvent(over, &request);
+        QTest::mouseRelease(over, Qt::RightButton, {}, at);
+      } else if (way == MenuKey) {
+        PressMenuKey(QApplication::focusWidget());
+      } else {
+        Key(Qt::Key_F10, Qt::ShiftModifier);
+      }
+      QMenu* menu = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+      const QPointer<QMenu> closed(menu);
+      QTest::keyClick(menu, Qt::Key_Escape);
+      ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+      // Gone once closed.
+      EXPECT_TRUE(QTest::qWaitFor([&] { return closed.isNull(); }));
+      QApplication::setActiveWindow(&window);
+      EXPECT_EQ(started, 0);
+      EXPECT_EQ(d.items.State(), dsBrowse);
+      ASSERT_TRUE(EditorShown());
+      EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+      Editor()->Body()->setFocus();
+      Key(Qt::Key_Escape);
+      EXPECT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // A key that changes the text over a selection inside it, whose start of the record's edit has a
@@ -979,7 +1036,7 @@ TEST_F(CellEditingWays, TheMenuOfAMaskedCellWorksOnTheShownTextAfterAHandlerRewr
       QMenu* menu = nullptr;
       ASSERT_TRUE(
           QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
-      EXPECT_EQ(d.items.State(), dsEdit);
+      EXPECT_EQ(d.items.State(), dsBrowse);
       EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
       EXPECT_EQ(Editor()->SelStart(), 1);
       EXPECT_EQ(Editor()->SelLength(), 3);

@@ -18,6 +18,7 @@
 #include "tests/support/window_system.h"
 
 #include <QClipboard>
+#include <QMenu>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
@@ -502,12 +503,13 @@ TEST(WindowFreedByAKey, TheGridsPasteOrCutWhoseEditStartFreesTheGridTouchesNothi
 }
 
 // The cell editor's menu, opened by a right click, the Menu key or Shift+F10 over a one-line or a
-// word-wrapped text, asks whether the cell may change, which starts the record's edit; the
-// dataset's handler of that start frees the window. The request ends there: nothing of the grid
-// or its editor is read afterwards, no menu is left open, the handler is asked once.
+// word-wrapped text: its Paste chosen asks whether the cell may change, which starts the record's
+// edit; the dataset's handler of that start frees the window. The paste ends there: nothing of the
+// grid, its editor or the menu is read afterwards, no menu is left open, the handler is asked once.
 TEST(WindowFreedByAKey, TheEditorsMenuWhoseEditStartFreesTheGridTouchesNothingOfIt) {
   // As the program does at its start.
   InstallKeyboardContextMenus(QCoreApplication::instance());
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
   enum Way { RightClick, MenuKey, ShiftF10 };
   QStringList errors;
   const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
@@ -555,6 +557,14 @@ TEST(WindowFreedByAKey, TheEditorsMenuWhoseEditStartFreesTheGridTouchesNothingOf
         QTest::keyPress(focus, Qt::Key_F10, Qt::ShiftModifier);
         QTest::keyRelease(alive(), Qt::Key_F10, Qt::ShiftModifier);
       }
+      QMenu* menu = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+      EXPECT_EQ(asked, 0);
+      QAction* paste = nullptr;
+      for (QAction* action : menu->actions())
+        if (action->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Paste"))) paste = action;
+      ASSERT_TRUE(paste && paste->isEnabled());
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
       QApplication::processEvents();
       EXPECT_EQ(asked, 1);
       EXPECT_TRUE(window.isNull());
@@ -566,6 +576,7 @@ TEST(WindowFreedByAKey, TheEditorsMenuWhoseEditStartFreesTheGridTouchesNothingOf
     }
   }
   SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
