@@ -82,7 +82,9 @@ class FocusFirstButtons final : public QObject {
   static bool Shortcut(QObject* watched, const QShortcutEvent& event) {
     auto* button = qobject_cast<QAbstractButton*>(watched);
     if (!button || event.isAmbiguous() || !MovesFocusFirst(*button)) return false;
-    FocusThenClick(*button, true);
+    // A box's toggle is its value: a pressed look held back before it would let a Save or Enter
+    // pressed meanwhile store the box untoggled. Push buttons keep the pressed look.
+    FocusThenClick(*button, qobject_cast<QPushButton*>(button) != nullptr);
     return true;
   }
 

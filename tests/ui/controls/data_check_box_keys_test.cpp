@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -70,26 +71,14 @@ TEST_F(CheckBoxMnemonicTest, NoToggleWhenTheFocusWasTakenBack) {
 namespace velmora::ui {
 namespace {
 
-// Tells when a timer has run on the box: the delayed click of its mnemonic.
-class TimerSeen final : public QObject {
- public:
-  explicit TimerSeen(QObject* watched) { watched->installEventFilter(this); }
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Timer) seen = true;
-    return false;
-  }
-  bool seen = false;
-};
-
-// The mnemonic's click comes a moment after the key: the focus moved on, or the box disabled or
-// hidden, in that moment.
+// The mnemonic's click waits for the focus to settle on the box: the focus moved on, or the box
+// disabled or hidden, before then.
 TEST_F(CheckBoxMnemonicTest, WhatTheMnemonicShowsIsWhatLeavingStores) {
   FocusOther();
-  TimerSeen clicked(box_);
   QTest::keyClick(other_, Qt::Key_A, Qt::AltModifier);
-  ASSERT_TRUE(QTest::qWaitFor([this] { return box_->isDown(); }));
   FocusOther();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.seen; }));
+  QApplication::processEvents();
+  EXPECT_FALSE(box_->isDown());
   EXPECT_EQ(box_->DataLink().UnboundValue(), Variant(box_->State() == Qt::Checked));
 }
 
@@ -98,12 +87,10 @@ TEST_F(CheckBoxMnemonicTest, NoToggleOnceTheBoxIsDisabledOrHidden) {
     SCOPED_TRACE(hide ? "hidden" : "disabled");
     FocusOther();
     const Qt::CheckState before = box_->State();
-    TimerSeen clicked(box_);
     QTest::keyClick(other_, Qt::Key_A, Qt::AltModifier);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return box_->isDown(); }));
     if (hide) box_->hide();
     else box_->setEnabled(false);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return clicked.seen; }));
+    QApplication::processEvents();
     EXPECT_EQ(box_->State(), before);
     box_->show();
     box_->setEnabled(true);
@@ -122,6 +109,44 @@ TEST_F(CheckBoxMnemonicTest, OnTheFocusedBoxTheMnemonicTogglesAtOnce) {
   EXPECT_EQ(box_->State(), Qt::Unchecked);
   FocusOther();
   EXPECT_EQ(box_->DataLink().UnboundValue(), Variant(false));
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// The mnemonic followed at once by Enter on the dialog's default button, or by that button's own
+// mnemonic: the button's handler finds the toggle stored, as after a click on the box, and the
+// box shows what was stored.
+TEST_F(CheckBoxMnemonicTest, ASaveRightAfterTheMnemonicStoresTheToggle) {
+  auto* save = new QPushButton(QStringLiteral("&Save 保存"), &dialog_);
+  save->setDefault(true);
+  dialog_.layout()->addWidget(save);
+  save->show();
+  QList<Variant> saved;
+  QObject::connect(save, &QPushButton::clicked, save, [&] { saved << box_->DataLink().UnboundValue(); });
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } saves[] = {{"Enter", Qt::Key_Return, Qt::NoModifier}, {"the button's mnemonic", Qt::Key_S, Qt::AltModifier}};
+  bool checked = false;
+  for (const auto& way : saves) {
+    SCOPED_TRACE(way.what);
+    saved.clear();
+    FocusOther();
+    QTest::keyClick(other_, Qt::Key_A, Qt::AltModifier);
+    // The focus settles before the next key comes.
+    QApplication::processEvents();
+    ASSERT_TRUE(box_->hasFocus());
+    checked = !checked;
+    QTest::keyClick(QApplication::focusWidget(), way.key, way.mods);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !saved.isEmpty(); }));
+    EXPECT_EQ(saved.front(), Variant(checked));
+    EXPECT_EQ(box_->State(), checked ? Qt::Checked : Qt::Unchecked);
+  }
 }
 
 }  // namespace
