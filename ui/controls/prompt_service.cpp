@@ -112,13 +112,24 @@ FileKinds& Kinds() {
   return kinds;
 }
 
+// The folder Qt's file dialog opens for path: path itself when a folder, else its folder when
+// there is one, else none (Qt's last or current folder).
+QString StartFolder(const QString& path) {
+  const QFileInfo start(path);
+  if (path.isEmpty() || start.isDir()) return path;
+  return QFileInfo(start.absolutePath()).isDir() ? start.absolutePath() : QString();
+}
+
 // Qt's file dialog as its static choosers set it up, with the columns above.
 class FileDialog final : public QFileDialog {
  public:
+  // Qt selects a starting file as it builds the dialog, and names it then with its own icon
+  // provider: the file is selected here once the dialog's provider is in place.
   FileDialog(QWidget* owner, const QString& title, const QString& path, const QString& filters = {})
-      : QFileDialog(owner, title, path, filters) {
+      : QFileDialog(owner, title, StartFolder(path), filters) {
     Kinds().SetDatabase(ItemDatabasePath());
     setIconProvider(&Kinds());
+    if (!path.isEmpty() && !QFileInfo(path).isDir()) selectFile(QFileInfo(path).fileName());
     auto* columns = new LocalFileColumns(this);
     setProxyModel(columns);
     if (auto* view = findChild<QTreeView*>(QStringLiteral("treeView"))) {

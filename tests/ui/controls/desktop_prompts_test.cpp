@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -269,6 +270,167 @@ TEST_F(DesktopPromptsTest, TheFileDialogListingTheOpenDatabaseKeepsTheProgramsHo
   const QString unknown = kinds.mimeTypeForName(QStringLiteral("application/octet-stream")).comment();
   EXPECT_EQ(types, QStringList({kinds.mimeTypeForName(QStringLiteral("application/vnd.sqlite3")).comment(), unknown, unknown}));
   EXPECT_EQ(connection.QueryValue(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong(), 1);
+}
+
+
+// The item database open in the program's home folder, and what of the program's hold on it
+// another program could take (OtherProgramsView).
+class HeldDatabase {
+ public:
+  // home is where the program's home is set; the database is made there.
+  explicit HeldDatabase(const QString& home) : home_(home), path_(Made(ItemDatabasePath())), database_(path_) {
+    connection_ = std::make_unique<SqlConnection>(path_);
+    connection_->Exec(QStringLiteral("INSERT INTO t VALUES (1)"));
+    index_ = std::make_unique<OtherProgramsView>(path_ + QStringLiteral("-shm"));
+  }
+
+  std::string Lost() const {
+    QStringList taken;
+    if (database_.MayTake(0x40000002, 510)) taken << QStringLiteral("database");
+    if (index_->MayTake(128, 1)) taken << QStringLiteral("index");
+    return taken.join(u' ').toStdString();
+  }
+
+ private:
+  static QString Made(const QString& path) {
+    SqlConnection make(path, SqlConnection::OpenMode::CreateIfMissing);
+    make.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY)"));
+    return path;
+  }
+
+  HomeFolder home_;
+  QString path_;
+  OtherProgramsView database_;
+  std::unique_ptr<SqlConnection> connection_;
+  std::unique_ptr<OtherProgramsView> index_;
+};
+
+// Whether the dialog's file model has read the entry "a" of folder, and so every entry of the
+// small folder, in the same batch.
+bool FolderRead(QFileDialog& dialog, const QString& folder) {
+  const auto* files = dialog.findChild<QFileSystemModel*>();
+  const QModelIndex a = files ? files->index(folder + QStringLiteral("/a")) : QModelIndex();
+  return a.isValid() && files->fileInfo(a).lastModified().isValid() && !files->type(a).isEmpty();
+}
+
+// Every file dialog of the program, each way the database's folder comes into it: the program
+// keeps its hold while the folder is listed, and after.
+TEST_F(DesktopPromptsTest, EveryFileDialogListingTheDatabasesFolderKeepsTheProgramsHoldOnIt) {
+  enum Chooser { Open, Save, Folder };
+  enum Where { Home, Typed, LinkToHome, HomeThroughLink };
+  struct Case {
+    const char* name;
+    Chooser chooser;
+    int filter;  // 1: text files only, the database's files not shown; 2: every file
+    bool listView;
+    Where where;
+  } const cases[] = {
+      {"open, text files", Open, 1, false, Home},
+      {"open, every file, list view", Open, 2, true, Home},
+      {"save", Save, 2, false, Home},
+      {"folder", Folder, 1, false, Home},
+      {"the folder typed into the name box", Open, 2, false, Typed},
+      {"through a link to the home folder", Open, 2, false, LinkToHome},
+      {"the home set through a link", Open, 2, false, HomeThroughLink},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir real, other;
+    ASSERT_TRUE(QDir(real.path()).mkdir(QStringLiteral("a")));
+    const QString link = other.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(real.path(), link));
+    const HeldDatabase held(c.where == HomeThroughLink ? link : real.path());
+    ASSERT_EQ(held.Lost(), "");
+    const QString listed = c.where == LinkToHome ? link : real.path();
+    const QString start = c.where == Typed ? other.path() : listed;
+    bool seen = false;
+    std::string lost = "not asked";
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      seen = true;
+      if (c.listView) dialog.setViewMode(QFileDialog::List);
+      if (c.where == Typed) {
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        name->setFocus();
+        QTest::keyClicks(name, real.path() + QStringLiteral("/DB"));
+      }
+      EXPECT_TRUE(QTest::qWaitFor([&] { return FolderRead(dialog, listed); }, 20000));
+      lost = held.Lost();
+      // Qt keeps the view for the user's next dialogs, those of other tests too.
+      dialog.setViewMode(QFileDialog::Detail);
+      dialog.reject();
+    });
+    FileChoice choice{QStringLiteral("选择"), QStringLiteral("文本文档(*.txt)|*.txt|所有文件|*.*"),
+                      start + QStringLiteral("/x.txt"), c.filter};
+    QString folder = start;
+    switch (c.chooser) {
+      case Open: EXPECT_FALSE(Prompts().OpenFileName(nullptr, choice)); break;
+      case Save: EXPECT_FALSE(Prompts().SaveFileName(nullptr, choice)); break;
+      case Folder: EXPECT_FALSE(Prompts().FolderName(nullptr, QStringLiteral("选择"), folder)); break;
+    }
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(lost, "");
+    EXPECT_EQ(held.Lost(), "");
+  }
+}
+
+// A choice that starts at one of the database's files (a name chosen before) shows it in the
+// name box, in its folder, as any starting name; the program keeps its hold on the database.
+TEST_F(DesktopPromptsTest, AFileDialogStartingAtTheDatabasesFileKeepsTheProgramsHoldOnIt) {
+  for (const QString& name : {QStringLiteral("DB9.db"), QStringLiteral("DB9.db-shm"), QStringLiteral("清单.csv")}) {
+    SCOPED_TRACE(name.toStdString());
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a")));
+    const HeldDatabase held(dir.path());
+    bool seen = false;
+    std::string lost = "not asked";
+    QString shown, folder;
+    WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+      seen = true;
+      lost = held.Lost();
+      shown = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+      folder = dialog.directory().absolutePath();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return FolderRead(dialog, dir.path()); }, 20000));
+      dialog.reject();
+    });
+    FileChoice choice{QStringLiteral("打开"), QStringLiteral("所有文件|*.*"), dir.filePath(name), 1};
+    EXPECT_FALSE(Prompts().OpenFileName(nullptr, choice));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(lost, "");
+    EXPECT_EQ(held.Lost(), "");
+    EXPECT_EQ(shown, name);
+    EXPECT_EQ(folder, QDir(dir.path()).absolutePath());
+  }
+}
+
+// The database opened while a file dialog lists its folder: its log and index arrive in the
+// list, and the program keeps its hold on them.
+TEST_F(DesktopPromptsTest, TheDatabaseOpenedWhileAFileDialogListsItsFolderKeepsItsHold) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("a")));
+  const HomeFolder home(dir.path());
+  std::unique_ptr<HeldDatabase> held;
+  bool seen = false;
+  std::string lost = "not asked";
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    seen = true;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return FolderRead(dialog, dir.path()); }, 20000));
+    held = std::make_unique<HeldDatabase>(dir.path());
+    const auto* files = dialog.findChild<QFileSystemModel*>();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+          const QModelIndex index = files->index(dir.filePath(QStringLiteral("DB9.db-shm")));
+          return index.isValid() && !files->type(index).isEmpty();
+        },
+        20000));
+    lost = held->Lost();
+    dialog.reject();
+  });
+  FileChoice choice{QStringLiteral("打开"), QStringLiteral("所有文件|*.*"), dir.filePath(QStringLiteral("x.txt")), 1};
+  EXPECT_FALSE(Prompts().OpenFileName(nullptr, choice));
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(lost, "");
+  ASSERT_TRUE(held);
+  EXPECT_EQ(held->Lost(), "");
 }
 
 }  // namespace
