@@ -503,7 +503,8 @@ void TNavFindEditX::KeyPress(QChar& key) {
 bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
-    case QEvent::MouseButtonRelease: {  // the middle button's paste
+    case QEvent::MouseButtonRelease:  // the middle button's paste
+    case QEvent::Drop: {
       if (inputInBody_) break;
       const QPointer<TNavFindEditX> alive(this);
       TakeInput([&] {

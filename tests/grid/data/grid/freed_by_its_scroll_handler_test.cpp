@@ -19,6 +19,7 @@
 #include <QGestureEvent>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPanGesture>
 #include <QPointer>
@@ -664,6 +665,23 @@ TEST(GridFreedByItsScrollHandler, ATextSearchedAsItIsPutInEndsThere) {
        [](QWidget* body) {
          QTest::keyClicks(body, QStringLiteral("q"));
          QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+       }},
+      {"dropped from another window once the edit is being typed in",
+       [](QWidget* body, const QString& text) {
+         QMimeData data;
+         data.setText(text);
+         const QPoint at = body->rect().center();
+         const QPointer<QWidget> target(body);
+         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+         QApplication::sendEvent(target, &enter);
+         QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+         QApplication::sendEvent(target, &move);
+         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
+         QApplication::sendEvent(target, &drop);
+       },
+       [](QWidget* body) {
+         QTest::keyClicks(body, QStringLiteral("q"));
+         QTest::keyClick(body, Qt::Key_Backspace);
        }},
   };
   for (const bool column : {false, true}) {
