@@ -1287,6 +1287,7 @@ bool TCustomDBEditX::EditContextMenu(QContextMenuEvent* event) {
   reroute("edit-paste", [l, w] { if (l) l->paste(); else if (w) w->paste(); }, true);
   reroute("edit-cut", [l, w] { if (l) l->cut(); else if (w) w->cut(); }, false);
   reroute("edit-undo", [l, w] { if (l) l->undo(); else if (w) w->undo(); }, false);
+  reroute("edit-redo", [l, w] { if (l) l->redo(); else if (w) w->redo(); }, false);
   reroute("edit-delete", [l, w] { if (l) l->del(); else if (w) w->textCursor().removeSelectedText(); }, false);
   menu->popup(event->globalPos());
   event->accept();

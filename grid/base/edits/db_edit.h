@@ -316,7 +316,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // A text pasted, or dropped, into the edit; true when the edit took it its own way, false
   // for the body's plain insertion.
   virtual bool PasteText(const QString& text);
-  // Runs a change the body's menu makes (paste, cut, undo, delete) in the body.
+  // Runs a change the body's menu makes (paste, cut, undo, redo, delete) in the body.
   virtual void MenuChange(const std::function<void()>& change) { change(); }
   // Events of the body's window after the key and focus handling; true consumes.
   virtual bool BodyWindowEvent(QEvent* event);

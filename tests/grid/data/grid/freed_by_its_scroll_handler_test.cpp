@@ -715,5 +715,29 @@ TEST(GridFreedByItsScrollHandler, ATextSearchedAsItIsPutInEndsThere) {
   }
 }
 
+// Redo from the find edit's menu puts the undone text back, which is searched as any other
+// change: the after-scroll handler closes the window while the menu is still at its click.
+TEST(GridFreedByItsScrollHandler, ATextRedoneFromTheFindEditsMenuEndsThere) {
+  GridDb d(20);
+  d.items.Open();
+  FreedGridWindow w(d.source, Qt::Horizontal);
+  w.grid->SearchPanel().SetEnabled(true);
+  ASSERT_TRUE(ShowActive(&w.window));
+  w.grid->setFocus();
+  QApplication::processEvents();
+  QTest::keyClick(w.grid, Qt::Key_F, Qt::ControlModifier);
+  QWidget* body = w.grid->SearchPanel().Control()->FindEdit()->Body();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+  QTest::keyClicks(body, QStringLiteral("7"));
+  ASSERT_EQ(d.items.RecNo(), 7);
+  ASSERT_TRUE(ChooseFromContextMenu(body, QStringLiteral("Undo")));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->SearchPanel().SearchingText().isEmpty(); }));
+  d.items.First();
+  const Subscription scrolled = d.items.AfterScroll.Subscribe([&w](DataSet&) { w.Free(); });
+  EXPECT_TRUE(ChooseFromContextMenu(body, QStringLiteral("Redo")));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return w.grid.isNull(); }, 2000));
+  EXPECT_EQ(w.freed, 1);
+}
+
 }  // namespace
 }  // namespace velmora::grid
