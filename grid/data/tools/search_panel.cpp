@@ -503,6 +503,22 @@ void TNavFindEditX::KeyPress(QChar& key) {
 bool TNavFindEditX::BodyEvent(QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::Drop:
+      // Input taken in the same turn as a menu's change comes after that change's handling.
+      if (menuChangeQueued_) {
+        const QPointer<TNavFindEditX> alive(this);
+        TakeMenuChange();
+        if (!alive) return true;
+      }
+      break;
+    default:
+      break;
+  }
+  switch (event->type()) {
+    case QEvent::KeyPress:
     case QEvent::MouseButtonRelease:  // the middle button's paste
     case QEvent::Drop: {
       if (inputInBody_) break;
@@ -569,8 +585,13 @@ void TNavFindEditX::MenuChange(const std::function<void()>& change) {
     const ScopedFlagX inBody(inputInBody_, [&alive] { return !alive.isNull(); });
     change();
   }
-  if (alive && std::exchange(changedInInput_, false))
-    QMetaObject::invokeMethod(this, [this] { GuardedCall([&] { panel_->EditTextChanged(); }); }, Qt::QueuedConnection);
+  if (!alive || !std::exchange(changedInInput_, false)) return;
+  menuChangeQueued_ = true;
+  QMetaObject::invokeMethod(this, [this] { TakeMenuChange(); }, Qt::QueuedConnection);
+}
+
+void TNavFindEditX::TakeMenuChange() {
+  if (std::exchange(menuChangeQueued_, false)) GuardedCall([&] { panel_->EditTextChanged(); });
 }
 
 void TNavFindEditX::ClearUndo() {
@@ -664,6 +685,8 @@ void TDBGridSearchPanelControlX::BtnClick(int id) {
   if (!GridDataSet(settings_->Grid())) return;
   // A search's moves run the grid's handlers, which may free the grid and this panel with it.
   const QPointer<TDBGridSearchPanelControlX> alive(this);
+  edit_->TakeMenuChange();
+  if (!alive) return;
   if (!settings_->IsSearchEditorActive()) settings_->SetSearchEditorMode(true);
   switch (id) {
     case 0:

@@ -42,6 +42,8 @@ class TNavFindEditX : public TDBComboBoxX {
   // A change of the text while the body takes a key, a paste or a change from its menu: noted,
   // and handled once the body is done.
   bool HoldsChange() { return inputInBody_ && (changedInInput_ = true); }
+  // Handles now a change from the menu still waiting for the menu's click to end.
+  void TakeMenuChange();
 
  protected:
   void KeyDown(int& key, Qt::KeyboardModifiers shift) override;
@@ -64,6 +66,7 @@ class TNavFindEditX : public TDBComboBoxX {
   bool committing_ = false;
   bool inputInBody_ = false;
   bool changedInInput_ = false;
+  bool menuChangeQueued_ = false;
 };
 
 class TDBGridSearchPanelX : public TSearchPanelPartX {

@@ -17,7 +17,10 @@
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QToolButton>
+
+#include <functional>
 
 namespace velmora::grid {
 namespace {
@@ -141,6 +144,61 @@ TEST_F(SearchPanelTest, TypingFindsAsTypedAndEnterFilters) {
   EXPECT_TRUE(edit()->Text().isEmpty());
   EXPECT_EQ(Ids().size(), 20u);
   EXPECT_FALSE(d.items.Filtered());
+}
+
+// A paste from the find edit's menu is searched once the menu's click is done; a key the user
+// pressed or a button clicked right after the menu's click, taken in the same turn of the
+// program, comes after that search: Enter or the filter button applies the pasted text and the
+// button says so, Escape cancels it for good.
+TEST_F(SearchPanelTest, InputRightAfterAMenuPasteComesAfterThePastesSearch) {
+  panel().SetEnabled(true);
+  // Paste is offered once the edit is being typed in.
+  QGuiApplication::clipboard()->setText(QStringLiteral("item 7"));
+  // The menu's click and what follows, with no turn of the program between them.
+  const auto pasteThen = [&](const std::function<void()>& then) {
+    const QPoint at = body()->rect().center();
+    QTest::mousePress(body(), Qt::RightButton, {}, at);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, at, body()->mapToGlobal(at));
+    QApplication::sendEvent(body(), &request);
+    QTest::mouseRelease(body(), Qt::RightButton, {}, at);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }));
+    QAction* paste = nullptr;
+    for (QAction* action : menu->actions())
+      if (action->text().remove(QLatin1Char('&')).startsWith(QLatin1String("Paste"))) paste = action;
+    ASSERT_TRUE(paste && paste->isEnabled());
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+    then();
+    QApplication::processEvents();
+  };
+  QToolButton* filter = panel().Control()->Button(0);
+  const std::function<void()> applying[] = {
+      [&] { QTest::keyClick(body(), Qt::Key_Return); },
+      [&] { QTest::mouseClick(filter, Qt::LeftButton, {}, filter->rect().center()); },
+  };
+  // Escape hands the focus back to the grid: Ctrl+F comes back to the edit each time.
+  for (const auto& apply : applying) {
+    QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+    Type("q");
+    QTest::keyClick(body(), Qt::Key_A, Qt::ControlModifier);
+    pasteThen(apply);
+    EXPECT_EQ(panel().SearchingText(), QStringLiteral("item 7"));
+    EXPECT_TRUE(panel().SearchFilterInstalled());
+    EXPECT_EQ(Ids(), (std::vector<qint64>{7}));
+    EXPECT_TRUE(edit()->TextApplied);
+    EXPECT_EQ(filter->toolTip().toStdString(), "Cancel filter and clear the search text");
+    QTest::keyClick(body(), Qt::Key_Escape);
+    ASSERT_FALSE(panel().SearchFilterInstalled());
+  }
+
+  QTest::keyClick(&grid, Qt::Key_F, Qt::ControlModifier);
+  Type("q");
+  QTest::keyClick(body(), Qt::Key_A, Qt::ControlModifier);
+  pasteThen([&] { QTest::keyClick(body(), Qt::Key_Escape); });
+  EXPECT_TRUE(edit()->Text().isEmpty());
+  EXPECT_TRUE(panel().SearchingText().isEmpty());
+  EXPECT_TRUE(edit()->TextApplied);
+  EXPECT_FALSE(panel().SearchFilterInstalled());
 }
 
 // The filter keeps the records whose columns show the text: the column's own format, a key
