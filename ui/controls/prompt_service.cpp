@@ -144,6 +144,9 @@ class FileDialog final : public QFileDialog {
         if (isVisible()) GrowToColumns();
       };
       connect(columns, &QAbstractItemModel::rowsInserted, this, fitTypes);
+      // A dialog that opens in the list view, the desktop's last choice, grows when the user
+      // turns to the details.
+      view->installEventFilter(this);
       connect(columns, &QAbstractItemModel::dataChanged, this,
               [fitTypes](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
                 if (topLeft.column() <= kTypeColumn && bottomRight.column() >= kTypeColumn)
@@ -166,6 +169,12 @@ class FileDialog final : public QFileDialog {
   void showEvent(QShowEvent* event) override {
     QFileDialog::showEvent(event);
     GrowToColumns();
+  }
+
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show && watched == findChild<QTreeView*>(QStringLiteral("treeView")))
+      GrowToColumns();
+    return QFileDialog::eventFilter(watched, event);
   }
 
  private:

@@ -29,6 +29,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -132,6 +133,44 @@ QList<int> CutColumns(QFileDialog& dialog, const QString& name) {
   return {-1};
 }
 
+// The dialog opens in the view the user last left, the list view too: turning to the details
+// then shows every column whole, as a dialog opened in the details does.
+TEST_F(DesktopPromptsTest, ADialogOpenedInTheListViewShowsWholeColumnsWhenTurnedToTheDetails) {
+  QTemporaryDir dir;
+  WriteBytes(dir.filePath(QStringLiteral("清单.csv")), QByteArray(3000, 'x'));
+  WriteBytes(dir.filePath(QStringLiteral("全部商品.csv")), QByteArray(1023 * 1024 + 1000, 'x'));
+  FileChoice choice{QStringLiteral("导出商品列表"), QStringLiteral("CSV 文件(*.csv)|*.csv"),
+                    dir.filePath(QStringLiteral("清单.csv")), 1};
+  const auto click = [](QFileDialog& dialog, const char* button) {
+    auto* mode = dialog.findChild<QToolButton*>(QString::fromLatin1(button));
+    ASSERT_TRUE(mode);
+    QTest::mouseClick(mode, Qt::LeftButton);
+  };
+  // The user leaves the list view, which Qt keeps for the next dialog.
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    click(dialog, "listModeButton");
+    dialog.reject();
+  });
+  EXPECT_FALSE(Prompts().SaveFileName(nullptr, choice));
+  bool seen = false;
+  WhenOpen<QFileDialog>([&](QFileDialog& dialog) {
+    seen = true;
+    auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ListedRow(dialog, QStringLiteral("全部商品.csv")).isEmpty(); }, 20000));
+    // Back to the details, which Qt keeps for the next dialogs, those of other tests too.
+    click(dialog, "detailModeButton");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    EXPECT_LE(view->header()->length(), view->viewport()->width());
+    for (const QString& name : {QStringLiteral("清单.csv"), QStringLiteral("全部商品.csv")})
+      EXPECT_EQ(CutColumns(dialog, name), QList<int>()) << name.toStdString();
+    Picture(&dialog, "file_dialog_details_after_list");
+    dialog.reject();
+  });
+  EXPECT_FALSE(Prompts().SaveFileName(nullptr, choice));
+  EXPECT_TRUE(seen);
+}
+
 TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
   QTemporaryDir dir;
   WriteBytes(dir.filePath(QStringLiteral("清单.csv")), QByteArray(3000, 'x'));
@@ -160,7 +199,15 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
     file = ListedRow(dialog, QStringLiteral("清单.csv"));
     folder = ListedRow(dialog, QStringLiteral("图片"));
     // Every column shown whole at the dialog's first width, each size and date whole in its column.
+    // The view the dialog opens in is the desktop's last choice: a user who left the list view
+    // clicks the detail view first.
     auto* view = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (!view->isVisible()) {
+      auto* details = dialog.findChild<QToolButton*>(QStringLiteral("detailModeButton"));
+      ASSERT_TRUE(details);
+      QTest::mouseClick(details, Qt::LeftButton);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return view->isVisible(); }));
+    }
     EXPECT_LE(view->header()->length(), view->viewport()->width());
     for (const QString& name : {QStringLiteral("清单.csv"), QStringLiteral("全部商品.csv"), QStringLiteral("图片")})
       EXPECT_EQ(CutColumns(dialog, name), QList<int>()) << name.toStdString() << " " << ListedRow(dialog, name).join(u'|').toStdString();
