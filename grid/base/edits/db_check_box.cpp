@@ -61,13 +61,16 @@ TCustomDBCheckBoxX::~TCustomDBCheckBoxX() {
 }
 
 void TCustomDBCheckBoxX::SetDataSource(DataSource* source) {
+  // The load the link runs may free the box through its click handler.
+  const QPointer<TCustomDBCheckBoxX> alive(this);
   dataLink_->SetDataSource(source);
-  Load();
+  if (alive) Load();
 }
 
 void TCustomDBCheckBoxX::SetDataField(const QString& name) {
+  const QPointer<TCustomDBCheckBoxX> alive(this);
   dataLink_->SetFieldName(name);
-  Load();
+  if (alive) Load();
 }
 
 void TCustomDBCheckBoxX::SetAlignment(FieldAlignment alignment) {

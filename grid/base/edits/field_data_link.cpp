@@ -29,14 +29,16 @@ Field* TFieldDataLinkX::GetFieldsField(int index) const {
 
 void TFieldDataLinkX::SetDataSource(DataSource* source) {
   if (source == GetDataSource()) return;
-  DataLink::SetDataSource(source);
+  // The control told of the state may free itself, and this link with it.
+  if (CallFreeing([&] { DataLink::SetDataSource(source); })) return;
   UpdateUnbound();
 }
 
 void TFieldDataLinkX::SetFieldName(const QString& name) {
   if (name == fieldName_) return;
   fieldName_ = name;
-  UpdateField();
+  // The control's load may free the control, and this link with it.
+  if (CallFreeing([this] { UpdateField(); })) return;
   UpdateUnbound();
 }
 
@@ -49,7 +51,7 @@ void TFieldDataLinkX::UpdateUnbound() {
   // Binding keeps the value a control may still show; only a link that falls back to keeping
   // its own value starts empty.
   if (unbound_) unboundValue_ = Variant::Null();
-  LayoutChanged();
+  if (CallFreeing([this] { LayoutChanged(); })) return;
   if (unbound_) RecordChanged(nullptr);
 }
 
@@ -74,14 +76,13 @@ void TFieldDataLinkX::UpdateField() {
       }
     } catch (...) {
       // Without a field the control may not stay in editing, nor go on showing the value of
-      // the field it lost.
-      EditingChanged();
-      RecordChanged(nullptr);
+      // the field it lost. The control told may free itself, and this link with it.
+      if (!CallFreeing([this] { EditingChanged(); })) RecordChanged(nullptr);
       throw;
     }
   }
   fields_ = std::move(fields);
-  EditingChanged();
+  if (CallFreeing([this] { EditingChanged(); })) return;
   RecordChanged(nullptr);
 }
 
@@ -140,7 +141,8 @@ void TFieldDataLinkX::SetValue(const Variant& value) {
 }
 
 void TFieldDataLinkX::ActiveChanged() {
-  UpdateField();
+  // The control's load may free the control, and this link with it.
+  if (CallFreeing([this] { UpdateField(); })) return;
   if (OnActiveChange) OnActiveChange(this);
 }
 

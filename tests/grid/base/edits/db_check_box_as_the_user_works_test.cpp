@@ -644,3 +644,61 @@ TEST(CheckBoxFreedByAHandler, EveryWayOfTogglingReadsNothingOfTheFreedBox) {
 }
 
 }  // namespace
+
+namespace {
+
+// The box's click handler frees its window when a change of the dataset or of the box's binding
+// loads another state: the handler is asked once and nothing of the freed box or its field link
+// is read afterwards (run under AddressSanitizer too).
+TEST(CheckBoxFreedByAHandler, ALoadOfTheDataSetOrOfTheBindingReadsNothingOfTheFreedBox) {
+  enum Way { kClosed, kOpened, kOtherField, kSourceTaken };
+  const std::pair<const char*, Way> ways[] = {{"the dataset closed", kClosed},
+                                              {"the dataset opened", kOpened},
+                                              {"bound to another field by the program", kOtherField},
+                                              {"its source taken by the program", kSourceTaken}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    SqliteTestDb db;
+    db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY AUTOINCREMENT, Shown BIT, Hidden BIT)"));
+    db.Exec(QStringLiteral("INSERT INTO items (Shown, Hidden) VALUES (1, 0)"));
+    SqliteQueryDataSet ds(db.Main());
+    ds.SetSql(QStringLiteral("SELECT ID, Shown, Hidden FROM items"));
+    ds.Open();
+    DataSource source(&ds);
+    QPointer<QDialog> window = new QDialog;
+    auto* box = new TDBCheckBoxX(window);
+    box->setText(QStringLiteral("&Active"));
+    box->setGeometry(10, 10, 160, 20);
+    box->SetDataSource(&source);
+    box->SetDataField(QStringLiteral("Shown"));
+    ASSERT_EQ(box->State(), Qt::Checked);
+    if (way == kOpened) {
+      ds.Close();
+      ASSERT_EQ(box->State(), Qt::Unchecked);
+    }
+    window->resize(200, 60);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    int asked = 0;
+    box->OnClick = [&](TCustomDBCheckBoxX*) {
+      ++asked;
+      delete window.data();
+    };
+    switch (way) {
+      case kClosed: ds.Close(); break;
+      case kOpened: ds.Open(); break;
+      case kOtherField: box->SetDataField(QStringLiteral("Hidden")); break;
+      case kSourceTaken: box->SetDataSource(nullptr); break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+}  // namespace
