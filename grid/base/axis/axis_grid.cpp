@@ -158,7 +158,11 @@ void TAxisGridDataLinkX::FocusControl(Field*& field) {
 
 void TAxisGridDataLinkX::EditingChanged() {
   const DataSet* ds = GetDataSet();
-  if (ds && ds->State() == dsBrowse) modified_ = false;
+  if (ds && ds->State() == dsBrowse) {
+    modified_ = false;
+    // The record's edit ended, posted or cancelled: nothing typed into it comes back as typed.
+    grid_->ForgetTypedText();
+  }
   grid_->EditingChanged();
 }
 

@@ -352,6 +352,9 @@ class TCustomGridX : public QAbstractScrollArea {
   virtual void HideEditor();
   virtual void ShowEditor();
   virtual void InvalidateEditor();
+  // Typed text a reload took out is gone for good (its record's edit ended): the same text loaded
+  // later is the cell's own.
+  void ForgetTypedText();
   virtual void UpdateEdit();
   virtual void UpdateText();
   // Creates the editor when there is none; true when it did.

@@ -42,8 +42,7 @@ void TCustomGridX::LoadEditorForCurrentCell() {
   // Typed text a reload took out and the grid kept pending comes back as typed, also after the
   // editor stayed hidden meanwhile: still the user's, checked against its mask on leaving.
   const bool typedBack = typedCol_ == current_.X && typedRow_ == current_.Y && inplaceEditor_->EditText() == typedText_;
-  typedCol_ = typedRow_ = -1;
-  typedText_.clear();
+  ForgetTypedText();
   if (typedBack) inplaceEditor_->SetModified(true);
   canEditModifyFlag_ = inplaceEditor_->EditLimit() != -1;
   inplaceEditor_->SelectAll();
@@ -105,6 +104,11 @@ void TCustomGridX::InvalidateEditor() {
     inplaceEditor_->SetModified(false);
   }
   UpdateEdit();
+}
+
+void TCustomGridX::ForgetTypedText() {
+  typedCol_ = typedRow_ = -1;
+  typedText_.clear();
 }
 
 bool TCustomGridX::EditorPassesKeyToGrid(int key, int shift) {

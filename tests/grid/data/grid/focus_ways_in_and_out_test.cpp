@@ -507,3 +507,53 @@ TEST(GridFocusWays, TypedTextAReloadKeepsIsStillCheckedOnLeaving) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Typed text a reload took out while the window was hidden, then dropped with the record's edit
+// cancelled by the program, is no longer the user's: the cell later holding a stored value that
+// shows as the same text is left by Tab without a refusal.
+TEST(GridFocusWays, TypedTextDroppedWhileHiddenMarksNoLaterEqualValue) {
+  LabelledGridWindow w;
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+  w.d.items.Edit();
+  w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+  w.d.items.Post();
+  ASSERT_TRUE(w.Show());
+  QTest::keyClick(w.before, Qt::Key_Tab);
+  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+  w.grid->SetSelectedIndex(3);
+  w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+  QTest::keyClick(w.grid, Qt::Key_F2);
+  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+  ASSERT_TRUE(editor && editor->isVisible());
+  QTest::keyClick(editor->LineBody(), Qt::Key_End);
+  QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+  ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+  w.window.hide();
+  w.grid->SetOptions(w.grid->Options() ^ dgRowLines);
+  w.d.items.Cancel();
+  w.d.items.First();
+  w.d.items.Edit();
+  w.d.F("Qty")->SetAsString(QStringLiteral("4"));
+  w.d.items.Post();
+  ASSERT_TRUE(w.Show());
+  QTest::keyClick(w.before, Qt::Key_Tab);
+  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+  if (!editor->isVisible()) QTest::keyClick(w.grid, Qt::Key_F2);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));
+  ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+  // The hide's own check of the typed text may have spoken; only the leaving counts here.
+  errors.clear();
+  QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
+  QApplication::processEvents();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(FocusInsideIs(*w.grid, false));
+  EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("4"));
+}
+
+}  // namespace
+}  // namespace velmora::grid
