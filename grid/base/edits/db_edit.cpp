@@ -847,8 +847,9 @@ bool TCustomDBEditX::eventFilter(QObject* watched, QEvent* event) {
     auto* press = static_cast<QKeyEvent*>(event);
     int key = press->key();
     const Qt::KeyboardModifiers shift = press->modifiers();
-    // Alt+Enter over a list is the list's to leave alone, not a mnemonic that closes it.
-    if (IsAltEnterX(key, shift) && qobject_cast<TPopupListboxX*>(watchedDropDown_)) return false;
+    // Alt+Enter names no control and is no Enter typed into the drop-down: a list leaves it alone
+    // itself; the calendar and the calculator would take it for their Enter, so it ends here.
+    if (IsAltEnterX(key, shift)) return !qobject_cast<TPopupListboxX*>(watchedDropDown_);
     if (IsWindowMnemonicX(key, shift)) {
       // Closes unaccepted, as a click on the mnemonic's control would.
       GuardedCall([&] {

@@ -276,3 +276,29 @@ TEST(WindowMnemonicsOverDropDowns, AltEnterLeavesTheCombosOpenListAsItIs) {
 }
 
 }  // namespace
+
+namespace {
+
+// Alt+Enter names no control and is no Enter typed into the open calendar or calculator: the
+// drop-down stays open with what it shows, the edit's text as it was, and the dialog stays.
+TEST(WindowMnemonicsOverDropDowns, AltEnterLeavesAnOpenCalendarOrCalculatorAsItIs) {
+  for (const DropDownKind& kind : {kKinds[2], kKinds[3]}) {
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(std::string(kind.name) + (enter == Qt::Key_Return ? " Return" : " keypad Enter"));
+      DialogOverMainWindow w(kind);
+      ASSERT_TRUE(w.ShowWithTheEditFocused());
+      kind.open(w.edit, w.Keys());
+      ASSERT_TRUE(QTest::qWaitFor([&] { return kind.isOpen(w.edit); }));
+      Click(w.Keys(), Qt::Key_Down);
+      const QString text = w.edit->Text();
+      Click(w.Keys(), enter, Qt::AltModifier);
+      EXPECT_TRUE(kind.isOpen(w.edit));
+      EXPECT_EQ(w.edit->Text(), text);
+      EXPECT_TRUE(w.dialog->isVisible());
+      EXPECT_EQ(w.ones, 0);
+      EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
+    }
+  }
+}
+
+}  // namespace
