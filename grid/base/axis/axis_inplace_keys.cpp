@@ -177,6 +177,9 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
       DropDown();
     if (listVisible_ && activeList_) {
       if (activeList_ == calculator_) {
+        // Alt+Enter names no control and is no Enter of the calculator: it leaves the calculator
+        // as it is, and no Enter reaches the grid.
+        if (IsAltEnterX(key, event->modifiers())) return true;
         // The editing and clipboard keys too: nothing reaches the text behind the calculator.
         if (TPopupCalculatorX::TakesOwnersKey(event)) {
           QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());

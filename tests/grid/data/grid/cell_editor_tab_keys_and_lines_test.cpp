@@ -1146,3 +1146,42 @@ TEST(CellEditorLeaving, CtrlAltWithALetterThatTypesNoCharacterTypesNothing) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// Alt+Enter over the open calendar or calculator of a cell is no Enter of theirs and names no
+// control: the drop-down stays open, the cell keeps its text and the focus, the record its value.
+TEST(CellEditorLeaving, AltEnterLeavesAnOpenCalendarOrCalculatorAsItIs) {
+  const std::vector<OpenDropDown> all = EveryDropDown();
+  for (const OpenDropDown& c : {all[1], all[2]}) {
+    for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+      SCOPED_TRACE(testing::Message() << c.what << (enter == Qt::Key_Return ? ", Return" : ", keypad Enter"));
+      Bench t;
+      AddMade(t);
+      SqliteQueryDataSet kinds{t.d.db.Main()};
+      OpenKinds(t, kinds);
+      c.arrange(t, kinds);
+      AddNotesLabel(t);
+      t.Show(kNoTabs);
+      t.grid->SetSelectedIndex(t.Col(c.column)->Index());
+      t.Key(Qt::Key_F2);
+      ASSERT_TRUE(t.EditorShown());
+      c.open(t);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return DropDownOpen(t); }));
+      const QString shown = t.Editor()->Text();
+      QTest::keyClick(t.window.windowHandle(), enter, Qt::AltModifier);
+      QApplication::processEvents();
+      EXPECT_TRUE(DropDownOpen(t));
+      EXPECT_TRUE(t.EditorShown());
+      EXPECT_TRUE(t.Editor()->EditHasFocus()) << FocusedClass();
+      EXPECT_EQ(t.Editor()->Text(), shown);
+      EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+      t.Key(Qt::Key_Escape);
+      t.Key(Qt::Key_Escape);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
