@@ -496,6 +496,9 @@ QMenu* TInplaceEdit::OwnStandardMenu(const QPoint& bodyPoint) {
   menu->setLayoutDirection(direction);
   menu->setFont(font);
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  // Freed with its editor it would be left open over nothing; closed, it is freed once back in
+  // the event loop, also when its own item freed the editor.
+  connect(this, &QObject::destroyed, menu, &QWidget::close);
   return menu;
 }
 

@@ -580,6 +580,49 @@ TEST(WindowFreedByAKey, TheEditorsMenuWhoseEditStartFreesTheGridTouchesNothingOf
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// The cell editor's menu open over a one-line or a word-wrapped text when the window is freed by
+// something else (a timer's handler): the menu goes with its editor; left open, its Paste chosen
+// by its mnemonic would reach nothing of the freed grid.
+TEST(WindowFreedByAKey, TheEditorsMenuOpenWhenItsWindowIsFreedGoesWithIt) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const bool wrapped : {false, true}) {
+    {
+      SCOPED_TRACE(wrapped ? "word-wrapped" : "one line");
+      GridDb d(5);
+      QPointer<QWidget> window;
+      RecordingGrid* grid = GridInOwnWindow(window);
+      grid->SetOptions(grid->Options() | dgEditing);
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      grid->GetColumn(1)->SetWordWrap(wrapped);
+      grid->SetRowLines(wrapped ? 3 : 1);
+      ASSERT_TRUE(ShowActive(grid));
+      QTest::keyClick(grid, Qt::Key_Right);
+      QTest::keyClick(grid, Qt::Key_F2);
+      QApplication::processEvents();
+      ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+      PressMenuKey(QApplication::focusWidget());
+      QMenu* shown = nullptr;
+      ASSERT_TRUE(QTest::qWaitFor([&] { return (shown = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+      const QPointer<QMenu> menu(shown);
+      delete window.data();
+      QApplication::processEvents();
+      if (menu && menu->isVisible()) {
+        ADD_FAILURE() << "the menu stayed open over the freed window";
+        QTest::keyClick(menu, Qt::Key_P);
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return menu.isNull(); }));
+      EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    }
+  }
+  SetErrorReporter(previous);
+  QGuiApplication::clipboard()->clear();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A paste of more lines than records are left below the current one appends the rest as new
 // records; the dataset's handler of the new record (its start, or the defaults it is given, or the
 // post of the record before it) frees the window. The paste ends there: nothing of the grid or its
