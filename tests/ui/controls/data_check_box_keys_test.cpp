@@ -2,10 +2,13 @@
 // caption's mnemonic, pressed while the focus is in another box, toggles it as a click does, once
 // the focus is there; not when that other box took the focus back.
 #include "grid/base/edits/db_check_box.h"
+#include "grid/base/edits/db_edit.h"
+#include "grid/base/tools/error_reporter.h"
 #include "ui/main/program_start.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -147,6 +150,67 @@ TEST_F(CheckBoxMnemonicTest, ASaveRightAfterTheMnemonicStoresTheToggle) {
     EXPECT_EQ(saved.front(), Variant(checked));
     EXPECT_EQ(box_->State(), checked ? Qt::Checked : Qt::Unchecked);
   }
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// A box inside a group box, its mnemonic pressed twice before the focus change has settled and
+// then twice more after it: each press toggles it once, and leaving stores what it shows.
+TEST_F(CheckBoxMnemonicTest, EachMnemonicTogglesOnceAlsoInAGroupBox) {
+  auto* group = new QGroupBox(QStringLiteral("Group 分组"), &dialog_);
+  auto* boxed = new grid::TDBCheckBoxX(group);
+  boxed->setText(QStringLiteral("&Keep 保留"));
+  (new QVBoxLayout(group))->addWidget(boxed);
+  dialog_.layout()->addWidget(group);
+  group->show();
+  FocusOther();
+  QTest::keyClick(other_, Qt::Key_K, Qt::AltModifier);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_TRUE(boxed->hasFocus());
+  EXPECT_EQ(boxed->State(), Qt::Unchecked);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::AltModifier);
+  QApplication::processEvents();
+  EXPECT_EQ(boxed->State(), Qt::Checked);
+  FocusOther();
+  EXPECT_EQ(boxed->DataLink().UnboundValue(), Variant(true));
+}
+
+}  // namespace
+}  // namespace velmora::ui
+
+namespace velmora::ui {
+namespace {
+
+// The focus is in a masked edit left incomplete, whose check refuses the leaving and takes the
+// focus back: the box's mnemonic toggles nothing, the refusal is told once; completed, the edit
+// lets the focus go and the same mnemonic toggles the box.
+TEST_F(CheckBoxMnemonicTest, NoToggleWhenAMaskedEditRefusedToLetTheFocusGo) {
+  QStringList errors;
+  const grid::ErrorReporter previous = grid::SetErrorReporter([&](const QString& message) { errors << message; });
+  auto* code = new grid::TCustomDBEditX(&dialog_);
+  dialog_.layout()->addWidget(code);
+  code->show();
+  code->SetEditMask(QStringLiteral("000;1;_"));
+  code->Body()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(QTest::qWaitFor([code] { return code->Body()->hasFocus(); }));
+  code->SetCursorPosition(0);
+  QTest::keyClicks(code->Body(), QStringLiteral("1"));
+  QTest::keyClick(code->Body(), Qt::Key_A, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty() && code->Body()->hasFocus(); }));
+  QApplication::processEvents();
+  EXPECT_EQ(box_->State(), Qt::Unchecked);
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  QTest::keyClicks(code->Body(), QStringLiteral("23"));
+  QTest::keyClick(code->Body(), Qt::Key_A, Qt::AltModifier);
+  EXPECT_TRUE(QTest::qWaitFor([this] { return box_->State() == Qt::Checked; }));
+  EXPECT_TRUE(box_->hasFocus());
+  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  grid::SetErrorReporter(previous);
 }
 
 }  // namespace
