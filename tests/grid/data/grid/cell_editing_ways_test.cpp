@@ -896,6 +896,66 @@ TEST_F(CellEditingWays, TheMenuOfACellWhoseEditIsRefusedAsksWhenItsPasteIsChosen
   EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
 }
 
+// The editor's menu opened by the Menu key or Shift+F10 over the whole text selected, whose
+// start of the record's edit raises: it opens at the caret in the editor, and its Cut, Paste or
+// Delete, reached by the arrows or its mnemonic, tells the refusal once and changes nothing.
+TEST_F(CellEditingWays, TheMenusChangesByTheKeyboardOverARaisingEditStartChangeNothing) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  int asked = 0;
+  const Subscription refusal = d.items.BeforeEdit.Subscribe([&asked](DataSet&) {
+    ++asked;
+    throw DataSetError(QStringLiteral("记录已锁定"));
+  });
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  const char* const items[] = {"edit-cut", "edit-paste", "edit-delete"};
+  for (const bool wrapped : {false, true}) {
+    Col("Name")->SetWordWrap(wrapped);
+    grid->SetRowLines(wrapped ? 3 : 1);
+    for (const bool menuKey : {true, false}) {
+      for (const char* item : items) {
+        SCOPED_TRACE(testing::Message() << item << (menuKey ? ", Menu key" : ", Shift+F10")
+                                        << (wrapped ? ", word-wrapped" : ", one line"));
+        QApplication::setActiveWindow(&window);
+        grid->setFocus();
+        Key(Qt::Key_F2);
+        ASSERT_TRUE(EditorShown());
+        Key(Qt::Key_A, Qt::ControlModifier);
+        asked = 0;
+        errors.clear();
+        if (menuKey) PressMenuKey(QApplication::focusWidget());
+        else Key(Qt::Key_F10, Qt::ShiftModifier);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+        const QRect editor(Editor()->mapToGlobal(QPoint()), Editor()->size());
+        EXPECT_TRUE(editor.adjusted(-2, -2, 2, 2).contains(menu->pos()))
+            << menu->pos().x() << "," << menu->pos().y();
+        QAction* action = menu->findChild<QAction*>(QLatin1String(item));
+        ASSERT_TRUE(action && action->isEnabled());
+        if (action->text().contains(u'&')) {
+          const QChar mnemonic = action->text().at(action->text().indexOf(u'&') + 1);
+          QTest::keyClick(menu, mnemonic.toLatin1());
+        } else {
+          for (int i = 0; i < 12 && menu->activeAction() != action; ++i) QTest::keyClick(menu, Qt::Key_Down);
+          ASSERT_EQ(menu->activeAction(), action);
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(EditorShown());
+        EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+        EXPECT_EQ(d.items.State(), dsBrowse);
+        Editor()->Body()->setFocus();
+        Key(Qt::Key_Escape);
+      }
+    }
+  }
+  QApplication::clipboard()->clear();
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+}
+
 // The editor's menu opened by a right click, the Menu key or Shift+F10 over a one-line or a
 // word-wrapped text, and closed untaken by Esc: the record is not put in edit, no handler of its
 // edit's start runs, and the editor stays over the cell with its text.
