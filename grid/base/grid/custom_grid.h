@@ -560,6 +560,8 @@ class TCustomGridX : public QAbstractScrollArea {
   QPoint lastMousePos_;
   const QKeyEvent* currentKey_ = nullptr;
   bool loadingEditor_ = false;
+  // The shown editor is being hidden to be loaded again for the same cell.
+  bool hidingToReload_ = false;
   int moveIndex_ = -1;
   int movePos_ = -1;
   bool moveAfter_ = false;

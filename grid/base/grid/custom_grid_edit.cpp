@@ -5,6 +5,9 @@
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/scoped_flag.h"
+
+#include <QPointer>
 
 namespace velmora::grid {
 
@@ -95,6 +98,15 @@ void TCustomGridX::HideEditor() {
 }
 
 void TCustomGridX::InvalidateEditor() {
+  // Hiding writes the typed text back, and the record's change told then reloads the editor:
+  // shown again inside that hide, it would lose the focus once more and be checked as left.
+  // The reload that hides it loads it afterwards.
+  if (hidingToReload_) {
+    inplaceCol_ = inplaceRow_ = -1;
+    return;
+  }
+  const bool inPlace = inplaceEditor_ && inplaceEditor_->isVisible() && inplaceCol_ == current_.X &&
+                       inplaceRow_ == current_.Y && CanEditShow();
   inplaceCol_ = inplaceRow_ = -1;
   // The text is dropped unwritten: the editor hidden on the way must not check a mask on it.
   if (inplaceEditor_ && inplaceEditor_->Modified()) {
@@ -102,6 +114,11 @@ void TCustomGridX::InvalidateEditor() {
     typedRow_ = current_.Y;
     typedText_ = inplaceEditor_->EditText();
     inplaceEditor_->SetModified(false);
+  }
+  if (inPlace) {
+    const QPointer<TCustomGridX> alive(this);
+    const ScopedFlagX hiding(hidingToReload_, [&] { return !alive.isNull(); });
+    HideEdit();
   }
   UpdateEdit();
 }

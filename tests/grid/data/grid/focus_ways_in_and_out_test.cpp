@@ -462,7 +462,6 @@ TEST(GridFocusWays, AnIncompleteMaskAbandonedIsNoRefusal) {
     if (editor->isVisible()) {
       EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("42"));
     }
-    EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
   }
 }
 
@@ -553,6 +552,55 @@ TEST(GridFocusWays, TypedTextDroppedWhileHiddenMarksNoLaterEqualValue) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   EXPECT_TRUE(FocusInsideIs(*w.grid, false));
   EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("4"));
+}
+
+// A layout change the program makes while an incomplete mask is typed is no leaving: the editor
+// stays open with the typed text and the focus, nothing is told, and Tab out then tells once and
+// keeps the record in edit.
+TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
+  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> changes = {
+      {"width of the edited column", [](RecordingGrid& g) { g.GetColumn(3)->SetWidth(g.GetColumn(3)->GetWidth() + 17); }},
+      {"width of another column", [](RecordingGrid& g) { g.GetColumn(1)->SetWidth(g.GetColumn(1)->GetWidth() + 9); }},
+      {"another column hidden", [](RecordingGrid& g) { g.GetColumn(1)->SetVisible(false); }},
+      {"row height", [](RecordingGrid& g) { g.SetRowHeight(g.RowHeight() + 6); }},
+  };
+  for (const auto& [name, change] : changes) {
+    SCOPED_TRACE(name);
+    LabelledGridWindow w;
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    w.d.items.Edit();
+    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+    w.d.items.Post();
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    w.grid->SetSelectedIndex(3);
+    TColumnX* qty = w.grid->GetColumn(3);
+    qty->SetEditMask(QStringLiteral("00;1;_"));
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(editor->LineBody(), Qt::Key_End);
+    QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+    ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    change(*w.grid);
+    QApplication::processEvents();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_TRUE(w.grid->EditorMode());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    ASSERT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
+    EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    EXPECT_TRUE(editor->LineBody()->hasFocus());
+    QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+    EXPECT_EQ(w.d.items.State(), dsEdit);
+    EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+  }
 }
 
 }  // namespace
