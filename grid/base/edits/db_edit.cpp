@@ -1288,7 +1288,9 @@ bool TCustomDBEditX::EditContextMenu(QContextMenuEvent* event) {
   reroute("edit-paste", [l, w] { if (l) l->paste(); else if (w) w->paste(); }, true);
   reroute("edit-cut", [l, w] { if (l) l->cut(); else if (w) w->cut(); }, false);
   reroute("edit-undo", [l, w] { if (l) l->undo(); else if (w) w->undo(); }, false);
-  reroute("edit-redo", [l, w] { if (l) l->redo(); else if (w) w->redo(); }, false);
+  // A composition's removal taken back stays taken back, as by the redo keys.
+  QPointer<TCustomDBEditX> self = this;
+  reroute("edit-redo", [self] { if (self) self->RedoBody(); }, false);
   reroute("edit-delete", [l, w] { if (l) l->del(); else if (w) w->textCursor().removeSelectedText(); }, false);
   menu->popup(event->globalPos());
   event->accept();

@@ -512,7 +512,8 @@ void TInplaceEdit::GuardMenuUndo(QMenu* menu) {
     connect(action, &QAction::triggered, this, [this, line, wrap, redo] {
       // Asking may free the grid, and this editor with it.
       if (!HasUndoOrRedo() || !GuardedCanModifyShownText()) return;
-      if (line) redo ? line->redo() : line->undo();
+      if (line && redo) RedoBody();
+      else if (line) line->undo();
       else if (wrap) redo ? wrap->redo() : wrap->undo();
     });
   }

@@ -105,6 +105,12 @@ class TCustomMaskEditX::MaskLine : public QLineEdit {
   // The line's history keeps a step at its end that is no longer the user's (a composition's
   // removal taken back): a redo that reaches it, leaving `text`, is taken back at once.
   void HoldLastRedo(const QString& text) { heldRedo_ = text; }
+  // A redo by the menu: the held step is taken back as by the keys.
+  void RedoHolding() {
+    const QScopedValueRollback<bool> inKey(inHistoryKey_, true);
+    redo();
+    if (heldRedo_ && !isRedoAvailable() && text() == *heldRedo_) undo();
+  }
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
@@ -134,6 +140,11 @@ TCustomMaskEditX::TCustomMaskEditX(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::NoFrame);
   setFocusPolicy(Qt::StrongFocus);
   CreateBody();
+}
+
+void TCustomMaskEditX::RedoBody() {
+  if (line_) static_cast<MaskLine*>(line_)->RedoHolding();
+  else if (wrap_) wrap_->redo();
 }
 
 bool TCustomMaskEditX::UndoComposedRemoval(const QString& text) {

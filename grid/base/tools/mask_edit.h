@@ -113,6 +113,8 @@ class TCustomMaskEditX : public QFrame {
   // selection is taken back in the body's history, so that Ctrl+Z still reaches the typing before,
   // and is not the body's next redo either. True when the body then shows `text`.
   bool UndoComposedRemoval(const QString& text);
+  // The body's redo as its menu gives it: a step held back by the above stays taken back.
+  void RedoBody();
 
  private:
   class WrapEdit;

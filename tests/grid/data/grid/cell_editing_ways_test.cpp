@@ -1790,6 +1790,76 @@ TEST_F(CellEditingWays, ACompositionEndedUncommittedLeavesNothingToRedo) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// After a composition ended with nothing committed, the menu's Redo (by a right click, the Menu
+// key or Shift+F10) takes nothing out either; typing over the selection then, and undo and redo
+// several steps, go as in a plain line edit that saw the same typing.
+TEST_F(CellEditingWays, ACompositionEndedUncommittedLeavesNothingToRedoByTheMenuOrAfterTyping) {
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  const QKeySequence redo = QKeySequence::keyBindings(QKeySequence::Redo).value(0);
+  ASSERT_FALSE(redo.isEmpty());
+  const auto startOver = [&] {
+    window.activateWindow();
+    grid->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->hasFocus(); }));
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Key(Qt::Key_End);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" b"));
+    for (int i = 0; i < 3; ++i) Key(Qt::Key_Left, Qt::ShiftModifier);
+    Compose(QStringLiteral("ni"));
+    Compose(QString());
+    ASSERT_EQ(Editor()->Text(), QStringLiteral("item 1 b"));
+    ASSERT_EQ(Editor()->SelLength(), 3);
+  };
+  const auto endEdit = [&] {
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+  };
+  for (const Qt::Key menuKey : {Qt::Key_Menu, Qt::Key_F10}) {
+    SCOPED_TRACE(menuKey == Qt::Key_Menu ? "Menu key" : "Shift+F10");
+    startOver();
+    PressMenuRequestKey(QApplication::focusWidget(), menuKey, menuKey == Qt::Key_F10 ? Qt::ShiftModifier : Qt::NoModifier);
+    QMenu* menu = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) != nullptr; }));
+    QAction* redoAction = menu->findChild<QAction*>(QStringLiteral("edit-redo"));
+    ASSERT_TRUE(redoAction);
+    if (redoAction->isEnabled()) {
+      QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(redoAction).center());
+    } else {
+      menu->close();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([] { return !QApplication::activePopupWidget(); }));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; }));
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1 b")) << "the menu's redo after the composition";
+    endEdit();
+  }
+  // The same keys on a plain line edit holding what the editor held, with the same selection.
+  QLineEdit plain;
+  plain.setText(QStringLiteral("item 1"));
+  QTest::keyClick(&plain, Qt::Key_End);
+  QTest::keyClicks(&plain, QStringLiteral(" b"));
+  for (int i = 0; i < 3; ++i) QTest::keyClick(&plain, Qt::Key_Left, Qt::ShiftModifier);
+  startOver();
+  const auto both = [&](const std::function<void(QWidget*)>& step) {
+    step(&plain);
+    step(QApplication::focusWidget());
+    QApplication::processEvents();
+  };
+  both([](QWidget* w) { QTest::keyClicks(w, QStringLiteral("xy")); });
+  EXPECT_EQ(Editor()->Text(), plain.text());
+  const QKeySequence undo(Qt::CTRL | Qt::Key_Z);
+  for (const auto& [keys, times] : std::vector<std::pair<QKeySequence, int>>{{undo, 2}, {redo, 3}, {undo, 3}, {redo, 1}, {redo, 3}}) {
+    for (int i = 0; i < times; ++i) {
+      both([&keys](QWidget* w) { QTest::keySequence(w, keys); });
+      EXPECT_EQ(Editor()->Text(), plain.text()) << keys.toString().toStdString() << ' ' << i + 1;
+    }
+  }
+  endEdit();
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The editor hidden while a composition over the selected text stands, by the window or by the
 // program rather than by a way out of the cell: the focus going elsewhere, the grid hidden and
 // shown, a column hidden or moved, the records read again, the dataset closed, a title click that
