@@ -5,6 +5,7 @@
 
 #include "tests/data/dataset_conformance.h"
 #include "tests/data/sqlite_test_db.h"
+#include "tests/support/other_programs_view.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,8 +13,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <functional>
@@ -642,16 +641,9 @@ TEST_F(SqliteQueryDataSetTest, ReadingAheadKeepsTheProgramsHoldOnTheFile) {
     make.Exec(QStringLiteral("CREATE TABLE t (ID INTEGER PRIMARY KEY)"));
     make.Exec(QStringLiteral("INSERT INTO t VALUES (1)"));
   }
-  const int probe = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(probe, 0);
-  const auto othersMayTakeTheFile = [probe] {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0x40000002;  // SQLite's shared bytes
-    lock.l_len = 510;
-    return ::fcntl(probe, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
-  };
+  const OtherProgramsView probe(path);
+  ASSERT_TRUE(probe.Opened());
+  const auto othersMayTakeTheFile = [&probe] { return probe.MayTakeTheDatabase(); };
   {
     SqlConnection held(path);
     EXPECT_EQ(held.QueryValue(QStringLiteral("SELECT COUNT(*) FROM t")).toLongLong(), 1);
@@ -665,7 +657,6 @@ TEST_F(SqliteQueryDataSetTest, ReadingAheadKeepsTheProgramsHoldOnTheFile) {
     EXPECT_FALSE(othersMayTakeTheFile());
   }
   EXPECT_TRUE(othersMayTakeTheFile());
-  ::close(probe);
 }
 
 }  // namespace

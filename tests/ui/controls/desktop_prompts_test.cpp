@@ -7,6 +7,7 @@
 #include "foundation/store/item_database.h"
 #include "foundation/store/sql_connection.h"
 #include "tests/support/home_folder.h"
+#include "tests/support/other_programs_view.h"
 #include "tests/support/test_files.h"
 #include "tests/support/ui/layout_check.h"
 #include "tests/ui/controls/when_open.h"
@@ -34,8 +35,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -239,31 +238,6 @@ TEST_F(DesktopPromptsTest, TheFileDialogAndAnEditsMenuReadChinese) {
 }
 
 
-// Whether another program could take the byte range for itself now. Asked through a descriptor
-// opened before the program's connection and closed after it: closing a descriptor of the file
-// in between lets go of the connection's locks.
-class OtherProgramsView {
- public:
-  explicit OtherProgramsView(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
-  ~OtherProgramsView() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OtherProgramsView(const OtherProgramsView&) = delete;
-  OtherProgramsView& operator=(const OtherProgramsView&) = delete;
-  bool Opened() const { return fd_ >= 0; }
-  bool MayTake(off_t start, off_t length) const {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = start;
-    lock.l_len = length;
-    return ::fcntl(fd_, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
-  }
-
- private:
-  int fd_;
-};
-
 // The file dialog lists the home folder with the item database open, its log and index beside
 // it, each with its kind: the program keeps its hold on them all.
 TEST_F(DesktopPromptsTest, TheFileDialogListingTheOpenDatabaseKeepsTheProgramsHoldOnIt) {
@@ -284,8 +258,8 @@ TEST_F(DesktopPromptsTest, TheFileDialogListingTheOpenDatabaseKeepsTheProgramsHo
   // the index's lock that tells a newcomer others use the file.
   const auto lost = [&] {
     QStringList taken;
-    if (database.MayTake(0x40000002, 510)) taken << QStringLiteral("database");
-    if (index.MayTake(128, 1)) taken << QStringLiteral("index");
+    if (database.MayTakeTheDatabase()) taken << QStringLiteral("database");
+    if (index.MayTakeTheIndex()) taken << QStringLiteral("index");
     return taken.join(u' ').toStdString();
   };
   ASSERT_EQ(lost(), "");
@@ -333,8 +307,8 @@ class HeldDatabase {
 
   std::string Lost() const {
     QStringList taken;
-    if (database_.MayTake(0x40000002, 510)) taken << QStringLiteral("database");
-    if (index_->MayTake(128, 1)) taken << QStringLiteral("index");
+    if (database_.MayTakeTheDatabase()) taken << QStringLiteral("database");
+    if (index_->MayTakeTheIndex()) taken << QStringLiteral("index");
     return taken.join(u' ').toStdString();
   }
 

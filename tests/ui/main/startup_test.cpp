@@ -1,6 +1,7 @@
 // The main window's start-up on real files: the database created or upgraded, rows left by the
 // last session kept for the new save file or deleted, and the failures that end the program
 // before the window shows; the options page loaded from the settings file.
+#include "tests/support/other_programs_view.h"
 #include "tests/ui/main/window_fixture.h"
 
 #include "data/sqlite_query_dataset.h"
@@ -22,8 +23,6 @@
 
 #include <sqlite3.h>
 
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <optional>
 
@@ -765,32 +764,6 @@ TEST_F(StartupTest, AQuestionThatOutlastsTheMoveLeavesNoReadForAfterTheAnswer) {
   }
 }
 
-// Whether another program could take the database file for itself now, as SQLite's exclusive
-// lock does: it then counts this program's connections out, and the close of its last one
-// deletes the log they write to. Asked through a descriptor opened before any connection and
-// closed after the last: a descriptor of the file closed in between lets go of their locks.
-class OtherProgramsView {
- public:
-  explicit OtherProgramsView(const QString& path) : fd_(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC)) {}
-  ~OtherProgramsView() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  OtherProgramsView(const OtherProgramsView&) = delete;
-  OtherProgramsView& operator=(const OtherProgramsView&) = delete;
-  bool Opened() const { return fd_ >= 0; }
-  bool MayTakeTheFile() const {
-    struct flock lock = {};
-    lock.l_type = F_WRLCK;
-    lock.l_whence = SEEK_SET;
-    lock.l_start = 0x40000002;  // SQLite's shared bytes
-    lock.l_len = 510;
-    return ::fcntl(fd_, F_OFD_GETLK, &lock) == 0 && lock.l_type == F_UNLCK;
-  }
-
- private:
-  int fd_;
-};
-
 // The rows read ahead again beside the question keep this program's hold on the database file,
 // small list or large, until the window is gone.
 TEST_F(StartupTest, RowsReadAheadAgainKeepTheProgramsHoldOnTheDatabase) {
@@ -809,17 +782,17 @@ TEST_F(StartupTest, RowsReadAheadAgainKeepTheProgramsHoldOnTheDatabase) {
     prompts_.ExpectMessageWhileShown(Caption(), PromptIcon::Question, kLeftRowsQuestion, PromptAnswer::Yes, [&] {
       const SqliteReadAhead* const first = dm.ReadAhead.get();
       ASSERT_TRUE(first);
-      EXPECT_FALSE(others.MayTakeTheFile());
+      EXPECT_FALSE(others.MayTakeTheDatabase());
       ASSERT_TRUE(QTest::qWaitFor([&] { return dm.ReadAhead && dm.ReadAhead.get() != first; }, 60000));
-      EXPECT_FALSE(others.MayTakeTheFile());
+      EXPECT_FALSE(others.MayTakeTheDatabase());
     });
     std::unique_ptr<TMainFrm> window = StartMainWindow(dm);
     ASSERT_TRUE(window);
     EXPECT_EQ(window->Items().RowCount(), count);
-    EXPECT_FALSE(others.MayTakeTheFile());
+    EXPECT_FALSE(others.MayTakeTheDatabase());
     window.reset();
     dm.Close();
-    EXPECT_TRUE(others.MayTakeTheFile());
+    EXPECT_TRUE(others.MayTakeTheDatabase());
   }
 }
 
