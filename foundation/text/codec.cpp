@@ -2,15 +2,12 @@
 // conversion state is per call.
 #include "foundation/text/codec.h"
 
+#include "foundation/text/avx2.h"
+
 #include <QTextCodec>
 #include <QtEndian>
 
 #include <atomic>
-
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VELMORA_UTF8_AVX2 1
-#endif
 
 namespace velmora {
 
@@ -20,7 +17,7 @@ QTextCodec* Gbk() {
   return codec;
 }
 
-#ifdef VELMORA_UTF8_AVX2
+#ifdef VELMORA_AVX2_PATHS
 // Widens the ASCII bytes at the start of s into d, 32 a step, and says how many there were. A
 // block is stored whole, so d needs room for 32 units past that count; a page has a non-ASCII
 // character every few dozen bytes, so a block that holds one still gives its ASCII start.
@@ -36,11 +33,6 @@ __attribute__((target("avx2"))) qsizetype WidenAsciiAvx2(const uchar* s, qsizety
   }
   return i;
 }
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
@@ -50,7 +42,7 @@ bool IsContinuation(uchar b) { return (b & 0xC0) == 0x80; }
 qsizetype DecodeValidUtf8(const uchar* s, qsizetype n, char16_t* d) {
   qsizetype i = 0, o = 0;
   while (i < n) {
-#ifdef VELMORA_UTF8_AVX2
+#ifdef VELMORA_AVX2_PATHS
     if (HasAvx2()) {
       const qsizetype run = WidenAsciiAvx2(s + i, n - i, d + o);
       i += run;

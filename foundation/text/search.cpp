@@ -7,11 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define VELMORA_UNIT_SCAN_AVX2 1
-#endif
-
+#include "foundation/text/avx2.h"
 #include "foundation/text/regex.h"
 
 namespace velmora {
@@ -22,7 +18,7 @@ const QString kCrlf = QStringLiteral("\r\n");
 // The first position at or after from holding a or b (b == a for one unit), -1 if none. Qt's
 // scan takes eight units a step; a page scan takes 64 where the processor can, which matters
 // because every page step starts with a few scans over the whole page.
-#ifdef VELMORA_UNIT_SCAN_AVX2
+#ifdef VELMORA_AVX2_PATHS
 #define VELMORA_AVX2 __attribute__((target("avx2"), always_inline)) inline
 VELMORA_AVX2 __m256i HitsAt(const char16_t* at, __m256i wantA, __m256i wantB) {
   const __m256i units = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
@@ -104,17 +100,12 @@ __attribute__((target("avx2"))) qsizetype ScanPairAvx2(const char16_t* h, qsizet
 
 // The text length from which the pair scan pays for itself.
 constexpr qsizetype kPairScanMinUnits = 256;
-
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
-}
 #endif
 
 qsizetype ScanUnits(QStringView text, qsizetype from, char16_t a, char16_t b) {
   if (from < 0) from = 0;
   if (from >= text.size()) return -1;
-#ifdef VELMORA_UNIT_SCAN_AVX2
+#ifdef VELMORA_AVX2_PATHS
   if (HasAvx2()) return ScanUnitsAvx2(text.utf16(), text.size(), from, a, b);
 #endif
   if (a == b) return text.indexOf(QChar(a), from);
@@ -176,7 +167,7 @@ qsizetype FindFolded(QStringView haystack, QStringView foldedNeedle, qsizetype f
     for (qsizetype i = 1; i < m; ++i)
       if (LetterRank(nd[i]) < LetterRank(nd[k])) k = i;
   }
-#ifdef VELMORA_UNIT_SCAN_AVX2
+#ifdef VELMORA_AVX2_PATHS
   if (n - from >= kPairScanMinUnits && HasAvx2()) {
     // A rare letter in either case is about as rare as a digit; markup's own units come last.
     const auto rarity = [&](char16_t c) { return isLetter(c) ? 10 + LetterRank(c) : 10 * MarkupFrequency(c); };
@@ -264,7 +255,7 @@ qsizetype FindMarker(QStringView text, QStringView marker, qsizetype from0) {
   for (qsizetype i = 1; i < n; ++i)
     if (MarkupFrequency(marker[i].unicode()) < MarkupFrequency(marker[anchor].unicode())) anchor = i;
   const QChar key = marker[anchor];
-#ifdef VELMORA_UNIT_SCAN_AVX2
+#ifdef VELMORA_AVX2_PATHS
   // A second unit, the rarest other one, is tested in the same pass as the key. On a short text
   // choosing it and the pair loop's scalar tail cost more than they save.
   qsizetype second = -1;
