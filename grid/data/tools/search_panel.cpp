@@ -560,7 +560,7 @@ bool TNavFindEditX::BodyEvent(QEvent* event) {
   return TDBComboBoxX::BodyEvent(event);
 }
 
-void TNavFindEditX::TakeInput(const std::function<void()>& input) {
+bool TNavFindEditX::ChangedWhileHeld(const std::function<void()>& input) {
   // What a change of the text runs (the search, the filter clearing the selection) may free the
   // grid and this edit with it: not inside the body's own change, which Qt goes on with, but
   // once the body has taken the input.
@@ -569,7 +569,11 @@ void TNavFindEditX::TakeInput(const std::function<void()>& input) {
     const ScopedFlagX inBody(inputInBody_, [&alive] { return !alive.isNull(); });
     input();
   }
-  if (alive && std::exchange(changedInInput_, false)) panel_->EditTextChanged();
+  return alive && std::exchange(changedInInput_, false);
+}
+
+void TNavFindEditX::TakeInput(const std::function<void()>& input) {
+  if (ChangedWhileHeld(input)) panel_->EditTextChanged();
 }
 
 void TNavFindEditX::MenuChange(const std::function<void()>& change) {
@@ -580,12 +584,7 @@ void TNavFindEditX::MenuChange(const std::function<void()>& change) {
   // The menu, a child of the body, is still at its click, which Qt goes on with after the
   // change: what the change runs, which may free the grid and the menu with it, comes once the
   // click is done.
-  const QPointer<TNavFindEditX> alive(this);
-  {
-    const ScopedFlagX inBody(inputInBody_, [&alive] { return !alive.isNull(); });
-    change();
-  }
-  if (!alive || !std::exchange(changedInInput_, false)) return;
+  if (!ChangedWhileHeld(change)) return;
   menuChangeQueued_ = true;
   QMetaObject::invokeMethod(this, [this] { TakeMenuChange(); }, Qt::QueuedConnection);
 }

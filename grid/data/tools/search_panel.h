@@ -57,6 +57,8 @@ class TNavFindEditX : public TDBComboBoxX {
   bool WantSpecialKey(int key) override;
 
  private:
+  // Runs input with the body's changes held; whether the text changed and this edit is still there.
+  bool ChangedWhileHeld(const std::function<void()>& input);
   // Runs the body's taking of some input; a change of the text it makes is handled after.
   void TakeInput(const std::function<void()>& input);
 
