@@ -39,6 +39,33 @@ TEST(GridCoreReactions, TheEditorTakesNoMoreThanTheStringFieldHolds) {
   EXPECT_EQ(editor->Text(), QString(40, QChar(0x58F6)));
 }
 
+// A column with key items takes any character, also over a number field: its title, typed or
+// committed by an input method, is written as the title's key.
+TEST(GridCoreReactions, AKeyListCellOverANumberTakesItsTitles) {
+  for (const bool committed : {false, true}) {
+    SCOPED_TRACE(committed ? "committed" : "typed");
+    CoreBench b;
+    TAxisBarX* qty = b.Column("Qty");
+    qty->PickList() = QStringList{"Few", "Many"};
+    qty->KeyList() = QStringList{"3", "12"};
+    TDBAxisGridInplaceEdit* editor = b.Edit(qty);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->Text(), QStringLiteral("Few"));
+    editor->SelectAll();
+    if (committed) {
+      QInputMethodEvent commit;
+      commit.setCommitString(QStringLiteral("many"));
+      QApplication::sendEvent(editor->Body(), &commit);
+    } else {
+      QTest::keyClicks(editor->Body(), QStringLiteral("many"));
+    }
+    // The list completes the title in its own letter case.
+    EXPECT_EQ(editor->Text(), QStringLiteral("Many"));
+    b.d.items.Post();
+    EXPECT_EQ(b.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), 12);
+  }
+}
+
 // A field's FocusControl selects the column showing it and brings its editor up.
 TEST(GridCoreReactions, AFieldAskingForTheFocusBringsUpItsColumnsEditor) {
   CoreBench b;

@@ -7,6 +7,9 @@
 
 #include <QCoreApplication>
 
+#include <stdexcept>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace velmora::grid {
@@ -192,6 +195,50 @@ TEST(AxisLayout, BracketsRunOneLayoutAtTheOutermostEnd) {
   EXPECT_EQ(grid.LayoutCount(), 0);
   EXPECT_EQ(grid.UpdateCount(), 0);
   EXPECT_EQ(grid.Columns().UpdateCount(), 0);
+}
+
+// A layout that fails still closes the column collection's update, both counts and the update
+// bracket: the next change of the fields lays the grid out again.
+TEST(AxisLayout, ALayoutThatFailsLeavesNoBracketOpen) {
+  class FailingGrid : public TestGrid {
+   public:
+    bool fail = false;
+    void InternalLayout() override {
+      if (std::exchange(fail, false)) throw std::runtime_error("layout failed");
+      TestGrid::InternalLayout();
+    }
+  };
+  AxisDb d;
+  FailingGrid grid;
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  grid.fail = true;
+  EXPECT_THROW(grid.LayoutChanged(), std::runtime_error);
+  EXPECT_EQ(grid.LayoutCount(), 0);
+  EXPECT_EQ(grid.UpdateCount(), 0);
+  EXPECT_EQ(grid.Columns().UpdateCount(), 0);
+  d.items.FieldByName(QStringLiteral("Price"))->SetVisible(false);
+  EXPECT_EQ(grid.FieldNames(), (QStringList{"ID", "Name", "Qty"}));
+}
+
+// While the saved form is read nothing is laid out; its end lays out at once and posts one
+// deferred layout, which leaves no bracket open.
+TEST(AxisLayout, LoadingLaysOutOnlyAtItsEnd) {
+  AxisDb d;
+  TestGrid grid;
+  grid.SetLoading(true);
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  EXPECT_EQ(grid.LayoutRuns(), 0);
+  grid.Loaded();
+  EXPECT_EQ(grid.FieldNames(), (QStringList{"ID", "Name", "Price", "Qty"}));
+  EXPECT_TRUE(grid.DeferredLayoutWaiting());
+  EXPECT_EQ(grid.UpdateCount(), 0);
+  EXPECT_EQ(grid.LayoutCount(), 0);
+  const int runs = grid.LayoutRuns();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(grid.DeferredLayoutWaiting());
+  EXPECT_EQ(grid.LayoutRuns(), runs + 1);
 }
 
 TEST(AxisLayout, ManyDeferredRequestsGiveOneLayout) {
