@@ -78,7 +78,11 @@ QPoint PlaceDropDownWindowX(const QRect& ownerRect, QWidget* dropDown, int align
     PrivateMessageEventX message(pmDropDownDirectionX, direction);
     QCoreApplication::sendEvent(dropDown, &message);
   }
-  return placement.pos;
+  // The drop-down may keep another height than asked (a shown list cuts it to whole rows at
+  // once): above, it ends on the owner's top edge all the same.
+  QPoint pos = placement.pos;
+  if (placement.directions.front() == dddAboveX) pos.setY(ownerRect.top() - dropDown->height());
+  return pos;
 }
 
 QPoint PlaceDropDownUnderControlX(const QWidget* control, QWidget* dropDown, int alignment) {

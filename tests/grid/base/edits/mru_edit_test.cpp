@@ -4,10 +4,12 @@
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/size_grip.h"
+#include "grid/base/tools/drop_down_placement.h"
 
 #include "tests/grid/base/edits/edit_window.h"
 
 #include <QMouseEvent>
+#include <QScreen>
 
 using namespace velmora::grid;
 
@@ -134,6 +136,40 @@ TEST_F(MruEdit, GripResizeIsKeptForTheNextOpening) {
   ASSERT_TRUE(Open());
   EXPECT_EQ(list->RowCount(), 2);
   EXPECT_EQ(list->width(), width);
+}
+
+// An edit low on the screen with more recent values than fit above it: the list opens above, cut
+// to whole rows, and stays on the edit's top edge while typing fills it anew (re-placed while
+// shown, when its rows are cut at once rather than when it next shows).
+TEST_F(MruEdit, AListCutAboveItsEditStaysOnTheEditWhileTyping) {
+  QStringList many;
+  for (int i = 0; i < 400; ++i) many << QStringLiteral("item %1").arg(i);
+  edit_->MRUList().SetItems(many);
+  edit_->MRUList().SetRows(1000);
+  QTest::keyClick(edit_->Body(), Qt::Key_I);
+  ASSERT_TRUE(Open());
+  TMRUListboxX* list = edit_->MRUListbox();
+  const int row = list->ItemHeight(), border = list->GetBorderHeight();
+  ASSERT_GT(row, 2);
+  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_FALSE(Open());
+  const auto ownerTop = [this] { return edit_->Body()->mapToGlobal(edit_->GetEditRect().topLeft()).y(); };
+  // Low on the work area, the room above half a row more than whole rows.
+  const QRect work = window_.screen()->availableGeometry();
+  int top = work.top() + work.height() * 3 / 4;
+  top += (row / 2 - (top - work.top() - border) % row + row) % row;
+  window_.move(window_.pos() + QPoint(0, top - ownerTop()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return ownerTop() == top; }));
+  edit_->SelectAll();
+  for (const Qt::Key key : {Qt::Key_I, Qt::Key_T, Qt::Key_E}) {
+    QTest::keyClick(edit_->Body(), key);
+    ASSERT_TRUE(Open()) << key;
+    EXPECT_EQ(list->SizeGrip()->Position(), gcTopRightX) << key;
+    EXPECT_EQ((list->height() - border) % row, 0) << key;
+    EXPECT_EQ(list->y() + list->height(), top) << key;
+    EXPECT_GE(list->y(), work.top()) << key;
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
 }  // namespace
