@@ -124,7 +124,12 @@ void TSizeGripX::mouseMoveEvent(QMouseEvent* event) {
       const QPoint topLeft = host->parentWidget() ? host->parentWidget()->mapFromGlobal(target.topLeft()) : target.topLeft();
       host->setGeometry(QRect(topLeft, target.size()));
     }
-    if (host->size() != before) ParentResized();
+    if (host->size() != before) {
+      // The owner told of the new size may close the list, and free this grip with it.
+      const QPointer<TSizeGripX> alive(this);
+      ParentResized();
+      if (!alive) return;
+    }
     UpdatePosition();
   });
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 
@@ -120,6 +121,19 @@ TEST_F(GripHost, DraggedFromEachCornerTheFarEdgesStay) {
     SendMouse(grip_, QEvent::MouseMove, start, Qt::NoButton, Qt::NoButton);
     EXPECT_EQ(panel_->geometry(), c.expected);
   }
+}
+
+// An owner that closes the list when told of its new size (its handler frees the host, and the
+// grip with it): the drag ends there, nothing freed is touched and the window lives on.
+TEST_F(GripHost, AResizeHandlerThatFreesTheHostEndsTheDrag) {
+  QPointer<QWidget> panel = panel_;
+  grip_->OnParentResized = [this](TSizeGripX*) { delete panel_; };
+  const QPoint start = grip_->mapToGlobal(grip_->rect().center());
+  SendMouse(grip_, QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(grip_, QEvent::MouseMove, start + QPoint(20, 10), Qt::NoButton, Qt::LeftButton);
+  EXPECT_TRUE(panel.isNull());
+  QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_TRUE(window_.isVisible());
 }
 
 }  // namespace
