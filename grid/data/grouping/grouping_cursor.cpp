@@ -127,8 +127,12 @@ void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
     currentRow_ = -1;
     return;
   }
-  while (node->GroupParent() && node->GroupParent() != Tree().GroupRoot() && !Tree().IsNodeShown(node, true))
-    node = node->GroupParent();
+  // A footer hidden, or drawn inside its group's row, gives no row of its own: its group's row
+  // stands for it, as for a node inside a collapsed group.
+  const auto shown = [this](const TGroupDataTreeNodeX* n) {
+    return Tree().IsNodeShown(n, true) && (n->NodeType != gntFooter || Tree().IndexOfFlatVisibleItem(n) >= 0);
+  };
+  while (node->GroupParent() && node->GroupParent() != Tree().GroupRoot() && !shown(node)) node = node->GroupParent();
   SetCurrentNode(node, select);
 }
 

@@ -918,5 +918,42 @@ TEST_F(GroupedGridTest, AKeyEventRaisingInTheBuildWhileTypingKeepsTheTypedValue)
   EXPECT_EQ(ShownRows(Tree()), "a 1 #1 2 #2 b 3 #3 c 4 #4 5 #5 6 #6");
 }
 
+// The current row is a footer row of the last group (keys took it there) when that footer stops
+// giving a row of its own: hidden, or drawn inside the group row. The grid stands on the group's
+// row, not on the first row of the grid, and the keys go on from there.
+TEST_F(GroupedGridTest, AFooterRowGoneUnderTheCurrentRowLeavesItOnItsGroup) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"the footer hidden", [this] { Grouping().Footer(0)->SetVisible(false); }},
+      {"the footer drawn in the group row", [this] { Grouping().GroupRowDefValues().SetFooterInGroupRow(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grouping().GroupRowDefValues().SetFooterInGroupRow(false);
+    if (Grouping().FootersCount() == 0) Grouping().AddFooter();
+    Grouping().Footer(0)->SetVisible(true);
+    QApplication::processEvents();
+    ASSERT_EQ(ShownRows(Tree()), "a #1 #2 f b #3 f c #4 #5 #6 f");
+    QTest::keyClick(&grid_, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    QApplication::processEvents();
+    ASSERT_EQ(Grouping().Cursor().CurrentDataNode(), Tree().GetFlatVisibleItem(11));
+    TGroupDataTreeNodeX* groupC = Tree().GetFlatVisibleItem(7);
+
+    c.change();
+    QApplication::processEvents();
+    EXPECT_EQ(ShownRows(Tree()), "a #1 #2 b #3 c #4 #5 #6");
+    EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), groupC);
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), Tree().IndexOfFlatVisibleItem(groupC));
+    grid_.grab();
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 6);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
