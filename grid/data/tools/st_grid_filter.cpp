@@ -1245,11 +1245,11 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   list->resize(width, height);
   // Under the cell, or above it when the screen has no room below; right to left it ends where
   // the cell ends.
-  const QPoint at =
-      below ? *below
-            : PlaceDropDownWindowX(QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size()), list,
-                                   grid->UseRightToLeftAlignment() ? 1 : 0);
+  const QRect owner(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+  const QPoint at = below ? *below : PlaceDropDownWindowX(owner, list, grid->UseRightToLeftAlignment() ? 1 : 0);
   list->SetBounds(at.x(), at.y(), list->width(), list->height());
+  // Cut to whole rows above the cell, the list still ends on the cell's top.
+  if (!below && at.y() < owner.top()) list->move(at.x(), owner.top() - list->height());
   list->SetSizeChanged(false);
   titleListOpen_ = true;
   // Showing the list takes the focus from the grid: that cancel mode is the list's own.

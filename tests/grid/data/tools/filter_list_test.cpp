@@ -12,9 +12,11 @@
 
 #include "grid/base/axis/lookup_data.h"
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/field_value_list.h"
 #include "grid/base/tools/popup_listbox.h"
+#include "grid/base/tools/size_grip.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -22,6 +24,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -687,6 +690,52 @@ TEST_F(TitleListTest, EnterOnARowMovedToAfterADragKeepsTheDraggedRows) {
   QTest::keyClick(list, Qt::Key_Return);
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(colour->STFilter().ExpressionText(), QStringLiteral("in ('blue','green','it''s')"));
+}
+
+// A grid low on the screen whose title list has more rows than fit above the title: the list
+// opens above, cut to the space there and then to whole rows, and still ends on the title's top
+// edge (no band of the grid between them) without passing the work area's top.
+TEST(TitleListPlacement, AListCutAboveItsTitleEndsOnTheTitle) {
+  TMemTableDataX data;
+  AddFields(data, {{"Name", mfcString, ftString, 20}});
+  for (int i = 0; i < 120; ++i) AddRow(data, {Variant(QStringLiteral("item %1").arg(i, 3, 10, QLatin1Char('0')))});
+  MemTableDataSet ds;
+  ds.SetData(&data);
+  DataSource source;
+  source.SetDataSet(&ds);
+  RecordingGrid grid;
+  ShowGrid(grid, source, 400, 260);
+  ds.Open();
+  grid.STFilter().SetVisible(true);
+  grid.STFilter().SetLocation(stflInTitleFilterX);
+  TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+  name->STFilter().DropDownRows = 1000;
+  grid.STFilter().DropDownTitleFilterList(name);
+  TPopupListboxX* list = grid.STFilter().TitleList();
+  ASSERT_TRUE(list && list->isVisible());
+  const int row = list->ItemHeight(), border = list->GetBorderHeight();
+  ASSERT_GT(row, 2);
+  const int count = list->Count();
+  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_FALSE(list->isVisible());
+  const auto titleTop = [&] {
+    return grid.viewport()->mapToGlobal(grid.CellRect(grid.IndicatorOffset() + name->Index(), 0).topLeft()).y();
+  };
+  // Low on the work area, the room above half a row more than whole rows.
+  const QRect work = grid.screen()->availableGeometry();
+  int top = work.top() + work.height() * 3 / 4;
+  top += (row / 2 - (top - work.top() - border) % row + row) % row;
+  grid.move(grid.pos() + QPoint(0, top - titleTop()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return titleTop() == top; }));
+  ASSERT_GT(count * row + border, top - work.top()) << count;  // more rows than fit above
+  grid.STFilter().DropDownTitleFilterList(name);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+  EXPECT_EQ(list->SizeGrip()->Position(), gcTopRightX);
+  EXPECT_EQ((list->height() - border) % row, 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return list->y() + list->height() == top; }))
+      << list->y() << "+" << list->height() << " vs " << top;
+  EXPECT_GE(list->y(), work.top());
+  QTest::keyClick(list, Qt::Key_Escape);
 }
 
 // Alt with a letter typed while the title list is open (the list holds the keyboard) is the
