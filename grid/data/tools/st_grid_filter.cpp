@@ -1250,11 +1250,12 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   list->SetBounds(at.x(), at.y(), list->width(), list->height());
   // Cut to whole rows above the cell, the list still ends on the cell's top.
   if (!below && at.y() < owner.top()) list->move(at.x(), owner.top() - list->height());
-  list->SetSizeChanged(false);
   titleListOpen_ = true;
   // Showing the list takes the focus from the grid: that cancel mode is the list's own.
   ScopedFlagX opening(openingTitleList_);
   list->show();
+  // The size it was given reaches the hidden list as it shows: no size of the user's yet.
+  list->SetSizeChanged(false);
 }
 
 void TSTDBGridXFilter::ClickFilterEditAt(const QMouseEvent& press) {

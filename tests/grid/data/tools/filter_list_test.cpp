@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -852,6 +853,41 @@ TEST(TitleListLook, AValuesLineEndShowsAsABlank) {
 }
 
 // The list wears the grid's colour behind its rows, as the grid's cells do.
+// The list's size goes into the column filter only when the user resized it: an opening closed
+// as it came leaves the column's rows and width as they were, a grip drag leaves its size there.
+TEST_F(TitleListTest, OnlyASizeTheUserGaveTheListIsKeptForTheColumn) {
+  for (const bool dragged : {false, true}) {
+    SCOPED_TRACE(dragged ? "dragged" : "as opened");
+    colour->STFilter().DropDownRows = 30;
+    colour->STFilter().DropDownWidth = 0;
+    TPopupListboxX* list = Open();
+    ASSERT_TRUE(list && list->isVisible());
+    ASSERT_LT(list->RowCount(), 30);
+    int rows = 30, width = 0;
+    if (dragged) {
+      TSizeGripX* grip = list->SizeGrip();
+      ASSERT_TRUE(grip->isVisible());
+      const QPoint start = grip->mapToGlobal(grip->rect().center());
+      const QPoint end = start + QPoint(30, -list->ItemHeight());
+      QMouseEvent press(QEvent::MouseButtonPress, QPointF(grip->mapFromGlobal(start)), QPointF(start), Qt::LeftButton,
+                        Qt::LeftButton, Qt::NoModifier);
+      QApplication::sendEvent(grip, &press);
+      QMouseEvent move(QEvent::MouseMove, QPointF(grip->mapFromGlobal(end)), QPointF(end), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(grip, &move);
+      QMouseEvent release(QEvent::MouseButtonRelease, QPointF(grip->mapFromGlobal(end)), QPointF(end), Qt::LeftButton,
+                          Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(grip, &release);
+      rows = list->RowCount();
+      width = list->width();
+    }
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(list->isVisible());
+    EXPECT_EQ(colour->STFilter().DropDownRows, rows);
+    EXPECT_EQ(colour->STFilter().DropDownWidth, width);
+  }
+}
+
 TEST_F(TitleListTest, TheListTakesTheGridsColour) {
   const QColor cream(0xFF, 0xF0, 0xC0);
   grid.SetColor(TColor::Rgb(cream.red(), cream.green(), cream.blue()));
