@@ -2,7 +2,9 @@
 // corner, and a drag with the left button resizing the host from that corner while the far
 // edges stay, telling the owner of each change of size and of nothing else.
 #include "grid/base/tools/drop_down_placement.h"
+#include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/graphics.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/size_grip.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 using namespace velmora::grid;
 
@@ -134,6 +138,60 @@ TEST_F(GripHost, AResizeHandlerThatFreesTheHostEndsTheDrag) {
   EXPECT_TRUE(panel.isNull());
   QTest::mouseClick(&window_, Qt::LeftButton, {}, QPoint(20, 20));
   EXPECT_TRUE(window_.isVisible());
+}
+
+// A drop-down list dragged by its grip through the window system, its owner closing it, freeing
+// it or raising when told of the new size: a closed or freed list ends the drag with the owner's
+// window unharmed; a raise is reported and the drag goes on with the grip in its corner.
+TEST(GripOnAList, AResizeHandlerThatClosesFreesOrRaisesLeavesTheDragWhole) {
+  enum Kind { kClose, kFree, kRaise };
+  for (const Kind kind : {kClose, kFree, kRaise}) {
+    SCOPED_TRACE(int(kind));
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&errors](const QString& m) { errors << m; });
+    QWidget owner;
+    owner.setGeometry(QRect(owner.screen()->availableGeometry().topLeft() + QPoint(40, 40), QSize(400, 300)));
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    QPointer<TPopupListboxX> list = new TPopupListboxX(&owner);
+    list->SetItems({QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")});
+    list->SetBounds(owner.x() + 40, owner.y() + 40, 160, 0);
+    list->SetRowCount(2);
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    TSizeGripX* grip = list->SizeGrip();
+    int told = 0;
+    grip->OnParentResized = [&](TSizeGripX*) {
+      ++told;
+      if (kind == kClose) list->close();
+      if (kind == kFree) delete list.data();
+      if (kind == kRaise) throw std::runtime_error("refused");
+    };
+    // The grip follows the corner: each point is taken from where the drag began.
+    const QPoint start = grip->mapToGlobal(grip->rect().center());
+    const int row = list->ItemHeight();
+    QTest::mousePress(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start));
+    QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(20, row + 2)));
+    if (kind == kRaise) {
+      QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(30, 2 * row + 2)));
+      QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start + QPoint(30, 2 * row + 2)));
+      EXPECT_EQ(errors.size(), 2) << errors.join(u'|').toStdString();
+      EXPECT_EQ(list->RowCount(), 4);
+      EXPECT_EQ(grip->pos(), QPoint(list->width() - grip->width(), list->height() - grip->height()));
+    } else {
+      QTest::mouseRelease(&owner, Qt::LeftButton, {}, owner.mapFromGlobal(QCursor::pos()));
+      EXPECT_EQ(told, 1);
+      EXPECT_EQ(list.isNull(), kind == kFree);
+      if (list) {
+        EXPECT_FALSE(list->isVisible());
+      }
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'|').toStdString();
+    }
+    QApplication::processEvents();
+    EXPECT_TRUE(owner.isVisible());
+    delete list.data();
+    SetErrorReporter(previous);
+  }
 }
 
 }  // namespace

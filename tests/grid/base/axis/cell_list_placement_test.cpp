@@ -4,9 +4,11 @@
 #include "paint_fixture.h"
 
 #include "grid/base/edits/calculator.h"
+#include "grid/base/tools/drop_down_placement.h"
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 #include "grid/base/tools/popup_month_calendar.h"
+#include "grid/base/tools/size_grip.h"
 
 #include "data/field.h"
 
@@ -249,6 +251,41 @@ TEST(CellListPlacement, TheWidestEntryFitsWhateverSizesTheList) {
     }
     g.Key(Qt::Key_Escape);
   }
+}
+
+// A cell low on the screen with more recent values than fit above its text: the box opens above,
+// cut to whole rows, and stays on the text's top edge while typing fills it anew.
+TEST(CellListPlacement, RecentValuesCutAboveTheTextStayOnItWhileTyping) {
+  QStringList values;
+  for (int i = 0; i < 400; ++i) values << QStringLiteral("item %1").arg(i);
+  PlacedGrid g;
+  ASSERT_TRUE(ShowActive(&g.grid));
+  TAxisBarX* name = g.Column("Name");
+  name->MRUList().SetRows(1000);
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, values);
+  ASSERT_TRUE(editor);
+  g.Keys(QStringLiteral("i"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  const int row = box->ItemHeight(), border = box->GetBorderHeight();
+  ASSERT_GT(row, 2);
+  const auto textTop = [&] { return editor->mapToGlobal(editor->GetEditRect().topLeft()).y(); };
+  // Low on the work area, the room above half a row more than whole rows.
+  const QRect work = g.grid.screen()->availableGeometry();
+  int top = work.top() + work.height() * 3 / 4;
+  top += (row / 2 - (top - work.top() - border) % row + row) % row;
+  g.grid.move(g.grid.pos() + QPoint(0, top - textTop()));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return textTop() == top; }));
+  editor->SelectAll();
+  for (const Qt::Key key : {Qt::Key_I, Qt::Key_T, Qt::Key_E}) {
+    g.Key(key);
+    ASSERT_TRUE(box->isVisible()) << key;
+    EXPECT_EQ(box->SizeGrip()->Position(), gcTopRightX) << key;
+    EXPECT_EQ((box->height() - border) % row, 0) << key;
+    EXPECT_EQ(box->y() + box->height(), top) << key;
+    EXPECT_GE(box->y(), work.top()) << key;
+  }
+  g.Key(Qt::Key_Escape);
 }
 
 }  // namespace
