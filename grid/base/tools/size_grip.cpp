@@ -94,7 +94,8 @@ void TSizeGripX::resizeEvent(QResizeEvent* event) {
 }
 
 void TSizeGripX::ParentResized() {
-  if (OnParentResized) OnParentResized(this);
+  // A copy runs: a handler that frees the host frees this grip and its handler with it.
+  if (const auto handler = OnParentResized) handler(this);
 }
 
 void TSizeGripX::mousePressEvent(QMouseEvent* event) {

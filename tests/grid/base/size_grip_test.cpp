@@ -141,8 +141,9 @@ TEST_F(GripHost, AResizeHandlerThatFreesTheHostEndsTheDrag) {
 }
 
 // A drop-down list dragged by its grip through the window system, its owner closing it, freeing
-// it or raising when told of the new size: a closed or freed list ends the drag with the owner's
-// window unharmed; a raise is reported and the drag goes on with the grip in its corner.
+// it or raising when told of the new size: the handler runs to its end, a closed or freed list
+// ends the drag with the owner's window unharmed; a raise is reported and the drag goes on with
+// the grip in its corner.
 TEST(GripOnAList, AResizeHandlerThatClosesFreesOrRaisesLeavesTheDragWhole) {
   enum Kind { kClose, kFree, kRaise };
   for (const Kind kind : {kClose, kFree, kRaise}) {
@@ -161,10 +162,11 @@ TEST(GripOnAList, AResizeHandlerThatClosesFreesOrRaisesLeavesTheDragWhole) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     TSizeGripX* grip = list->SizeGrip();
     int told = 0;
+    // The handler goes on after closing or freeing the list (and the grip with it).
     grip->OnParentResized = [&](TSizeGripX*) {
-      ++told;
       if (kind == kClose) list->close();
       if (kind == kFree) delete list.data();
+      ++told;
       if (kind == kRaise) throw std::runtime_error("refused");
     };
     // The grip follows the corner: each point is taken from where the drag began.
