@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace velmora::grid {
 namespace {
 
@@ -168,6 +170,81 @@ TEST(ColumnLookup, CacheKeysCompareAsArraysAndRefuseUncomparableOnes) {
   } catch (const GridLibraryError& e) {
     EXPECT_EQ(e.Message(), QStringLiteral("TMTIndexX.FindKeyValueIndex: values is not comparable."));
   }
+}
+
+// A list field name the lookup dataset lacks raises to the one who set it; the lookup stays
+// defined but not usable, the cells show the column's own field, and the right name brings the
+// titles back.
+TEST(ColumnLookup, AnUnknownListFieldNameIsRefusedUntilNamedRight) {
+  const struct {
+    const char* what;
+    std::function<void(TDBLookupDataX&, const QString&)> set;
+    QString wrong, right;
+  } cases[] = {
+      {"display field", [](TDBLookupDataX& l, const QString& n) { l.SetLookupDisplayFieldName(n); }, "Nope", "Title"},
+      {"lookup key fields", [](TDBLookupDataX& l, const QString& n) { l.SetLookupKeyFieldNames(n); }, "Code;Nope",
+       "Code;Sub"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    LookupBench b;
+    TDBLookupDataX& l = b.column->LookupParams();
+    try {
+      c.set(l, c.wrong);
+      ADD_FAILURE() << "no error";
+    } catch (const DataSetError& e) {
+      EXPECT_EQ(e.Message(), QStringLiteral("Field 'Nope' not found"));
+    }
+    EXPECT_TRUE(l.GetLookupDefined());
+    EXPECT_FALSE(l.GetLookupActive());
+    EXPECT_TRUE(l.GetLookupDisplayValue().IsNull());
+    EXPECT_EQ(b.Texts(), (QStringList{"20", "10", "10"}));
+    c.set(l, c.right);
+    EXPECT_TRUE(l.GetLookupActive());
+    EXPECT_EQ(b.Texts(), (QStringList{"Kitchen", "Tea", "Cups"}));
+  }
+}
+
+// Key field names the grid's dataset lacks, set while it is closed: opening it raises to the one
+// who opened it, and the dataset is open all the same.
+TEST(ColumnLookup, OpeningTheGridDatasetWithAnUnknownKeyNameRaisesToTheOpener) {
+  AxisDb d;
+  TestGrid grid;
+  d.items.SetSql(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"));
+  d.cats.Open();
+  TAxisBarX* column = grid.Columns().Add();
+  column->SetFieldName(QStringLiteral("CatID"));
+  TDBLookupDataX& l = column->LookupParams();
+  l.SetKeyFieldNames(QStringLiteral("CatID;Nope"));
+  l.SetLookupDataSet(&d.cats);
+  l.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+  l.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  grid.SetDataSource(&d.source);
+  EXPECT_THROW(d.items.Open(), DataSetError);
+  EXPECT_TRUE(d.items.Active());
+  EXPECT_TRUE(l.GetLookupDefined());
+  EXPECT_FALSE(l.GetLookupActive());
+  l.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+  EXPECT_TRUE(l.GetLookupActive());
+  d.items.First();
+  EXPECT_EQ(column->GetDisplayText(), QStringLiteral("Kitchen"));
+}
+
+// The grid taking the lookup dataset's own source is a circle: refused to the one who bound it,
+// and binding the grid back makes the lookup usable again.
+TEST(ColumnLookup, TheGridBoundToTheLookupDatasetIsACircle) {
+  LookupBench b;
+  TDBLookupDataX& l = b.column->LookupParams();
+  try {
+    b.grid.SetDataSource(&b.d.catSource);
+    ADD_FAILURE() << "no error";
+  } catch (const DataSetError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Circular datalinks are not allowed"));
+  }
+  EXPECT_FALSE(l.GetLookupActive());
+  b.grid.SetDataSource(&b.d.source);
+  EXPECT_TRUE(l.GetLookupActive());
+  EXPECT_EQ(b.Texts(), (QStringList{"Kitchen", "Tea", "Cups"}));
 }
 
 }  // namespace
