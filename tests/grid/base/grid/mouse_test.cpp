@@ -488,4 +488,27 @@ TEST(GridMouse, HotCellFollowsTheMouseAndGoesOnLeave) {
   EXPECT_EQ(grid->HotCell(), GridCoordX(-1, -1));
 }
 
+// In the form designer the borders of columns and rows size them although the grid's own
+// options leave sizing off; outside it the same drag sizes nothing.
+TEST(GridMouse, TheDesignerSizesBordersThatTheOptionsLeaveFixed) {
+  for (const bool designing : {false, true}) {
+    SCOPED_TRACE(designing ? "designing" : "running");
+    ShownGrid s(kDefaultGridOptions);
+    s.grid->SetDesigning(designing);
+    const int colBorder = s.grid->CellRect(1, 0).right() + 1;
+    s.Press(QPoint(colBorder, 10));
+    EXPECT_EQ(s.grid->GridState() == TGridStateX::ColSizing, designing);
+    s.Move(QPoint(colBorder + 10, 10));
+    s.Release(QPoint(colBorder + 10, 10));
+    EXPECT_EQ(s.grid->GetColWidths(1), designing ? 74 : 64);
+    const int rowBorder = s.grid->CellRect(0, 1).bottom() + 1;
+    s.Press(QPoint(10, rowBorder));
+    EXPECT_EQ(s.grid->GridState() == TGridStateX::RowSizing, designing);
+    s.Move(QPoint(10, rowBorder + 10));
+    s.Release(QPoint(10, rowBorder + 10));
+    EXPECT_EQ(s.grid->GetRowHeights(1), designing ? 34 : 24);
+    EXPECT_EQ(s.grid->GridState(), TGridStateX::Normal);
+  }
+}
+
 }  // namespace
