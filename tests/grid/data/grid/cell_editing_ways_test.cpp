@@ -1942,5 +1942,50 @@ TEST_F(CellEditingWays, AnEditorHiddenDuringACompositionWritesNoPartOfIt) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A column or a field before the current column hidden by the program while no cell is being
+// typed. A hidden column keeps its place among the columns, so the current column stays on its
+// field; a hidden field takes its default column away, and the current column keeps its index
+// (the grid knows no rule that follows the field). Either way what the user types lands in the
+// field the grid shows as current, and showing it again brings the columns back.
+TEST_F(CellEditingWays, HidingBeforeTheCurrentColumnKeepsTypingInTheShownCurrentField) {
+  const struct {
+    const char* what;
+    std::function<void(bool)> hideName;
+    const char* current;
+  } ways[] = {
+      {"the column", [this](bool hide) { Col("Name")->SetVisible(!hide); }, "Price"},
+      {"the field", [this](bool hide) { d.F("Name")->SetVisible(!hide); }, "Qty"},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.what);
+    d.items.First();
+    grid->SetSelectedIndex(Col("Price")->Index());
+    QApplication::processEvents();
+    ASSERT_EQ(grid->GetSelectedField(), d.F("Price"));
+    way.hideName(true);
+    QApplication::processEvents();
+    ASSERT_NE(grid->GetSelectedField(), nullptr);
+    EXPECT_EQ(grid->GetSelectedField()->FieldName(), QString::fromLatin1(way.current));
+    EXPECT_FALSE(grid->GetSelectedField() == d.F("Name"));
+    grid->setFocus();
+    Key(Qt::Key_7);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("7"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(Stored(QStringLiteral("SELECT CAST(%1 AS INTEGER) FROM items WHERE ID = 1").arg(QString::fromLatin1(way.current))),
+              QStringLiteral("7"));
+    EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+    way.hideName(false);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Columns().Count(), 4);
+    EXPECT_TRUE(Col("Name")->Visible());
+    // The record as it was, for the next way.
+    d.db.Exec(QStringLiteral("UPDATE items SET Price = 1.5, Qty = 1 WHERE ID = 1"));
+    d.items.Requery();
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
