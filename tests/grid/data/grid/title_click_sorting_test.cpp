@@ -7,6 +7,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/dataset_features.h"
+#include "tests/support/active_window.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -89,6 +90,9 @@ TEST_F(TitleClickSorting, CtrlClicksSortOnceWhenCtrlIsReleased) {
 
 // Ctrl-clicks and then a click into another control: the gathered sort runs once.
 TEST_F(TitleClickSorting, CtrlClicksSortOnceWhenTheFocusGoesElsewhere) {
+  // The focus must have reached the grid for it to leave: on the desktop the window's
+  // activation comes later than the show.
+  ASSERT_TRUE(ShowActive(&grid));
   Click("Name", Qt::ControlModifier);
   Click("Price", Qt::ControlModifier);
   EXPECT_EQ(sorts, 0);
