@@ -15,6 +15,7 @@
 #include "data/field.h"
 
 #include <QFontMetrics>
+#include <QPointer>
 
 #include <chrono>
 #include <exception>
@@ -171,8 +172,10 @@ void TCustomDBGridX::ColWidthsChanged() {
   else rowHeightsPending_ = true;
   release();
   InvalidateEditor();
+  // The handler may free the grid (its window closed as the user sized a column).
+  const QPointer<TCustomDBGridX> alive(this);
   if (OnColWidthsChanged) OnColWidthsChanged(this);
-  UpdateHorzExtScrollBar();
+  if (alive) UpdateHorzExtScrollBar();
 }
 
 // ---- optimal widths ------------------------------------------------------------------------------------

@@ -151,6 +151,30 @@ TEST(GridFreedByItsMouseHandler, TheReleaseTouchesNothingOfItAfterwards) {
          grid.OnCellClick = [free](TColumnX*) { free(); };
        },
        [](QPointer<RecordingGrid>& grid) { ClickAt(grid, RowPanelData(*grid, 1, 1)); }},
+      {"a column border dragged and let go",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         grid.OnColWidthsChanged = [free](TCustomDBGridX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) {
+         const QRect title = grid->CellRect(1 + grid->IndicatorOffset(), 0);
+         const QPoint border(title.right() + 1, title.center().y());
+         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
+         QTest::mouseMove(grid->viewport(), border + QPoint(30, 0));
+         ReleaseAt(grid, border + QPoint(30, 0));
+       }},
+      {"a column border dragged with the width following it",
+       [](RecordingGrid& grid, const std::function<void()>& free) {
+         grid.SetOptionsX(grid.OptionsX() | dghTraceColSizing);
+         grid.OnColWidthsChanged = [free](TCustomDBGridX*) { free(); };
+       },
+       [](QPointer<RecordingGrid>& grid) {
+         const QRect title = grid->CellRect(1 + grid->IndicatorOffset(), 0);
+         const QPoint border(title.right() + 1, title.center().y());
+         QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, border);
+         QWidget standIn;
+         QTest::mouseMove(grid ? grid->viewport() : &standIn, border + QPoint(30, 0));
+         ReleaseAt(grid, border + QPoint(30, 0));
+       }},
   };
   for (const FreeingCase& c : cases) {
     SCOPED_TRACE(c.name);
