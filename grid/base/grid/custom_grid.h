@@ -411,6 +411,8 @@ class TCustomGridX : public QAbstractScrollArea {
   void ScrollBarReleased(int bar);
 
  protected:
+  // The size a released sizing line gives the cell at index along the axis.
+  int NewCellSize(const TGridAxisLayoutX& axis, int index, int pos) const;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
@@ -484,7 +486,6 @@ class TCustomGridX : public QAbstractScrollArea {
   bool ColumnDropSide(const TGridAxisLayoutX& axis, int target, int p) const;
   void DragStep(bool columns, const QPoint& point);
   int ColumnMoveInterval(int x, const TGridDrawInfoX& info, bool movedForward) const;
-  int NewCellSize(const TGridAxisLayoutX& axis, int index, int pos) const;
   void DrawSizingLineOn(QPainter& painter);
 
   TGridCoord anchor_{1, 1};

@@ -176,9 +176,11 @@ void TCustomGridX::DrawSizingLineOn(QPainter& painter) {
 
 int TCustomGridX::NewCellSize(const TGridAxisLayoutX& a, int index, int pos) const {
   if (index >= a.CellCount) {
-    // Contra cells are sized from their near border.
+    // Contra cells are sized from their near border; the first one's is the boundary line,
+    // which stands in pixels of its own also where the cells' lines lie inside their extents.
     const int end = LinePos(a, index) + a.Extent(index);
-    return end - a.LineWidth - pos;
+    const int line = index == a.CellCount ? a.ContraCellStart - a.ContraStart : a.LineWidth;
+    return end - line - pos;
   }
   const qint64 start = index < a.FixedCount ? a.NearIndent + a.Span(0, index)
                                             : a.FirstShownStart + a.Span(a.FirstShownCell, index);

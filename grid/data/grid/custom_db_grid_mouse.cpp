@@ -643,14 +643,17 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     // measures from its right side.
     const int at = info.RightToLeft ? info.Horz.ClientSize - x : x;
     const int leading = info.RightToLeft ? info.Horz.ClientSize - cellRect.right() - 1 : cellRect.left();
-    const int width = std::max(1, at + gesture_.LiveSizingOfs - leading);
+    // A contra column is sized from its near border, as the released line sizes it.
+    const bool contra = gesture_.LiveSizingCol >= info.Horz.CellCount;
+    const int line = at + gesture_.LiveSizingOfs;
+    const int width = std::max(1, contra ? NewCellSize(info.Horz, gesture_.LiveSizingCol, line) : line - leading);
     if (autoFitColWidths_ && !Designing()) {
       // The columns after the sized one must keep room inside the visible extent.
       int after = 0;
       for (int raw = gesture_.LiveSizingCol + 1; raw < GetFullColCount(); ++raw)
         if (raw - indicatorOffset_ < DBColumns().Count() && GetColumn(raw - indicatorOffset_)->Visible()) ++after;
       const int lineWidth = (options_ & dgColLines) ? GridLineWidth() : 0;
-      if (!LiveSizingLineAllowedX(leading + width, info.Horz.ClientSize, after, lineWidth)) return;
+      if (!LiveSizingLineAllowedX(contra ? line : leading + width, info.Horz.ClientSize, after, lineWidth)) return;
     }
     SetColWidths(gesture_.LiveSizingCol, width);
     return;

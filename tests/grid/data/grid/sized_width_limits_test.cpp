@@ -325,3 +325,51 @@ TEST_F(SizedWidthLimits, ALimitSetDuringALiveDragHoldsTheDraggedColumn) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The column fixed at the far side is sized from its near border, the boundary line before it:
+// a click there keeps its width and a drag outwards widens it by the distance, with the inverted
+// line or with the width following the pointer, mirrored too.
+TEST_F(SizedWidthLimits, TheFarFixedColumnSizesFromItsNearBorder) {
+  grid.SetContraColCountSetting(1);
+  for (const bool rtl : {false, true}) {
+    for (const bool trace : {false, true}) {
+      for (const int dx : {0, 20}) {
+        SCOPED_TRACE(testing::Message() << (trace ? "live" : "line") << (rtl ? ", mirrored" : "") << ", by " << dx);
+        grid.SetOptionsX(trace ? grid.OptionsX() | dghTraceColSizing : grid.OptionsX() & ~dghTraceColSizing);
+        Mirror(rtl);
+        for (int i = 0; i < 4; ++i) grid.GetColumn(i)->SetWidth(80);
+        QApplication::processEvents();
+        const QRect title = grid.CellRect(Raw(3), 0);
+        const QPoint from = rtl ? QPoint(title.right() + 1, title.center().y()) : QPoint(title.left() - 1, title.center().y());
+        const QPoint out(rtl ? dx : -dx, 0);
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(grid.viewport(), from + out / 2);
+        QTest::mouseMove(grid.viewport(), from + out);
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from + out);
+        QApplication::processEvents();
+        EXPECT_EQ(grid.GetColumn(3)->GetWidth(), 80 + dx);
+      }
+    }
+  }
+  // Fitted, the width followed while dragging is the one the line would give, not refused.
+  Mirror(false);
+  grid.SetOptionsX(grid.OptionsX() | dghTraceColSizing);
+  grid.SetAutoFitColWidths(true);
+  QApplication::processEvents();
+  const int before = grid.GetColWidths(Raw(3));
+  const QRect title = grid.CellRect(Raw(3), 0);
+  const QPoint from(title.left() - 1, title.center().y());
+  QTest::mousePress(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from);
+  QTest::mouseMove(grid.viewport(), from - QPoint(10, 0));
+  EXPECT_EQ(grid.GetColWidths(Raw(3)), before + 10);
+  QTest::mouseRelease(grid.viewport(), Qt::LeftButton, Qt::NoModifier, from - QPoint(10, 0));
+  QApplication::processEvents();
+  EXPECT_GT(grid.GetColWidths(Raw(3)), before);
+  EXPECT_EQ(grid.CellRect(Raw(3), 0).right() + 1, grid.viewport()->width());
+}
+
+}  // namespace
+}  // namespace velmora::grid
