@@ -280,11 +280,15 @@ void TDBGridSearchPanelX::ApplySearchFilter(const QString& text) {
   } else {
     ds->SetFiltered(true);
   }
+  // The filtered records' recount runs handlers that may close the grid's window.
+  if (!alive) return;
   if (grid->SumList().Active()) grid->SumList().RecalcAll();
 }
 
 void TDBGridSearchPanelX::CancelSearchFilter() {
   TCustomDBGridX* grid = Grid();
+  // The records' recount runs handlers that may close the grid's window, this panel with it.
+  const QPointer<TCustomDBGridX> alive(grid);
   DataSet* ds = filteredDataSet_;
   bool keepRow = false;
   if (ds && filterHandle_ != 0) {
@@ -305,6 +309,7 @@ void TDBGridSearchPanelX::CancelSearchFilter() {
       // Closed: it opens again filtering only by itself.
       ds->SetFiltered(!ds->Filter().isEmpty() || ds->HasRecordFilters());
     }
+    if (grid && !alive) return;
     if (keepRow && ds->Active()) grid->RestoreCurrentPosition();
   }
   filterHandle_ = 0;
@@ -384,7 +389,9 @@ void TDBGridSearchPanelX::CancelFromEdit() {
   }
   SetSearchingText(QString());
   SetSearchEditorMode(false);
+  const QPointer<TNavFindEditX> alive(edit);
   CancelSearchFilter();
+  if (!alive) return;
   edit->SetModified(false);
   edit->TextApplied = true;
   control_->UpdateFilterButton();

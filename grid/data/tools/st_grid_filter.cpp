@@ -585,8 +585,10 @@ void TSTDBGridXFilter::SetLocation(TSTFilterLocationX value) {
 void TSTDBGridXFilter::ApplyFilter() {
   TCustomDBGridX* grid = Grid();
   struct Unlock {
-    TCustomDBGridX* g;
+    // The filtered records' recount runs handlers that may close the grid's window.
+    QPointer<TCustomDBGridX> g;
     ~Unlock() {
+      if (!g) return;
       g->UnlockScrollBarUpdate();
       g->UpdateScrollRange();
       g->InvalidateGrid();
@@ -603,9 +605,12 @@ void TSTDBGridXFilter::ApplyFilterNow() {
   const int firstScrollable = grid->LeftCol();
   struct After {
     TSTDBGridXFilter* f;
-    TCustomDBGridX* g;
+    // The recounts of the filtered records run handlers that may close the grid's window, this
+    // filter row with it.
+    QPointer<TCustomDBGridX> g;
     int first;
     ~After() {
+      if (!g) return;
       if (first < g->ColCount()) g->SetLeftCol(first);
       // The editor takes its cell and the focus again, also after an apply from elsewhere (a
       // button of the form): the user types on into the filter.
@@ -616,7 +621,7 @@ void TSTDBGridXFilter::ApplyFilterNow() {
       // Run on the way out of an apply that may itself have failed: a recount that fails too
       // is told, never thrown from here.
       if (g->SumList().Active()) GuardedCall([this] { g->SumList().RecalcAll(); });
-      g->InvalidateGrid();
+      if (g) g->InvalidateGrid();
     }
   } after{this, grid, firstScrollable};
   if (OnApplyFilter)
