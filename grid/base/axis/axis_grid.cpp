@@ -721,6 +721,14 @@ void TCustomDBAxisGridX::InvalidateEditor() {
   TCustomGridX::InvalidateEditor();
 }
 
+void TCustomDBAxisGridX::UpdateEdit() {
+  // No editor shows while the grid is laid out, and the layout's end shows it again over its
+  // cell: hidden for that, it is not left, and typed text is not checked against its mask.
+  if (layoutCount_ > 0 && IsEditorVisible() && InplaceCol() == Col() && InplaceRow() == Row())
+    KeepTypedTextPending();
+  TCustomGridX::UpdateEdit();
+}
+
 void TCustomDBAxisGridX::GetCellPosition(TAxisBarX*, int& col, int& row) {
   col = Col();
   row = Row();

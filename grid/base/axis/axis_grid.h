@@ -237,6 +237,7 @@ class TCustomDBAxisGridX : public TCustomGridX {
   QString GetEditText(int col, int row) override;
   void SetEditText(int col, int row, const QString& value) override;
   void InvalidateEditor() override;
+  void UpdateEdit() override;
   bool NeedsBufferedPaint() override { return true; }
   void FlatLayoutChanged() override;
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;

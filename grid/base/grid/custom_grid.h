@@ -355,6 +355,9 @@ class TCustomGridX : public QAbstractScrollArea {
   // Typed text a reload took out is gone for good (its record's edit ended): the same text loaded
   // later is the cell's own.
   void ForgetTypedText();
+  // The shown editor goes only for a moment and comes back over the same cell: its typed text
+  // waits unchecked, as a reload keeps it, and comes back as typed.
+  void KeepTypedTextPending();
   virtual void UpdateEdit();
   virtual void UpdateText();
   // Creates the editor when there is none; true when it did.

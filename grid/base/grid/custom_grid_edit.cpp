@@ -109,18 +109,21 @@ void TCustomGridX::InvalidateEditor() {
                        inplaceRow_ == current_.Y && CanEditShow();
   inplaceCol_ = inplaceRow_ = -1;
   // The text is dropped unwritten: the editor hidden on the way must not check a mask on it.
-  if (inplaceEditor_ && inplaceEditor_->Modified()) {
-    typedCol_ = current_.X;
-    typedRow_ = current_.Y;
-    typedText_ = inplaceEditor_->EditText();
-    inplaceEditor_->SetModified(false);
-  }
+  KeepTypedTextPending();
   if (inPlace) {
     const QPointer<TCustomGridX> alive(this);
     const ScopedFlagX hiding(hidingToReload_, [&] { return !alive.isNull(); });
     HideEdit();
   }
   UpdateEdit();
+}
+
+void TCustomGridX::KeepTypedTextPending() {
+  if (!inplaceEditor_ || !inplaceEditor_->Modified()) return;
+  typedCol_ = current_.X;
+  typedRow_ = current_.Y;
+  typedText_ = inplaceEditor_->EditText();
+  inplaceEditor_->SetModified(false);
 }
 
 void TCustomGridX::ForgetTypedText() {

@@ -462,6 +462,7 @@ TEST(GridFocusWays, AnIncompleteMaskAbandonedIsNoRefusal) {
     if (editor->isVisible()) {
       EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("42"));
     }
+    EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
   }
 }
 
@@ -563,6 +564,22 @@ TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
       {"width of another column", [](RecordingGrid& g) { g.GetColumn(1)->SetWidth(g.GetColumn(1)->GetWidth() + 9); }},
       {"another column hidden", [](RecordingGrid& g) { g.GetColumn(1)->SetVisible(false); }},
       {"row height", [](RecordingGrid& g) { g.SetRowHeight(g.RowHeight() + 6); }},
+      {"row height, twice",
+       [](RecordingGrid& g) {
+         g.SetRowHeight(g.RowHeight() + 6);
+         g.SetRowHeight(g.RowHeight() + 6);
+       }},
+      {"width of the edited column, then row height",
+       [](RecordingGrid& g) {
+         g.GetColumn(3)->SetWidth(g.GetColumn(3)->GetWidth() + 17);
+         g.SetRowHeight(g.RowHeight() + 6);
+       }},
+      {"a footer row added", [](RecordingGrid& g) { g.SetFooterRowCount(1); }},
+      {"the window widened under fitted columns",
+       [](RecordingGrid& g) {
+         g.SetAutoFitColWidths(true);
+         g.window()->resize(g.window()->width() + 80, g.window()->height());
+       }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
@@ -600,6 +617,57 @@ TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
     EXPECT_TRUE(FocusInsideIs(*w.grid, true));
     EXPECT_EQ(w.d.items.State(), dsEdit);
     EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+  }
+}
+
+// A complete value typed when the program changes the layout stays the user's: Tab then writes it,
+// Esc then gives the stored value back, neither with a mask's error.
+TEST(GridFocusWays, AValueTypedOverALayoutChangeIsWrittenOrAbandonedAsTyped) {
+  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> changes = {
+      {"width of the edited column", [](RecordingGrid& g) { g.GetColumn(3)->SetWidth(g.GetColumn(3)->GetWidth() + 17); }},
+      {"row height", [](RecordingGrid& g) { g.SetRowHeight(g.RowHeight() + 6); }},
+  };
+  for (const auto& [name, change] : changes) {
+    for (const bool tab : {true, false}) {
+      SCOPED_TRACE(std::string(name) + (tab ? ", Tab" : ", Esc"));
+      LabelledGridWindow w;
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+      w.d.items.Edit();
+      w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+      w.d.items.Post();
+      ASSERT_TRUE(w.Show());
+      QTest::keyClick(w.before, Qt::Key_Tab);
+      ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+      w.grid->SetSelectedIndex(3);
+      w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+      QTest::keyClick(w.grid, Qt::Key_F2);
+      auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+      ASSERT_TRUE(editor && editor->isVisible());
+      QTest::keyClick(editor->LineBody(), Qt::Key_End);
+      QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+      QTest::keyClicks(editor->LineBody(), QStringLiteral("7"));
+      ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("47"));
+      change(*w.grid);
+      QApplication::processEvents();
+      ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
+      EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("47"));
+      ASSERT_TRUE(editor->LineBody()->hasFocus());
+      if (tab) {
+        QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w.after);
+        if (w.d.items.State() != dsBrowse) w.d.items.Post();
+        EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("47"));
+      } else {
+        QTest::keyClick(editor->LineBody(), Qt::Key_Escape);
+        QApplication::processEvents();
+        EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+        EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
+      }
+      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
   }
 }
 
