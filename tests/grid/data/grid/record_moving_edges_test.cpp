@@ -8,6 +8,11 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <stdexcept>
+
 namespace velmora::grid {
 namespace {
 
@@ -86,6 +91,96 @@ TEST_F(RecordMovingRefusalTest, ARefusedMoveLeavesTheRecordsAndTheCurrentRecord)
     refuse.Reset();
     if (c.trigger) d.db.Exec(QStringLiteral("DROP TRIGGER refuse"));
     grid.ClearSelection();
+  }
+}
+
+// The store refuses the second original's delete, after the first one went: the move is taken
+// back whole and the footers total the five records again, whichever way the refusal comes.
+TEST_F(RecordMovingRefusalTest, ADeleteRefusedHalfwayLeavesTheRecordsAndTheirTotals) {
+  grid.SetFooterRowCount(1);
+  TColumnX* id = grid.GetFieldColumns(QStringLiteral("ID"));
+  TColumnX* price = grid.GetFieldColumns(QStringLiteral("Price"));
+  id->Footer().SetValueType(fvtCount);
+  price->Footer().SetValueType(fvtSum);
+  grid.SumList().SetActive(true);
+  const auto footers = [&] {
+    QString count, sum;
+    grid.GetFooterValue(0, id, count);
+    grid.GetFooterValue(0, price, sum);
+    return count + QLatin1Char('|') + sum;
+  };
+  grid.SetOptions(grid.Options() | dgMultiSelect);
+  for (const bool trigger : {true, false}) {
+    SCOPED_TRACE(trigger ? "by the file" : "by the dataset's delete handler");
+    KeptReports reports;
+    if (trigger)
+      d.db.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON items WHEN OLD.ID = 2 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Subscription refuse;
+    if (!trigger) {
+      refuse = d.items.BeforeDelete.Subscribe([](DataSet& ds) {
+        if (ds.FieldByName(QStringLiteral("ID"))->AsLargeInt() == 2) throw std::runtime_error("refused");
+      });
+    }
+    for (qint64 record : {2, 4}) {
+      ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(record), {}));
+      grid.SelectedRows().SetCurrentRowSelected(true);
+    }
+    d.items.First();
+    QApplication::processEvents();
+    ASSERT_EQ(footers(), QStringLiteral("5|17.5"));
+    DragByIndicatorRows(grid, grid.TitleOffset() + 1, grid.TitleOffset() + 4);
+    EXPECT_FALSE(reports.messages.isEmpty());
+    EXPECT_EQ(Order(), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(d.F("ID")->AsLargeInt(), 1);
+    EXPECT_EQ(grid.SelectedRows().Count(), 2);
+    EXPECT_EQ(SqliteTestDb::Text(d.db.Main(), QStringLiteral("SELECT group_concat(ID) FROM items")), "1,2,3,4,5");
+    EXPECT_EQ(footers(), QStringLiteral("5|17.5"));
+    refuse.Reset();
+    if (trigger) d.db.Exec(QStringLiteral("DROP TRIGGER refuse"));
+    grid.ClearSelection();
+  }
+}
+
+// The footers' recount after a refused move runs the application's recount handlers; one that
+// closes the grid's window ends the drag there, nothing of the freed grid touched afterwards.
+TEST(RecordMovingRecount, AHandlerThatFreesTheGridAfterARefusedMoveEndsTheDrag) {
+  for (const bool afterPass : {false, true}) {
+    SCOPED_TRACE(afterPass ? "after the pass" : "before it");
+    GridDb d(5);
+    d.items.Open();
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    layout->addWidget(grid);
+    window.resize(500, 260);
+    grid->SetDataSource(&d.source);
+    grid->SetOptionsX(grid->OptionsX() | dghRecordMoving);
+    grid->SetFooterRowCount(1);
+    grid->GetFieldColumns(QStringLiteral("ID"))->Footer().SetValueType(fvtCount);
+    grid->SumList().SetActive(true);
+    ASSERT_TRUE(ShowActive(&window));
+    KeptReports reports;
+    d.db.Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    int freed = 0;
+    (afterPass ? grid->OnSumListAfterRecalcAll : grid->OnSumListRecalcAll) = [&](TDBGridXSumList*) {
+      ++freed;
+      delete grid.data();
+    };
+    const auto point = [&](int row) { return grid->CellRect(0, grid->TitleOffset() + row).center(); };
+    const QPoint from = point(1), to = point(3);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(grid->viewport(), to);
+    const QPointer<QWidget> view = grid->viewport();
+    QTest::mouseRelease(view ? view.data() : &window, Qt::LeftButton, Qt::NoModifier, to);
+    QApplication::processEvents();
+    EXPECT_TRUE(grid.isNull());
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    EXPECT_EQ(SqliteTestDb::Text(d.db.Main(), QStringLiteral("SELECT group_concat(ID) FROM items")), "1,2,3,4,5");
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_FALSE(d.items.ControlsDisabled());
+    delete grid.data();
   }
 }
 
