@@ -739,6 +739,111 @@ TEST(TitleListPlacement, AListCutAboveItsTitleEndsOnTheTitle) {
   QTest::keyClick(list, Qt::Key_Escape);
 }
 
+// A size the user gave the title list by its grip comes back at the next opening, below the
+// title or above it (ending on the title's top there), whether the list was closed by Esc, by a
+// press outside or by choosing "(All)"; an opening with fewer values than those rows, closed
+// untouched, keeps it.
+TEST(TitleListSize, TheUsersSizeComesBackBelowAndAbove) {
+  for (const bool above : {false, true}) {
+    for (const char* way : {"Esc", "a press outside", "choosing"}) {
+      SCOPED_TRACE(std::string(above ? "above, " : "below, ") + way);
+      TMemTableDataX data;
+      AddFields(data, {{"Name", mfcString, ftString, 20}, {"Kind", mfcNumeric, ftInteger}});
+      for (int i = 0; i < 60; ++i)
+        AddRow(data, {Variant(QStringLiteral("item %1").arg(i, 3, 10, QLatin1Char('0'))), Variant(i % 20)});
+      MemTableDataSet ds;
+      ds.SetData(&data);
+      DataSource source;
+      source.SetDataSet(&ds);
+      RecordingGrid grid;
+      ShowGrid(grid, source, 400, 160);
+      ds.Open();
+      grid.STFilter().SetVisible(true);
+      grid.STFilter().SetLocation(stflInTitleFilterX);
+      TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+      TColumnX* kind = grid.GetFieldColumns(QStringLiteral("Kind"));
+      name->STFilter().DropDownRows = 15;
+      const auto title = [&] {
+        const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
+        return QRect(grid.viewport()->mapToGlobal(cell.topLeft()), cell.size());
+      };
+      const QRect work = grid.screen()->availableGeometry();
+      // Above: the title low enough that the list's rows do not fit under it.
+      const int wanted = above ? work.bottom() - 3 * title().height() : work.top() + 40;
+      grid.move(grid.pos() + QPoint(0, wanted - title().top()));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return title().top() == wanted; }));
+      const auto open = [&] {
+        grid.STFilter().DropDownTitleFilterList(name);
+        TPopupListboxX* list = grid.STFilter().TitleList();
+        EXPECT_TRUE(list && QTest::qWaitForWindowExposed(list));
+        return list;
+      };
+      const auto ends = [&](TPopupListboxX* list) {
+        return above ? list->y() + list->height() == title().top() : list->y() == title().bottom() + 1;
+      };
+      const auto close = [&](TPopupListboxX* list) {
+        if (way[0] == 'a') {
+          // As the platform delivers it: the popup takes the press, the grid the release.
+          const QPoint cell = grid.CellRect(0, grid.TitleOffset() + 1).center();
+          QTest::mousePress(list, Qt::LeftButton, {}, list->mapFromGlobal(grid.viewport()->mapToGlobal(cell)));
+          QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, cell);
+        } else if (way[0] == 'c') {
+          const TFilterListItemsX& items = grid.STFilter().TitleListItems();
+          int all = 0;
+          while (all < int(items.size()) && items[size_t(all)].text != QStringLiteral("(All)")) ++all;
+          ASSERT_LT(all, int(items.size()));
+          list->SetTopIndex(0);
+          QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                            list->visualRect(list->model()->index(all, 0)).center());
+        } else {
+          QTest::keyClick(list, Qt::Key_Escape);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !list->isVisible(); }));
+      };
+      TPopupListboxX* list = open();
+      ASSERT_TRUE(list);
+      const int row = list->ItemHeight();
+      ASSERT_EQ(list->RowCount(), 15);
+      EXPECT_TRUE(ends(list)) << list->geometry().y() << "," << list->height() << " title " << title().top();
+      // Three rows fewer and 40 pixels wider by the grip, from the list's own side of the title.
+      TSizeGripX* grip = list->SizeGrip();
+      ASSERT_TRUE(grip->isVisible());
+      EXPECT_EQ(grip->Position(), above ? gcTopRightX : gcBottomRightX);
+      const QPoint from = grip->rect().center();
+      const QPoint to = grip->mapToGlobal(from) + QPoint(40, (above ? 3 : -3) * row);
+      QTest::mousePress(grip, Qt::LeftButton, {}, from);
+      QTest::mouseMove(grip, grip->mapFromGlobal(to));
+      QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->mapFromGlobal(to));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return list->RowCount() == 12; })) << list->RowCount();
+      const int width = list->width();
+      EXPECT_TRUE(ends(list));
+      close(list);
+      EXPECT_EQ(name->STFilter().DropDownRows, 12);
+      EXPECT_EQ(name->STFilter().DropDownWidth, width);
+      list = open();
+      EXPECT_EQ(list->RowCount(), 12);
+      EXPECT_EQ(list->width(), width);
+      EXPECT_TRUE(ends(list)) << list->geometry().y() << "," << list->height() << " title " << title().top();
+      close(list);
+      // Another column's filter leaves fewer values than the user's rows: that opening is short,
+      // and the user's size stays for the next.
+      kind->STFilter().SetExpressionText(QStringLiteral("=1"));
+      list = open();
+      ASSERT_LT(list->Count(), 12);
+      EXPECT_TRUE(ends(list));
+      close(list);
+      EXPECT_EQ(name->STFilter().DropDownRows, 12);
+      EXPECT_EQ(name->STFilter().DropDownWidth, width);
+      kind->STFilter().SetExpressionText(QString());
+      list = open();
+      EXPECT_EQ(list->RowCount(), 12);
+      EXPECT_EQ(list->width(), width);
+      EXPECT_TRUE(ends(list));
+      close(list);
+    }
+  }
+}
+
 // Alt with a letter typed while the title list is open (the list holds the keyboard) is the
 // window's: the list closes untaken, the labelled control takes the focus by its mnemonic, and
 // a letter the window has no mnemonic for searches nothing and types nothing into the grid.
