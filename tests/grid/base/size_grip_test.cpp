@@ -141,12 +141,13 @@ TEST_F(GripHost, AResizeHandlerThatFreesTheHostEndsTheDrag) {
 }
 
 // A drop-down list dragged by its grip through the window system, its owner closing it, freeing
-// it or raising when told of the new size: the handler runs to its end, a closed or freed list
-// ends the drag with the owner's window unharmed; a raise is reported and the drag goes on with
-// the grip in its corner.
+// it, raising or putting another handler in its place when told of the new size: the handler runs
+// to its end, a closed or freed list ends the drag with the owner's window unharmed; a raise is
+// reported and the drag goes on with the grip in its corner; after a replacement the next step
+// of the drag tells the new handler.
 TEST(GripOnAList, AResizeHandlerThatClosesFreesOrRaisesLeavesTheDragWhole) {
-  enum Kind { kClose, kFree, kRaise };
-  for (const Kind kind : {kClose, kFree, kRaise}) {
+  enum Kind { kClose, kFree, kRaise, kReplace };
+  for (const Kind kind : {kClose, kFree, kRaise, kReplace}) {
     SCOPED_TRACE(int(kind));
     QStringList errors;
     const ErrorReporter previous = SetErrorReporter([&errors](const QString& m) { errors << m; });
@@ -161,11 +162,13 @@ TEST(GripOnAList, AResizeHandlerThatClosesFreesOrRaisesLeavesTheDragWhole) {
     list->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
     TSizeGripX* grip = list->SizeGrip();
-    int told = 0;
-    // The handler goes on after closing or freeing the list (and the grip with it).
+    int told = 0, toldNew = 0;
+    // The handler goes on after closing or freeing the list (and the grip with it), or after
+    // replacing itself.
     grip->OnParentResized = [&](TSizeGripX*) {
       if (kind == kClose) list->close();
       if (kind == kFree) delete list.data();
+      if (kind == kReplace) grip->OnParentResized = [&toldNew](TSizeGripX*) { ++toldNew; };
       ++told;
       if (kind == kRaise) throw std::runtime_error("refused");
     };
@@ -174,10 +177,12 @@ TEST(GripOnAList, AResizeHandlerThatClosesFreesOrRaisesLeavesTheDragWhole) {
     const int row = list->ItemHeight();
     QTest::mousePress(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start));
     QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(20, row + 2)));
-    if (kind == kRaise) {
+    if (kind == kRaise || kind == kReplace) {
       QTest::mouseMove(grip, grip->mapFromGlobal(start + QPoint(30, 2 * row + 2)));
       QTest::mouseRelease(grip, Qt::LeftButton, {}, grip->mapFromGlobal(start + QPoint(30, 2 * row + 2)));
-      EXPECT_EQ(errors.size(), 2) << errors.join(u'|').toStdString();
+      EXPECT_EQ(errors.size(), kind == kRaise ? 2 : 0) << errors.join(u'|').toStdString();
+      EXPECT_EQ(told, kind == kRaise ? 2 : 1);
+      EXPECT_EQ(toldNew, kind == kRaise ? 0 : 1);
       EXPECT_EQ(list->RowCount(), 4);
       EXPECT_EQ(grip->pos(), QPoint(list->width() - grip->width(), list->height() - grip->height()));
     } else {
