@@ -78,6 +78,7 @@ void UpdateGridPanelNavigatorX(TCustomDBGridX& grid) {
   if (TDBGridXScrollBarPanelControl* panel = HorzPanelControl(grid)) {
     panel->Navigator()->SetDataSource(grid.GetDataSource());
     panel->Navigator()->SetLineColor(grid.GridLineParams().GetActualDarkColor());
+    panel->Navigator()->FollowIndicatorWidth();
   }
 }
 

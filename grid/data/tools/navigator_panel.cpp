@@ -6,6 +6,7 @@
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_bookmark_list.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/grid/grid_font_metrics.h"
 #include "grid/data/tools/grid_tool_res.h"
 #include "grid/data/grouping/group_data_tree.h"
 
@@ -171,6 +172,10 @@ void TDBGridXNavigatorPanel::UpdateInfoBoxes() {
   update();
 }
 
+void TDBGridXNavigatorPanel::FollowIndicatorWidth() {
+  if ((visibleItems_ & gsbiRecordsInfoX) && infoRect_.width() != RecordsInfoWidth()) UpdateWidth();
+}
+
 void TDBGridXNavigatorPanel::UpdateSelectionInfo() {
   selText_.clear();
   selSpans_.clear();
@@ -218,16 +223,20 @@ int TDBGridXNavigatorPanel::SelectionValueAt(const QPoint& pos) const {
   return -1;
 }
 
+QFont TDBGridXNavigatorPanel::RecordsInfoFont() const {
+  // One point smaller, also for a font given in pixels or in fractions of a point.
+  return SmallerByOnePointX(grid_ ? grid_->font() : font());
+}
+
+int TDBGridXNavigatorPanel::RecordsInfoWidth() const {
+  const int text = QFontMetrics(RecordsInfoFont()).horizontalAdvance(QLatin1Char(' ') + infoText_ + QLatin1Char(' '));
+  return grid_ && grid_->HasIndicatorColumn() ? std::max(text, grid_->IndicatorWidth()) : text;
+}
+
 int TDBGridXNavigatorPanel::NeededWidth() const {
   const int side = std::max(1, height() - 1);
   int width = 1;
-  if (visibleItems_ & gsbiRecordsInfoX) {
-    QFont small = grid_ ? grid_->font() : font();
-    if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
-    int info = QFontMetrics(small).horizontalAdvance(QLatin1Char(' ') + infoText_ + QLatin1Char(' '));
-    if (grid_ && grid_->HasIndicatorColumn()) info = std::max(info, grid_->IndicatorWidth());
-    width += info;
-  }
+  if (visibleItems_ & gsbiRecordsInfoX) width += RecordsInfoWidth();
   int buttons = 0;
   for (int b = 0; b < kNavButtonCount; ++b)
     if (ButtonVisible(b)) ++buttons;
@@ -255,10 +264,7 @@ void TDBGridXNavigatorPanel::Layout() {
   bool anyButton = false;
   for (int b = 0; b < kNavButtonCount; ++b) anyButton = anyButton || ButtonVisible(b);
   if (visibleItems_ & gsbiRecordsInfoX) {
-    QFont small = grid_ ? grid_->font() : font();
-    if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
-    int info = QFontMetrics(small).horizontalAdvance(QLatin1Char(' ') + infoText_ + QLatin1Char(' '));
-    if (grid_ && grid_->HasIndicatorColumn()) info = std::max(info, grid_->IndicatorWidth());
+    const int info = RecordsInfoWidth();
     infoRect_ = QRect(x, 1, info, side);
     x += info;
     if (anyButton) {
@@ -457,9 +463,7 @@ void TDBGridXNavigatorPanel::paintEvent(QPaintEvent*) {
     painter.drawLine(0, 0, width() - 1, 0);
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     if (!infoRect_.isEmpty()) {
-      QFont small = grid_ ? grid_->font() : font();
-      if (small.pointSize() > 1) small.setPointSize(small.pointSize() - 1);
-      painter.setFont(small);
+      painter.setFont(RecordsInfoFont());
       painter.setPen(grid_ ? ToQColor(grid_->StyleColors()[1], &grid_->palette()) : palette().text().color());
       painter.drawText(infoRect_, Qt::AlignCenter, infoText_);
     }

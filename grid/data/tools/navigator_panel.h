@@ -128,6 +128,9 @@ class TDBGridXNavigatorPanel : public QWidget {
 
   void UpdateButtons();
   void UpdateInfoBoxes();
+  // The records box is at least as wide as the grid's indicator column: a change of that
+  // column's width lays the strip out again.
+  void FollowIndicatorWidth();
   void UpdateWidth();
   // The action of a button; the dataset's errors pass to the caller.
   virtual void BtnClick(int button);
@@ -153,6 +156,10 @@ class TDBGridXNavigatorPanel : public QWidget {
 
  private:
   int ButtonAt(const QPoint& pos) const;
+  // The records box: its text in the grid's font one point smaller, at least the indicator
+  // column's width.
+  QFont RecordsInfoFont() const;
+  int RecordsInfoWidth() const;
   void Layout();
   void RepeatTick();
   // Whether the press of a held button still owns the mouse.

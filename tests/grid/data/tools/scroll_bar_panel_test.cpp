@@ -264,6 +264,45 @@ TEST_F(PanelModeTest, TheSearchPanelMovesIntoTheStripAndBack) {
   EXPECT_EQ(search.Control()->geometry().right(), grid.viewport()->geometry().right() - grid.OutBoundaryData().RightIndent());
 }
 
+// The records box is the count in the grid's font one point smaller, and never narrower than
+// the grid's indicator column: it follows that column when the column widens, narrows or goes,
+// and the smaller font also when the grid's font is given in pixels.
+TEST_F(PanelModeTest, TheRecordsBoxFollowsTheIndicatorColumnAndTheGridsFont) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = Horz()->Navigator();
+  ASSERT_EQ(nav->RecordsInfoText(), QStringLiteral("100"));
+  const auto textWidth = [&](const QFont& font) {
+    return QFontMetrics(font).horizontalAdvance(QStringLiteral(" 100 "));
+  };
+  const auto expected = [&] {
+    QFont small = grid.font();
+    if (small.pixelSize() > 0) small.setPixelSize(small.pixelSize() - 1);
+    else small.setPointSizeF(small.pointSizeF() - 1);
+    const int text = textWidth(small);
+    return grid.HasIndicatorColumn() ? std::max(text, grid.IndicatorWidth()) : text;
+  };
+  // Check boxes in the indicator make it wider than the count.
+  grid.SetIndicatorOptions(grid.IndicatorOptions() | gioShowRowselCheckboxesX);
+  QApplication::processEvents();
+  ASSERT_GT(grid.IndicatorWidth(), textWidth(grid.font()));
+  EXPECT_EQ(nav->RecordsInfoRect().width(), grid.IndicatorWidth());
+  EXPECT_EQ(nav->ButtonRect(nbFirstX).left(), grid.IndicatorWidth() + nav->GetSeparatorWidth());
+  grid.SetIndicatorOptions(grid.IndicatorOptions() & ~gioShowRowselCheckboxesX);
+  QApplication::processEvents();
+  EXPECT_EQ(nav->RecordsInfoRect().width(), expected());
+  grid.SetOptions(grid.Options() & ~dgIndicator);
+  QApplication::processEvents();
+  EXPECT_EQ(nav->RecordsInfoRect().width(), expected());
+  // A large font in pixels: one pixel less, as the grid's own smaller texts take it.
+  QFont pixels = grid.font();
+  pixels.setPixelSize(40);
+  grid.setFont(pixels);
+  QApplication::processEvents();
+  ASSERT_NE(textWidth(pixels), expected());
+  EXPECT_EQ(nav->RecordsInfoRect().width(), expected());
+}
+
 TEST(SizeGripPanel, SizesOnlyAResizableWindowFromItsCorner) {
   GridDb d(30);
   // A grid that is the window: the grip is in the window's corner.
