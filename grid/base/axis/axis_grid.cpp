@@ -479,19 +479,24 @@ void TCustomDBAxisGridX::EndLayout() {
       if (!failure) failure = std::current_exception();
     }
   };
-  // The layout moves the view, whose top-left handler may free the grid: its brackets went with it.
+  // The layout moves the view and the current column, whose handlers (top-left, column exit and
+  // enter) may free the grid: its brackets went with it.
   const QPointer<TCustomDBAxisGridX> alive(this);
+  const auto gone = [&] {
+    if (alive) return false;
+    if (failure) std::rethrow_exception(failure);
+    return true;
+  };
   if (layoutCount_ == 1) {
     run([this] { InternalLayout(); });
-    if (!alive) {
-      if (failure) std::rethrow_exception(failure);
-      return;
-    }
+    if (gone()) return;
     run([this] { Columns().EndUpdate(); });
+    if (gone()) return;
     layoutChangePending_ = false;
   }
   --layoutCount_;
   run([this] { EndUpdate(); });
+  if (gone()) return;
   // A layout that failed (a field refusing the editor's text) leaves the editor where it was.
   if (layoutCount_ == 0 && editorHold_ == 0 && !failure) run([this] { ShowEditorAfterLayout(); });
   if (failure) std::rethrow_exception(failure);

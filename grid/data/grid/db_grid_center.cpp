@@ -297,10 +297,13 @@ void ToggleColumnVisible(TCustomDBGridX* grid, TColumnX* column) {
     if (visible <= 1) return;
   }
   const bool editing = grid->EditorMode();
+  const QPointer<TCustomDBGridX> alive(grid);
   if (editing) grid->HideEditor();
   else grid->STFilterPart().HideFilterEdit();
+  if (!alive) return;
   column->SetVisible(!column->Visible());
-  if (editing) grid->ShowEditor();
+  // The current column's exit and enter handlers may free the grid with its columns.
+  if (editing && alive) grid->ShowEditor();
 }
 
 }  // namespace
@@ -337,7 +340,7 @@ void TDBGridXCenter::DefaultBuildIndicatorTitleMenu(TCustomDBGridX* grid, TPopup
             if (!target || i >= target->DBColumns().Count()) return;
             TColumnX* column = target->GetColumn(i);
             ToggleColumnVisible(target, column);
-            item->setChecked(column->Visible());
+            if (target) item->setChecked(column->Visible());
           });
         });
         columns->addAction(item);

@@ -6,6 +6,7 @@
 
 #include "grid/base/tools/graphics.h"
 
+#include <QPointer>
 #include <QStringList>
 
 #include <utility>
@@ -20,6 +21,7 @@ TDBGridColumnsX::TDBGridColumnsX(TCustomDBGridX* grid, ItemFactory factory)
 void TDBGridColumnsX::Update(TAxisBarX* item) {
   TCustomDBGridX* grid = dbGrid_;
   if (!grid || grid->Loading() || grid->IsDestroyingGrid()) return;
+  const QPointer<TCustomDBGridX> alive(grid);
   if (item) {
     auto* column = static_cast<TColumnX*>(item);
     const int raw = grid->IndicatorOffset() + column->Index();
@@ -83,6 +85,8 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       }
     }
     grid->LayoutChanged();
+    // A column exit or enter handler of that layout may have freed the grid, and these columns.
+    if (!alive) return;
   }
   // The current column must be a visible one.
   const int current = grid->GetSelectedIndex();
@@ -90,6 +94,7 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     for (int i = 0; i < Count(); ++i) {
       if (GetColumn(i)->Visible()) {
         grid->SetSelectedIndex(i);
+        if (!alive) return;
         break;
       }
     }
