@@ -127,13 +127,17 @@ void TGroupingCursorX::SelectShownNode(TGroupDataTreeNodeX* node, bool select) {
     currentRow_ = -1;
     return;
   }
+  SetCurrentNode(ShownStandIn(node), select);
+}
+
+TGroupDataTreeNodeX* TGroupingCursorX::ShownStandIn(TGroupDataTreeNodeX* node) const {
   // A footer hidden, or drawn inside its group's row, gives no row of its own: its group's row
   // stands for it, as for a node inside a collapsed group.
   const auto shown = [this](const TGroupDataTreeNodeX* n) {
     return Tree().IsNodeShown(n, true) && (n->NodeType != gntFooter || Tree().IndexOfFlatVisibleItem(n) >= 0);
   };
   while (node->GroupParent() && node->GroupParent() != Tree().GroupRoot() && !shown(node)) node = node->GroupParent();
-  SetCurrentNode(node, select);
+  return node;
 }
 
 void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
@@ -184,6 +188,17 @@ void TGroupingCursorX::SetCurrentNode(TGroupDataTreeNodeX* node, bool select) {
       GotoRecordRow(table->CurrentIndex(), false);
       told.RethrowIfAny();
       return;
+    }
+    // A scroll handler that folded away or hid the row just reached (the tree left the row to
+    // the mover then): its nearest shown ancestor stands for it, as had that come first.
+    now = CurrentDataNode();
+    if (now && !syncing_ && Tree().IndexOfFlatVisibleItem(now) < 0) {
+      TGroupDataTreeNodeX* standIn = ShownStandIn(now);
+      if (standIn != now) {
+        SetCurrentNode(standIn, select);
+        told.RethrowIfAny();
+        return;
+      }
     }
   }
   // After the sync: the editor shows the record the row now stands on, also when a new record

@@ -72,6 +72,8 @@ class TGroupingCursorX {
   // Ctrl: every group of the node's level collapses when this one is expanded, else expands.
   void ToggleLevel(TGroupDataTreeNodeX* group);
   bool IsInTree(const TGroupDataTreeNodeX* node) const;
+  // The node itself when it has a row, else its nearest ancestor that is shown.
+  TGroupDataTreeNodeX* ShownStandIn(TGroupDataTreeNodeX* node) const;
   // A record is being edited or inserted (not in the middle of its post): its own row stays
   // current, opened, whatever the layout does.
   bool KeepsEditedRow() const;

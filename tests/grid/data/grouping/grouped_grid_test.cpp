@@ -16,6 +16,7 @@
 #include "tests/grid/data/memtable/mem_table_test_support.h"
 
 #include <QInputMethodEvent>
+#include <QPointer>
 
 #include <functional>
 #include <set>
@@ -953,6 +954,181 @@ TEST_F(GroupedGridTest, AFooterRowGoneUnderTheCurrentRowLeavesItOnItsGroup) {
     EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 4);
     EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 6);
   }
+}
+
+// Up from group b onto the footer row of group a, whose record's scroll handler takes that row
+// away: the footer hidden, drawn inside the group row, or the group collapsed. The grid stands on
+// group a's row with the dataset on its record, not on a row that shows another group while the
+// dataset stays on group a's last record, and the keys go on from there.
+TEST_F(GroupedGridTest, AScrollHandlerThatTakesAwayTheFooterRowJustReachedLeavesTheGridOnItsGroup) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+    const char* rows;
+  } cases[] = {
+      {"the footer hidden", [this] { Grouping().Footer(0)->SetVisible(false); }, "a #1 #2 b #3 c #4 #5 #6"},
+      {"the footer drawn in the group row", [this] { Grouping().GroupRowDefValues().SetFooterInGroupRow(true); },
+       "a #1 #2 b #3 c #4 #5 #6"},
+      {"the group collapsed", [this] { Tree().GetFlatVisibleItem(0)->SetExpanded(false); }, "a b #3 f c #4 #5 #6 f"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grouping().GroupRowDefValues().SetFooterInGroupRow(false);
+    if (Grouping().FootersCount() == 0) Grouping().AddFooter();
+    Grouping().Footer(0)->SetVisible(true);
+    Tree().ExpandLevel(1);
+    QApplication::processEvents();
+    ASSERT_EQ(ShownRows(Tree()), "a #1 #2 f b #3 f c #4 #5 #6 f");
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(4), true);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 3);
+    const TGroupDataTreeNodeX* groupA = Tree().GetFlatVisibleItem(0);
+    bool changed = false;
+    Subscription onArrival = dataSet_.AfterScroll.Subscribe([&](DataSet& d) {
+      if (!changed && d.FieldByName(QStringLiteral("ID"))->AsInteger() == 2) {
+        changed = true;
+        c.change();
+      }
+    });
+    QTest::keyClick(&grid_, Qt::Key_Up);
+    QApplication::processEvents();
+    onArrival = Subscription();
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(ShownRows(Tree()), c.rows);
+    EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), groupA);
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 0);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+    grid_.grab();
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 1);
+    EXPECT_EQ(Tree().IndexOfFlatVisibleItem(Grouping().Cursor().CurrentDataNode()), 1);
+  }
+}
+
+// On group a's footer row, the footer goes while the dataset refuses every move: the grid stays
+// with the record the dataset is on (group a's last), the refusal reaching the code that hid it.
+TEST_F(GroupedGridTest, AFooterGoneUnderTheCurrentRowWhileMovesAreRefusedKeepsTheGridOnTheDatasetsRecord) {
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } cases[] = {
+      {"the footer hidden", [this] { Grouping().Footer(0)->SetVisible(false); }},
+      {"the footer drawn in the group row", [this] { Grouping().GroupRowDefValues().SetFooterInGroupRow(true); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Grouping().GroupRowDefValues().SetFooterInGroupRow(false);
+    if (Grouping().FootersCount() == 0) Grouping().AddFooter();
+    Grouping().Footer(0)->SetVisible(true);
+    QApplication::processEvents();
+    ASSERT_EQ(ShownRows(Tree()), "a #1 #2 f b #3 f c #4 #5 #6 f");
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(3), true);
+    QApplication::processEvents();
+    ASSERT_EQ(Grouping().Cursor().CurrentDataNode()->NodeType, gntFooter);
+    ASSERT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    Subscription refuse = dataSet_.BeforeScroll.Subscribe([](DataSet&) { throw DataSetAbort(); });
+    EXPECT_THROW(c.change(), DataSetAbort);
+    refuse = Subscription();
+    QApplication::processEvents();
+    EXPECT_EQ(ShownRows(Tree()), "a #1 #2 b #3 c #4 #5 #6");
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 2);
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 2);
+    EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), Tree().GetFlatVisibleItem(2));
+    grid_.grab();
+  }
+}
+
+// Two footers, on group a's second: drawing the first in the group row keeps the cursor on the
+// second, one row up; hiding the second takes it to group a's row, where it stays when the
+// footer is shown again.
+TEST_F(GroupedGridTest, TheOtherFooterKeepsItsRowAndAFooterShownAgainTakesNoCursorBack) {
+  Grouping().AddFooter()->SetVisible(true);
+  Grouping().AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(ShownRows(Tree()), "a #1 #2 f f b #3 f f c #4 #5 #6 f f");
+  grid_.SetCurrentNode(Tree().GetFlatVisibleItem(4), true);
+  QApplication::processEvents();
+  const TGroupDataTreeNodeX* second = Grouping().Cursor().CurrentDataNode();
+  ASSERT_EQ(second->NodeType, gntFooter);
+  Grouping().GroupRowDefValues().SetFooterInGroupRow(true);
+  QApplication::processEvents();
+  EXPECT_EQ(ShownRows(Tree()), "a #1 #2 f b #3 f c #4 #5 #6 f");
+  EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), second);
+  EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 3);
+
+  const TGroupDataTreeNodeX* groupA = Tree().GetFlatVisibleItem(0);
+  for (const bool visible : {false, true}) {
+    SCOPED_TRACE(visible);
+    Grouping().Footer(1)->SetVisible(visible);
+    QApplication::processEvents();
+    EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), groupA);
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 0);
+  }
+  QTest::keyClick(&grid_, Qt::Key_Down);
+  EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+}
+
+// Grouped by Cat and Qty, on the footer row of the inner group 20: hiding the footers leaves the
+// grid on that inner group's row, not on the outer group's.
+TEST_F(GroupedGridTest, AnInnerGroupsFooterGoneLeavesTheGridOnTheInnerGroup) {
+  Grouping().AddGroupLevel(Grouping().GroupColumnOf(grid_.GetFieldColumns(QStringLiteral("Qty"))));
+  Grouping().AddFooter()->SetVisible(true);
+  Tree().ExpandLevel(1);
+  Tree().ExpandLevel(2);
+  QApplication::processEvents();
+  ASSERT_EQ(ShownRows(Tree()).substr(0, 22), "a 10 #1 f 20 #2 f f b ");
+  grid_.SetCurrentNode(Tree().GetFlatVisibleItem(6), true);
+  QApplication::processEvents();
+  ASSERT_EQ(Grouping().Cursor().CurrentDataNode()->NodeType, gntFooter);
+  const TGroupDataTreeNodeX* inner = Tree().GetFlatVisibleItem(4);
+  Grouping().Footer(0)->SetVisible(false);
+  QApplication::processEvents();
+  EXPECT_EQ(Grouping().Cursor().CurrentDataNode(), inner);
+  EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), 3);
+}
+
+// The same scroll handler hides the footer row just reached and, as the grid then goes to the
+// group's row, frees the grid: nothing of it is read afterwards (run under AddressSanitizer too).
+TEST(GroupedGridFreed, AScrollHandlerThatHidesTheFooterRowReachedAndFreesTheGrid) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  int id = 0;
+  for (const char* cat : {"a", "a", "b"}) memtable_test::AddRow(data, {++id, cat});
+  MemTableDataSet dataSet{&data};
+  dataSet.Open();
+  DataSource source;
+  source.SetDataSet(&dataSet);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QPointer<RecordingGrid> grid = new RecordingGrid;
+  layout->addWidget(grid);
+  window.resize(500, 300);
+  grid->SetDataSource(&source);
+  ASSERT_TRUE(ShowActive(&window));
+  TDBGridXDataGroupsX& grouping = grid->DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  grouping.AddGroupLevel(grouping.GroupColumnOf(grid->GetFieldColumns(QStringLiteral("Cat"))));
+  grouping.SetActive(true);
+  grouping.AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(ShownRows(grouping.GroupDataTree()), "a #1 #2 f b #3 f");
+  grid->SetCurrentNode(grouping.GroupDataTree().GetFlatVisibleItem(4), true);
+  grid->setFocus();
+  QApplication::processEvents();
+  Subscription handler = dataSet.AfterScroll.Subscribe([&](DataSet& d) {
+    if (!grid) return;
+    const int at = d.FieldByName(QStringLiteral("ID"))->AsInteger();
+    if (at == 2) grid->DataGrouping().Footer(0)->SetVisible(false);
+    if (at == 1) delete grid.data();
+  });
+  QTest::keyPress(grid, Qt::Key_Up);
+  QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &window, Qt::Key_Up);
+  QApplication::processEvents();
+  handler = Subscription();
+  EXPECT_TRUE(grid.isNull());
+  EXPECT_EQ(dataSet.FieldByName(QStringLiteral("ID"))->AsInteger(), 1);
+  window.grab();
 }
 
 }  // namespace
