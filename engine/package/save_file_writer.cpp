@@ -134,7 +134,11 @@ void SaveFileWriter(TMyThread& writer) {
       }
       // The stream held exactly the lines after the last saved one; their items may go now.
       run.ItemsSaved = run.ItemsWritten;
+      // The workers waiting for their lines are woken with the lock free, or each would
+      // block on it at once; the end is decided after the lock is taken again.
+      lock.unlock();
       run.Control.Wake();
+      lock.lock();
       continue;
     }
     if (done) break;

@@ -257,14 +257,17 @@ bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line) {
 
 bool DownloadState::AppendOutputLine(TMyThread& worker, const QString& line,
                                      std::int32_t& lineNo) {
-  std::lock_guard<std::mutex> guard(WorkerLock);
-  if (!WriterAlive || !SaveStream) {
-    worker.ErrorText = WriterError;
-    return false;
+  {
+    std::lock_guard<std::mutex> guard(WorkerLock);
+    if (!WriterAlive || !SaveStream) {
+      worker.ErrorText = WriterError;
+      return false;
+    }
+    AppendUtf16Le(*SaveStream, line);
+    ++ItemsWritten;
+    lineNo = ItemsWritten;
   }
-  AppendUtf16Le(*SaveStream, line);
-  ++ItemsWritten;
-  lineNo = ItemsWritten;
+  // Woken after the lock is free: a waiter woken inside it would only block on it again.
   Control.Wake();
   return true;
 }
@@ -360,14 +363,22 @@ void TakeBusyFlag(DownloadState& run, BusyFlag flag) {
       run.Busy[index] = true;
       return;
     }
+    ++run.BusyWaiters;
     run.Control.PollWait(lock, BusyPollInterval(flag));
+    --run.BusyWaiters;
   }
 }
 
 void ReleaseBusyFlag(DownloadState& run, BusyFlag flag) {
-  std::lock_guard<std::mutex> guard(run.WorkerLock);
-  run.Busy[std::size_t(flag)] = false;
-  run.Control.Wake();
+  bool waited = false;
+  {
+    std::lock_guard<std::mutex> guard(run.WorkerLock);
+    run.Busy[std::size_t(flag)] = false;
+    waited = run.BusyWaiters > 0;
+  }
+  // Every item claim releases a flag; waking the writer and the workers waiting for their
+  // lines each time would cost each of them a needless switch.
+  if (waited) run.Control.Wake();
 }
 
 BusyFlagHold::BusyFlagHold(DownloadState& run, BusyFlag flag) : run_(run), flag_(flag) {

@@ -283,6 +283,8 @@ class DownloadState : public std::enable_shared_from_this<DownloadState> {
   RunFiles Files;  // every file the item attempts write beside the save file; its own lock
 
   std::array<bool, kBusyFlagCount> Busy{};
+  // Workers polling for a busy flag right now: a release with none of them wakes nobody.
+  int BusyWaiters = 0;
   bool IpLimitReportArmed = true;
   // The refused category query may still be reported to the main window (once per run).
   bool CatQueryRefusedArmed = true;
