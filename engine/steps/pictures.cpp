@@ -280,6 +280,8 @@ void PicturePath(const SettingsState& s, const QString& folder, const QString& a
   const NamingOptions naming =
       NamingOptionsOf(s, pictureSet == 2 ? PictureSet::Sale : PictureSet::Main);
   baseName = ImageBaseName(folder, address, title, itemId, naming, ext);
+  // Title and item-id names were just looked for in the folder and found free.
+  const QString probed = naming.mode == 1 || naming.mode == 2 ? baseName : QString();
   if ((folder + u'/' + baseName + ext).size() > kMaxPicturePath) baseName = NewUniqueId(0);
   // Two pictures of the run never share a name (two of one millisecond, two source files of one
   // name): the later one gets a counter.
@@ -287,8 +289,8 @@ void PicturePath(const SettingsState& s, const QString& folder, const QString& a
   for (int n = 1; files && !files->TryClaim(folder + u'/' + baseName + ext); ++n)
     baseName = base + u'_' + QString::number(n);
   fullPath = folder + u'/' + baseName + ext;
-  // Only a file left from before the run can be here now.
-  DeleteFileIfExists(fullPath);
+  // Only a file left from before the run can be here now; a name found free needs no second look.
+  if (baseName != probed) DeleteFileIfExists(fullPath);
 }
 
 void ReorderMainImages(QStringList& list, const SettingsState& s, QRandomGenerator* rng) {

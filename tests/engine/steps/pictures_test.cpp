@@ -313,6 +313,48 @@ TEST_F(PicturesTest, PicturesOfOneRunNeverShareANameNorDeleteEachOther) {
   }
 }
 
+// A file left from before the run at a picture's path goes; one at a name the naming passed over
+// stays, and so does one at a name another attempt of the run holds.
+TEST_F(PicturesTest, PicturePathDeletesOnlyALeftoverAtTheChosenName) {
+  struct Case {
+    const char* name;
+    int mode;                  // 0 the source name, 2 the item id with digit suffixes
+    const char* claimedByRun;  // a name another attempt of the run holds, or null
+    QStringList leftovers;     // files in the folder before the run
+    const char* chosen;        // the picture's name
+    QStringList kept;          // the leftovers still there afterwards
+  } cases[] = {
+      {"source name over a leftover", 0, nullptr, {"a.tbi"}, "a", {}},
+      {"item id passes a leftover", 2, nullptr, {"B0001_1.tbi"}, "B0001_2", {"B0001_1.tbi"}},
+      {"item id taken by the run, counter over a leftover", 2, "B0001_2.tbi",
+       {"B0001_1.tbi", "B0001_2_1.tbi"}, "B0001_2_1", {"B0001_1.tbi"}},
+  };
+  const QString folder = worker->ImageFolder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const QString& name : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + u'/' + name);
+    for (const QString& name : c.leftovers) {
+      QFile f(folder + u'/' + name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("old");
+    }
+    state.RENAMETBI.TbiNominate1 = c.mode;
+    AttemptFiles other(&run->Files), mine(&run->Files);
+    if (c.claimedByRun) {
+      ASSERT_TRUE(other.TryClaim(folder + u'/' + QString::fromLatin1(c.claimedByRun)));
+    }
+    QString baseName, path;
+    PicturePath(state, folder, server.Url(QStringLiteral("/x/a.jpg")), QStringLiteral("title"),
+                QStringLiteral("B0001"), 1, PackageTaobaoV5, baseName, path, &mine);
+    EXPECT_EQ(baseName, QString::fromLatin1(c.chosen));
+    EXPECT_EQ(path, folder + u'/' + baseName + QStringLiteral(".tbi"));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), c.kept);
+    mine.Release();
+    other.Release();
+  }
+}
+
 TEST_F(PicturesTest, NoPictureFolderFailsTheItemAndWritesNothing) {
   Serve(QStringLiteral("/I/a1.jpg"), ImageBytes("JPG"));
   worker->ImageFolder.clear();
