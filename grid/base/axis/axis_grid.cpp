@@ -410,6 +410,7 @@ void TCustomDBAxisGridX::CaptureEditorBeforeLayout() {
                            SelectedColumn(),
                            SelectedColumnField(),
                            editor->Text(),
+                           editor->Modified(),
                            editor->SelStart(),
                            editor->SelLength(),
                            editor->CaretPos()};
@@ -462,6 +463,8 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();
   if (!editor || !editor->isVisible() || editor->Text() != before.text) return;
+  // Also where the layout moved its cell (its column moved): still the user's typing.
+  if (before.typed) editor->SetModified(true);
   if (before.selLength > 0) editor->SetSelection(before.selStart, before.selLength);
   else editor->SetCursorPosition(before.caret);
 }

@@ -231,13 +231,13 @@ class TCustomDBAxisGridX : public TCustomGridX {
   bool CanEditAcceptKey(QChar key) override;
   bool CanEditModify() override { return false; }
   bool CanEditShow() override;
+  void UpdateEdit() override;
   int GetEditLimit() override;
   // The data grid answers these two; the axis grid has nothing to edit by itself.
   QString GetEditMask(int col, int row) override;
   QString GetEditText(int col, int row) override;
   void SetEditText(int col, int row, const QString& value) override;
   void InvalidateEditor() override;
-  void UpdateEdit() override;
   bool NeedsBufferedPaint() override { return true; }
   void FlatLayoutChanged() override;
   std::unique_ptr<TGridLineColorsX> CreateGridLineColors() override;
@@ -375,6 +375,7 @@ class TCustomDBAxisGridX : public TCustomGridX {
     const TAxisBarX* column = nullptr;  // compared only: the layout may have freed it
     const Field* field = nullptr;
     QString text;
+    bool typed = false;  // the text is the user's, checked against its mask on leaving
     int selStart = 0, selLength = 0, caret = 0;
   } editorBeforeLayout_;
   void ShowEditorAfterLayout();

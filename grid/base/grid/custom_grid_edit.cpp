@@ -108,7 +108,6 @@ void TCustomGridX::InvalidateEditor() {
   const bool inPlace = inplaceEditor_ && inplaceEditor_->isVisible() && inplaceCol_ == current_.X &&
                        inplaceRow_ == current_.Y && CanEditShow();
   inplaceCol_ = inplaceRow_ = -1;
-  // The text is dropped unwritten: the editor hidden on the way must not check a mask on it.
   KeepTypedTextPending();
   if (inPlace) {
     const QPointer<TCustomGridX> alive(this);
@@ -119,6 +118,7 @@ void TCustomGridX::InvalidateEditor() {
 }
 
 void TCustomGridX::KeepTypedTextPending() {
+  // The text is dropped unwritten: the editor hidden on the way must not check a mask on it.
   if (!inplaceEditor_ || !inplaceEditor_->Modified()) return;
   typedCol_ = current_.X;
   typedRow_ = current_.Y;

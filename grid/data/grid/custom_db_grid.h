@@ -337,6 +337,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // base grid moves the current cell then), and putting the current cell back on it.
   TColumnX* ColumnKeptByMove();
   void KeepCurrentColumn(TColumnX* column);
+  void MoveCurrentCellToColumn(TColumnX* column);
   // The table whose records the lookup columns keep their texts for (none in its tree mode).
   IMemTableX* LookupValuesTable() const;
   // The table index of the record the fields show: the innermost row read, else the cursor.
@@ -1105,6 +1106,12 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool inColExit_ = false;
   // A dragged column is being moved: the filter-row editor waits for the move to end.
   bool movingColumn_ = false;
+  // The editor open when the program moved the current column, and the text typed into it.
+  struct EditorKeptByMove {
+    bool open = false;
+    bool typed = false;
+    QString text;
+  } editorKeptByMove_;
   // The base grid takes new options: the editor it shows for the always-shown option waits
   // while the filter row's editor is in use.
   bool applyingBaseOptions_ = false;

@@ -808,11 +808,29 @@ TColumnX* TCustomDBGridX::ColumnKeptByMove() {
   if (movingColumn_ || destroyingGrid_) return nullptr;
   // Text typed into the cell goes to the field of its own column before the columns move.
   GridDataLink().WriteBack();
+  const TInplaceEdit* editor = InplaceEditor();
+  const bool open = EditorMode() && IsEditorVisible();
+  editorKeptByMove_ = {open, open && editor->Modified(), open ? editor->Text() : QString()};
   const int index = GetSelectedIndex();
   return index >= 0 && index < Columns().Count() ? GetColumn(index) : nullptr;
 }
 
 void TCustomDBGridX::KeepCurrentColumn(TColumnX* column) {
+  // The cell moved with its column is no cell left: an editor open on it goes along, with what
+  // was typed into it still the user's, checked when the user leaves the cell.
+  const EditorKeptByMove kept = std::exchange(editorKeptByMove_, {});
+  if (kept.open) KeepTypedTextPending();
+  // The cell's exit and entry handlers may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
+  MoveCurrentCellToColumn(column);
+  if (!alive || !kept.open) return;
+  if (!EditorMode()) ShowEditor();
+  if (!alive) return;
+  TInplaceEdit* editor = InplaceEditor();
+  if (kept.typed && editor && editor->isVisible() && editor->Text() == kept.text) editor->SetModified(true);
+}
+
+void TCustomDBGridX::MoveCurrentCellToColumn(TColumnX* column) {
   const int index = column->Index();
   if (rowPanel_->Active()) {
     // All columns share one grid column: the panel's selected column is the current cell.

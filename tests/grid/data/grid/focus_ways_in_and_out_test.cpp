@@ -580,6 +580,15 @@ TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
          g.SetAutoFitColWidths(true);
          g.window()->resize(g.window()->width() + 80, g.window()->height());
        }},
+      {"the grid's font", [](RecordingGrid& g) {
+         QFont font = g.font();
+         // Smaller: the edited cell stays in view (an editor over a cell out of view hides).
+         font.setPointSize(font.pointSize() - 2);
+         g.setFont(font);
+       }},
+      {"another column moved before it", [](RecordingGrid& g) { g.GetColumn(2)->SetIndex(0); }},
+      {"a column moved from before it to after it", [](RecordingGrid& g) { g.GetColumn(1)->SetIndex(3); }},
+      {"the edited column moved", [](RecordingGrid& g) { g.GetColumn(3)->SetIndex(1); }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
