@@ -522,6 +522,8 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   // Ctrl+Home or Ctrl+End over grouped rows: to the first or last record row shown.
   void MoveToEdgeRecordRow(int dir);
   void TimedSelectionScroll();
+  // One auto-scroll step; a refused one ends the drag.
+  void AutoScrollStep();
   void StopMouseTracking();
   // ---- the indicator title: with a title button it pops up its menu (or tracks the press
   // when there is none), else it selects everything or clears the selection.

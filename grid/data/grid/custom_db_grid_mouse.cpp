@@ -118,7 +118,19 @@ void TCustomDBGridX::timerEvent(QTimerEvent* event) {
     TCustomDBAxisGridX::timerEvent(event);
     return;
   }
-  GuardedCall([this] { TimedSelectionScroll(); });
+  GuardedCall([this] { AutoScrollStep(); });
+}
+
+void TCustomDBGridX::AutoScrollStep() {
+  // A step refused (a record that may not be left) is told once: the drag ends there, as when
+  // the box telling it takes the mouse, instead of being tried again and told at every tick.
+  const QPointer<TCustomDBGridX> alive(this);
+  try {
+    TimedSelectionScroll();
+  } catch (...) {
+    if (alive) CancelMode();
+    throw;
+  }
 }
 
 void TCustomDBGridX::TimedSelectionScroll() {
@@ -687,7 +699,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     if ((beside || y < top || y >= bottom) && !selTimer_.isActive()) {
       // Its moves' handlers may free the grid.
       const QPointer<TCustomDBGridX> alive(this);
-      TimedSelectionScroll();
+      AutoScrollStep();
       if (!alive) return;
     }
     TCustomDBAxisGridX::MouseMove(shift, x, y);
@@ -703,7 +715,7 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
     } else if (!selTimer_.isActive()) {
       // Its column move's handlers may free the grid.
       const QPointer<TCustomDBGridX> alive(this);
-      TimedSelectionScroll();
+      AutoScrollStep();
       if (!alive) return;
     }
     TCustomDBAxisGridX::MouseMove(shift, x, y);

@@ -11,9 +11,11 @@
 #include "grid/data/grid/find_dialog.h"
 
 #include "grid/base/grid/inplace_edit.h"
+#include "grid/base/tools/error_reporter.h"
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QWheelEvent>
 
 namespace velmora::grid {
@@ -662,6 +664,52 @@ TEST_F(ItemListInputTest, DraggingOverTheIndicatorSelectsAndScrollsPastTheBottom
   EXPECT_EQ(grid.SelectedRow(grid.SelectedRowCount() - 1).Key(), last);
   // The selection paints: a selected row's cell is drawn in the selection colour.
   QApplication::processEvents();
+}
+
+// A drag that runs past the bottom onto a record the dataset may not leave: the refusal is told
+// once and the drag ends there, as when the box telling it takes the mouse, instead of being
+// tried again and told at every tick. The grid stays on the record that refused.
+TEST_F(ItemListInputTest, ADragPastTheBottomRefusedTellsItOnceAndEnds) {
+  const struct {
+    const char* what;
+    bool rowSelect;
+    TCustomDBGridX::MouseStateX state;
+    bool indicator;
+  } drags[] = {
+      {"rows over the indicator", true, TCustomDBGridX::MouseStateX::RowsByIndicator, true},
+      {"a rectangle over the cells", false, TCustomDBGridX::MouseStateX::Rectangle, false},
+  };
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.what);
+    grid.SetOptions(drag.rowSelect ? grid.Options() | dgRowSelect : grid.Options() & ~dgRowSelect);
+    d.items.First();
+    QApplication::processEvents();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    Subscription refusal = d.items.BeforeScroll.Subscribe([this](DataSet&) {
+      if (CurrentId() == 12) throw DataSetError(QStringLiteral("stay on 12"));
+    });
+    const QPoint start = drag.indicator ? IndicatorPoint(1) : CellPoint(1, 1);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+    ASSERT_EQ(grid.GridMouseState(), drag.state);
+    const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, View()->height());
+    const QPoint below(start.x(), bottom + 11);
+    QTest::mouseMove(View(), below);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.GridMouseState() == TCustomDBGridX::MouseStateX::None; }, 3000));
+    // Moving on below the rows tries nothing again.
+    QTest::mouseMove(View(), below + QPoint(0, 2));
+    QApplication::processEvents();
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, below + QPoint(0, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.value(0), QStringLiteral("stay on 12"));
+    EXPECT_EQ(CurrentId(), 12);
+    EXPECT_EQ(grid.IdAtRow(grid.TitleOffset() + grid.DataLinkX().ActiveRecord()), 12);
+    EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
 }
 
 // A title dragged in the item list, which selects whole rows, with and without a frozen column,
