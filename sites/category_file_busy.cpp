@@ -25,8 +25,11 @@ void TakeFlagForRelease(DownloadState& run, BusyFlag flag) {
   const auto index = std::size_t(flag);
   std::unique_lock<std::mutex> lock(run.WorkerLock);
   while (run.Busy[index]) {
+    // Counted like every poller of a flag, or its release would skip the wake-up.
+    ++run.BusyWaiters;
     run.Control.WaitUntil(lock, std::chrono::steady_clock::now() + BusyPollInterval(flag),
                           [&] { return !run.Busy[index]; });
+    --run.BusyWaiters;
   }
   run.Busy[index] = true;
 }

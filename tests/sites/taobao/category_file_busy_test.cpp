@@ -9,9 +9,16 @@
 #include "foundation/text/json.h"
 #include "sites/category_file_busy.h"
 
+#include <QFile>
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 namespace velmora {
 namespace {
@@ -31,6 +38,14 @@ class CategoryBusyTest : public TaobaoTest {
     ClearCatalogCache(1);
     CatFileInUseList(2);
     CatFile2InUseList(2);
+  }
+  // The thread is asleep in the kernel: blocked in a wait, not on its way to one.
+  static bool Sleeping(pid_t tid) {
+    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
+    if (!stat.open(QIODevice::ReadOnly)) return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close > 0 && text.mid(close + 2, 1) == "S";
   }
   static CategoryFileLoad LoadOf(const QString& id, std::atomic<int>* loads = nullptr) {
     return [id, loads](JsonValue& properties, JsonValue& values) {
@@ -122,6 +137,46 @@ TEST_F(CategoryBusyTest, TrimSparesInUseIdsOfItsOwnKind) {
   for (const TCatalogInfo& info : CatalogInfoList(0)->Records()) cached << info.categoryId;
   EXPECT_EQ(cached, (QStringList{"1", "2", "4", "5", "7"}));
   EXPECT_EQ(CatFile2InUseList(0)->Lines(), QStringList{QStringLiteral("6")});
+}
+
+// A worker releasing its category while another holds the in-use list's flag goes on as soon as
+// the flag is free, running or after a stop, not a whole poll later.
+TEST_F(CategoryBusyTest, ReleasingACategoryTakesTheListFlagAsSoonAsItIsFree) {
+  for (const bool stopped : {false, true}) {
+    SCOPED_TRACE(stopped ? "stopped" : "running");
+    OneWorker one(kItemTask);
+    for (int round = 0; round < 5; ++round)
+      PropFileCidList(*one.worker, QString::number(round), kCatIdAdd);
+    if (stopped) one.run->Stop();
+    std::vector<std::chrono::milliseconds> delays;
+    for (int round = 0; round < 5; ++round) {
+      {
+        // Another worker changes the list (a release takes the flag even after a stop).
+        std::lock_guard<std::mutex> guard(one.run->WorkerLock);
+        one.run->Busy[std::size_t(BusyFlag::CatIdList0)] = true;
+      }
+      std::atomic<pid_t> tid{0};
+      std::thread releasing([&] {
+        tid = pid_t(::syscall(SYS_gettid));
+        PropFileCidList(*one.worker, QString::number(round), kCatIdRemove);
+      });
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      while ((tid.load() == 0 || !Sleeping(tid.load())) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+      const auto released = std::chrono::steady_clock::now();
+      ReleaseBusyFlag(*one.run, BusyFlag::CatIdList0);
+      releasing.join();
+      delays.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
+          std::chrono::steady_clock::now() - released));
+      EXPECT_FALSE(CatFileInUseList(0)->Lines().contains(QString::number(round)));
+    }
+    EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
+    // The wait polls every 500 ms: the middle one of five hand-offs shows whether the release
+    // woke it.
+    std::sort(delays.begin(), delays.end());
+    EXPECT_LT(delays[2].count(), 250) << delays.front().count() << ".." << delays.back().count();
+    for (bool busy : one.run->Busy) EXPECT_FALSE(busy);
+  }
 }
 
 TEST_F(CategoryBusyTest, StopEndsAWaitingWorkerWithItsMarkReleased) {
