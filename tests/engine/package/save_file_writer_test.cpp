@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <map>
+#include <thread>
 
 namespace velmora {
 
@@ -58,6 +59,10 @@ class WriterRun {
   std::shared_ptr<DownloadState> run;
   std::atomic<int> appended{0};
   std::atomic<int> refused{0};
+  // Each worker waits for its line in the file before the next, as an item worker does, and
+  // claims its next item under the busy flag; set before Start.
+  bool asItems = false;
+  std::atomic<int> unsaved{0};
   Latch allAppended;  // every line of every worker is in SaveStream
   std::mutex errorsMutex;
   QStringList errors;
@@ -66,7 +71,10 @@ class WriterRun {
   void Detail(TMyThread& w) {
     for (int i = 0; i < lines_; ++i) {
       if (beforeLine_) beforeLine_(w, i);
-      if (run->AppendOutputLine(w, Line(w.ThreadNo, i))) {
+      if (asItems) BusyFlagHold claim(*run, BusyFlag::NextItem);
+      std::int32_t lineNo = 0;
+      if (run->AppendOutputLine(w, Line(w.ThreadNo, i), lineNo)) {
+        if (asItems && !run->WaitLineSaved(w, lineNo)) ++unsaved;
         if (++appended == workers_ * lines_) allAppended.Open();
       } else {
         ++refused;
@@ -132,6 +140,39 @@ TEST_F(SaveFileWriterTest, LinesOfManyWorkersArriveOnceWholeAndInOrder) {
   ASSERT_TRUE(bytes.startsWith(header));
   ASSERT_NO_FATAL_FAILURE(ExpectAllLines(LinesByWorker(bytes.mid(header.size())), 10, 100));
   EXPECT_FALSE(FileInUse(path));  // unlocked at the end
+}
+
+// Item workers that each wait for their line and claim under a busy flag, one or eight of them,
+// while the run is paused and continued over and over: no hand-off is lost (a lost one waits out
+// a one-minute poll) and every line reaches the file, also the ones appended while the writer
+// wrote the batch before.
+TEST_F(SaveFileWriterTest, ItemHandOffsThroughPausesLoseNoLineAndNoWakeUp) {
+  for (const int workers : {1, 8}) {
+    SCOPED_TRACE(workers);
+    QString message;
+    ASSERT_TRUE(WritePackageHeader(KindState(PackageTaobaoV4), PackageTaobaoV4, path, message));
+    const int lines = 150;
+    WriterRun r(workers, lines);
+    r.asItems = true;
+    const auto started = std::chrono::steady_clock::now();
+    r.Start(path);
+    for (int pauses = 0; r.appended.load() < workers * lines && pauses < 40; ++pauses) {
+      r.run->Pause();
+      EXPECT_TRUE(r.run->Control.WaitUntilHeld(1, 30s));
+      r.run->Continue();
+      std::this_thread::yield();
+    }
+    ASSERT_NO_FATAL_FAILURE(r.Wait());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 50s);
+    EXPECT_EQ(r.appended.load(), workers * lines);
+    EXPECT_EQ(r.unsaved.load(), 0);
+    EXPECT_EQ(r.run->ItemsSaved, workers * lines);
+    EXPECT_EQ(r.counter.Delivered(worker_message::ItemsFinished), 1);
+    const QByteArray bytes = ReadBytes(path);
+    ASSERT_TRUE(bytes.startsWith(header));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectAllLines(LinesByWorker(bytes.mid(header.size())), workers, lines));
+  }
 }
 
 TEST_F(SaveFileWriterTest, ExistingFileIsLockedDuringTheRunAndTheLinesFollowIt) {

@@ -355,6 +355,66 @@ TEST_F(PicturesTest, PicturePathDeletesOnlyALeftoverAtTheChosenName) {
   }
 }
 
+// Two workers name a picture of one title at once, before either has written it: the second
+// gets the run's counter, and a file a crashed earlier run left at that counter name goes, while
+// one at the title's own name is passed over and kept. Chinese, emoji and a title past the
+// length limit alike.
+TEST_F(PicturesTest, TwoWorkersOfOneTitleShareNoNameAndOnlyLeftoversAtTheirNamesGo) {
+  const QString folder = worker->ImageFolder;
+  const QString ext = QStringLiteral(".tbi");
+  const QString address = server.Url(QStringLiteral("/x/a.jpg"));
+  const auto name = [&](const QString& title, AttemptFiles& files) {
+    QString baseName, path;
+    PicturePath(state, folder, address, title, QStringLiteral("B0001"), 1, PackageTaobaoV5,
+                baseName, path, &files);
+    EXPECT_EQ(path, folder + u'/' + baseName + ext);
+    return baseName;
+  };
+  const auto write = [&](const QString& baseName) {
+    QFile f(folder + u'/' + baseName + ext);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("old");
+  };
+  state.RENAMETBI.TbiNominate1 = 1;
+  // The last title's path passes the length limit: its pictures get new unique names.
+  for (const QString& title : {QStringLiteral("夏季新款连衣裙"), QStringLiteral("裙子😀Dress"),
+                               QStringLiteral("Dress dress"), QString(300, u'a')}) {
+    SCOPED_TRACE(title.left(20).toStdString());
+    const bool cut = title.size() == 300;
+    for (const bool leftoverAtTitleName : {false, true}) {
+      SCOPED_TRACE(leftoverAtTitleName ? "leftover at the title's name" : "empty folder");
+      for (const QString& f : QDir(folder).entryList(QDir::Files)) QFile::remove(folder + u'/' + f);
+      QString titleName;
+      {
+        AttemptFiles probe(&run->Files);
+        titleName = name(title, probe);
+        probe.Release();
+      }
+      if (leftoverAtTitleName) write(titleName);
+      QStringList kept = QDir(folder).entryList(QDir::Files);
+      // The name the naming picks now, and the counter name a second claim of it gets.
+      AttemptFiles probe(&run->Files);
+      const QString free = name(title, probe);
+      probe.Release();
+      if (!cut) write(free + QStringLiteral("_1"));
+
+      AttemptFiles one(&run->Files), two(&run->Files);
+      const QString first = name(title, one);
+      const QString second = name(title, two);
+      EXPECT_NE(first, second);
+      EXPECT_FALSE(QFileInfo::exists(folder + u'/' + first + ext));
+      EXPECT_FALSE(QFileInfo::exists(folder + u'/' + second + ext));
+      if (!cut) {
+        EXPECT_EQ(first, free);
+        EXPECT_EQ(second, free + QStringLiteral("_1"));
+      }
+      EXPECT_EQ(QDir(folder).entryList(QDir::Files), kept);
+      one.Release();
+      two.Release();
+    }
+  }
+}
+
 TEST_F(PicturesTest, NoPictureFolderFailsTheItemAndWritesNothing) {
   Serve(QStringLiteral("/I/a1.jpg"), ImageBytes("JPG"));
   worker->ImageFolder.clear();
