@@ -520,8 +520,10 @@ void TDBLookupGridX::FitColumns() {
 }
 
 void TDBLookupGridX::ColWidthsChanged() {
+  // The widths handler may free the list (its owner closed it as a column was sized).
+  const QPointer<TDBLookupGridX> alive(this);
   TCustomDBGridX::ColWidthsChanged();
-  if (!autoFit_ || sizingGuard_ || (GridState() != TGridStateX::ColSizing && !sizingColumn_)) return;
+  if (!alive || !autoFit_ || sizingGuard_ || (GridState() != TGridStateX::ColSizing && !sizingColumn_)) return;
   // Sizing a column grows or shrinks the list.
   ScopedFlagX guard(sizingGuard_);
   int total = 0;
@@ -885,8 +887,9 @@ void TDBLookupGridX::MouseMove(int shift, int x, int y) {
 
 void TDBLookupGridX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
   if (!mouseTracking_) {
+    const QPointer<TDBLookupGridX> alive(this);
     TCustomDBGridX::MouseUp(button, shift, x, y);
-    sizingColumn_ = false;
+    if (alive) sizingColumn_ = false;
     return;
   }
   mouseTracking_ = false;

@@ -773,6 +773,46 @@ TEST(LookupList, AKeyWhoseHandlerFreesTheListTouchesNothingOfItAfterwards) {
   }
 }
 
+// A column-widths handler that frees the list (its owner closing it as the user sizes a column),
+// with the width following the pointer and with the line let go, fitted or not, in a window or
+// dropped down: the sizing touches nothing of it afterwards (run under AddressSanitizer too).
+TEST(LookupList, AColumnWidthsHandlerThatFreesTheListEndsTheSizing) {
+  for (int way = 0; way < 8; ++way) {
+    const bool dropDown = way & 1, live = way & 2, fit = way & 4;
+    SCOPED_TRACE(std::string(dropDown ? "drop-down, " : "in a window, ") + (live ? "live" : "line") +
+                 (fit ? ", fitted" : ""));
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    QPointer<TDBLookupGridX> list = dropDown ? new TPopupDataGridX : new TDBLookupGridX;
+    list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list->SetListFieldNames(QStringLiteral("Title;Code;Sub"));
+    list->SetListSource(&d.catSource);
+    list->SetRowCount(7);
+    list->SetShowTitles(true);
+    list->SetOptions(list->Options() | dlgColumnResizeX);
+    list->SetOptionsX(live ? list->OptionsX() | dghTraceColSizing : list->OptionsX() & ~dghTraceColSizing);
+    list->SetAutoFitColWidths(fit);
+    list->resize(300, list->height());
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    int ran = 0;
+    list->OnColWidthsChanged = [&](TCustomDBGridX*) {
+      ++ran;
+      delete list.data();
+    };
+    const QRect title = list->CellRect(list->IndicatorOffset(), 0);
+    const QPoint border(title.right(), title.center().y());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, border);
+    QWidget standIn;
+    QTest::mouseMove(list ? list->viewport() : &standIn, border + QPoint(20, 0));
+    QTest::mouseRelease(list ? list->viewport() : &standIn, Qt::LeftButton, {}, border + QPoint(20, 0));
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(list.isNull());
+    delete list.data();
+  }
+}
+
 // The list's own moves of its choice: a fast wheel turn (two notches in one event), a press on
 // another record, a drag held below the list, Down and End, and a letter of its search (which
 // the owner's editor hands on as it is typed there). The list
