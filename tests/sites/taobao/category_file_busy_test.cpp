@@ -9,12 +9,6 @@
 #include "foundation/text/json.h"
 #include "sites/category_file_busy.h"
 
-#include <QFile>
-
-#include <sys/syscall.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -38,14 +32,6 @@ class CategoryBusyTest : public TaobaoTest {
     ClearCatalogCache(1);
     CatFileInUseList(2);
     CatFile2InUseList(2);
-  }
-  // The thread is asleep in the kernel: blocked in a wait, not on its way to one.
-  static bool Sleeping(pid_t tid) {
-    QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(tid));
-    if (!stat.open(QIODevice::ReadOnly)) return false;
-    const QByteArray text = stat.readAll();
-    const qsizetype close = text.lastIndexOf(')');
-    return close > 0 && text.mid(close + 2, 1) == "S";
   }
   static CategoryFileLoad LoadOf(const QString& id, std::atomic<int>* loads = nullptr) {
     return [id, loads](JsonValue& properties, JsonValue& values) {
@@ -139,42 +125,39 @@ TEST_F(CategoryBusyTest, TrimSparesInUseIdsOfItsOwnKind) {
   EXPECT_EQ(CatFile2InUseList(0)->Lines(), QStringList{QStringLiteral("6")});
 }
 
-// A worker releasing its category while another holds the in-use list's flag goes on as soon as
-// the flag is free, running or after a stop, not a whole poll later.
+// The list flag's release wakes only the waits that counted themselves: a release of a category
+// asleep on the flag must be one of them, or it sleeps out its whole poll.
 TEST_F(CategoryBusyTest, ReleasingACategoryTakesTheListFlagAsSoonAsItIsFree) {
   for (const bool stopped : {false, true}) {
     SCOPED_TRACE(stopped ? "stopped" : "running");
     OneWorker one(kItemTask);
-    for (int round = 0; round < 5; ++round)
+    for (int round = 0; round < 3; ++round)
       PropFileCidList(*one.worker, QString::number(round), kCatIdAdd);
     if (stopped) one.run->Stop();
-    std::vector<std::chrono::milliseconds> delays;
-    for (int round = 0; round < 5; ++round) {
+    for (int round = 0; round < 3; ++round) {
       {
         // Another worker changes the list (a release takes the flag even after a stop).
         std::lock_guard<std::mutex> guard(one.run->WorkerLock);
         one.run->Busy[std::size_t(BusyFlag::CatIdList0)] = true;
       }
-      std::atomic<pid_t> tid{0};
-      std::thread releasing([&] {
-        tid = pid_t(::syscall(SYS_gettid));
-        PropFileCidList(*one.worker, QString::number(round), kCatIdRemove);
-      });
+      std::thread releasing([&] { PropFileCidList(*one.worker, QString::number(round), kCatIdRemove); });
+      // Counted as a waiter before it sleeps: the flag's release wakes it.
+      bool counted = false;
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-      while ((tid.load() == 0 || !Sleeping(tid.load())) && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::yield();
-      const auto released = std::chrono::steady_clock::now();
+      while (!counted && std::chrono::steady_clock::now() < deadline) {
+        {
+          std::lock_guard<std::mutex> guard(one.run->WorkerLock);
+          counted = one.run->BusyWaiters == 1;
+        }
+        if (!counted) std::this_thread::yield();
+      }
+      EXPECT_TRUE(counted) << "the waiting release is not woken by the flag's release";
       ReleaseBusyFlag(*one.run, BusyFlag::CatIdList0);
       releasing.join();
-      delays.push_back(std::chrono::duration_cast<std::chrono::milliseconds>(
-          std::chrono::steady_clock::now() - released));
       EXPECT_FALSE(CatFileInUseList(0)->Lines().contains(QString::number(round)));
     }
     EXPECT_TRUE(CatFileInUseList(0)->IsEmpty());
-    // The wait polls every 500 ms: the middle one of five hand-offs shows whether the release
-    // woke it.
-    std::sort(delays.begin(), delays.end());
-    EXPECT_LT(delays[2].count(), 250) << delays.front().count() << ".." << delays.back().count();
+    EXPECT_EQ(one.run->BusyWaiters, 0);
     for (bool busy : one.run->Busy) EXPECT_FALSE(busy);
   }
 }
