@@ -578,6 +578,11 @@ void TDBGridXNavigatorPanel::resizeEvent(QResizeEvent*) { Layout(); }
 void TDBGridXNavigatorPanel::changeEvent(QEvent* event) {
   // A disabled strip shows all its buttons disabled.
   if (event->type() == QEvent::EnabledChange) UpdateButtons();
+  // The box and the buttons change sides: a change of direction alone resizes nothing.
+  if (event->type() == QEvent::LayoutDirectionChange) {
+    Layout();
+    update();
+  }
   QWidget::changeEvent(event);
 }
 

@@ -23,6 +23,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include <functional>
 #include <memory>
 
 namespace velmora::grid {
@@ -301,6 +302,101 @@ TEST_F(PanelModeTest, TheRecordsBoxFollowsTheIndicatorColumnAndTheGridsFont) {
   QApplication::processEvents();
   ASSERT_NE(textWidth(pixels), expected());
   EXPECT_EQ(nav->RecordsInfoRect().width(), expected());
+}
+
+// The strip lays itself out again when the direction changes, though its width stays: the
+// records box on the leading edge and the moving buttons beside it, Last first right to left.
+TEST_F(PanelModeTest, TheStripChangesSidesWithTheLayoutDirection) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = Horz()->Navigator();
+  const int width = nav->width();
+  for (Qt::LayoutDirection direction : {Qt::RightToLeft, Qt::LeftToRight}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    QApplication::processEvents();
+    ASSERT_EQ(nav->width(), width);
+    const QRect box = nav->RecordsInfoRect();
+    const int gap = nav->GetSeparatorWidth();
+    if (direction == Qt::RightToLeft) {
+      EXPECT_EQ(box.right(), width - 1);
+      EXPECT_EQ(nav->ButtonRect(nbLastX).right(), box.left() - 1 - gap);
+      EXPECT_LT(nav->ButtonRect(nbFirstX).right(), nav->ButtonRect(nbLastX).left());
+    } else {
+      EXPECT_EQ(box.left(), 0);
+      EXPECT_EQ(nav->ButtonRect(nbFirstX).left(), box.right() + 1 + gap);
+    }
+  }
+}
+
+// The records box keeps following the indicator column through the ways it changes: record
+// numbers shown in it and their count of digits growing, a change made while the panels are off
+// or the strip hidden, right to left, and a larger font given in points.
+TEST_F(PanelModeTest, TheRecordsBoxFollowsTheIndicatorColumnThroughEveryChange) {
+  grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+  QApplication::processEvents();
+  TDBGridXNavigatorPanel* nav = Horz()->Navigator();
+  const auto expected = [&] {
+    QFont small = grid.font();
+    if (small.pixelSize() > 0) small.setPixelSize(small.pixelSize() - 1);
+    else small.setPointSizeF(small.pointSizeF() - 1);
+    const int text = QFontMetrics(small).horizontalAdvance(QLatin1Char(' ') + nav->RecordsInfoText() + QLatin1Char(' '));
+    return grid.HasIndicatorColumn() ? std::max(text, grid.IndicatorWidth()) : text;
+  };
+  // The box at its place: on the leading edge, the separator and the buttons after it.
+  const auto placed = [&] {
+    const QRect box = nav->RecordsInfoRect();
+    // Right to left the moving buttons run Last to First from the box.
+    const QRect first = nav->ButtonRect(grid.isRightToLeft() ? nbLastX : nbFirstX);
+    if (grid.isRightToLeft()) {
+      EXPECT_EQ(box.right(), nav->width() - 1);
+      EXPECT_EQ(first.right(), box.left() - 1 - nav->GetSeparatorWidth());
+    } else {
+      EXPECT_EQ(box.left(), 0);
+      EXPECT_EQ(first.left(), box.right() + 1 + nav->GetSeparatorWidth());
+    }
+    return box.width();
+  };
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } steps[] = {
+      {"record numbers in the indicator", [&] { grid.SetOptionsX(grid.OptionsX() | dghShowRecNo); }},
+      {"a record less: two digits", [&] {
+         d.items.Last();
+         d.items.Delete();
+       }},
+      {"a record more: three digits again", [&] {
+         d.items.Append();
+         d.F("Name")->SetAsString(QStringLiteral("added"));
+         d.items.Post();
+       }},
+      {"check boxes while the panels are off", [&] {
+         grid.HorzScrollBar().ExtraPanel().SetVisible(false);
+         QApplication::processEvents();
+         grid.SetIndicatorOptions(grid.IndicatorOptions() | gioShowRowselCheckboxesX);
+         QApplication::processEvents();
+         grid.HorzScrollBar().ExtraPanel().SetVisible(true);
+       }},
+      {"right to left", [&] { grid.setLayoutDirection(Qt::RightToLeft); }},
+      {"no check boxes, right to left", [&] {
+         grid.SetIndicatorOptions(grid.IndicatorOptions() & ~gioShowRowselCheckboxesX);
+       }},
+      {"a larger font in points", [&] {
+         QFont larger = grid.font();
+         larger.setPointSizeF(larger.pointSizeF() + 9);
+         grid.setFont(larger);
+       }},
+      {"the indicator hidden", [&] { grid.SetOptions(grid.Options() & ~dgIndicator); }},
+      {"the indicator shown", [&] { grid.SetOptions(grid.Options() | dgIndicator); }},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.what);
+    step.change();
+    QApplication::processEvents();
+    ASSERT_TRUE(Horz()->isVisible());
+    EXPECT_EQ(placed(), expected());
+  }
 }
 
 TEST(SizeGripPanel, SizesOnlyAResizableWindowFromItsCorner) {
