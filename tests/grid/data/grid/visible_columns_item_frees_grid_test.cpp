@@ -85,5 +85,96 @@ TEST(VisibleColumnsItem, HidingTheCurrentColumnWhoseHandlerFreesTheWindowTouches
   }
 }
 
+// The column exit handler of hiding the current column reads the data anew: the columns made
+// from the fields may be made anew with it. The item's check mark tells what the grid shows, the
+// current column is a shown one, and nothing freed is read (run under AddressSanitizer too).
+TEST(VisibleColumnsItem, HidingTheCurrentColumnWhoseExitHandlerReopensTheDataReadsNothingFreed) {
+  GridDb d(5);
+  QWidget window;
+  auto* grid = new RecordingGrid;
+  (new QVBoxLayout(&window))->addWidget(grid);
+  grid->SetDataSource(&d.source);
+  grid->IndicatorTitle().SetTitleButton(true);
+  window.resize(520, 240);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  d.items.Open();
+  grid->setFocus();
+  const int col = grid->GetFieldColumns(QStringLiteral("Name"))->Index() + grid->IndicatorOffset();
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, grid->TitleOffset()).center());
+  bool reopened = false;
+  grid->OnColExit = [&](TCustomDBGridX*) {
+    if (reopened) return;
+    reopened = true;
+    d.items.Close();
+    d.items.Open();
+  };
+  QAction* item = nullptr;
+  grid->OnPopupMenu = [&item](TPopupMenuX* menu, const QPoint&) {
+    item = ItemNamed(ItemNamed(menu, QStringLiteral("Visible columns"))->menu(), QStringLiteral("Name"));
+    item->trigger();
+  };
+  const QPoint corner = grid->CellRect(0, 0).center();
+  QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, corner);
+  QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, corner);
+  ASSERT_TRUE(reopened);
+  ASSERT_NE(item, nullptr);
+  TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+  ASSERT_NE(name, nullptr);
+  EXPECT_EQ(item->isChecked(), name->Visible());
+  EXPECT_TRUE(grid->GetColumn(grid->GetSelectedIndex())->Visible());
+  grid->grab();
+}
+
+// The current column hidden in code, alone or inside the columns' update bracket: the exit or
+// enter handler its layout runs frees the window, and the change ends there (run under
+// AddressSanitizer too).
+TEST(ColumnChangesInCode, HidingTheCurrentColumnWhoseHandlerFreesTheWindowEndsTheChange) {
+  enum class ChangeX { Hide, HideInBracket };
+  enum class HandlerX { ColExit, ColEnter };
+  struct Case {
+    const char* what;
+    ChangeX change;
+    HandlerX handler;
+  } cases[] = {
+      {"hidden, column exit", ChangeX::Hide, HandlerX::ColExit},
+      {"hidden, column enter", ChangeX::Hide, HandlerX::ColEnter},
+      {"hidden in the columns' bracket, column exit", ChangeX::HideInBracket, HandlerX::ColExit},
+      {"hidden in the columns' bracket, column enter", ChangeX::HideInBracket, HandlerX::ColEnter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(5);
+    QPointer<QWidget> window(new QWidget);
+    auto* grid = new RecordingGrid;
+    (new QVBoxLayout(window))->addWidget(grid);
+    grid->SetDataSource(&d.source);
+    window->resize(520, 240);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    d.items.Open();
+    grid->setFocus();
+    TColumnX* name = grid->GetFieldColumns(QStringLiteral("Name"));
+    const int col = name->Index() + grid->IndicatorOffset();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->CellRect(col, grid->TitleOffset()).center());
+    ASSERT_EQ(grid->GetSelectedIndex(), name->Index());
+    const auto freeWindow = [&window](TCustomDBGridX*) { delete window.data(); };
+    switch (c.handler) {
+      case HandlerX::ColExit: grid->OnColExit = freeWindow; break;
+      case HandlerX::ColEnter: grid->OnColEnter = freeWindow; break;
+    }
+    switch (c.change) {
+      case ChangeX::Hide: name->SetVisible(false); break;
+      case ChangeX::HideInBracket:
+        grid->DBColumns().BeginUpdate();
+        name->SetVisible(false);
+        grid->DBColumns().EndUpdate();
+        break;
+    }
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid

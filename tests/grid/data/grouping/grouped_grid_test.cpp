@@ -1006,6 +1006,48 @@ TEST_F(GroupedGridTest, AScrollHandlerThatTakesAwayTheFooterRowJustReachedLeaves
   }
 }
 
+// The same footer row reached by a click: the grid stands on group a's row with the dataset on
+// its record. When the dataset refuses that last move, the grid stays on the row of the record
+// the dataset is on (group a's last), not on a row that has gone.
+TEST_F(GroupedGridTest, AFooterRowAClickReachesAndItsScrollHandlerHidesLeavesRowAndDatasetTogether) {
+  for (const bool refuseTheGroupRow : {false, true}) {
+    SCOPED_TRACE(refuseTheGroupRow ? "the group row's move refused" : "the group row reached");
+    if (Grouping().FootersCount() == 0) Grouping().AddFooter();
+    Grouping().Footer(0)->SetVisible(true);
+    QApplication::processEvents();
+    ASSERT_EQ(ShownRows(Tree()), "a #1 #2 f b #3 f c #4 #5 #6 f");
+    grid_.SetCurrentNode(Tree().GetFlatVisibleItem(5), true);
+    QApplication::processEvents();
+    ASSERT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), 3);
+    bool hidden = false;
+    Subscription refusal;
+    Subscription onArrival = dataSet_.AfterScroll.Subscribe([&](DataSet& d) {
+      if (hidden || d.FieldByName(QStringLiteral("ID"))->AsInteger() != 2) return;
+      hidden = true;
+      if (refuseTheGroupRow) refusal = dataSet_.BeforeScroll.Subscribe([](DataSet&) { throw DataSetAbort(); });
+      Grouping().Footer(0)->SetVisible(false);
+    });
+    const QRect footerA = grid_.CellRect(grid_.IndicatorOffset(), grid_.TitleOffset() + 3);
+    QTest::mouseClick(grid_.viewport(), Qt::LeftButton, Qt::NoModifier, footerA.center());
+    QApplication::processEvents();
+    onArrival = Subscription();
+    refusal = Subscription();
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(ShownRows(Tree()), "a #1 #2 b #3 c #4 #5 #6");
+    const int id = dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger();
+    EXPECT_EQ(id, refuseTheGroupRow ? 2 : 1);
+    const int row = grid_.Row() - grid_.TitleOffset();
+    EXPECT_EQ(row, refuseTheGroupRow ? 2 : 0);
+    EXPECT_EQ(Tree().IndexOfFlatVisibleItem(Grouping().Cursor().CurrentDataNode()), row);
+    grid_.grab();
+    // The next key goes on from the row shown.
+    QTest::keyClick(&grid_, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(grid_.Row() - grid_.TitleOffset(), row + 1);
+    EXPECT_EQ(dataSet_.FieldByName(QStringLiteral("ID"))->AsInteger(), refuseTheGroupRow ? 3 : 1);
+  }
+}
+
 // On group a's footer row, the footer goes while the dataset refuses every move: the grid stays
 // with the record the dataset is on (group a's last), the refusal reaching the code that hid it.
 TEST_F(GroupedGridTest, AFooterGoneUnderTheCurrentRowWhileMovesAreRefusedKeepsTheGridOnTheDatasetsRecord) {
