@@ -556,7 +556,12 @@ void TCustomDBComboBoxX::CloseUp(bool accept) {
   TCustomDBEditX::CloseUp(accept);
   SetDroppedDown(false);
   droppedByPress_ = false;
-  if (OnBeforeCloseUp) OnBeforeCloseUp(this, accept);
+  if (OnBeforeCloseUp) {
+    // The row's action may free the box with its owner.
+    const QPointer<TCustomDBComboBoxX> alive(this);
+    OnBeforeCloseUp(this, accept);
+    if (!alive) return;
+  }
   if (accept && !ReadOnly() && DataLink().Edit()) {
     InternalSetItemIndex(list->ItemIndex());
     if (Body()->hasFocus()) SelectAll();

@@ -19,6 +19,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 
@@ -568,7 +569,10 @@ void TPopupListboxX::mouseReleaseEvent(QMouseEvent* event) {
     int index = ItemAtPos(p);
     if (index < 0) index = ItemAtPosNearest(p);
     if (TPopupListboxItemX* object = ObjectOf(index)) {
+      // The row's action may free the list with its owner.
+      const QPointer<TPopupListboxX> alive(this);
       object->MouseUp(this, index, p, event->button(), event->modifiers(), closeOnRelease_);
+      if (!alive) return;
     }
     QListView::mouseReleaseEvent(event);
     if (OnMouseUp) OnMouseUp(this, event->button(), p);

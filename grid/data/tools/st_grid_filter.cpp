@@ -176,6 +176,8 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
     const TFilterListItemsX& items = owner_->ListItems(sender);
     // Checks the user set by a click or a drag stand: a row chosen later adds to them.
     filter->KeepOtherChecks = true;
+    // The apply's recount may free the grid, its filter lists with it.
+    const QPointer<TPopupListboxX> alive(sender);
     if (index == filter->RangeAnchor) {
       filter->RangeAnchor = filter->RangeEnd = -1;
       owner_->ChooseListItem(column, items, index);
@@ -183,6 +185,7 @@ class TFilterListItemObjectX : public TPopupListboxItemX {
       filter->ApplyRange(items, index);
       owner_->ChooseListItem(column, items, -1);
     }
+    if (!alive) return;
     sender->SetItemIndex(index);
     sender->viewport()->update();
   }
@@ -221,11 +224,13 @@ class TTitleFilterListX : public TPopupListboxX {
         const TFilterListItemsX& items = filter_->TitleListItems();
         if (row < 0 || row >= int(items.size())) return;
         if (TColumnX* column = filter_->TitleListColumn()) column->STFilter().KeepOtherChecks = true;
+        // The apply's recount may free the grid, this list with it.
+        const QPointer<TTitleFilterListX> alive(this);
         if (items[size_t(row)].kind == fliValueX)
           filter_->ChooseListItem(filter_->TitleListColumn(), items, row);
         else
           filter_->CloseTitleFilterList(true);
-        viewport()->update();
+        if (alive) viewport()->update();
         return;
       }
       default:
@@ -781,10 +786,13 @@ void TSTDBGridXFilter::ChooseListItem(TColumnX* column, const TFilterListItemsX&
     case fliApplyX: ApplyFilterNow(); break;
     case fliValueX: {
       filter.ItemActionRunning = true;
+      // The apply's recount may free the grid, the column with it.
       struct Done {
-        bool& flag;
-        ~Done() { flag = false; }
-      } done{filter.ItemActionRunning};
+        WeakRef<TColumnX> column;
+        ~Done() {
+          if (column) column->STFilter().ItemActionRunning = false;
+        }
+      } done{WeakRef<TColumnX>(column)};
       SetExpressionAndApply(column, filter.ChooseValueRow(items, row), InstantApply());
       break;
     }
@@ -823,7 +831,10 @@ void TSTDBGridXFilter::FillEditList(TPopupListboxX* list) {
 void TSTDBGridXFilter::ToggleEditListRow(int row) {
   TColumnX* column = ListColumn(nullptr);
   if (!column || row < 0 || row >= int(editItems_.size()) || editItems_[size_t(row)].kind != fliValueX) return;
+  // The apply's recount may free the grid, this filter row with it.
+  const QPointer<TCustomDBGridX> alive(Grid());
   ChooseListItem(column, editItems_, row);
+  if (!alive) return;
   column->STFilter().KeepOtherChecks = true;
   if (filterEdit_) {
     filterEdit_->SetText(column->STFilter().ExpressionText());
@@ -1004,7 +1015,10 @@ void TSTDBGridXFilter::ShowFilterEdit(int index) {
       accept = false;
       const int row = edit->PopupListbox()->ItemIndex();
       if (row < 0 || row >= int(editItems_.size())) return;
+      // The apply's recount may free the grid, this filter row and the editor with it.
+      const QPointer<TCustomDBGridX> alive(Grid());
       AcceptListRow(column.get(), editItems_, row);
+      if (!alive) return;
       // "(Clear filter)" ends the editing; the editor shows what its column now holds.
       if (column && EditCol() == column->Index()) edit->SetText(column->STFilter().ExpressionText());
       if (GridCenter(Grid()).ApplyFilterOnCloseUp) ApplyFilterNow();

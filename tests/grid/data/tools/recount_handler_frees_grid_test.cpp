@@ -4,6 +4,7 @@
 #include "tests/grid/data/grid/grid_fixture.h"
 
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/tools/popup_listbox.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/tools/search_panel.h"
 #include "grid/data/tools/st_grid_filter.h"
@@ -118,6 +119,136 @@ TEST(RecountHandlerFreesTheGrid, TheSearchPanelsFilterEndsThere) {
       EXPECT_EQ(w.freed, 1);
       d.items.Close();
     }
+  }
+}
+
+
+// A value row chosen in a filter's drop-down list applies at once in a local filter; the rows
+// that close the list apply too. The grid freed by the recount ends the choice there, whether the
+// row is taken by a click, by Space or Ctrl+Space, or by Enter, in the title's list or in the
+// filter row editor's.
+TEST(RecountHandlerFreesTheGrid, AChoiceInAFilterListEndsThere) {
+  enum class Way { Click, Space, Enter };
+  const struct {
+    const char* name;
+    bool inTitle;
+    const char* row;
+    Way way;
+  } cases[] = {
+      {"title list, a value clicked", true, "item 7", Way::Click},
+      {"title list, Space on a value", true, "item 7", Way::Space},
+      {"title list, Enter on a value", true, "item 7", Way::Enter},
+      {"title list, (Not empty) clicked", true, "(Not empty)", Way::Click},
+      {"editor's list, a value clicked", false, "item 7", Way::Click},
+      {"editor's list, Ctrl+Space on a value", false, "item 7", Way::Space},
+      {"editor's list, Enter on a value", false, "item 7", Way::Enter},
+      {"editor's list, (Not empty) clicked", false, "(Not empty)", Way::Click},
+  };
+  for (const auto& c : cases) {
+    for (const bool afterPass : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (afterPass ? ", after the pass" : ", before it"));
+      GridDb d(20);
+      d.items.Open();
+      CountedGridWindow w(d.source);
+      TSTDBGridXFilter& filter = w.grid->STFilter();
+      filter.SetLocal(true);
+      filter.SetVisible(true);
+      if (c.inTitle) filter.SetLocation(stflInTitleFilterX);
+      // The application offers the values: the query's own are not listed.
+      filter.OnFillSTFilterListValues = [](TCustomDBGridX*, TColumnX*, TFilterListItemsX& items, bool&) {
+        for (const char* value : {"item 7", "item 8"}) items.push_back({QString::fromLatin1(value), fliValueX});
+      };
+      ASSERT_TRUE(ShowActive(&w.window));
+      w.grid->setFocus();
+      QApplication::processEvents();
+      const int nameCol = w.grid->GetFieldColumns(QStringLiteral("Name"))->Index() + w.grid->IndicatorOffset();
+      TPopupListboxX* list = nullptr;
+      QWidget* keys = nullptr;
+      const TFilterListItemsX* items = nullptr;
+      if (c.inTitle) {
+        const QRect title = w.grid->CellRect(nameCol, 0);
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.grid->TitleFilterButtonRect(title).center());
+        ASSERT_TRUE(filter.TitleFilterListOpen());
+        list = filter.TitleList();
+        keys = list;
+        items = &filter.TitleListItems();
+      } else {
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {},
+                          w.grid->CellRect(nameCol, w.grid->TitleOffset() - 1).center());
+        ASSERT_TRUE(filter.FilterEditActive());
+        keys = filter.FilterEdit()->Body();
+        QTest::keyClick(keys, Qt::Key_Down, Qt::AltModifier);
+        ASSERT_TRUE(filter.FilterEdit()->ListDropped());
+        list = filter.FilterEdit()->PopupListbox();
+        items = &filter.EditItems();
+      }
+      ASSERT_TRUE(QTest::qWaitFor([&] { return list->isVisible(); }));
+      int row = -1;
+      for (size_t i = 0; i < items->size(); ++i)
+        if ((*items)[i].text == QLatin1String(c.row)) row = int(i);
+      ASSERT_GE(row, 0);
+      list->scrollTo(list->model()->index(row, 0));
+      (afterPass ? w.grid->OnSumListAfterRecalcAll : w.grid->OnSumListRecalcAll) = [&w](TDBGridXSumList*) {
+        w.Free();
+      };
+      const QPointer<QWidget> target = c.way == Way::Click ? list->viewport() : keys;
+      if (c.way == Way::Click) {
+        const QPoint at = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mousePress(target, Qt::LeftButton, {}, at);
+        QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+      } else {
+        list->SetItemIndex(row);
+        const Qt::Key key = c.way == Way::Space ? Qt::Key_Space : Qt::Key_Return;
+        const Qt::KeyboardModifiers mods = c.way == Way::Space && !c.inTitle ? Qt::ControlModifier : Qt::NoModifier;
+        QTest::keyPress(target, key, mods);
+        QTest::keyRelease(target ? target.data() : &w.window, key, mods);
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(w.grid.isNull());
+      EXPECT_EQ(w.freed, 1);
+      // The dataset goes on filtered without the grid.
+      EXPECT_EQ(d.items.RecordCount(), QLatin1String(c.row) == QLatin1String("item 7") ? 1 : 20);
+      d.items.Close();
+    }
+  }
+}
+
+
+// The search panel's filter is taken off the dataset the grid's source no longer gives: the
+// recount for the new one may free the grid there.
+TEST(RecountHandlerFreesTheGrid, TheSearchFilterLetGoForAnotherDatasetEndsThere) {
+  for (const bool afterPass : {false, true}) {
+    SCOPED_TRACE(afterPass ? "after the pass" : "before it");
+    GridDb d(20);
+    d.items.Open();
+    SqliteQueryDataSet other{d.db.Main()};
+    other.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty FROM items ORDER BY ID DESC"));
+    other.Open();
+    CountedGridWindow w(d.source);
+    w.grid->SearchPanel().SetEnabled(true);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(w.grid, Qt::Key_F, Qt::ControlModifier);
+    QWidget* body = w.grid->SearchPanel().Control()->FindEdit()->Body();
+    ASSERT_TRUE(body->hasFocus());
+    QTest::keyClicks(body, QStringLiteral("item 7"));
+    QTest::keyClick(body, Qt::Key_Return);
+    QApplication::processEvents();
+    ASSERT_TRUE(w.grid->SearchPanel().SearchFilterInstalled());
+    ASSERT_EQ(d.items.RecordCount(), 1);
+    (afterPass ? w.grid->OnSumListAfterRecalcAll : w.grid->OnSumListRecalcAll) = [&w](TDBGridXSumList*) {
+      w.Free();
+    };
+    d.source.SetDataSet(&other);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+    // The dataset let go is no more filtered by the panel.
+    EXPECT_EQ(d.items.RecordCount(), 20);
+    d.source.SetDataSet(nullptr);
+    d.items.Close();
+    other.Close();
   }
 }
 
