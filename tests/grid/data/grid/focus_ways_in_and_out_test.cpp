@@ -680,5 +680,114 @@ TEST(GridFocusWays, AValueTypedOverALayoutChangeIsWrittenOrAbandonedAsTyped) {
   }
 }
 
+// The editor laid out twice over while the user typed a complete value: it leaves as typed
+// whichever way the user leaves, written without a word, and a cell left untouched is not
+// written at all; as with no layout change.
+TEST(GridFocusWays, TextTypedOverTwoLayoutChangesLeavesByEveryWay) {
+  enum class Typed { Complete, Nothing };
+  enum class Way { Enter, ClickOtherCell, Mnemonic, OtherWindowThenTab, RefusedPostThenTab };
+  const struct {
+    const char* name;
+    Way way;
+  } ways[] = {
+      {"Enter", Way::Enter},
+      {"a click into another cell of the row", Way::ClickOtherCell},
+      {"a mnemonic", Way::Mnemonic},
+      {"another window, then Tab", Way::OtherWindowThenTab},
+      {"a refused post, then Tab", Way::RefusedPostThenTab},
+  };
+  const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> changes = {
+      {"no change", [](RecordingGrid&) {}},
+      {"row height, twice",
+       [](RecordingGrid& g) {
+         g.SetRowHeight(g.RowHeight() + 6);
+         g.SetRowHeight(g.RowHeight() + 6);
+       }},
+      {"width of the edited column, then row height",
+       [](RecordingGrid& g) {
+         g.GetColumn(3)->SetWidth(g.GetColumn(3)->GetWidth() + 17);
+         g.SetRowHeight(g.RowHeight() + 6);
+       }},
+  };
+  for (const auto& [change, apply] : changes) {
+    for (const Typed typed : {Typed::Complete, Typed::Nothing}) {
+      for (const auto& way : ways) {
+        SCOPED_TRACE(std::string(change) + ", " +
+                     (typed == Typed::Complete ? "complete" : "nothing typed") +
+                     ", " + way.name);
+        LabelledGridWindow w;
+        auto* afterLabel = new QLabel(QStringLiteral("&Other"));
+        afterLabel->setBuddy(w.after);
+        w.window.layout()->addWidget(afterLabel);
+        QStringList errors;
+        const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+        const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+        w.d.items.Edit();
+        w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+        w.d.items.Post();
+        ASSERT_TRUE(w.Show());
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+        w.grid->SetSelectedIndex(3);
+        w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+        QTest::keyClick(w.grid, Qt::Key_F2);
+        auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+        ASSERT_TRUE(editor && editor->isVisible());
+        QString shown = QStringLiteral("42");
+        if (typed == Typed::Complete) {
+          QTest::keyClick(editor->LineBody(), Qt::Key_End);
+          QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+          QTest::keyClicks(editor->LineBody(), QStringLiteral("7"));
+          shown = QStringLiteral("47");
+        }
+        ASSERT_EQ(editor->LineBody()->displayText(), shown);
+        apply(*w.grid);
+        QApplication::processEvents();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
+        ASSERT_EQ(editor->LineBody()->displayText(), shown);
+        ASSERT_TRUE(editor->LineBody()->hasFocus());
+        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        bool refuse = way.way == Way::RefusedPostThenTab;
+        int refusals = 0;
+        const Subscription refusing = w.d.items.BeforePost.Subscribe([&](DataSet&) {
+          if (!refuse) return;
+          ++refusals;
+          throw std::runtime_error("refused");
+        });
+        switch (way.way) {
+          case Way::Enter: QTest::keyClick(editor->LineBody(), Qt::Key_Return); break;
+          case Way::ClickOtherCell: QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, w.grid->Row() - w.grid->TitleOffset())); break;
+          case Way::Mnemonic: QTest::keyClick(editor->LineBody(), Qt::Key_O, Qt::AltModifier); break;
+          case Way::OtherWindowThenTab: {
+            QLineEdit other;
+            other.move(w.window.geometry().topRight() + QPoint(40, 0));
+            ASSERT_TRUE(ShowActive(&other));
+            other.hide();
+            ASSERT_TRUE(ShowActive(&w.window));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
+            EXPECT_EQ(editor->LineBody()->displayText(), shown);
+            QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
+            break;
+          }
+          case Way::RefusedPostThenTab:
+            QTest::keyClick(editor->LineBody(), Qt::Key_Down);
+            QApplication::processEvents();
+            EXPECT_EQ(editor->LineBody()->displayText(), shown);
+            refuse = false;
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            break;
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(errors.size(), size_t(refusals)) << errors.join(u'\n').toStdString();
+        if (w.d.items.State() != dsBrowse) w.d.items.Post();
+        // An untouched cell posts nothing: Down moved on to the next record.
+        w.d.items.First();
+        EXPECT_EQ(w.d.F("Qty")->AsString(), shown);
+      }
+    }
+  }
+}
+
+
 }  // namespace
 }  // namespace velmora::grid
