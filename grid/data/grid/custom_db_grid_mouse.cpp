@@ -683,16 +683,23 @@ void TCustomDBGridX::MouseMove(int shift, int x, int y) {
         // The row first: a rectangle not begun yet starts at the pressed column. The record's and
         // the column's handlers may free the grid: the move ends there.
         const QPointer<TCustomDBGridX> alive(this);
-        RowDragTo(cell.Y - TitleOffset(), true);
-        if (!alive) return;
-        if (gesture_.State == MouseStateX::Rectangle && !beside && cell.X >= indicatorOffset_ &&
-            cell.X - indicatorOffset_ != GetSelectedIndex()) {
-          MoveCol(cell.X - indicatorOffset_, 0, false);
+        try {
+          RowDragTo(cell.Y - TitleOffset(), true);
           if (!alive) return;
-        }
-        if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode()) {
-          selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
-          if (!alive) return;
+          if (gesture_.State == MouseStateX::Rectangle && !beside && cell.X >= indicatorOffset_ &&
+              cell.X - indicatorOffset_ != GetSelectedIndex()) {
+            MoveCol(cell.X - indicatorOffset_, 0, false);
+            if (!alive) return;
+          }
+          if (gesture_.State == MouseStateX::Rectangle && CanSelectType(gstRectangle) && !CurrentRowIsGroupNode()) {
+            selection_->Rect().Select(GetSelectedIndex(), DataLinkX().GetDataSet()->GetBookmark(), true);
+            if (!alive) return;
+          }
+        } catch (...) {
+          // A refused move within the rows ends the drag as a refused auto-scroll step does:
+          // told once, not again at every move of the mouse still held.
+          if (alive) CancelMode();
+          throw;
         }
       }
     }

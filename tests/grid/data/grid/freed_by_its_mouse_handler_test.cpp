@@ -255,6 +255,50 @@ TEST(GridFreedByItsMouseHandler, ADragStepTouchesNothingOfItAfterwards) {
   }
 }
 
+// A selection drag past the bottom whose record's scroll handler frees the grid and then refuses:
+// the refused step ends the drag on no grid, nothing of it is read afterwards and the refusal is
+// told once. Rows over the indicator and a rectangle over the cells.
+TEST(GridFreedByItsMouseHandler, ARefusedAutoScrollStepThatFreesTheGridEndsThere) {
+  const struct {
+    const char* name;
+    TDBGridOptions options;
+    bool indicator;
+  } cases[] = {{"rows over the indicator", dgRowSelect | dgMultiSelect, true},
+               {"a rectangle over the cells", dgMultiSelect, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(40);
+    d.items.Open();
+    QPointer<RecordingGrid> grid = new RecordingGrid;
+    grid->SetOptions(dgTitles | dgIndicator | dgColLines | dgRowLines | c.options);
+    grid->SetReadOnly(true);
+    ShowGrid(*grid, d.source, 500, 260);
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    int freed = 0;
+    Subscription scrolled = d.items.BeforeScroll.Subscribe([&](DataSet&) {
+      if (d.F("ID")->AsLargeInt() < 4 || !grid) return;
+      ++freed;
+      delete grid.data();
+      throw DataSetError(QStringLiteral("stay"));
+    });
+    QWidget* viewport = grid->viewport();
+    const int col = c.indicator ? 0 : grid->IndicatorOffset() + 1;
+    const QPoint from = CentreOf(grid->CellRect(col, grid->TitleOffset() + 1));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    const int bottom = std::min(grid->CalcDrawInfo().Vert.ShownEnd, viewport->height());
+    QTest::mouseMove(viewport, QPoint(from.x(), bottom + 11));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grid.isNull(); }, 5000));
+    QApplication::processEvents();
+    scrolled = {};
+    EXPECT_EQ(freed, 1);
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    ReleaseAt(grid, QPoint(1, 1));
+    delete grid.data();
+  }
+}
+
 // The title button's or cell's handler sorts by querying the records again: the grid stays, but
 // the columns it shows are made anew and the clicked one is freed. The rest of the release reads
 // nothing of the freed column (run under AddressSanitizer too) and the handlers are asked once.

@@ -712,6 +712,85 @@ TEST_F(ItemListInputTest, ADragPastTheBottomRefusedTellsItOnceAndEnds) {
   }
 }
 
+// Refusals met by a drag in other ways: the refusing record up past the titles, after some steps
+// down, or inside the rows. Each is told once, the drag ends, and the mouse still held moves and
+// releases without selecting anything.
+TEST_F(ItemListInputTest, EveryDragRefusedOnTheWayTellsItOnceAndEnds) {
+  enum class Where { Below, Above, Inside };
+  const struct {
+    const char* what;
+    TDBGridOptions options;
+    bool indicator;
+    qint64 start, refusing;
+    Where where;
+  } drags[] = {
+      {"rows up past the titles", dgRowSelect | dgMultiSelect, true, 30, 27, Where::Above},
+      {"a rectangle up past the titles", dgMultiSelect, false, 30, 27, Where::Above},
+      {"rows down after some steps", dgRowSelect | dgMultiSelect, true, 2, 9, Where::Below},
+      {"rows inside the view", dgRowSelect | dgMultiSelect, true, 2, 3, Where::Inside},
+      {"a rectangle inside the view", dgMultiSelect, false, 2, 3, Where::Inside},
+  };
+  const TDBGridOptions base = TDBGridOptions(grid.Options() & ~(dgRowSelect | dgMultiSelect));
+  for (const auto& drag : drags) {
+    SCOPED_TRACE(drag.what);
+    grid.SetOptions(base | drag.options);
+    grid.ClearSelection();
+    d.items.First();
+    d.items.MoveBy(int(drag.start - 2));
+    QApplication::processEvents();
+    const int startRow = grid.DataLinkX().ActiveRecord() + 1 < grid.DataLinkX().RecordCount()
+                             ? grid.DataLinkX().ActiveRecord() + 1
+                             : grid.DataLinkX().ActiveRecord();
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    const qint64 refusing = drag.refusing;
+    Subscription refusal = d.items.BeforeScroll.Subscribe([this, refusing](DataSet&) {
+      if (CurrentId() == refusing) throw DataSetError(QStringLiteral("stay"));
+    });
+    const QPoint start = drag.indicator ? IndicatorPoint(startRow) : CellPoint(1, startRow);
+    QTest::mousePress(View(), Qt::LeftButton, Qt::NoModifier, start);
+    const qint64 pressed = CurrentId();
+    const int top = grid.CellRect(0, grid.TitleOffset()).top();
+    const int bottom = std::min(grid.CalcDrawInfo().Vert.ShownEnd, View()->height());
+    QPoint to;
+    switch (drag.where) {
+      case Where::Below: to = QPoint(start.x(), bottom + 11); break;
+      case Where::Above: to = QPoint(start.x(), std::max(1, top - 8)); break;
+      case Where::Inside:
+        to = drag.indicator ? IndicatorPoint(startRow + int(refusing - pressed))
+                            : CellPoint(1, startRow + int(refusing - pressed));
+        break;
+    }
+    if (drag.where == Where::Inside) {
+      QTest::mouseMove(View(), to);
+      to = drag.indicator ? IndicatorPoint(startRow + int(refusing - pressed) + 3)
+                          : CellPoint(1, startRow + int(refusing - pressed) + 3);
+    }
+    QTest::mouseMove(View(), to);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+      return grid.GridMouseState() == TCustomDBGridX::MouseStateX::None && grid.GridState() == TGridStateX::Normal;
+    }, 3000));
+    const std::vector<qint64> selected = SelectedIds();
+    // The mouse still held goes on moving, back over the rows, and lets go there.
+    QTest::mouseMove(View(), to + QPoint(0, 2));
+    QApplication::processEvents();
+    const QPoint back = drag.indicator ? IndicatorPoint(startRow) : CellPoint(1, startRow);
+    QTest::mouseMove(View(), back);
+    QApplication::processEvents();
+    QTest::mouseRelease(View(), Qt::LeftButton, Qt::NoModifier, back);
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(CurrentId(), refusing);
+    EXPECT_EQ(grid.IdAtRow(grid.TitleOffset() + grid.DataLinkX().ActiveRecord()), refusing);
+    EXPECT_EQ(SelectedIds(), selected);
+    EXPECT_EQ(grid.GridMouseState(), TCustomDBGridX::MouseStateX::None);
+    EXPECT_EQ(grid.GridState(), TGridStateX::Normal);
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+  }
+}
+
 // A title dragged in the item list, which selects whole rows, with and without a frozen column,
 // also onto the frozen column: the current row stays selected across every column, the current
 // cell stays at the first scrolling column where a click puts it, and the record and the selected
