@@ -589,6 +589,12 @@ TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
       {"another column moved before it", [](RecordingGrid& g) { g.GetColumn(2)->SetIndex(0); }},
       {"a column moved from before it to after it", [](RecordingGrid& g) { g.GetColumn(1)->SetIndex(3); }},
       {"the edited column moved", [](RecordingGrid& g) { g.GetColumn(3)->SetIndex(1); }},
+      {"the edited column moved, then back",
+       [](RecordingGrid& g) {
+         g.GetColumn(3)->SetIndex(1);
+         QApplication::processEvents();
+         g.GetColumn(1)->SetIndex(3);
+       }},
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
@@ -635,6 +641,13 @@ TEST(GridFocusWays, AValueTypedOverALayoutChangeIsWrittenOrAbandonedAsTyped) {
   const std::vector<std::pair<const char*, std::function<void(RecordingGrid&)>>> changes = {
       {"width of the edited column", [](RecordingGrid& g) { g.GetColumn(3)->SetWidth(g.GetColumn(3)->GetWidth() + 17); }},
       {"row height", [](RecordingGrid& g) { g.SetRowHeight(g.RowHeight() + 6); }},
+      {"the edited column moved", [](RecordingGrid& g) { g.GetColumn(3)->SetIndex(1); }},
+      {"another column moved before it", [](RecordingGrid& g) { g.GetColumn(2)->SetIndex(0); }},
+      {"the grid's font", [](RecordingGrid& g) {
+         QFont font = g.font();
+         font.setPointSize(font.pointSize() - 2);
+         g.setFont(font);
+       }},
   };
   for (const auto& [name, change] : changes) {
     for (const bool tab : {true, false}) {
