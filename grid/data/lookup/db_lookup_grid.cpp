@@ -547,11 +547,15 @@ void TDBLookupGridX::ColumnMoved(int from, int to) {
     if (OnColumnMoved) OnColumnMoved(this, from, to);
     return;
   }
+  // The move's handler may free the list (its owner closed it): the move ends there.
+  const QPointer<TDBLookupGridX> alive(this);
   BeginUpdate();
   struct End {
-    TDBLookupGridX& g;
-    ~End() { g.EndUpdate(); }
-  } end{*this};
+    const QPointer<TDBLookupGridX>& g;
+    ~End() {
+      if (g) g->EndUpdate();
+    }
+  } end{alive};
   if (listFieldIndex_ == from) {
     listFieldIndex_ = to;
   } else {
@@ -564,6 +568,7 @@ void TDBLookupGridX::ColumnMoved(int from, int to) {
   specRow_->SetCellsText(texts.join(QLatin1Char(';')));
   Columns().Move(from, to);
   if (OnColumnMoved) OnColumnMoved(this, from, to);
+  if (!alive) return;
   QStringList names;
   for (int i = 0; i < count; ++i) names << GetColumn(i)->FieldName();
   SetListFieldNames(names.join(QLatin1Char(';')));

@@ -813,6 +813,51 @@ TEST(LookupList, AColumnWidthsHandlerThatFreesTheListEndsTheSizing) {
   }
 }
 
+// A column-move handler that frees the list (its owner closing it as the user drags a column
+// title aside), in a window or dropped down: the move touches nothing of the list afterwards (run
+// under AddressSanitizer too).
+TEST(LookupList, AColumnMoveHandlerThatFreesTheListEndsTheMove) {
+  for (const bool dropDown : {true, false}) {
+    SCOPED_TRACE(dropDown ? "drop-down" : "in a window");
+    AxisDb d;
+    AddCategories(d);
+    d.cats.Open();
+    QPointer<TDBLookupGridX> list = dropDown ? new TPopupDataGridX : new TDBLookupGridX;
+    list->SetKeyFieldNames(QStringLiteral("Code;Sub"));
+    list->SetListFieldNames(QStringLiteral("Title;Code;Sub"));
+    list->SetListSource(&d.catSource);
+    list->SetRowCount(7);
+    list->SetShowTitles(true);
+    list->SetOptions(list->Options() | dlgColumnResizeX);
+    list->resize(400, list->height());
+    list->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list));
+    int ran = 0;
+    list->OnColumnMoved = [&](TCustomDBGridX*, int, int) {
+      ++ran;
+      delete list.data();
+    };
+    const QRect first = list->CellRect(list->IndicatorOffset(), 0);
+    const QRect third = list->CellRect(list->IndicatorOffset() + 2, 0);
+    // The drag follows the pointer over the records, as in any grid.
+    const QPoint from = first.center();
+    const QPoint to(third.center().x(), first.bottom() + list->RowPitch());
+    QTest::mousePress(list->viewport(), Qt::LeftButton, {}, from);
+    QWidget standIn;
+    for (int step = 1; step <= 4 && list; ++step) {
+      const QPoint at = from + (to - from) * step / 4;
+      QMouseEvent move(QEvent::MouseMove, at, list->viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(list->viewport(), &move);
+    }
+    QTest::mouseRelease(list ? list->viewport() : &standIn, Qt::LeftButton, {}, to);
+    EXPECT_EQ(ran, 1);
+    EXPECT_TRUE(list.isNull());
+    EXPECT_EQ(QApplication::mouseButtons(), Qt::NoButton);
+    delete list.data();
+  }
+}
+
 // The list's own moves of its choice: a fast wheel turn (two notches in one event), a press on
 // another record, a drag held below the list, Down and End, and a letter of its search (which
 // the owner's editor hands on as it is typed there). The list
