@@ -397,7 +397,7 @@ bool TCustomDBGridX::GroupingPanelMouseDown(TMouseButtonX button, int shift, int
       } else {
         panelFilterLevel_ = box;
         panelFilterLevelRef_ = level->shared_from_this();
-        stFilter_->DropDownTitleFilterList(column, viewport()->mapToGlobal(inner.bottomLeft() + QPoint(0, 1)));
+        stFilter_->DropDownTitleFilterList(column, QRect(viewport()->mapToGlobal(inner.topLeft()), inner.size()));
       }
       InvalidateGroupingPanel();
       return true;

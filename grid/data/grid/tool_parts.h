@@ -116,7 +116,7 @@ class TFilterRowPartX : public TDBGridPartX {
   virtual void UpdateFilterEdit(bool focus) = 0;
   virtual void ColumnDeleting(TColumnX* column) = 0;
   virtual void DrawFilterCell(QPainter& canvas, const TCellTypeX& type, TGridDrawState state, const QRect& rect) = 0;
-  virtual void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt) = 0;
+  virtual void DropDownTitleFilterList(TColumnX* column, std::optional<QRect> owner = std::nullopt) = 0;
   virtual void CloseTitleFilterList(bool accept) = 0;
   virtual bool TitleFilterListOpen() const = 0;
   virtual TColumnX* TitleListColumn() const = 0;

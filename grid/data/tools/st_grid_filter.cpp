@@ -1229,7 +1229,7 @@ bool TSTDBGridXFilter::FilterEditKey(int key, Qt::KeyboardModifiers shift) {
 
 // ---- the title list ----------------------------------------------------------------------------------------------------
 
-void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below) {
+void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<QRect> owner) {
   if (!column) return;
   if (titleListOpen_) CloseTitleFilterList(false);
   TCustomDBGridX* grid = Grid();
@@ -1262,13 +1262,13 @@ void TSTDBGridXFilter::DropDownTitleFilterList(TColumnX* column, std::optional<Q
   list->SetRowCount(std::min(filter.ListRows(), std::max(1, list->Count())));
   const int height = list->RowCount() * list->ItemHeight() + list->GetBorderHeight();
   list->resize(width, height);
-  // Under the cell, or above it when the screen has no room below; right to left it ends where
-  // the cell ends.
-  const QRect owner(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
-  const QPoint at = below ? *below : PlaceDropDownWindowX(owner, list, grid->UseRightToLeftAlignment() ? 1 : 0);
+  // Under the cell (or the box given), or above it when the screen has no room below; right to
+  // left it ends where the cell ends.
+  const QRect ownerRect = owner ? *owner : QRect(grid->viewport()->mapToGlobal(cell.topLeft()), cell.size());
+  const QPoint at = PlaceDropDownWindowX(ownerRect, list, grid->UseRightToLeftAlignment() ? 1 : 0);
   list->SetBounds(at.x(), at.y(), list->width(), list->height());
   // Cut to whole rows above the cell, the list still ends on the cell's top.
-  if (!below && at.y() < owner.top()) list->move(at.x(), owner.top() - list->height());
+  if (at.y() < ownerRect.top()) list->move(at.x(), ownerRect.top() - list->height());
   titleListOpen_ = true;
   // Showing the list takes the focus from the grid: that cancel mode is the list's own.
   ScopedFlagX opening(openingTitleList_);

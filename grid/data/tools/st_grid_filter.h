@@ -143,8 +143,9 @@ class TSTDBGridXFilter : public TFilterRowPartX {
   bool FilterEditKey(int key, Qt::KeyboardModifiers shift);
 
   // ---- the title list (the filters sit in the titles)
-  // Below the column's title, or below a given point (a grouping panel box) when one is given.
-  void DropDownTitleFilterList(TColumnX* column, std::optional<QPoint> below = std::nullopt) override;
+  // Beside the column's title, or beside a given screen rectangle (a grouping panel box): under
+  // it, or above it when the screen has no room below.
+  void DropDownTitleFilterList(TColumnX* column, std::optional<QRect> owner = std::nullopt) override;
   void CloseTitleFilterList(bool accept) override;
   // The title list went away by itself (a press outside it): the grid no longer shows it open.
   void TitleListHidden();

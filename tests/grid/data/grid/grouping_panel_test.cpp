@@ -20,6 +20,7 @@
 #include "tests/grid/data/panels/panel_pictures.h"
 
 #include <QFontMetrics>
+#include <QScreen>
 
 #include <functional>
 #include <stdexcept>
@@ -499,6 +500,48 @@ TEST_F(GroupingPanelTest, SortRowsOfABoxsListOrderItsLevel) {
     }
   EXPECT_EQ(Column("Sub")->Title().SortMarker(), smDownX);
   EXPECT_EQ(Grouping().ActiveGroupLevels(0)->SortOrder(), soAscX);
+}
+
+// A box's title list opens as a title's does: under the box when it fits there to the screen's
+// last pixel row, else above it, ending on the box's top; a grid low on the screen keeps the list
+// on the screen.
+TEST_F(GroupingPanelTest, ABoxsTitleListOpensWhereTheScreenHasRoom) {
+  grid_.STFilter().SetVisible(true);
+  grid_.STFilter().SetLocation(stflInTitleFilterX);
+  Group("Cat");
+  ASSERT_GT(grid_.TitleFilterButtonWidth(), 0);
+  const QRect inner = grid_.GroupingPanelBoxRect(0).adjusted(1, 1, -1, -1);
+  const QPoint button(inner.right() - 3, inner.center().y());
+  TPopupListboxX* list = nullptr;
+  const auto open = [&] {
+    QTest::mouseClick(View(), Qt::LeftButton, Qt::NoModifier, button);
+    list = grid_.STFilter().TitleList();
+    return grid_.STFilter().TitleFilterListOpen() && list && list->isVisible();
+  };
+  ASSERT_TRUE(open());
+  const int height = list->height();
+  QTest::keyClick(list, Qt::Key_Escape);
+  ASSERT_FALSE(grid_.STFilter().TitleFilterListOpen());
+  const QRect work = grid_.screen()->availableGeometry();
+  const auto boxOnScreen = [&] { return QRect(View()->mapToGlobal(inner.topLeft()), inner.size()); };
+  for (const int short_ : {0, 1, height / 2}) {
+    SCOPED_TRACE(short_);
+    // The grid moved down so that the list's last row lands on the screen's last row, or past it.
+    const int target = work.bottom() + 1 - height + short_;
+    grid_.move(grid_.pos() + QPoint(0, target - (boxOnScreen().bottom() + 1)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return boxOnScreen().bottom() + 1 == target; }));
+    ASSERT_GT(boxOnScreen().top() - work.top(), height);  // room above
+    ASSERT_TRUE(open());
+    const QRect box = boxOnScreen();
+    if (short_ == 0)
+      EXPECT_EQ(list->geometry().top(), box.bottom() + 1);
+    else
+      EXPECT_EQ(list->geometry().bottom(), box.top() - 1);
+    EXPECT_EQ(list->geometry().left(), box.left());
+    EXPECT_LE(list->geometry().bottom(), work.bottom());
+    QTest::keyClick(list, Qt::Key_Escape);
+    ASSERT_FALSE(grid_.STFilter().TitleFilterListOpen());
+  }
 }
 
 // Dragged into the panel and back down into the titles past a hidden column, the title goes on
