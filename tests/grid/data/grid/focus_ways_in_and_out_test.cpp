@@ -802,5 +802,72 @@ TEST(GridFocusWays, TextTypedOverTwoLayoutChangesLeavesByEveryWay) {
 }
 
 
+// An incomplete mask left by a way that stays in the grid, or after the window lost and took
+// back the activation: the mask's error is told once, the editor stays shown with the typed
+// text and the focus in it, and the record stays in edit.
+TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
+  enum class Way { Enter, ClickOtherCell, ClickOtherRow, OtherWindowThenTab };
+  const struct {
+    const char* name;
+    Way way;
+  } ways[] = {
+      {"Enter", Way::Enter},
+      {"a click into another cell of the row", Way::ClickOtherCell},
+      {"a click into another row", Way::ClickOtherRow},
+      {"another window, then Tab", Way::OtherWindowThenTab},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    LabelledGridWindow w;
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    w.d.items.Edit();
+    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+    w.d.items.Post();
+    ASSERT_TRUE(w.Show());
+    QTest::keyClick(w.before, Qt::Key_Tab);
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    w.grid->SetSelectedIndex(3);
+    w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+    ASSERT_TRUE(editor && editor->isVisible());
+    QTest::keyClick(editor->LineBody(), Qt::Key_End);
+    QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+    ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    const int row = w.grid->Row() - w.grid->TitleOffset();
+    switch (way.way) {
+      case Way::Enter: QTest::keyClick(editor->LineBody(), Qt::Key_Return); break;
+      case Way::ClickOtherCell:
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, row));
+        break;
+      case Way::ClickOtherRow:
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, row + 1));
+        break;
+      case Way::OtherWindowThenTab: {
+        QLineEdit other;
+        other.move(w.window.geometry().topRight() + QPoint(40, 0));
+        ASSERT_TRUE(ShowActive(&other));
+        other.hide();
+        ASSERT_TRUE(ShowActive(&w.window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
+        break;
+      }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(FocusInsideIs(*w.grid, true));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    EXPECT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
+    EXPECT_EQ(w.d.items.State(), dsEdit);
+  }
+}
+
 }  // namespace
 }  // namespace velmora::grid
