@@ -194,8 +194,13 @@ void TCustomGridX::KeyPress(QChar& key) {
     }
   }
   if (HasOption(goAlwaysShowEditor) || !HasOption(goEditing) || key != QChar(13)) return;
-  if (editorMode_) HideEditor();
-  else ShowEditor();
+  if (editorMode_) {
+    // Refused, the editor stays open with its text and the focus; Enter goes no further.
+    if (inplaceEditor_ && inplaceCol_ != -1) inplaceEditor_->CheckBeforeHiding();
+    HideEditor();
+  } else {
+    ShowEditor();
+  }
   key = QChar();
 }
 

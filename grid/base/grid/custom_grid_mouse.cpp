@@ -642,6 +642,15 @@ void TCustomGridX::ButtonDown(QMouseEvent* event, int extraShift) {
   const int shift = ShiftStateOfX(event->modifiers()) | extraShift;
   lastMousePos_ = p;
   TGridCoord cell{-1, -1};
+  // Typed text its mask refuses keeps the editor and the focus: the press goes no further.
+  if (inplaceEditor_ && inplaceCol_ != -1) {
+    try {
+      inplaceEditor_->CheckBeforeHiding();
+    } catch (...) {
+      mouseDownCell_ = cell;
+      throw;
+    }
+  }
   // A press may open a menu that waits; an item of it may free the grid meanwhile.
   QPointer<TCustomGridX> alive(this);
   if (button == mbLeft) {

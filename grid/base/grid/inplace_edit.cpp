@@ -359,6 +359,9 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     case QEvent::ContextMenu:
       return ContextMenu(event);
     case QEvent::FocusOut:
+      // Where the focus went, read before the leaving's handling may take it back.
+      focusOutReason_ = static_cast<QFocusEvent*>(event)->reason();
+      focusOutTo_ = QApplication::focusWidget();
       // Left with a composition under way that no input method committed or ended (a popup over
       // the editor is no leaving): the text it took out comes back before the cell's is written.
       if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) RestoreComposedOver();
@@ -366,6 +369,20 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
     default:
       return false;
   }
+}
+
+void TInplaceEdit::CheckBeforeHiding() {
+  if (isVisible()) ValidateEdit();
+}
+
+void TInplaceEdit::DoExit() {
+  // Another window or a popup has the focus only for a while: no leaving. A press on the grid
+  // gives the grid the focus before the press is handled, and the press checks the text; a check
+  // here as well would tell the refusal twice and hide the editor holding it.
+  if (focusOutReason_ == Qt::ActiveWindowFocusReason || focusOutReason_ == Qt::PopupFocusReason) return;
+  const QWidget* to = focusOutTo_;
+  if (focusOutReason_ == Qt::MouseFocusReason && grid_ && (to == grid_ || to == grid_->viewport())) return;
+  TCustomMaskEditX::DoExit();
 }
 
 QWidget* TInplaceEdit::ControlBesideGrid(bool forward) const {

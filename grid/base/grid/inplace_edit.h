@@ -6,6 +6,8 @@
 
 #include "grid/base/tools/mask_edit.h"
 
+#include <QPointer>
+
 #include <optional>
 #include <tuple>
 
@@ -62,9 +64,13 @@ class TInplaceEdit : public TCustomMaskEditX {
   // The text and selection a composition began over, put back; nothing when none is kept or the
   // text was changed otherwise since.
   void RestoreComposedOver();
+  // The typed text checked against its mask while the editor shows it, before the grid takes
+  // it away: a refusal keeps the editor with the focus.
+  void CheckBeforeHiding();
 
  protected:
   bool BodyEvent(QEvent* event) override;
+  void DoExit() override;
   // Key-down and key-press of the editor; true when the event is used up.
   virtual bool EditKeyDown(int key, int shift);
   virtual bool EditKeyPress(QChar key, int keyCode, int shift);
@@ -94,6 +100,8 @@ class TInplaceEdit : public TCustomMaskEditX {
 
   TCustomGridX* grid_;
   quint64 lastClickTime_ = 0;
+  Qt::FocusReason focusOutReason_ = Qt::OtherFocusReason;
+  QPointer<QWidget> focusOutTo_;
   int editLimit_ = 0;
   bool inOwnEvent_ = false;
   QString pressedText_;
