@@ -8,10 +8,13 @@
 #include "grid/base/edits/combo_box.h"
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "tests/support/window_system.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -866,6 +869,111 @@ TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
     EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
     EXPECT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
     EXPECT_EQ(w.d.items.State(), dsEdit);
+  }
+}
+
+// Leaving the grid for another control of the window checks the typed text by every way, also
+// after another window or the editor's own menu had the focus for a while: an incomplete mask is
+// told once and keeps the editor with the focus, a complete value is written and the focus goes.
+TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
+  enum class Way { Tab, ShiftTab, Mnemonic, Click, OtherWindowBackThenClick, ClickWhileAnotherWindow, MenuThenTab };
+  const struct {
+    const char* name;
+    Way way;
+  } ways[] = {
+      {"Tab", Way::Tab},
+      {"Shift+Tab", Way::ShiftTab},
+      {"the mnemonic of another control", Way::Mnemonic},
+      {"a click on another control", Way::Click},
+      {"another window, back, then a click on another control", Way::OtherWindowBackThenClick},
+      {"another window, then a click on another control", Way::ClickWhileAnotherWindow},
+      {"the editor's menu, closed, then Tab", Way::MenuThenTab},
+  };
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  for (const bool complete : {false, true}) {
+    for (const auto& way : ways) {
+      // Incomplete after the menu is left to the editor's menu tests.
+      if (!complete && way.way == Way::MenuThenTab) continue;
+      SCOPED_TRACE(std::string(way.name) + (complete ? ", complete" : ", incomplete"));
+      LabelledGridWindow w;
+      auto* afterLabel = new QLabel(QStringLiteral("&After"));
+      afterLabel->setBuddy(w.after);
+      w.window.layout()->addWidget(afterLabel);
+      QStringList errors;
+      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+      const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+      w.d.items.Edit();
+      w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+      w.d.items.Post();
+      ASSERT_TRUE(w.Show());
+      QTest::keyClick(w.before, Qt::Key_Tab);
+      ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+      w.grid->SetSelectedIndex(3);
+      w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+      QTest::keyClick(w.grid, Qt::Key_F2);
+      auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
+      ASSERT_TRUE(editor && editor->isVisible());
+      QLineEdit* body = editor->LineBody();
+      QTest::keyClick(body, Qt::Key_End);
+      QTest::keyClick(body, Qt::Key_Backspace);
+      if (complete) QTest::keyClick(body, Qt::Key_7);
+      const QString typed = complete ? QStringLiteral("47") : QStringLiteral("4_");
+      ASSERT_EQ(body->displayText(), typed);
+      QWidget* target = w.after;
+      QLineEdit other;
+      other.move(w.window.geometry().topRight() + QPoint(40, 0));
+      switch (way.way) {
+        case Way::Tab: QTest::keyClick(body, Qt::Key_Tab); break;
+        case Way::ShiftTab:
+          target = w.before;
+          QTest::keyClick(body, Qt::Key_Backtab, Qt::ShiftModifier);
+          break;
+        case Way::Mnemonic: QTest::keyClick(body, Qt::Key_A, Qt::AltModifier); break;
+        case Way::Click: QTest::mouseClick(w.after, Qt::LeftButton); break;
+        case Way::OtherWindowBackThenClick:
+          ASSERT_TRUE(ShowActive(&other));
+          other.hide();
+          ASSERT_TRUE(ShowActive(&w.window));
+          ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+          QTest::mouseClick(w.after, Qt::LeftButton);
+          break;
+        case Way::ClickWhileAnotherWindow:
+          ASSERT_TRUE(ShowActive(&other));
+          QTest::mouseClick(w.after, Qt::LeftButton);
+          other.hide();
+          ASSERT_TRUE(ShowActive(&w.window));
+          break;
+        case Way::MenuThenTab: {
+          ASSERT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+          PressMenuKey(body);
+          QMenu* menu = nullptr;
+          ASSERT_TRUE(QTest::qWaitFor([&] {
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return menu && menu->isVisible();
+          }));
+          QTest::keyClick(menu, Qt::Key_Escape);
+          ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && body->hasFocus(); }));
+          EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+          QTest::keyClick(body, Qt::Key_Tab);
+          break;
+        }
+      }
+      if (complete) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("47"));
+      } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(body->displayText(), typed);
+        EXPECT_EQ(w.d.items.State(), dsEdit);
+      }
+    }
   }
 }
 
