@@ -345,6 +345,13 @@ void TCustomGridX::FocusChanged(QWidget* old, QWidget* now) {
   }
   // Leaving the grid and its editor for another control of the same window.
   if (inside(old) && now && now->window() == window() && !inside(now)) DoExit();
+  // The editor left for another window, and the focus comes back to another control of this one
+  // (clicked while the other window was active): the leaving its own focus change never told.
+  else if (!inside(old) && now && now->window() == window() && !inside(now) && inplaceEditor_ &&
+           inplaceCol_ != -1 && inplaceEditor_->AwayWithItsWindow()) {
+    inplaceEditor_->CheckBeforeHiding();
+    DoExit();
+  }
 }
 
 }  // namespace velmora::grid

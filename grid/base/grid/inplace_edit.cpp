@@ -375,6 +375,10 @@ void TInplaceEdit::CheckBeforeHiding() {
   if (isVisible()) ValidateEdit();
 }
 
+bool TInplaceEdit::AwayWithItsWindow() const {
+  return isVisible() && focusOutReason_ == Qt::ActiveWindowFocusReason && !Body()->hasFocus();
+}
+
 void TInplaceEdit::DoExit() {
   // Another window or a popup has the focus only for a while: no leaving. A press on the grid
   // gives the grid the focus before the press is handled, and the press checks the text; a check

@@ -67,6 +67,8 @@ class TInplaceEdit : public TCustomMaskEditX {
   // The typed text checked against its mask while the editor shows it, before the grid takes
   // it away: a refusal keeps the editor with the focus.
   void CheckBeforeHiding();
+  // Shown, and its focus went to another window: no leaving yet.
+  bool AwayWithItsWindow() const;
 
  protected:
   bool BodyEvent(QEvent* event) override;
