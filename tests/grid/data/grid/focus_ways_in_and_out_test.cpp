@@ -892,7 +892,8 @@ TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
   InstallKeyboardContextMenus(QCoreApplication::instance());
   for (const bool complete : {false, true}) {
     for (const auto& way : ways) {
-      // Incomplete after the menu is left to the editor's menu tests.
+      // Not asserted for an incomplete value: offscreen, after the menu closes and the error is
+      // told once, the focus ends on no widget (under X11 it stays in the editor); still open.
       if (!complete && way.way == Way::MenuThenTab) continue;
       SCOPED_TRACE(std::string(way.name) + (complete ? ", complete" : ", incomplete"));
       LabelledGridWindow w;
