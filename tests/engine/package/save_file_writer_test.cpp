@@ -158,7 +158,14 @@ TEST_F(SaveFileWriterTest, ItemHandOffsThroughPausesLoseNoLineAndNoWakeUp) {
     r.Start(path);
     for (int pauses = 0; r.appended.load() < workers * lines && pauses < 40; ++pauses) {
       r.run->Pause();
-      EXPECT_TRUE(r.run->Control.WaitUntilHeld(1, 30s));
+      // Held at the pause, or the run ended meanwhile: its last line may have come after the
+      // loop's look at the count, and nothing is left to hold then.
+      const auto limit = std::chrono::steady_clock::now() + 30s;
+      bool held = false, ended = false;
+      while (!(held = r.run->Control.WaitUntilHeld(1, 20ms)) && !(ended = r.run->WaitUntilNoWorkerRuns(0ms)) &&
+             std::chrono::steady_clock::now() < limit) {
+      }
+      EXPECT_TRUE(held || ended);
       r.run->Continue();
       std::this_thread::yield();
     }
