@@ -279,7 +279,9 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
       const QString text = event->text();
       QChar ch;
       const int code = event->key();
-      if (key == Qt::Key_Return) ch = QChar(13);
+      // Ctrl+Enter's character is a line feed, as the desktop gives it: not the Enter that
+      // opens and closes the editor.
+      if (key == Qt::Key_Return) ch = (shift & ssCtrlX) && !(shift & ssAltX) ? QChar(10) : QChar(13);
       // Ctrl with a letter is the letter's control character, as in the editor: never typed text.
       else if ((shift & ssCtrlX) && code >= Qt::Key_A && code <= Qt::Key_Z) ch = QChar(code - Qt::Key_A + 1);
       // Ctrl with any other key (Ctrl+' copies from the record above) types nothing either.

@@ -167,4 +167,61 @@ TEST(GridKeys, RefusedKeysAndEnterWithoutEditingGoToTheWindow) {
   EXPECT_TRUE(grid->EditorMode());
 }
 
+// Ctrl+Enter's character is a line feed, not the Enter that opens and closes the editor: the
+// grid's key-press handler sees it as such, and Enter alone still opens the editor.
+TEST(GridKeys, CtrlEnterIsALineFeedThatLeavesTheEditorAsItWas) {
+  ShownGrid s(kDefaultGridOptions | goEditing);
+  QString pressed;
+  s.grid->OnKeyPress = [&pressed](TCustomGridX*, QChar& key) { pressed += key; };
+  s.Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(pressed, QString(QChar(10)));
+  EXPECT_FALSE(s.grid->EditorMode());
+  EXPECT_FALSE(s.EditorShown());
+  s.Key(Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier);
+  EXPECT_FALSE(s.grid->EditorMode());
+  s.Key(Qt::Key_Return);
+  EXPECT_TRUE(s.EditorShown());
+}
+// Shift held with Ctrl+End, Home and PgUp extends the selection from where it began.
+TEST(GridKeys, ShiftWithTheFarKeysKeepsTheAnchor) {
+  ShownGrid s;
+  s.grid->SetColCount(10);
+  s.grid->SetRowCount(20);
+  s.Key(Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(9, 19));
+  EXPECT_EQ(s.grid->Anchor(), GridCoordX(1, 1));
+  s.Key(Qt::Key_Home, Qt::ShiftModifier);
+  EXPECT_EQ(s.grid->Current(), GridCoordX(1, 19));
+  EXPECT_EQ(s.grid->Anchor(), GridCoordX(1, 1));
+  s.Key(Qt::Key_PageUp, Qt::ShiftModifier);
+  EXPECT_EQ(s.grid->Anchor(), GridCoordX(1, 1));
+}
+// A cell the grid refuses stops the key's move there, Tab's wrap included; PgDn scrolls its page
+// all the same.
+TEST(GridKeys, ARefusedCellKeepsTheCurrentCellWhilePgDnStillScrolls) {
+  class Refusing : public TextGrid {
+   public:
+    bool SelectCell(int, int row) override { return row < 3; }
+  };
+  QWidget window;
+  auto* grid = new Refusing;
+  grid->setParent(&window);
+  grid->resize(330, 130);
+  grid->SetColCount(10);
+  grid->SetRowCount(20);
+  EXPECT_TRUE(velmora::ShowActive(grid));
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->Current(), GridCoordX(1, 2));
+  QTest::keyClick(grid, Qt::Key_Down);
+  EXPECT_EQ(grid->Current(), GridCoordX(1, 2));
+  grid->SetOptions(kDefaultGridOptions | goTabs);
+  grid->FocusCell(9, 2, true);
+  QTest::keyClick(grid, Qt::Key_Tab);
+  EXPECT_EQ(grid->Current(), GridCoordX(9, 2));
+  const int page = std::max(1, grid->CalcDrawInfo().Vert.LastFullCell - grid->TopRow());
+  QTest::keyClick(grid, Qt::Key_PageDown);
+  EXPECT_EQ(grid->Current(), GridCoordX(9, 2));
+  EXPECT_EQ(grid->TopRow(), 1 + page);
+}
+
 }  // namespace

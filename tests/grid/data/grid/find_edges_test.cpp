@@ -119,5 +119,25 @@ TEST_F(FindEdges, IncrementalMissKeepsTextAndRecord) {
   EXPECT_EQ(Id(), 2);
 }
 
+// Ctrl+Enter in a grid taking edits finds the next match of a running search and, with no search
+// running, does nothing: it opens no editor either way.
+TEST_F(FindEdges, CtrlEnterFindsTheNextMatchAndOpensNoEditor) {
+  grid.SetOptions(grid.Options() | dgEditing);
+  grid.SetOptionsX((grid.OptionsX() | dghIncSearch | dghPreferIncSearch) & ~dghDialogFind);
+  grid.SetSelectedIndex(1);
+  GoTo(1);
+  QTest::keyClicks(&grid, QStringLiteral("item 2"));
+  ASSERT_EQ(Id(), 2);
+  ASSERT_TRUE(grid.IncrementalSearchActive());
+  QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_EQ(Id(), 20);
+  EXPECT_FALSE(grid.EditorMode());
+  EXPECT_FALSE(grid.IsEditorVisible());
+  EXPECT_TRUE(grid.IncrementalSearchActive());
+  grid.StopIncrementalSearch();
+  QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(grid.EditorMode());
+}
+
 }  // namespace
 }  // namespace velmora::grid
