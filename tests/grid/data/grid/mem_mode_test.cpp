@@ -670,6 +670,83 @@ TEST_F(MemModeTest, TheFilterRowAndASavedPositionKeepTheRows) {
   EXPECT_EQ(grid.IdAtRow(grid.Row()), 40);
 }
 
+// Fixed rows coming and going (the filter row under the titles, the titles) and a record moved by
+// its new key: every record row keeps its own record's height.
+TEST_F(MemModeTest, RecordRowsKeepTheirHeightsAsFixedRowsComeAndGo) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = 20 + int(ds.FieldByName(QStringLiteral("ID"))->AsInteger());
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6, 400, 400);
+  ExpectHeightsFollowRecords();
+  grid.STFilter().SetLocation(stflUnderTitleFilterX);
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on ? "filter row on" : "filter row off");
+    grid.STFilter().SetVisible(on);
+    QApplication::processEvents();
+    ExpectHeightsFollowRecords();
+  }
+  for (const bool titles : {false, true}) {
+    SCOPED_TRACE(titles ? "titles on" : "titles off");
+    grid.SetOptions(titles ? grid.Options() | dgTitles : grid.Options() & ~dgTitles);
+    QApplication::processEvents();
+    ExpectHeightsFollowRecords();
+  }
+  // A record moved by its new key keeps its own height.
+  ds.SetSort(QStringLiteral("[ID]"));
+  ds.SetRecNo(2);
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(9);
+  ds.Post();
+  QApplication::processEvents();
+  ExpectHeightsFollowRecords();
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), CurrentId());
+}
+
+// The detail panel's height stays with the current record's row when the record moves by its new
+// key and when a record above it is deleted; every other row has its record's height.
+TEST_F(MemModeTest, TheDetailPanelsHeightFollowsItsRecordMovedOrARecordAboveDeleted) {
+  grid.OnGetRowHeight = [this](TCustomDBGridX*, int& height) {
+    height = 20 + int(ds.FieldByName(QStringLiteral("ID"))->AsInteger());
+  };
+  grid.SetOptionsX(grid.OptionsX() | dghAutoFitRowHeight);
+  Open(6, 400, 400);
+  ds.SetSort(QStringLiteral("[ID]"));
+  grid.RowDetailPanel().SetActive(true);
+  ds.SetRecNo(2);
+  QApplication::processEvents();
+  ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  QApplication::processEvents();
+  const int panel = grid.RowDetailPanel().Height();
+  ds.Edit();
+  ds.FieldByName(QStringLiteral("ID"))->SetValue(9);
+  ds.Post();
+  QApplication::processEvents();
+  const bool open = grid.RowDetailPanel().Visible();
+  for (int r = 0; r < grid.GetRecordRowCount(); ++r) {
+    const int row = r + grid.TitleOffset();
+    const int extra = open && row == grid.Row() ? panel : 0;
+    EXPECT_EQ(grid.GetCellRowHeights(row), 20 + int(grid.IdAtRow(row)) + extra) << "data row " << r << " open " << open;
+  }
+  EXPECT_EQ(grid.IdAtRow(grid.Row()), 9);
+  // Deleting the record above the panel's row.
+  ds.SetRecNo(3);
+  QApplication::processEvents();
+  if (!grid.RowDetailPanel().Visible()) {
+    ASSERT_TRUE(grid.RowDetailPanel().SetVisible(true));
+  }
+  QApplication::processEvents();
+  ds.SetRecNo(1);
+  ds.Delete();
+  QApplication::processEvents();
+  const bool open2 = grid.RowDetailPanel().Visible();
+  for (int r = 0; r < grid.GetRecordRowCount(); ++r) {
+    const int row = r + grid.TitleOffset();
+    const int extra = open2 && row == grid.Row() ? panel : 0;
+    EXPECT_EQ(grid.GetCellRowHeights(row), 20 + int(grid.IdAtRow(row)) + extra) << "after delete, data row " << r << " open " << open2;
+  }
+}
+
 TEST_F(MemModeTest, TheTopmostRowShowsAHiddenDuplicatesValue) {
   Open(30);
   grid.GetColumn(1)->SetWidth(80);

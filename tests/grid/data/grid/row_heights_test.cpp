@@ -340,6 +340,47 @@ TEST_F(RowHeightsTest, FittedRowsFollowEveryFontWidthAndLook) {
   }
 }
 
+// Fitted rows measure again what changed while the table was closed, the grid held in an update
+// or a layout, or hidden: the column's width, the grid's font, the flat look.
+TEST_F(RowHeightsTest, FittedRowsFollowWhatChangedWhileClosedHeldOrHidden) {
+  // Columns of its own: they stay while the table is closed.
+  for (const char* field : {"ID", "Name"}) grid.DBColumns().AddColumn()->SetFieldName(QString::fromLatin1(field));
+  TColumnX* name = grid.GetColumn(1);
+  Open(6, 500, 400);
+  const QString words = QStringLiteral("several words that wrap over lines");
+  SetName(3, words);
+  WrapNames(200);
+  ASSERT_EQ(Name(), name);
+  const int row = grid.TitleOffset() + 2;
+  const auto fitted = [&] {
+    const QFontMetrics m(name->Font().Font);
+    return m.boundingRect(QRect(0, 0, name->GetWidth() - 4, 10000), Qt::TextWordWrap, words).height();
+  };
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+  } cases[] = {
+      {"narrowed while closed", [&] { ds.Close(); name->SetWidth(60); ds.Open(); ds.SetRecNo(1); }},
+      {"widened while closed", [&] { ds.Close(); name->SetWidth(300); ds.Open(); ds.SetRecNo(1); }},
+      {"narrowed in an update", [&] { grid.BeginUpdate(); name->SetWidth(60); grid.EndUpdate(); }},
+      {"widened in a layout", [&] { grid.BeginLayout(); name->SetWidth(300); grid.EndLayout(); }},
+      {"narrowed while hidden", [&] { grid.hide(); name->SetWidth(60); grid.show(); }},
+      {"the font doubled while closed", [&] { ds.Close(); grid.setFont(Enlarged(grid.font(), 2)); ds.Open(); }},
+      {"flat while closed", [&] { ds.Close(); grid.SetFlat(!grid.Flat()); ds.Open(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    QApplication::processEvents();
+    const int height = grid.GetCellRowHeights(row);
+    EXPECT_GE(height, fitted());
+    EXPECT_LT(height, fitted() + QFontMetrics(name->Font().Font).height());
+    const int one = grid.GetCellRowHeights(grid.TitleOffset());
+    EXPECT_GE(one, QFontMetrics(name->Font().Font).height());
+    EXPECT_EQ(grid.GetCellRowHeights(grid.TitleOffset() + 3), one);
+  }
+}
+
 // A column border dragged by the mouse, wider and then narrower, sizes the column (all the way
 // with the button held when sizing is traced), and the fitted rows measure the width it was let
 // go at.
