@@ -86,8 +86,13 @@ void TCustomGridX::changeEvent(QEvent* event) {
       break;
     case QEvent::LayoutDirectionChange:
       InvalidateGrid();
-      // The cells are mirrored: an open editor goes to its cell's new place.
-      GuardedCall([&] { RelocateEditorToItsCell(); });
+      GuardedCall([&] {
+        // The horizontal bar keeps its left-to-right sense and the grid mirrors its position: the
+        // position is written again for the new direction, or the thumb would stand at the wrong end.
+        UpdateScrollPos();
+        // The cells are mirrored: an open editor goes to its cell's new place.
+        RelocateEditorToItsCell();
+      });
       break;
     default:
       break;
