@@ -1,4 +1,5 @@
-// The horizontal bar after the layout direction changes under a shown grid.
+// The horizontal bar after the layout direction changes under a shown grid, and the wheel turned
+// over the bars rather than over the cells.
 #include "tests/grid/base/grid/test_grid.h"
 
 #include <QApplication>
@@ -14,6 +15,13 @@ using namespace velmora::grid;
 using velmora::grid::testing::TestGrid;
 
 namespace scroll_bar_direction_and_wheel {
+
+void WheelOver(QWidget* widget, QPoint angle) {
+  const QPointF at(widget->width() / 2, widget->height() / 2);
+  QWheelEvent event(at, widget->mapToGlobal(at), QPoint(), angle, Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QApplication::sendEvent(widget, &event);
+}
 
 struct BarKind {
   const char* what;
@@ -76,6 +84,37 @@ TEST(GridScrollBarDirection, ADirectionChangedWhileShownPutsTheThumbWhereTheShow
     EXPECT_EQ(g.LeftCol(), g.FixedCols());
     EXPECT_EQ(g.GetLeftColOffset(), 0);
     EXPECT_EQ(bar->value(), bar->maximum());
+  }
+}
+
+// The bars are the grid's: a wheel notch turned over either of them moves the current row as one
+// over the cells does, whether the columns go by whole cells or by pixels. A sideways tilt over
+// the horizontal bar moves no row.
+TEST(GridScrollBarWheel, ANotchOverEitherBarMovesTheCurrentRowAsOverTheCells) {
+  for (bool pixels : {false, true}) {
+    SCOPED_TRACE(pixels ? "columns by pixels" : "whole columns");
+    TestGrid g;
+    g.SetRowCount(100);
+    g.SetColCount(20);
+    if (pixels) g.SetOptions(g.GridOptions() | goRowSelect);
+    g.resize(400, 240);
+    g.show();
+    QApplication::processEvents();
+    QScrollBar* vbar = g.verticalScrollBar();
+    QScrollBar* hbar = g.horizontalScrollBar();
+    ASSERT_TRUE(vbar->isVisibleTo(&g));
+    ASSERT_TRUE(hbar->isVisibleTo(&g));
+    const int row = g.Row();
+    WheelOver(vbar, QPoint(0, -120));
+    EXPECT_EQ(g.Row(), row + 1);
+    WheelOver(hbar, QPoint(0, -120));
+    EXPECT_EQ(g.Row(), row + 2);
+    EXPECT_EQ(g.LeftCol(), g.FixedCols());
+    EXPECT_EQ(g.GetLeftColOffset(), 0);
+    WheelOver(vbar, QPoint(0, 120));
+    EXPECT_EQ(g.Row(), row + 1);
+    WheelOver(hbar, QPoint(-120, 0));
+    EXPECT_EQ(g.Row(), row + 1);
   }
 }
 

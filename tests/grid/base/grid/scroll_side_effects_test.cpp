@@ -86,9 +86,9 @@ class FreedByItsHooksGrid : public TestGrid {
   }
 };
 
-// A fast wheel turn (three notches in one event) and a pan of three rows' height each step
-// several times; the first step's hook frees the grid, and the steps after it touch nothing of
-// it (run under AddressSanitizer too).
+// A fast wheel turn (three notches in one event), over the cells or the bar, and a pan of three
+// rows' height each step several times; the first step's hook frees the grid, and the steps
+// after it touch nothing of it (run under AddressSanitizer too).
 TEST(GridScrollSideEffects, AWheelTurnOrPanWhoseHookFreesTheGridEndsThere) {
   struct Way {
     const char* name;
@@ -101,6 +101,15 @@ TEST(GridScrollSideEffects, AWheelTurnOrPanWhoseHookFreesTheGridEndsThere) {
          QWheelEvent wheel(at, view->mapToGlobal(at), QPoint(), QPoint(0, -3 * 120), Qt::NoButton, Qt::NoModifier,
                            Qt::NoScrollPhase, false);
          QApplication::sendEvent(view, &wheel);
+       }},
+      // The same turn over the vertical bar, which is the grid's wheel too.
+      {"a fast wheel over the bar",
+       [](QWidget* view, int) {
+         QScrollBar* bar = static_cast<TCustomGridX*>(view->parentWidget())->verticalScrollBar();
+         const QPointF at(bar->width() / 2, bar->height() / 2);
+         QWheelEvent wheel(at, bar->mapToGlobal(at), QPoint(), QPoint(0, -3 * 120), Qt::NoButton, Qt::NoModifier,
+                           Qt::NoScrollPhase, false);
+         QApplication::sendEvent(bar, &wheel);
        }},
       // The finger goes up: the rows follow it, one line per row's height. No gesture start came,
       // so the move is measured from the view's first reference point.
