@@ -334,6 +334,34 @@ TEST_F(DateEditWindow, CalendarClickOnADayAcceptsKeepingTheTime) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// The weekdays' names are no day and leave the calendar open; a greyed day of the month before,
+// shown in the first week, is a day like any other and is taken.
+TEST_F(DateEditWindow, CalendarWeekdayNamesKeepItOpenAndADayOfTheMonthBeforeIsTaken) {
+  edit_->SetValue(At(2026, 4, 4));
+  int closes = 0;
+  bool accepted = false;
+  edit_->OnCloseUp = [&](TCustomDBDateTimeEditX*, bool accept) {
+    ++closes;
+    accepted = accept;
+  };
+  PressButton();
+  ASSERT_TRUE(edit_->CalendarDropped());
+  auto* days = edit_->Calendar()->findChild<QTableView*>();
+  // April 2026 starts on a Wednesday: its first week begins in March whichever day starts a week.
+  const QDate first(2026, 4, 1);
+  const QDate firstShown = first.addDays(-((first.dayOfWeek() - int(edit_->Calendar()->firstDayOfWeek()) + 7) % 7));
+  ASSERT_EQ(firstShown.month(), 3);
+  QTest::mouseClick(DayView(), Qt::LeftButton, Qt::NoModifier, days->visualRect(days->model()->index(0, 2)).center());
+  EXPECT_TRUE(edit_->CalendarDropped());
+  EXPECT_EQ(closes, 0);
+  QTest::mouseClick(DayView(), Qt::LeftButton, Qt::NoModifier, days->visualRect(days->model()->index(1, 0)).center());
+  EXPECT_FALSE(edit_->CalendarDropped());
+  EXPECT_EQ(closes, 1);
+  EXPECT_TRUE(accepted);
+  EXPECT_EQ(Shown(edit_->Value()), firstShown.toString(QStringLiteral("yyyy-MM-dd")));
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 TEST_F(DateEditWindow, CalendarClosesWithoutAcceptingOnEscAnOutsidePressOrAFocusChange) {
   edit_->SetValue(At(2026, 3, 4));
   int closes = 0;

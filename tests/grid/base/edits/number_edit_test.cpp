@@ -440,6 +440,44 @@ TEST_F(NumberDialog, RightToLeftTheNumberSitsOnTheLeft) {
   }
 }
 
+// What the program puts in is shown as it is, outside the range and past the decimals, and a new
+// bound does not cut it; the first user step is checked.
+TEST_F(NumberDialog, ValuesTheProgramPutsInAreNotCheckedUntilTheUserSteps) {
+  first_->SetMinValue(0);
+  first_->SetMaxValue(20);
+  first_->SetDecimalPlaces(0);
+  first_->SetValue(Variant(25.5));
+  EXPECT_EQ(first_->Value(), Variant(25.5));
+  first_->SetMaxValue(10);
+  EXPECT_EQ(first_->Value(), Variant(25.5));
+  first_->SetText(QStringLiteral("30.5"));
+  EXPECT_EQ(first_->Value(), Variant(30.5));
+  EXPECT_EQ(first_->Text(), QStringLiteral("30.5"));
+  QTest::keyClick(first_->Body(), Qt::Key_Down);
+  EXPECT_EQ(first_->Value(), Variant(10.0));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// A password character set while a number is being typed re-creates the edit's window: the typed
+// text, its checked value and the focus stay, and leaving shows the checked value.
+TEST_F(NumberDialog, ARecreatedWindowKeepsWhatIsBeingTyped) {
+  first_->SetMinValue(0);
+  first_->SetMaxValue(20);
+  QTest::keyClicks(first_->Body(), QStringLiteral("25"));
+  first_->SetPasswordChar(u'*');
+  EXPECT_TRUE(first_->Body()->hasFocus());
+  EXPECT_EQ(first_->Text(), QStringLiteral("25"));
+  EXPECT_EQ(first_->Value(), Variant(20.0));
+  first_->SetPasswordChar(QChar());
+  QTest::keyClick(first_->Body(), Qt::Key_Backspace);
+  EXPECT_EQ(first_->Value(), Variant(2.0));
+  QTest::keyClicks(first_->Body(), QStringLiteral("7"));
+  Leave();
+  EXPECT_EQ(first_->Text(), QStringLiteral("20"));
+  EXPECT_EQ(first_->Value(), Variant(20.0));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 TEST_F(NumberDialog, TextsThatAreNoNumber) {
   EXPECT_THROW(first_->SetText(QStringLiteral("-")), GridLibraryError);
   EXPECT_THROW(first_->SetText(QStringLiteral("abc")), GridLibraryError);
