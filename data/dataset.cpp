@@ -1042,11 +1042,11 @@ bool DataSet::Locate(const QString& keyFields, const Variant& keyValues, LocateO
 }
 
 Variant DataSet::Lookup(const QString& keyFields, const Variant& keyValues,
-                        const QString& resultFields) {
+                        const QString& resultFields, LocateOptions options) {
   CheckActive();
   const std::vector<Field*> keys = GetFieldList(keyFields);
   const std::vector<Field*> results = GetFieldList(resultFields);
-  const int found = FindRecord(keys, keyValues, 0);
+  const int found = FindRecord(keys, keyValues, options);
   if (found < 0) return Variant::Null();
   const Record& record = records_[size_t(visible_[size_t(found)])];
   if (results.size() == 1) return record.Value(results[0]->slot_);

@@ -147,8 +147,10 @@ class DataSet {
   // Text fields compare by text, partly with loPartialKey, without A-Z case with
   // loCaseInsensitive; a Null key finds a Null field.
   bool Locate(const QString& keyFields, const Variant& keyValues, LocateOptions options);
-  // The result fields of the first matching record without moving (Null when none).
-  Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields);
+  // The result fields of the first matching record without moving (Null when none); the
+  // options as Locate's.
+  Variant Lookup(const QString& keyFields, const Variant& keyValues, const QString& resultFields,
+                 LocateOptions options = 0);
 
   // --- local order and filter
   // "[Price] DESC, [Name]": fields in brackets or bare, each ASC (default) or DESC. Stable

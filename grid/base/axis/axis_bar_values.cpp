@@ -522,17 +522,18 @@ bool LookupKeyFoundX(TAxisBarX* column) {
   const Field* field = column->GetField();
   const TDBLookupDataX& lookup = column->LookupParams();
   if (field && field->Kind() != fkLookup && lookup.GetLookupActive()) {
-    // A lookup of the column's own: its key fields in its lookup dataset.
+    // A lookup of the column's own: its key fields in its lookup dataset, a text key in any
+    // letter case.
     DataSet* own = lookup.GetLookupDataSet();
     if (!own || !own->Active()) return false;
     const QString names = lookup.GetLookupKeyFieldNames();
-    return !own->Lookup(names, GetFieldsArrayValueX(lookup.GetKeyFields()), names).IsEmpty();
+    return !own->Lookup(names, GetFieldsArrayValueX(lookup.GetKeyFields()), names, loCaseInsensitive).IsEmpty();
   }
   DataSet* list = field ? field->LookupDataSet() : nullptr;
   if (!list || !list->Active()) return false;
   const Variant keys = field->GetDataSet()->FieldValues(field->KeyFields());
   // Locate moves the list; the key is looked up without moving it.
-  return !list->Lookup(field->LookupKeyFields(), keys, field->LookupKeyFields()).IsEmpty();
+  return !list->Lookup(field->LookupKeyFields(), keys, field->LookupKeyFields(), loCaseInsensitive).IsEmpty();
 }
 
 bool LookupFieldHasValueX(Field* field) {

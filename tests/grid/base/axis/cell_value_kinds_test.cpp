@@ -316,6 +316,50 @@ TEST(ColumnCellValues, EditTextPerKindAfterTheCellHook) {
   EXPECT_EQ(grid.EditText(), QString());
 }
 
+// A text key the lookup list holds in other letters is found: the editor starts on the record's
+// own key, not on the special row that stands for keys the list lacks; the list stays where it
+// was.
+TEST(ColumnCellValues, ALookupKeyIsFoundWithoutLetterCase) {
+  AxisDb d;
+  d.db.Exec(QStringLiteral("CREATE TABLE states (Code VARCHAR(5), Title VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO states VALUES ('0', 'No'), ('y', 'Yes')"));
+  SqliteQueryDataSet states{d.db.Main()};
+  states.SetSql(QStringLiteral("SELECT Code, Title FROM states"));
+  states.Open();
+  d.items.SetSql(QStringLiteral("SELECT ID, State FROM items ORDER BY ID"));
+  TestGrid grid;
+  TAxisBarX* column = grid.Columns().Add();
+  column->SetFieldName(QStringLiteral("State"));
+  TDBLookupDataX& lookup = column->LookupParams();
+  lookup.SetKeyFieldNames(QStringLiteral("State"));
+  lookup.SetLookupDataSet(&states);
+  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  grid.SetDataSource(&d.source);
+  d.items.Open();
+  ASSERT_TRUE(lookup.GetLookupActive());
+  TSpecRowX& special = column->DropDownSpecRow();
+  special.SetCellsText(QStringLiteral("(none)"));
+  special.SetValue(Variant(QStringLiteral("-")));
+  special.SetShowIfNotInKeyList(true);
+  special.SetVisible(true);
+  // Items: "Y", "0", "yes".
+  const struct {
+    int id;
+    bool found;
+    const char* editValue;
+  } cases[] = {{1, true, "Y"}, {2, true, "0"}, {3, false, "-"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    ASSERT_TRUE(d.items.Locate(QStringLiteral("ID"), Variant(c.id), 0));
+    EXPECT_EQ(LookupKeyFoundX(column), c.found);
+    GetColumnEditTextX(column);
+    EXPECT_TRUE(VarEqualsX(grid.EditValue(), Variant(QString::fromLatin1(c.editValue))))
+        << grid.EditValue().ToString().toStdString();
+    EXPECT_EQ(states.FieldByName(QStringLiteral("Code"))->AsString(), QStringLiteral("0"));
+  }
+}
+
 TEST(ColumnCellValues, PickListSearchCaseFirstThenWithout) {
   TestGrid grid;
   TAxisBarX* column = grid.Columns().Add();
