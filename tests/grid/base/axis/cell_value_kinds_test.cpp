@@ -360,6 +360,36 @@ TEST(ColumnCellValues, ALookupKeyIsFoundWithoutLetterCase) {
   }
 }
 
+// A key typed over and taken back in a lookup cell is written as the editor started with it: a
+// key the list holds in other letters stays, it is not replaced by the special row's value.
+TEST(ColumnCellValues, ALookupCellTouchedAndLeftKeepsAKeyTheListHoldsInOtherLetters) {
+  EditingAxisGrid g(QStringLiteral("SELECT ID, State, Name FROM items ORDER BY ID"), 600, [](AxisDb& d) {
+    d.db.Exec(QStringLiteral("CREATE TABLE states (Code VARCHAR(5), Title VARCHAR(20))"));
+    d.db.Exec(QStringLiteral("INSERT INTO states VALUES ('0', 'No'), ('y', 'Yes')"));
+  });
+  SqliteQueryDataSet states{g.d.db.Main()};
+  states.SetSql(QStringLiteral("SELECT Code, Title FROM states"));
+  states.Open();
+  TAxisBarX* column = g.Column("State");
+  TDBLookupDataX& lookup = column->LookupParams();
+  lookup.SetKeyFieldNames(QStringLiteral("State"));
+  lookup.SetLookupDataSet(&states);
+  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
+  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+  TSpecRowX& special = column->DropDownSpecRow();
+  special.SetCellsText(QStringLiteral("(none)"));
+  special.SetValue(Variant(QStringLiteral("-")));
+  special.SetShowIfNotInKeyList(true);
+  special.SetVisible(true);
+  ASSERT_TRUE(g.Edit(column));
+  g.Key(Qt::Key_End);
+  g.Keys(QStringLiteral("x"));
+  g.Key(Qt::Key_Backspace);
+  g.Key(Qt::Key_Return);
+  if (g.d.items.State() != dsBrowse) g.d.items.Post();
+  EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT State FROM items WHERE ID = 1")), QStringLiteral("Y"));
+}
+
 TEST(ColumnCellValues, PickListSearchCaseFirstThenWithout) {
   TestGrid grid;
   TAxisBarX* column = grid.Columns().Add();
