@@ -521,9 +521,9 @@ DataSet* GetColumnFieldLookupDataSetX(TAxisBarX* column) {
 bool LookupKeyFoundX(TAxisBarX* column) {
   const Field* field = column->GetField();
   const TDBLookupDataX& lookup = column->LookupParams();
-  if (field && field->Kind() != fkLookup && lookup.GetLookupActive()) {
-    // A lookup of the column's own: its key fields in its lookup dataset, a text key in any
-    // letter case.
+  if ((!field || field->Kind() != fkLookup) && lookup.GetLookupActive()) {
+    // A lookup of the column's own, also of a column without a field (it shows the looked-up
+    // text all the same): its key fields in its lookup dataset, a text key in any letter case.
     DataSet* own = lookup.GetLookupDataSet();
     if (!own || !own->Active()) return false;
     const QString names = lookup.GetLookupKeyFieldNames();

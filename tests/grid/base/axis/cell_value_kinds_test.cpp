@@ -361,33 +361,52 @@ TEST(ColumnCellValues, ALookupKeyIsFoundWithoutLetterCase) {
 }
 
 // A key typed over and taken back in a lookup cell is written as the editor started with it: a
-// key the list holds in other letters stays, it is not replaced by the special row's value.
-TEST(ColumnCellValues, ALookupCellTouchedAndLeftKeepsAKeyTheListHoldsInOtherLetters) {
-  EditingAxisGrid g(QStringLiteral("SELECT ID, State, Name FROM items ORDER BY ID"), 600, [](AxisDb& d) {
-    d.db.Exec(QStringLiteral("CREATE TABLE states (Code VARCHAR(5), Title VARCHAR(20))"));
-    d.db.Exec(QStringLiteral("INSERT INTO states VALUES ('0', 'No'), ('y', 'Yes')"));
-  });
-  SqliteQueryDataSet states{g.d.db.Main()};
-  states.SetSql(QStringLiteral("SELECT Code, Title FROM states"));
-  states.Open();
-  TAxisBarX* column = g.Column("State");
-  TDBLookupDataX& lookup = column->LookupParams();
-  lookup.SetKeyFieldNames(QStringLiteral("State"));
-  lookup.SetLookupDataSet(&states);
-  lookup.SetLookupKeyFieldNames(QStringLiteral("Code"));
-  lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
-  TSpecRowX& special = column->DropDownSpecRow();
-  special.SetCellsText(QStringLiteral("(none)"));
-  special.SetValue(Variant(QStringLiteral("-")));
-  special.SetShowIfNotInKeyList(true);
-  special.SetVisible(true);
-  ASSERT_TRUE(g.Edit(column));
-  g.Key(Qt::Key_End);
-  g.Keys(QStringLiteral("x"));
-  g.Key(Qt::Key_Backspace);
-  g.Key(Qt::Key_Return);
-  if (g.d.items.State() != dsBrowse) g.d.items.Post();
-  EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT State FROM items WHERE ID = 1")), QStringLiteral("Y"));
+// key the list holds, in other letters or shown by a column without a field of its own, stays;
+// it is not replaced by the special row's value, which stands for keys the list lacks.
+TEST(ColumnCellValues, ALookupCellTouchedAndLeftKeepsAKeyItsListHolds) {
+  const struct {
+    const char* name;
+    const char* fieldName;
+    const char* keys;
+    const char* listSql;
+    const char* listKeys;
+    Variant special;
+    const char* storedSql;
+    const char* stored;
+  } cases[] = {
+      {"other letters", "State", "State", "SELECT 'y' AS Code, 'Yes' AS Title UNION ALL SELECT '0', 'No'", "Code",
+       Variant(QStringLiteral("-")), "SELECT State FROM items WHERE ID = 1", "Y"},
+      {"no field", "", "CatID;Sub", "SELECT Code, Sub, Title FROM cats ORDER BY ID", "Code;Sub",
+       Variant(std::vector<Variant>{Variant(0), Variant(0)}), "SELECT CatID || ',' || Sub FROM items WHERE ID = 1",
+       "20,1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingAxisGrid g(QStringLiteral("SELECT ID, State, CatID, Sub, Name FROM items ORDER BY ID"), 600);
+    g.d.cats.SetSql(QString::fromLatin1(c.listSql));
+    g.d.cats.Open();
+    TAxisBarX* column = g.grid.Columns().Add();
+    column->SetFieldName(QString::fromLatin1(c.fieldName));
+    for (int i = 1; i < g.grid.ColCount(); ++i) g.grid.SetColWidths(i, 110);
+    TDBLookupDataX& lookup = column->LookupParams();
+    lookup.SetKeyFieldNames(QString::fromLatin1(c.keys));
+    lookup.SetLookupDataSet(&g.d.cats);
+    lookup.SetLookupKeyFieldNames(QString::fromLatin1(c.listKeys));
+    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    ASSERT_TRUE(lookup.GetLookupActive());
+    TSpecRowX& special = column->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetValue(c.special);
+    special.SetShowIfNotInKeyList(true);
+    special.SetVisible(true);
+    ASSERT_TRUE(g.Edit(column));
+    g.Key(Qt::Key_End);
+    g.Keys(QStringLiteral("x"));
+    g.Key(Qt::Key_Backspace);
+    g.Key(Qt::Key_Return);
+    if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(QString::fromLatin1(c.storedSql)), QString::fromLatin1(c.stored));
+  }
 }
 
 TEST(ColumnCellValues, PickListSearchCaseFirstThenWithout) {
