@@ -692,8 +692,13 @@ void TCustomDBEditX::UpdateImageIndex() {
       value.type() == Variant::Type::Currency) {
     index = int(std::nearbyint(value.TryToDouble().value_or(index)));
   }
-  if (OnGetImageIndex) OnGetImageIndex(this, index);
+  if (onGetImageIndex_) onGetImageIndex_(this, index);
   editImage_.SetImageIndex(index);
+}
+
+void TCustomDBEditX::SetOnGetImageIndex(GetImageIndexEvent handler) {
+  onGetImageIndex_ = std::move(handler);
+  UpdateImageIndex();
 }
 
 void TCustomDBEditX::AdjustHeight() {
@@ -808,7 +813,11 @@ void TCustomDBEditX::changeEvent(QEvent* event) {
         ResetButtonsBitmapCache();
         UpdateButtonsState();
         break;
-      case QEvent::StyleChange: LayoutButtons(); break;
+      case QEvent::StyleChange:
+        // The separators and the frame follow the style: the text area follows the buttons.
+        LayoutButtons();
+        ApplyTextArea();
+        break;
       case QEvent::LayoutDirectionChange:
         // The body's alignment may name a side.
         TCustomMaskEditX::SetAlignment(NativeAlignment());

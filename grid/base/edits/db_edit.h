@@ -228,7 +228,6 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   UpdateDataEvent OnUpdateData;
   TButtonClickEventX OnButtonClick;
   TButtonDownEventX OnButtonDown;
-  std::function<void(TCustomDBEditX*, int& imageIndex)> OnGetImageIndex;
   std::function<void(TCustomDBEditX*, bool& draw)> OnCheckDrawRequiredState;
   DropDownFormEvent OnOpenDropDownForm;
   CloseDropDownFormEvent OnCloseDropDownForm;
@@ -243,6 +242,10 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   // Not ReadOnly and the link could start editing.
   bool EditCanModify();
   virtual void UpdateImageIndex();
+  using GetImageIndexEvent = std::function<void(TCustomDBEditX*, int& imageIndex)>;
+  const GetImageIndexEvent& OnGetImageIndex() const { return onGetImageIndex_; }
+  // The picture follows the new handler at once, not at the next change of the text.
+  void SetOnGetImageIndex(GetImageIndexEvent handler);
   // Lays out the buttons and the text area again (after a change of the button settings).
   void ButtonsChanged();
 
@@ -450,6 +453,7 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   const void* formClosedButton_ = nullptr;
   std::vector<QPointer<QWidget>> ownedForms_;
   WheelNotchesX wheelNotches_;
+  GetImageIndexEvent onGetImageIndex_;
   QPointer<QWidget> watchedDropDown_;
   QMetaObject::Connection dropDownFocusWatch_;
 };

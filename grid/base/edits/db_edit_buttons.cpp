@@ -271,6 +271,8 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
 void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, bool buttonGone, QWidget* form, bool accept,
                                                TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams) {
   for (const ButtonEntry& entry : buttonControls_) entry.control->SetAlwaysDown(false);
+  // The close handler may free the edit (its window closed on the value picked).
+  const QPointer<TCustomDBEditX> alive(this);
   if (buttonGone) {
     // Nothing is left to write through: the form is only hidden.
     if (form) form->hide();
@@ -285,6 +287,7 @@ void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, bool button
             OnCloseDropDownForm(this, button, accept, opening.params->DropDownForm(), &dynParams);
         });
   }
+  if (!alive) return;
   formClosedButton_ = button ? static_cast<const void*>(button) : static_cast<const void*>(this);
   formClosed_.Post(this);
 }

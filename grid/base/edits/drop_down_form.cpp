@@ -342,6 +342,8 @@ void TCustomDropDownFormX::closeEvent(QCloseEvent* event) {
     return;
   }
   const bool freeOnClose = sysParams_ && sysParams_->FreeFormOnClose;
+  // The callback may free the form: with its opener, when the opener made it.
+  const QPointer<TCustomDropDownFormX> self(this);
   if (closeCallback_) {
     bool ok = modalResult_ == mrOkX;
     if (ok) {
@@ -354,6 +356,7 @@ void TCustomDropDownFormX::closeEvent(QCloseEvent* event) {
     }
     HandOverOpening(ok);
   }
+  if (!self) return;
   QFrame::closeEvent(event);
   if (freeOnClose) deleteLater();
 }

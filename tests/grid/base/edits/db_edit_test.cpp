@@ -998,8 +998,7 @@ TEST_F(EditLooks, AnImageListShowsTheImageAndMovesTheText) {
   EXPECT_EQ(edit_->EditImage().ImageIndex(), 1);
   EXPECT_GE(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), 0);
   edit_->SetValue(Variant(7.0));
-  edit_->OnGetImageIndex = [](TCustomDBEditX*, int& index) { index = index > 1 ? -1 : index; };
-  edit_->UpdateImageIndex();
+  edit_->SetOnGetImageIndex([](TCustomDBEditX*, int& index) { index = index > 1 ? -1 : index; });
   EXPECT_EQ(RightmostColumn(Grab(), edit_->ImageRect(), IsRed), -1);
   edit_->EditImage().SetWidth(30);
   EXPECT_EQ(edit_->ImageIndent(), 34);
