@@ -12,7 +12,13 @@
 
 #include "data/field.h"
 
+#include <QApplication>
 #include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QVBoxLayout>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -360,6 +366,77 @@ TEST(ColumnCellValues, ALookupKeyIsFoundWithoutLetterCase) {
   }
 }
 
+// Whether a lookup column's key is in its list, by the kind of key: numbers and dates by value,
+// text with only the letters A-Z folded (accented, full-width and Chinese letters compare as
+// they are), several keys each in turn, a Null key found by no list key; alike for a column with
+// a field and one without. The list stays on its record and unfiltered.
+TEST(ColumnCellValues, ALookupKeyIsFoundByValueWithOnlyLatinLettersFolded) {
+  const struct {
+    const char* name;
+    const char* keys;
+    const char* itemValues;
+    const char* listSql;
+    const char* listKeys;
+    bool found;
+  } cases[] = {
+      {"other letters", "State", "State = 'y'", "SELECT 'Y' AS Code, 'Yes' AS Title", "Code", true},
+      {"mixed letters", "State", "State = 'Ab茶Z'", "SELECT 'aB茶z' AS Code, 'Tea' AS Title", "Code", true},
+      {"accented", "State", "State = 'É'", "SELECT 'é' AS Code, 'E' AS Title", "Code", false},
+      {"accented alike", "State", "State = 'é'", "SELECT 'é' AS Code, 'E' AS Title", "Code", true},
+      {"full width", "State", "State = 'ＡＢ'", "SELECT 'ａｂ' AS Code, 'AB' AS Title", "Code", false},
+      {"chinese", "State", "State = '茶'", "SELECT '茶' AS Code, 'Tea' AS Title", "Code", true},
+      {"chinese other", "State", "State = '茶'", "SELECT '荼' AS Code, 'Tea' AS Title", "Code", false},
+      {"longer", "State", "State = 'ye'", "SELECT 'Y' AS Code, 'Yes' AS Title", "Code", false},
+      {"empty", "State", "State = ''", "SELECT '' AS Code, 'Blank' AS Title", "Code", true},
+      {"empty missing", "State", "State = ''", "SELECT 'x' AS Code, 'X' AS Title", "Code", false},
+      {"null", "State", "State = NULL", "SELECT 'x' AS Code, 'X' AS Title", "Code", false},
+      {"number", "CatID", "CatID = 20", "SELECT Code, Title FROM cats ORDER BY ID", "Code", true},
+      {"number missing", "CatID", "CatID = 21", "SELECT Code, Title FROM cats ORDER BY ID", "Code", false},
+      {"pair", "CatID;Sub", "CatID = 10, Sub = 2", "SELECT Code, Sub, Title FROM cats ORDER BY ID", "Code;Sub", true},
+      {"pair crossed", "CatID;Sub", "CatID = 20, Sub = 2", "SELECT Code, Sub, Title FROM cats ORDER BY ID", "Code;Sub",
+       false},
+      {"text and number", "State;Sub", "State = 'k', Sub = 1", "SELECT 'K' AS Code, 1 AS Sub, 'Kitchen' AS Title",
+       "Code;Sub", true},
+      {"date", "Made", "Made = '2026-03-05 14:30:00'", "SELECT Made, 'March' AS Title FROM marks", "Made", true},
+      {"date missing", "Made", "Made = '2026-03-05 14:31:00'", "SELECT Made, 'March' AS Title FROM marks", "Made",
+       false},
+  };
+  for (const bool withField : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (withField ? " with a field" : " without a field"));
+      AxisDb d;
+      d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+      d.db.Exec(QStringLiteral("CREATE TABLE marks (Made DATETIME)"));
+      d.db.Exec(QStringLiteral("INSERT INTO marks VALUES ('2026-03-04 00:00:00'), ('2026-03-05 14:30:00')"));
+      d.db.Exec(QStringLiteral("UPDATE items SET %1 WHERE ID = 1").arg(QString::fromUtf8(c.itemValues)));
+      d.items.SetSql(QStringLiteral("SELECT ID, State, CatID, Sub, Made FROM items ORDER BY ID"));
+      SqliteQueryDataSet list{d.db.Main()};
+      // The list twice over, parked on its last record: a list moved to a match shows.
+      list.SetSql(QStringLiteral("SELECT * FROM (%1) UNION ALL SELECT * FROM (%1)")
+                      .arg(QString::fromUtf8(c.listSql)));
+      list.Open();
+      list.Last();
+      const int listRecord = list.RecNo();
+      TestGrid grid;
+      TAxisBarX* column = grid.Columns().Add();
+      column->SetFieldName(withField ? QString::fromLatin1(c.keys).section(QLatin1Char(';'), 0, 0) : QString());
+      TDBLookupDataX& lookup = column->LookupParams();
+      lookup.SetKeyFieldNames(QString::fromLatin1(c.keys));
+      lookup.SetLookupDataSet(&list);
+      lookup.SetLookupKeyFieldNames(QString::fromLatin1(c.listKeys));
+      lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+      grid.SetDataSource(&d.source);
+      d.items.Open();
+      ASSERT_TRUE(lookup.GetLookupActive());
+      ASSERT_EQ(column->GetField() != nullptr, withField);
+      EXPECT_EQ(LookupKeyFoundX(column), c.found);
+      EXPECT_EQ(list.RecNo(), listRecord);
+      EXPECT_FALSE(list.Filtered());
+      EXPECT_EQ(list.State(), dsBrowse);
+    }
+  }
+}
+
 // A key typed over and taken back in a lookup cell is written as the editor started with it: a
 // key the list holds, in other letters or shown by a column without a field of its own, stays;
 // it is not replaced by the special row's value, which stands for keys the list lacks.
@@ -406,6 +483,108 @@ TEST(ColumnCellValues, ALookupCellTouchedAndLeftKeepsAKeyItsListHolds) {
     g.Key(Qt::Key_Return);
     if (g.d.items.State() != dsBrowse) g.d.items.Post();
     EXPECT_EQ(g.d.db.Text(QString::fromLatin1(c.storedSql)), QString::fromLatin1(c.stored));
+  }
+}
+
+// A lookup cell without a field of its own, typed over and taken back, then left every way a
+// user leaves it: a key its list holds is written back as it was; a key the list lacks becomes
+// the special row's value. A refused post keeps the record's keys as the editor left them.
+TEST(ColumnCellValues, AFieldlessLookupCellLeftEveryWay) {
+  enum Way { kEnter, kClickElsewhere, kSaveMnemonic, kOtherMnemonic, kRefusedPost };
+  const struct {
+    Way way;
+    const char* name;
+    int catId;
+    const char* stored;
+  } cases[] = {
+      {kEnter, "Enter", 20, "20,1"},
+      {kClickElsewhere, "click elsewhere", 20, "20,1"},
+      {kSaveMnemonic, "Alt+S", 20, "20,1"},
+      {kOtherMnemonic, "Alt+O", 20, "20,1"},
+      {kRefusedPost, "refused post", 20, "20,1"},
+      {kEnter, "Enter, key not listed", 77, "0,0"},
+      {kClickElsewhere, "click elsewhere, key not listed", 77, "0,0"},
+      {kSaveMnemonic, "Alt+S, key not listed", 77, "0,0"},
+      {kRefusedPost, "refused post, key not listed", 77, "0,0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EditingAxisGrid g(QStringLiteral("SELECT ID, Name, CatID, Sub FROM items ORDER BY ID"), 460,
+                      [&c](AxisDb& d) {
+                        d.db.Exec(QStringLiteral("UPDATE items SET CatID = ? WHERE ID = 1"), {Variant(c.catId)});
+                      });
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&g.grid);
+    auto* label = new QLabel(QStringLiteral("&Other"));
+    auto* other = new QLineEdit;
+    label->setBuddy(other);
+    layout->addWidget(label);
+    layout->addWidget(other);
+    auto* save = new QPushButton(QStringLiteral("&Save"));
+    QObject::connect(save, &QPushButton::clicked, [&g] {
+      if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    });
+    layout->addWidget(save);
+    window.resize(500, 300);
+    const auto unparent = qScopeGuard([&] {
+      window.hide();
+      g.grid.setParent(nullptr);
+    });
+    g.d.cats.Open();
+    TAxisBarX* column = g.grid.Columns().Add();
+    g.grid.ShowRecords(1);
+    for (int i = 1; i < g.grid.ColCount(); ++i) g.grid.SetColWidths(i, 100);
+    TDBLookupDataX& lookup = column->LookupParams();
+    lookup.SetKeyFieldNames(QStringLiteral("CatID;Sub"));
+    lookup.SetLookupDataSet(&g.d.cats);
+    lookup.SetLookupKeyFieldNames(QStringLiteral("Code;Sub"));
+    lookup.SetLookupDisplayFieldName(QStringLiteral("Title"));
+    ASSERT_TRUE(lookup.GetLookupActive());
+    ASSERT_EQ(column->GetField(), nullptr);
+    TSpecRowX& special = column->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetValue(Variant(std::vector<Variant>{Variant(0), Variant(0)}));
+    special.SetShowIfNotInKeyList(true);
+    special.SetVisible(true);
+    ASSERT_TRUE(ShowActive(&window));
+    ASSERT_TRUE(g.Edit(column));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return g.Body()->hasFocus(); }));
+    g.Key(Qt::Key_End);
+    g.Keys(QStringLiteral("x"));
+    g.Key(Qt::Key_Backspace);
+    const auto windowKey = [&](Qt::Key key, Qt::KeyboardModifiers mods) {
+      QTest::keyClick(window.windowHandle(), key, mods);
+      QApplication::processEvents();
+    };
+    Subscription refusal;
+    switch (c.way) {
+      case kEnter: g.Key(Qt::Key_Return); break;
+      case kClickElsewhere: {
+        const QPoint at = g.grid.CellRect(1, 1).center();
+        QTest::mouseClick(g.grid.viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        break;
+      }
+      case kSaveMnemonic: windowKey(Qt::Key_S, Qt::AltModifier); break;
+      case kOtherMnemonic:
+        windowKey(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return other->hasFocus(); }));
+        break;
+      case kRefusedPost: {
+        refusal = g.d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+        g.Key(Qt::Key_Return);
+        EXPECT_THROW(g.d.items.Post(), DataSetError);
+        ASSERT_NE(g.d.items.State(), dsBrowse);
+        EXPECT_EQ(QStringLiteral("%1,%2").arg(g.d.items.FieldByName(QStringLiteral("CatID"))->AsString(),
+                                              g.d.items.FieldByName(QStringLiteral("Sub"))->AsString()),
+                  QString::fromLatin1(c.stored));
+        refusal = Subscription();
+        break;
+      }
+    }
+    if (g.d.items.State() != dsBrowse) g.d.items.Post();
+    EXPECT_EQ(g.d.db.Text(QStringLiteral("SELECT CatID || ',' || Sub FROM items WHERE ID = 1")),
+              QString::fromLatin1(c.stored));
   }
 }
 

@@ -7,6 +7,7 @@
 #include "grid/data/grid/db_grid_inplace_edit.h"
 
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/extra_row.h"
 #include "tests/grid/base/desktop_editing_ways.h"
 
 #include "data/data_types.h"
@@ -575,6 +576,65 @@ TEST(ListCellTyping, TypingOverAMiddleSelection) {
     b.Key(Qt::Key_Down);
     EXPECT_EQ(b.d.items.State(), dsBrowse);
     EXPECT_EQ(b.Stored(), QString::fromUtf8(c.stored));
+  }
+}
+
+// A lookup cell without a field of its own, its text typed over and taken back, left by each
+// way out: a key the list holds stays as it was; Esc takes back the edit of a key the list
+// lacks.
+TEST(ListCellTyping, AFieldlessLookupCellTypedOverAndTakenBack) {
+  enum Way { kEnterAndDown, kTab, kClickElsewhere, kEscape };
+  const struct {
+    Way way;
+    const char* name;
+    int qty;
+    const char* stored;
+  } cases[] = {
+      {kEnterAndDown, "Enter, Down", 1, "1"},
+      {kTab, "Tab", 1, "1"},
+      {kClickElsewhere, "click elsewhere", 1, "1"},
+      {kEscape, "Esc", 1, "1"},
+      {kEscape, "Esc, key not listed", 9, "9"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListCellBench b(CellKind::kLookup);
+    b.d.db.Exec(QStringLiteral("UPDATE items SET Qty = ? WHERE ID = 1"), {Variant(c.qty)});
+    b.d.items.Requery();
+    b.column->SetFieldName(QString());
+    ASSERT_EQ(b.column->GetField(), nullptr);
+    ASSERT_TRUE(b.column->LookupParams().GetLookupActive());
+    TSpecRowX& special = b.column->DropDownSpecRow();
+    special.SetCellsText(QStringLiteral("(none)"));
+    special.SetValue(Variant(0));
+    special.SetShowIfNotInKeyList(true);
+    special.SetVisible(true);
+    ASSERT_TRUE(b.Open());
+    b.Key(Qt::Key_End);
+    b.Key(Qt::Key_X);
+    b.Key(Qt::Key_Backspace);
+    switch (c.way) {
+      case kEnterAndDown:
+        b.Key(Qt::Key_Return);
+        QTest::keyClick(b.grid, Qt::Key_Down);
+        break;
+      case kTab: b.Key(Qt::Key_Tab); break;
+      case kClickElsewhere: {
+        const QRect id = b.grid->CellRect(b.grid->IndicatorOffset(), b.grid->TitleOffset());
+        QTest::mouseClick(b.grid->viewport(), Qt::LeftButton, Qt::NoModifier, id.center());
+        break;
+      }
+      case kEscape:
+        b.Key(Qt::Key_Escape);
+        if (b.d.items.State() != dsBrowse) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        EXPECT_EQ(b.d.items.State(), dsBrowse);
+        break;
+    }
+    QApplication::processEvents();
+    if (b.d.items.State() != dsBrowse) b.d.items.Post();
+    EXPECT_EQ(SqliteTestDb::Text(b.d.db.Other(), QStringLiteral("SELECT ifnull(Qty, '') FROM items WHERE ID = 1")),
+              QString::fromLatin1(c.stored));
+    EXPECT_TRUE(b.errors.isEmpty()) << b.errors.join(QLatin1Char('\n')).toStdString();
   }
 }
 
