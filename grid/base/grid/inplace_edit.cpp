@@ -239,6 +239,13 @@ bool TInplaceEdit::EditKeyPress(QChar key, int keyCode, int shift) {
     else SelectAll();
     return true;
   }
+  if (ch == 10) {
+    // The line feed breaks the line of a wrapped text; a one-line body has no line to break: the
+    // key ends here either way.
+    QPlainTextEdit* wrap = WrapBody();
+    if (wrap && CanModifyShownText()) wrap->insertPlainText(QStringLiteral("\n"));
+    return true;
+  }
   if (key != typed) {
     // The grid's key-press event changed the character: the edit takes the changed one, not
     // the one the key brought; another control character puts nothing in.
@@ -297,6 +304,9 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           // The desktop's Delete carries the DEL character: a key the edit carries out, never a
           // character the cell's rule could refuse.
           else if (key == Qt::Key_Delete) ch = QChar();
+          // Ctrl+Enter's character is a line feed here as on the closed cell: not the Enter that
+          // closes the editor and writes the cell.
+          else if (key == Qt::Key_Return && (shift & ssCtrlX) && !(shift & ssAltX)) ch = QChar(10);
           else if (!ke->text().isEmpty()) ch = ke->text().at(0);
           else if (key == Qt::Key_Return) ch = QChar(13);
           else if (key == Qt::Key_Backspace) ch = QChar(8);

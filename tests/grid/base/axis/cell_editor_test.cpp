@@ -1502,6 +1502,54 @@ TEST(AxisCellEditor, CtrlEnterInAnEllipsisCellFiresTheButtonOnceAndTypesNothing)
   EXPECT_EQ(editor->Text(), QStringLiteral("Kettle"));
 }
 
+// Ctrl+Enter in an open cell brings a line feed: a one-line cell drops it and stays open with its
+// text and caret, a word-wrapped cell takes it as a line break at the caret. Neither closes.
+TEST(AxisCellEditor, CtrlEnterIsDroppedByAOneLineCellAndBreaksTheLineOfAWrappedOne) {
+  for (const Qt::Key enter : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(enter == Qt::Key_Return ? "Ctrl+Enter" : "keypad Ctrl+Enter");
+    const Qt::KeyboardModifiers mods =
+        Qt::ControlModifier | (enter == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    {
+      EditorGrid g;
+      TAxisBarX* name = g.Column(QStringLiteral("Name"));
+      name->SetWordWrap(false);
+      TDBAxisGridInplaceEdit* editor = g.Edit(name);
+      ASSERT_FALSE(editor->WordWrapMode());
+      editor->SetCursorPosition(2);
+      // Through the window, as the user's keys come: the keyboard's state holds Ctrl then.
+      QTest::keyClick(g.grid.windowHandle(), enter, mods);
+      EXPECT_TRUE(g.grid.EditorMode());
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_EQ(editor->Text(), QStringLiteral("Kettle"));
+      EXPECT_EQ(editor->SelStart(), 2);
+      EXPECT_EQ(editor->SelLength(), 0);
+    }
+    {
+      EditorGrid g(QStringLiteral("SELECT ID, Note FROM items ORDER BY ID"));
+      g.grid.ShowRecords(3);
+      g.grid.SetDefaultRowHeight(60);
+      for (int r = 1; r < g.grid.RowCount(); ++r) g.grid.SetRowHeights(r, 60);
+      TAxisBarX* note = g.Column(QStringLiteral("Note"));
+      g.grid.SetDrawMemoText(true);
+      note->SetWordWrap(true);
+      TDBAxisGridInplaceEdit* editor = g.Edit(note);
+      ASSERT_TRUE(editor->WordWrapMode());
+      QPlainTextEdit* wrap = editor->WrapBody();
+      ASSERT_TRUE(wrap);
+      const QString before = wrap->toPlainText();
+      QTextCursor start = wrap->textCursor();
+      start.movePosition(QTextCursor::Start);
+      wrap->setTextCursor(start);
+      // Through the window, as the user's keys come: the keyboard's state holds Ctrl then.
+      QTest::keyClick(g.grid.windowHandle(), enter, mods);
+      EXPECT_TRUE(g.grid.EditorMode());
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_EQ(wrap->toPlainText(), QLatin1Char('\n') + before);
+      EXPECT_EQ(g.d.items.State(), dsEdit);
+    }
+  }
+}
+
 TEST(AxisCellEditor, CommaInANumericColumnIsTheDecimalSeparator) {
   EditorGrid g;
   TAxisBarX* price = g.Column(QStringLiteral("Price"));

@@ -597,4 +597,40 @@ TEST(GridEditor, TextCommittedWithANewCompositionKeepsTheCellsCharacterRule) {
   EXPECT_EQ(s.grid->Text(1, 1), QStringLiteral("abc癨"));
 }
 
+// Ctrl+Enter in the open editor brings a line feed, as it does on the closed cell: the grid's key
+// press sees that once, and it is not the Enter that hides the editor or turns its selection.
+TEST(GridEditor, CtrlEnterInTheOpenEditorIsALineFeedThatKeepsItOpen) {
+  const struct {
+    const char* what;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+              {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier},
+              {"keypad Ctrl+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier}};
+  for (const TGridOptionsX extra : {TGridOptionsX(0), TGridOptionsX(goAlwaysShowEditor)}) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(::testing::Message() << k.what << (extra ? ", always shown" : ", opened by F2"));
+      EditorGrid s(extra);
+      QString pressed;
+      s.grid->OnKeyPress = [&pressed](TCustomGridX*, QChar& key) { pressed += key; };
+      if (extra) s.Editor()->setFocus();
+      else s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      const QString selected = s.Line()->selectedText();
+      s.Key(k.key, k.modifiers);
+      EXPECT_EQ(pressed, QString(QChar(10)));
+      EXPECT_TRUE(s.EditorShown());
+      EXPECT_TRUE(s.grid->EditorMode());
+      EXPECT_TRUE(s.Editor()->EditHasFocus());
+      EXPECT_EQ(s.Line()->selectedText(), selected);
+      EXPECT_EQ(s.Editor()->Text(), QStringLiteral("abc"));
+      // Enter alone still does what it did.
+      pressed.clear();
+      s.Key(Qt::Key_Return);
+      EXPECT_EQ(pressed, QString(QChar(13)));
+      EXPECT_EQ(s.EditorShown(), extra != 0);
+    }
+  }
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // restart, and incremental search fed by an input method's committed text.
 #include "tests/grid/data/grid/grid_fixture.h"
 
+#include "grid/base/grid/inplace_edit.h"
 #include "grid/data/grid/find_dialog.h"
 #include "grid/data/grid/grid_startup.h"
 
@@ -137,6 +138,26 @@ TEST_F(FindEdges, CtrlEnterFindsTheNextMatchAndOpensNoEditor) {
   grid.StopIncrementalSearch();
   QTest::keyClick(&grid, Qt::Key_Return, Qt::ControlModifier);
   EXPECT_FALSE(grid.EditorMode());
+}
+
+// Ctrl+Enter in the open editor is no Enter either: the typed text stays in the open editor and
+// nothing is written back to the record.
+TEST_F(FindEdges, CtrlEnterInTheOpenEditorWritesNothingBackAndKeepsItOpen) {
+  grid.SetOptions(grid.Options() | dgEditing);
+  grid.SetSelectedIndex(1);
+  GoTo(2);
+  QTest::keyClick(&grid, Qt::Key_F2);
+  ASSERT_TRUE(grid.IsEditorVisible());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+  ASSERT_EQ(d.items.State(), dsEdit);
+  const QString stored = d.F("Name")->Text();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(grid.EditorMode());
+  EXPECT_TRUE(grid.IsEditorVisible());
+  EXPECT_EQ(grid.InplaceEditor()->Text(), QStringLiteral("item 2x"));
+  EXPECT_EQ(d.F("Name")->Text(), stored);
+  EXPECT_EQ(d.items.State(), dsEdit);
+  d.items.Cancel();
 }
 
 }  // namespace
