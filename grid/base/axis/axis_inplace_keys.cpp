@@ -233,7 +233,8 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
     }
     // Alt+Enter is no Enter of the box: it leaves the box as it is, and no Enter reaches the grid.
     if (IsAltEnterX(key, event->modifiers())) return true;
-    if (key == Qt::Key_Return || key == Qt::Key_Escape) {
+    // Ctrl+Enter's character is a line feed, not the box's Enter.
+    if ((key == Qt::Key_Return && !(shift & ssCtrlX)) || key == Qt::Key_Escape) {
       CloseMRUList(key == Qt::Key_Return);
       return true;
     }

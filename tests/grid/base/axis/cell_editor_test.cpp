@@ -1550,6 +1550,25 @@ TEST(AxisCellEditor, CtrlEnterIsDroppedByAOneLineCellAndBreaksTheLineOfAWrappedO
   }
 }
 
+// With the recent values open, Ctrl+Enter brings a line feed, not the Enter that takes the chosen
+// value: the box stays open and the cell keeps what was typed.
+TEST(AxisCellEditor, CtrlEnterLeavesTheOpenRecentValuesAsTheyAre) {
+  EditorGrid g;
+  TAxisBarX* name = g.Column(QStringLiteral("Name"));
+  name->SetWordWrap(false);
+  TDBAxisGridInplaceEdit* editor = g.EditRemembering(name, {QStringLiteral("Apple"), QStringLiteral("Apricot")});
+  ASSERT_TRUE(editor);
+  g.Keys(QStringLiteral("A"));
+  TMRUListboxX* box = editor->MRUListBox();
+  ASSERT_TRUE(box && box->isVisible());
+  QTest::keyClick(g.grid.windowHandle(), Qt::Key_Down);
+  ASSERT_GE(box->ItemIndex(), 0);
+  QTest::keyClick(g.grid.windowHandle(), Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_TRUE(box->isVisible());
+  EXPECT_EQ(editor->Text(), QStringLiteral("A"));
+  EXPECT_TRUE(g.grid.EditorMode());
+}
+
 TEST(AxisCellEditor, CommaInANumericColumnIsTheDecimalSeparator) {
   EditorGrid g;
   TAxisBarX* price = g.Column(QStringLiteral("Price"));
