@@ -895,19 +895,18 @@ void TCustomDBGridX::wheelEvent(QWheelEvent* event) {
   });
 }
 
-// A vertical bar the grid watches (its own, an outside one, the panel's) shows record numbers
-// or top/middle/bottom, not rows: Qt's own wheel step there would move the record by the
-// desktop's line count, or not at all on the three-position thumb. A bar of pixels would move
-// a few pixels only. The wheel turned over a horizontal bar is the grid's wheel too: Qt's own
-// step there is a few pixels of a column, or nothing on a bar of whole columns.
+// The wheel over a vertical bar the grid watches (its own, an outside one, the panel's) is the
+// grid's wheel. Qt's own step there would move the record by the desktop's line count, or not at
+// all on the three-position thumb; a bar of pixels a few pixels only; a bar of the in-memory
+// mode's rows the desktop's line count of rows, a page with Shift, and no record. The wheel
+// turned over a horizontal bar is the grid's wheel too: Qt's own step there is a few pixels of a
+// column, or nothing on a bar of whole columns.
 bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::Wheel) {
     const auto* bar = qobject_cast<QScrollBar*>(watched);
     auto* wheel = static_cast<QWheelEvent*>(event);
     const bool turned = std::abs(wheel->angleDelta().y()) > std::abs(wheel->angleDelta().x());
-    const bool records = bar && bar->orientation() == Qt::Vertical && !MemTableMode();
-    const bool pixels = bar && bar->orientation() == Qt::Vertical && IsSmoothVertScroll();
-    if (records || pixels || (bar && bar->orientation() == Qt::Horizontal && turned)) {
+    if (bar && (bar->orientation() == Qt::Vertical || turned)) {
       wheelEvent(wheel);
       return true;
     }

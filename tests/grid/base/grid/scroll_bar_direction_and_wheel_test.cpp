@@ -1,6 +1,7 @@
 // The horizontal bar after the layout direction changes under a shown grid, and the wheel turned
 // over the bars rather than over the cells.
 #include "tests/grid/base/grid/test_grid.h"
+#include "tests/support/active_window.h"
 
 #include <QApplication>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include <functional>
 
 using namespace velmora::grid;
+using velmora::grid::testing::EditAboveGrid;
 using velmora::grid::testing::TestGrid;
 
 namespace scroll_bar_direction_and_wheel {
@@ -115,6 +117,120 @@ TEST(GridScrollBarWheel, ANotchOverEitherBarMovesTheCurrentRowAsOverTheCells) {
     EXPECT_EQ(g.Row(), row + 1);
     WheelOver(hbar, QPoint(-120, 0));
     EXPECT_EQ(g.Row(), row + 1);
+  }
+}
+
+// The wheel as the platform delivers it, through the window to the widget under the pointer, with
+// its modifiers, and in the parts a high-resolution wheel sends (pixels given as well).
+void TurnOver(QWidget* over, int notches, Qt::KeyboardModifiers modifiers, int parts) {
+  QWidget* window = over->window();
+  const QPoint at = over->rect().center();
+  const int sign = notches < 0 ? -1 : 1;
+  for (int i = 0; i < parts * notches * sign; ++i) {
+    const int angle = sign * 120 / parts;
+    QWheelEvent event(over->mapTo(window, QPointF(at)), over->mapToGlobal(QPointF(at)), QPoint(0, angle),
+                      QPoint(0, angle), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(window->windowHandle(), &event);
+  }
+  QApplication::processEvents();
+}
+
+// Over either bar, with Shift or Ctrl held, in whole notches or in the parts of a high-resolution
+// wheel, and while another control has the focus: the current row moves as the same turn over
+// the cells moves it, and the focus stays where the turn over the cells leaves it.
+TEST(GridScrollBarWheel, EveryTurnOverABarIsTheTurnOverTheCells) {
+  EditAboveGrid bench;
+  TestGrid& g = *bench.grid;
+  g.SetRowCount(100);
+  g.SetColCount(20);
+  ASSERT_TRUE(velmora::ShowActive(&bench.window));
+  for (const bool pixels : {false, true}) {
+    g.SetOptions(pixels ? g.GridOptions() | goRowSelect : g.GridOptions() & ~goRowSelect);
+    for (const bool focused : {true, false}) {
+      (focused ? static_cast<QWidget*>(&g) : bench.edit)->setFocus();
+      QApplication::processEvents();
+      for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::NoModifier),
+                                                    Qt::KeyboardModifiers(Qt::ShiftModifier),
+                                                    Qt::KeyboardModifiers(Qt::ControlModifier)}) {
+        for (const int parts : {1, 8}) {
+          SCOPED_TRACE(::testing::Message() << (pixels ? "columns by pixels" : "whole columns")
+                                            << (focused ? "" : ", focus elsewhere") << ", modifiers "
+                                            << int(modifiers) << ", " << parts << " parts");
+          g.SetRow(50);
+          QApplication::processEvents();
+          QWidget* const focusBefore = QApplication::focusWidget();
+          TurnOver(g.viewport(), -2, modifiers, parts);
+          const int overCells = g.Row() - 50;
+          QWidget* const focusAfterCells = QApplication::focusWidget();
+          ASSERT_NE(overCells, 0);
+          for (QScrollBar* bar : {g.verticalScrollBar(), g.horizontalScrollBar()}) {
+            ASSERT_TRUE(bar->isVisible());
+            focusBefore->setFocus();
+            g.SetRow(50);
+            QApplication::processEvents();
+            const int left = g.LeftCol(), offset = g.GetLeftColOffset();
+            TurnOver(bar, -2, modifiers, parts);
+            EXPECT_EQ(g.Row() - 50, overCells) << (bar == g.verticalScrollBar() ? "vertical" : "horizontal");
+            EXPECT_EQ(g.LeftCol(), left);
+            EXPECT_EQ(g.GetLeftColOffset(), offset);
+            EXPECT_EQ(QApplication::focusWidget(), focusAfterCells);
+          }
+        }
+      }
+    }
+  }
+}
+
+// The direction changed while the bar's position is not written (the grid hidden, or the bar's
+// updates held) or with the cell's editor open: once the grid shows and its bars are updated
+// again, the thumb stands where the shown columns are.
+TEST(GridScrollBarDirection, ADirectionChangedWhereNoPositionIsWrittenIsWrittenLater) {
+  enum class While { Hidden, BarUpdatesHeld, EditorOpen };
+  for (const While w : {While::Hidden, While::BarUpdatesHeld, While::EditorOpen}) {
+    // A row-select grid opens no editor.
+    for (const bool pixels : {false, true}) {
+      if (pixels && w == While::EditorOpen) continue;
+      SCOPED_TRACE(::testing::Message() << int(w) << (pixels ? " columns by pixels" : " whole columns"));
+      TestGrid g;
+      g.SetRowCount(30);
+      g.SetColCount(20);
+      if (pixels) g.SetOptions(g.GridOptions() | goRowSelect);
+      if (w == While::EditorOpen) g.SetOptions(g.GridOptions() | goEditing | goAlwaysShowEditor);
+      g.resize(400, 200);
+      ASSERT_TRUE(velmora::ShowActive(&g));
+      QScrollBar* bar = g.horizontalScrollBar();
+      bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+      QApplication::processEvents();
+      const int ltrValue = bar->value();
+      ASSERT_GT(ltrValue, bar->minimum());
+      ASSERT_LT(ltrValue, bar->maximum());
+      if (w == While::EditorOpen) {
+        g.SetCol(g.LeftCol() + 1);
+        QApplication::processEvents();
+        ASSERT_NE(g.InplaceEditor(), nullptr);
+        ASSERT_TRUE(g.InplaceEditor()->isVisible());
+      }
+      const int left = g.LeftCol(), offset = g.GetLeftColOffset();
+      if (w == While::Hidden) g.hide();
+      if (w == While::BarUpdatesHeld) g.LockScrollBarUpdate();
+      g.setLayoutDirection(Qt::RightToLeft);
+      QApplication::processEvents();
+      if (w == While::Hidden) {
+        ASSERT_TRUE(velmora::ShowActive(&g));
+      }
+      if (w == While::BarUpdatesHeld) {
+        g.UnlockScrollBarUpdate();
+        g.UpdateScrollRange();
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(g.LeftCol(), left);
+      EXPECT_EQ(g.GetLeftColOffset(), offset);
+      EXPECT_EQ(bar->maximum() - bar->value(), ltrValue - bar->minimum());
+      if (w == While::EditorOpen) {
+        EXPECT_TRUE(g.InplaceEditor()->isVisible());
+        EXPECT_EQ(g.InplaceEditor()->geometry(), g.CalcCellDrawRect(g.Col(), g.Row()));
+      }
+    }
   }
 }
 

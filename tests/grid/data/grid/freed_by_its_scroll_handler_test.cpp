@@ -149,6 +149,9 @@ TEST(GridFreedByItsScrollHandler, AViewMoveTouchesNothingOfItAfterwards) {
   const std::vector<Way> rowWays = {
       {"a fast wheel over the grid", [](FreedGridWindow& w) { FastWheelDown(w.grid->viewport()); }},
       {"a pan over the grid", PanUpThreeRows},
+      // The bar of the in-memory mode's rows is the grid's wheel too.
+      {"a fast wheel over the grid's bar", [](FreedGridWindow& w) { FastWheelDown(w.grid->verticalScrollBar()); }},
+      {"a fast wheel over the outside bar", [](FreedGridWindow& w) { FastWheelDown(w.bar); }, true},
       {"the outside bar's arrow", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddLine); }, true},
       {"the outside bar's page", [](FreedGridWindow& w) { ClickBarPart(w.bar, QStyle::SC_ScrollBarAddPage); }, true},
       {"the outside bar's thumb", [](FreedGridWindow& w) { DragThumbAndLetGo(w.bar); }, true},

@@ -56,15 +56,18 @@ class MemModeTest : public ::testing::Test {
     QApplication::processEvents();
   }
   // Whole notches, each sent in `parts` equal events, upwards for a positive turn.
-  void Wheel(int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int parts = 1) {
+  // Over the cells, or over the widget given (a scroll bar).
+  void Wheel(int notches, Qt::KeyboardModifiers modifiers = Qt::NoModifier, int parts = 1,
+             QWidget* over = nullptr) {
     const int sign = notches < 0 ? -1 : 1;
-    for (int i = 0; i < parts * notches * sign; ++i) WheelDelta(sign * 120 / parts, modifiers);
+    for (int i = 0; i < parts * notches * sign; ++i) WheelDelta(sign * 120 / parts, modifiers, over);
   }
-  void WheelDelta(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    const QPoint at = grid.viewport()->rect().center();
-    QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+  void WheelDelta(int delta, Qt::KeyboardModifiers modifiers = Qt::NoModifier, QWidget* over = nullptr) {
+    if (!over) over = grid.viewport();
+    const QPoint at = over->rect().center();
+    QWheelEvent event(at, over->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(grid.viewport(), &event);
+    QApplication::sendEvent(over, &event);
     QApplication::processEvents();
   }
   // Every data row's height is the one OnGetRowHeight gives its record.
@@ -160,7 +163,8 @@ TEST_F(MemModeTest, SmoothStepScrollsByPixels) {
 }
 
 // Each wheel mode from one place (record 50, shown at the bottom), whole notches and the same
-// notches sent in parts: Shift moves the record, Ctrl the view by a page, a plain wheel a row.
+// notches sent in parts, over the rows and over the bar, which is the grid's: Shift moves the
+// record, Ctrl the view by a page, a plain wheel a row.
 TEST_F(MemModeTest, TheWheelsModesMoveTheRecordOrTheRows) {
   Open(100);
   const int start = 50;
@@ -190,16 +194,18 @@ TEST_F(MemModeTest, TheWheelsModesMoveTheRecordOrTheRows) {
       {"Shift+Ctrl down", Qt::ShiftModifier | Qt::ControlModifier, -1, start + page, -1},
       {"Shift+Ctrl up twice", Qt::ShiftModifier | Qt::ControlModifier, 2, start - 2 * page, -1},
   };
-  for (const int parts : {1, 4}) {
-    for (const Case& c : cases) {
-      SCOPED_TRACE(testing::Message() << c.what << " in " << parts << " parts");
-      restart();
-      ASSERT_EQ(grid.TopRow(), top);
-      Wheel(c.notches, c.modifiers, parts);
-      EXPECT_EQ(CurrentId(), c.record);
-      EXPECT_EQ(grid.Row(), grid.TitleOffset() + c.record - 1);
-      if (c.topRow >= 0) EXPECT_EQ(grid.TopRow(), c.topRow);
-      else EXPECT_TRUE(CurrentRowInView());
+  for (const bool overBar : {false, true}) {
+    for (const int parts : {1, 4}) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.what << " in " << parts << " parts" << (overBar ? " over the bar" : ""));
+        restart();
+        ASSERT_EQ(grid.TopRow(), top);
+        Wheel(c.notches, c.modifiers, parts, overBar ? grid.verticalScrollBar() : nullptr);
+        EXPECT_EQ(CurrentId(), c.record);
+        EXPECT_EQ(grid.Row(), grid.TitleOffset() + c.record - 1);
+        if (c.topRow >= 0) EXPECT_EQ(grid.TopRow(), c.topRow);
+        else EXPECT_TRUE(CurrentRowInView());
+      }
     }
   }
   // Less than a notch does nothing until the turn completes one.

@@ -122,12 +122,14 @@ TEST(MemRowsBarPressed, ScrollingNeverTakesTheBarAwayOnTheWay) {
       const char* name;
       std::function<void()> run;
     } ways[] = {
+        // First, while the current row is the top one shown: once the bar has scrolled it out of
+        // sight, a page down among group rows may only bring it into sight.
+        {"page down key", [&] { QTest::keyClick(&fresh.grid, Qt::Key_PageDown); }},
         {"arrow down", [&] { click(QStyle::SC_ScrollBarAddLine); }},
         {"page down", [&] { click(QStyle::SC_ScrollBarAddPage); }},
         {"arrow up", [&] { click(QStyle::SC_ScrollBarSubLine); }},
         {"wheel over the bar", [&] { TurnWheelOver(b, -1, 1, b->rect().center()); }},
         {"wheel over the cells", [&] { TurnWheelOver(fresh.grid.viewport(), -1, 1, fresh.grid.viewport()->rect().center()); }},
-        {"page down key", [&] { QTest::keyClick(&fresh.grid, Qt::Key_PageDown); }},
         {"ctrl+end", [&] { QTest::keyClick(&fresh.grid, Qt::Key_End, Qt::ControlModifier); }},
         {"ctrl+home", [&] { QTest::keyClick(&fresh.grid, Qt::Key_Home, Qt::ControlModifier); }},
     };

@@ -651,7 +651,7 @@ class MemCategories {
 
 // The same keys on a list over the SQLite query and over the in-memory table, where every
 // record is a row of its own: the choice moves alike, and the wheel scrolls either list by a
-// row per notch, whole or in parts, and leaves the choice.
+// row per notch, whole or in parts, over the rows or the bar, and leaves the choice.
 TEST(LookupList, KeysAndTheWheelActAlikeOverSqliteAndAnInMemoryTable) {
   for (const bool inMemory : {false, true}) {
     for (const int parts : {1, 8}) {
@@ -681,12 +681,17 @@ TEST(LookupList, KeysAndTheWheelActAlikeOverSqliteAndAnInMemoryTable) {
       const auto shownRow = [&] { return s.list.ChosenWindowIndex() - (s.list.TopRow() - s.list.FixedRows()); };
       ASSERT_EQ(shownRow(), 1);
       const Variant chosen = s.list.KeyValue();
-      TurnWheel(s.list.viewport(), -1, parts);
-      EXPECT_EQ(shownRow(), 0);
-      EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
-      TurnWheel(s.list.viewport(), 1, parts);
-      EXPECT_EQ(shownRow(), 1);
-      EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+      // Over the rows and over the bar alike: the bar is the list's.
+      ASSERT_TRUE(s.list.verticalScrollBar()->isVisible());
+      for (QWidget* over : {static_cast<QWidget*>(s.list.viewport()), static_cast<QWidget*>(s.list.verticalScrollBar())}) {
+        SCOPED_TRACE(over == s.list.viewport() ? "over the rows" : "over the bar");
+        TurnWheel(over, -1, parts);
+        EXPECT_EQ(shownRow(), 0);
+        EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+        TurnWheel(over, 1, parts);
+        EXPECT_EQ(shownRow(), 1);
+        EXPECT_TRUE(VarEqualsX(s.list.KeyValue(), chosen));
+      }
     }
   }
 }
