@@ -111,6 +111,16 @@ TEST(GridScrollSideEffects, AWheelTurnOrPanWhoseHookFreesTheGridEndsThere) {
                            Qt::NoScrollPhase, false);
          QApplication::sendEvent(bar, &wheel);
        }},
+      // The same turn over the bar as the platform delivers it, through the window.
+      {"a fast wheel over the bar through the window",
+       [](QWidget* view, int) {
+         QScrollBar* bar = static_cast<TCustomGridX*>(view->parentWidget())->verticalScrollBar();
+         QWidget* window = bar->window();
+         const QPointF at(bar->width() / 2, bar->height() / 2);
+         QWheelEvent wheel(bar->mapTo(window, at), bar->mapToGlobal(at), QPoint(), QPoint(0, -3 * 120), Qt::NoButton,
+                           Qt::NoModifier, Qt::NoScrollPhase, false);
+         QApplication::sendEvent(window->windowHandle(), &wheel);
+       }},
       // The finger goes up: the rows follow it, one line per row's height. No gesture start came,
       // so the move is measured from the view's first reference point.
       {"a pan",

@@ -218,9 +218,12 @@ TEST_F(MemModeTest, TheWheelsModesMoveTheRecordOrTheRows) {
   EXPECT_EQ(CurrentId(), start);
   // The grid's wheel events come first and may keep the wheel.
   grid.OnMouseWheelDown = [](TCustomDBGridX*, bool& handled) { handled = true; };
-  Wheel(-1, Qt::ShiftModifier);
-  EXPECT_EQ(CurrentId(), start);
-  EXPECT_EQ(grid.TopRow(), top + 1);
+  for (QWidget* over : {static_cast<QWidget*>(grid.viewport()), static_cast<QWidget*>(grid.verticalScrollBar())}) {
+    Wheel(-1, Qt::ShiftModifier, 1, over);
+    Wheel(-1, Qt::NoModifier, 1, over);
+    EXPECT_EQ(CurrentId(), start);
+    EXPECT_EQ(grid.TopRow(), top + 1);
+  }
 }
 
 TEST_F(MemModeTest, WithPixelScrollingThePlainAndCtrlWheelScrollByPixels) {
