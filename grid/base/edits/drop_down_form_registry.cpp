@@ -49,7 +49,8 @@ QWidget* ResolveDropDownForm(const TDropDownFormCallParamsX& params, QWidget* ow
   if (formClass.sharedInstance) form = formClass.sharedInstance();
   if (!form && formClass.create) {
     form = formClass.create(owner);
-    ownForm = true;
+    // A class may keep the form it just made as its shared one: that form is the class's.
+    ownForm = !formClass.sharedInstance || !formClass.sharedInstance();
   }
   return form;
 }

@@ -139,5 +139,38 @@ TEST_F(CellFormOpenings, TheGridFreedWhileItsFormIsOpen) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// A class that keeps as its shared form the first one made for it: that form is the class's
+// from then on, so closing it only hides it and the next opening shows it again.
+TEST_F(CellFormOpenings, AFormThatBecameItsClassesSharedOneOutlivesItsClosing) {
+  QPointer<TCustomDropDownFormX> shared;
+  int made = 0;
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsSelfSharing"),
+                             DropDownFormClassX{[&](QWidget* owner) -> QWidget* {
+                                                  ++made;
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  if (!shared) shared = form;
+                                                  return form;
+                                                },
+                                                [&shared]() -> QWidget* { return shared.data(); }});
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+  g.Column("Name")->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("CellFormOpeningsSelfSharing"));
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    TEditButtonControlX* button = Press(g);
+    ASSERT_TRUE(button);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shared && shared->isVisible(); }));
+    shared->SetModalResult(mrCancelX);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(shared) << "the class's shared form was freed on closing";
+    EXPECT_FALSE(shared->isVisible());
+    EXPECT_FALSE(button->AlwaysDown());
+  }
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsSelfSharing"), DropDownFormClassX{});
+}
+
 }  // namespace
 }  // namespace velmora::grid
