@@ -317,6 +317,9 @@ class TCustomDBAxisGridX : public TCustomGridX {
   std::unique_ptr<TInplaceEdit> CreateEditor() override;
   virtual int GetTreeIndent() const { return 0; }
   virtual bool TreeShown() const { return false; }
+  // The look of the sort markers in its titles, as the data grid numbers its looks; 0 is the
+  // default look. A lookup cell's list takes it for its own titles.
+  virtual int GetSortMarkerStyle() const { return 0; }
 
   virtual std::unique_ptr<TAxisBarDefValuesX> CreateColumnDefValues();
   virtual std::unique_ptr<TGridAxisBarsX> CreateColumns();

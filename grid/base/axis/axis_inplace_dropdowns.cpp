@@ -354,6 +354,7 @@ void TDBAxisGridInplaceEdit::PrepareDataList(IPopupDataListX& list, TAxisBarX& c
   }
   list.SetAutoFitColWidths(false);
   list.SetUseMultiTitle(column.DropDownBox().UseMultiTitle);
+  list.SetTitleSortMarkerStyle(axisGrid_->GetSortMarkerStyle());
   list.SetListDataSet(ds);
   int listWidth = window->width();
   if (column.DropDownWidth() < 0) listWidth = list.GetColumnsWidth() + (window->width() - list.DataRect().width());

@@ -57,6 +57,8 @@ class IPopupDataListX {
   // The list's data cells in its client coordinates (a press there is a press on the list).
   virtual QRect DataRect() = 0;
   virtual void SetFilterHighlightText(const QString& text) = 0;
+  // The look of the sort markers in its titles (the owner grid's, see GetSortMarkerStyle).
+  virtual void SetTitleSortMarkerStyle(int style) { (void)style; }
   // Memo fields shown as their text, as the grid that drops the list shows them.
   virtual void SetListDrawMemoText(bool value) { (void)value; }
   // What the column's drop-down box settings reach through: the list's own columns and their

@@ -584,6 +584,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   bool TreeShown() const override;
   // The current record's tree indentation: its level times the tree element width.
   int GetTreeIndent() const override;
+  int GetSortMarkerStyle() const override { return int(titleParams_->SortMarkerStyle(style_)); }
   // In tree mode a record's first-column cell paints the row line below itself, so that the
   // line can stop under the indentation; the last record row keeps the grid's line.
   bool TreeCellOwnsRowLine(const TCellTypeX& type) const;

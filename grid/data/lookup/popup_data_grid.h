@@ -34,6 +34,7 @@ class TPopupDataGridX : public TDBLookupGridX, public IPopupDataListX {
   QWidget* ListWidget() override { return this; }
   void SetSpecRow(const TSpecRowX& specRow) override { TDBLookupGridX::SetSpecRow(specRow); }
   void SetListDrawMemoText(bool value) override { SetDrawMemoText(value); }
+  void SetTitleSortMarkerStyle(int style) override { TitleParams().SetSortMarkerStyle(TSortMarkerStyleX(style)); }
   void SetRowCount(int rows) override { TDBLookupGridX::SetRowCount(rows); }
   int ListRowCount() const override { return TDBLookupGridX::RowCount(); }
   void SetShowTitles(bool show) override { TDBLookupGridX::SetShowTitles(show); }

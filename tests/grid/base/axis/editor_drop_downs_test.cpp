@@ -252,6 +252,40 @@ TEST(EditorDropDowns, CalendarAndCalculatorStartFromTheCell) {
   g.Key(Qt::Key_Escape);
 }
 
+// Typed text that reads as no date opens the calendar on the cell's stored date (today when it
+// has none), and text that reads as no number opens the calculator on 0.
+TEST(EditorDropDowns, UnreadableTextOpensTheCalendarOnTheStoredDateAndTheCalculatorOnZero) {
+  DropDownGrid g;
+  TAxisBarX* made = g.Column("Made");
+  for (const int record : {1, 2}) {
+    SCOPED_TRACE(record);
+    TDBAxisGridInplaceEdit* editor = g.Edit(made);
+    ASSERT_TRUE(editor);
+    editor->SelectAll();
+    g.Keys(QStringLiteral("99"));
+    ASSERT_EQ(editor->Text().trimmed(), QStringLiteral("99"));
+    g.Key(Qt::Key_Down, Qt::AltModifier);
+    ASSERT_TRUE(editor->Calendar() && editor->Calendar()->isVisible());
+    EXPECT_EQ(editor->Calendar()->Date(), record == 1 ? QDate(2024, 3, 5) : QDate::currentDate());
+    g.Key(Qt::Key_Escape);
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+    g.grid.HideEditor();
+    g.d.items.Next();
+  }
+  g.d.items.First();
+  TAxisBarX* price = g.Column("Price");
+  price->SetButtonStyle(cbsDropDown);
+  TDBAxisGridInplaceEdit* editor = g.Edit(price);
+  ASSERT_TRUE(editor);
+  editor->SelectAll();
+  g.Keys(QStringLiteral("1..2"));
+  ASSERT_EQ(editor->Text(), QStringLiteral("1..2"));
+  g.Key(Qt::Key_Down, Qt::AltModifier);
+  ASSERT_TRUE(editor->Calculator() && editor->Calculator()->isVisible());
+  EXPECT_EQ(editor->Calculator()->DisplayText(), QStringLiteral("0"));
+  g.Key(Qt::Key_Escape);
+}
+
 // Only one drop-down at a time: typing while the pick list is open opens no recent values, and
 // the pick list opening closes an open recent-values box. The main button stays down while its
 // list is open.

@@ -171,6 +171,33 @@ TEST_F(TakeOverTest, DropDownBoxEventsAreThoseOfTheColumnsPopupList) {
   EXPECT_EQ(cats.Filter(), QString());
 }
 
+// A lookup cell's list shows its titles' sort markers in the look the grid gives its own.
+TEST_F(TakeOverTest, TheDroppedDownListsTitlesTakeTheGridsSortMarkerStyle) {
+  d.db.Exec(QStringLiteral("CREATE TABLE cats (Code INTEGER, Title VARCHAR(20))"));
+  d.db.Exec(QStringLiteral("INSERT INTO cats VALUES (1, 'one'), (2, 'two'), (3, 'three')"));
+  SqliteQueryDataSet cats(d.db.Main());
+  cats.SetSql(QStringLiteral("SELECT Code, Title FROM cats ORDER BY Code"));
+  cats.Open();
+  TColumnX* qty = grid.GetColumn(3);
+  ShowTitlesOf(qty, "Qty", cats);
+  for (const TSortMarkerStyleX style : {smstSolidX, smstClassicX}) {
+    SCOPED_TRACE(int(style));
+    grid.TitleParams().SetSortMarkerStyle(style);
+    grid.setFocus();
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, Qt::NoModifier, CellPoint(3, 0));
+    QTest::keyClick(&grid, Qt::Key_F2);
+    QWidget* body = QApplication::focusWidget();
+    ASSERT_TRUE(body);
+    QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
+    auto* list = dynamic_cast<TPopupDataGridX*>(qty->GetPopupDataList());
+    ASSERT_TRUE(list && list->isVisible());
+    EXPECT_EQ(int(list->TitleParams().SortMarkerStyle(list->Style())), int(style));
+    QTest::keyClick(body, Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    QTest::keyClick(body, Qt::Key_Escape);
+  }
+}
+
 // A program's own centre: green titles, yellow price cells, 40 pixels of record numbers and a
 // filter list of its own values.
 class OwnCentreX : public TDBGridXCenter {
