@@ -581,6 +581,8 @@ void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* f
   // The column or its button was freed while the form was open: nothing is left to write to.
   if (own && own->FromButton && !own->Button) column = nullptr;
   if (!column && form) form->hide();
+  // The close handler may free the grid (its window closed), and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
   if (column) {
     const DropDownFormOpeningX opening = DropDownFormOpening(column, button);
     CloseDropDownFormX(
@@ -593,7 +595,7 @@ void TDBAxisGridInplaceEdit::DropDownFormClosed(TEditButtonX* button, QWidget* f
             column->OnCloseDropDownForm(axisGrid_, column, nullptr, accept, opening.params->DropDownForm(), &dynParams);
         });
   }
-  ReportedClose(button);
+  if (alive) ReportedClose(button);
 }
 
 void TDBAxisGridInplaceEdit::ReportedClose(TEditButtonX* button) {

@@ -139,6 +139,32 @@ TEST_F(CellFormOpenings, TheGridFreedWhileItsFormIsOpen) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The column's close handler frees the grid (its window closed), the form accepted or not: the
+// closing ends without reaching the freed grid, editor or column.
+TEST_F(CellFormOpenings, ACloseHandlerThatFreesTheGridEndsTheClosingSafely) {
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accepted" : "cancelled");
+    TCustomDropDownFormX form;
+    form.resize(160, 90);
+    auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+    TAxisBarX* name = g->Column("Name");
+    name->DropDownFormParams().SetDropDownForm(&form);
+    int closes = 0;
+    name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+      ++closes;
+      g.reset();
+    };
+    ASSERT_TRUE(Press(*g));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }));
+    form.SetModalResult(accept ? mrOkX : mrCancelX);
+    QApplication::processEvents();
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(g);
+    EXPECT_FALSE(form.isVisible());
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // A class that keeps as its shared form the first one made for it: that form is the class's
 // from then on, so closing it only hides it and the next opening shows it again.
 TEST_F(CellFormOpenings, AFormThatBecameItsClassesSharedOneOutlivesItsClosing) {
