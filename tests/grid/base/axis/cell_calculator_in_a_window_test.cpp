@@ -1,10 +1,14 @@
 // A numeric cell's calculator in a window with mnemonics of its own, worked with keys typed into
-// the window as the user types them: a mnemonic reaches the window and closes the calculator
-// without taking what it shows, and a result no double holds is not written into the cell.
+// the window as the user types them: a mnemonic reaches the window and closes the calculator (or
+// the calendar, or the recent values) without taking what it shows, and a result no double holds
+// is not written into the cell.
 #include "paint_fixture.h"
 
 #include "grid/base/edits/calculator.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/mru_list.h"
+#include "grid/base/tools/mru_listbox.h"
+#include "grid/base/tools/popup_month_calendar.h"
 #include "grid/base/tools/popup_listbox.h"
 
 #include "data/field.h"
@@ -25,7 +29,11 @@ namespace {
 // The editing grid in a window with a "&Save" button and an "&Other" field.
 struct GridInAWindow : EditingAxisGrid {
   GridInAWindow()
-      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, State FROM items ORDER BY ID"), 400),
+      : EditingAxisGrid(QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"), 400,
+                        [](AxisDb& d) {
+                          d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+                          d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+                        }),
         previous(SetErrorReporter([this](const QString& message) { errors << message; })) {
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(&grid);
@@ -127,6 +135,50 @@ TEST(CellCalculatorInAWindow, AWindowMnemonicReachesTheWindowAndTheCalculatorTak
       EXPECT_EQ(editor->Text(), text);
       EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
     }
+  }
+}
+
+// The calendar and the recent values open: a mnemonic reaches the window, closes the drop-down
+// and takes nothing of it into the cell.
+TEST(CellCalculatorInAWindow, AWindowMnemonicClosesTheCalendarAndTheRecentValuesUntaken) {
+  for (const bool calendarKind : {true, false}) {
+    SCOPED_TRACE(calendarKind ? "calendar" : "recent values");
+    GridInAWindow w;
+    ASSERT_TRUE(ShowActive(&w.window));
+    const QString field = calendarKind ? QStringLiteral("Made") : QStringLiteral("Name");
+    TAxisBarX* column = w.Column(field);
+    const Variant stored = w.d.items.FieldByName(field)->Value();
+    QWidget* popup = nullptr;
+    TDBAxisGridInplaceEdit* editor = nullptr;
+    QString text;
+    if (calendarKind) {
+      editor = w.Edit(column);
+      ASSERT_TRUE(editor);
+      text = editor->Text();
+      w.WindowKey(Qt::Key_Down, Qt::AltModifier);
+      popup = editor->Calendar();
+      ASSERT_TRUE(popup && popup->isVisible());
+      w.WindowKey(Qt::Key_Right);
+    } else {
+      editor = w.EditRemembering(column, QStringList{"Kettle one", "Kettle two"});
+      ASSERT_TRUE(editor);
+      editor->SetCursorPosition(int(editor->Text().size()));
+      w.WindowType(QStringLiteral(" "));
+      text = editor->Text();
+      popup = editor->MRUListBox();
+      ASSERT_TRUE(popup && popup->isVisible());
+      w.WindowKey(Qt::Key_Down);
+    }
+    w.WindowKey(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.saves == 1; }));
+    EXPECT_FALSE(popup->isVisible());
+    EXPECT_FALSE(editor->ListVisible());
+    EXPECT_FALSE(column->MRUList().DroppedDown);
+    EXPECT_EQ(editor->Text(), text);
+    if (calendarKind) {
+      EXPECT_EQ(w.d.items.FieldByName(field)->Value(), stored);
+    }
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
   }
 }
 
