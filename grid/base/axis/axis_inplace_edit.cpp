@@ -543,6 +543,8 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
     if (column->OnEditButtonDown) column->OnEditButtonDown(column, topButton, autoRepeat, handled);
     if (ended()) return;
     if (!handled) ShowDropDownForm(nullptr, sender, handled);
+    // The form's open handler may have freed the grid.
+    if (!editorAlive) return;
     if (!handled) ButtonDown(!topButton);
     return;
   }
@@ -556,7 +558,7 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
   // A handler that took the button away ended the press as well.
   if (!alive || ended()) return;
   if (!handled) ShowDropDownForm(button, sender, handled);
-  if (handled) return;
+  if (handled || !editorAlive) return;
   if (QMenu* menu = button->DropdownMenu()) {
     // Under the button's left edge; a right-to-left menu opens leftwards from its right edge.
     QPoint at = sender->mapToGlobal(QPoint(0, sender->height()));

@@ -203,7 +203,13 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
   }
   if (openEvent) {
     QWidget* const offered = form;
+    // The handler may free the opener (its window closed), and with it a form made for it.
+    const QPointer<QWidget> openerAlive(opening.opener);
     openEvent(form, *vars);
+    if (!openerAlive) {
+      madeForOpening = false;
+      return nullptr;
+    }
     // A form the handler gives in place of the one made here is the handler's: it is not freed
     // on close, and the made one, shown to no one, goes now.
     if (form != offered && madeForOpening) {

@@ -165,6 +165,32 @@ TEST_F(CellFormOpenings, ACloseHandlerThatFreesTheGridEndsTheClosingSafely) {
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
+// The column's open handler frees the grid: nothing opens and nothing reaches the freed grid.
+TEST_F(CellFormOpenings, AnOpenHandlerThatFreesTheGridOpensNothing) {
+  TCustomDropDownFormX form;
+  form.resize(160, 90);
+  auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+  TAxisBarX* name = g->Column("Name");
+  name->DropDownFormParams().SetDropDownForm(&form);
+  int opens = 0;
+  name->OnOpenDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, QWidget*&, TDynVarsX*) {
+    ++opens;
+    g.reset();
+  };
+  TDBAxisGridInplaceEdit* editor = g->Edit(name);
+  ASSERT_TRUE(editor && editor->ButtonControlCount() > 0);
+  TEditButtonControlX* button = editor->ButtonControl(0);
+  const QPoint at = button->rect().center();
+  QTest::mousePress(button, Qt::LeftButton, {}, at);
+  QWidget standIn;
+  QTest::mouseRelease(g ? static_cast<QWidget*>(button) : &standIn, Qt::LeftButton, {}, at);
+  QApplication::processEvents();
+  EXPECT_EQ(opens, 1);
+  EXPECT_FALSE(g);
+  EXPECT_FALSE(form.isVisible());
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 // A class that keeps as its shared form the first one made for it: that form is the class's
 // from then on, so closing it only hides it and the next opening shows it again.
 TEST_F(CellFormOpenings, AFormThatBecameItsClassesSharedOneOutlivesItsClosing) {
