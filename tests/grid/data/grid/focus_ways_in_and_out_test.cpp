@@ -83,6 +83,56 @@ struct LabelledGridWindow {
   return ::testing::AssertionSuccess();
 }
 
+// The window with the quantity column under the mask "00;1;_" over a stored "42"; the errors
+// told while it lives are kept.
+struct MaskedQuantityWindow : LabelledGridWindow {
+  MaskedQuantityWindow() {
+    d.items.Edit();
+    d.F("Qty")->SetAsString(QStringLiteral("42"));
+    d.items.Post();
+  }
+  ~MaskedQuantityWindow() { SetErrorReporter(previous); }
+  MaskedQuantityWindow(const MaskedQuantityWindow&) = delete;
+  MaskedQuantityWindow& operator=(const MaskedQuantityWindow&) = delete;
+
+  // The window shown, the focus in by Tab and the quantity cell opened by F2, then `typed` made
+  // of its "42": "4_" (the last digit taken out: incomplete), "47" (complete) or "42" (left as
+  // it was). Null, the failure reported, when the editor did not come out so.
+  TDBGridInplaceEdit* OpenQuantity(const QString& typed) {
+    if (!Show()) {
+      ADD_FAILURE() << "the window did not show";
+      return nullptr;
+    }
+    QTest::keyClick(before, Qt::Key_Tab);
+    if (const auto in = FocusInsideIs(*grid, true); !in) {
+      ADD_FAILURE() << in.message();
+      return nullptr;
+    }
+    grid->SetSelectedIndex(3);
+    grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
+    QTest::keyClick(grid, Qt::Key_F2);
+    auto* editor = static_cast<TDBGridInplaceEdit*>(grid->InplaceEditor());
+    if (!editor || !editor->isVisible()) {
+      ADD_FAILURE() << "F2 opened no editor";
+      return nullptr;
+    }
+    if (typed != QStringLiteral("42")) {
+      QTest::keyClick(editor->LineBody(), Qt::Key_End);
+      QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+      if (typed == QStringLiteral("47")) QTest::keyClick(editor->LineBody(), Qt::Key_7);
+    }
+    if (editor->LineBody()->displayText() != typed) {
+      ADD_FAILURE() << "typed " << editor->LineBody()->displayText().toStdString() << ", wanted "
+                    << typed.toStdString();
+      return nullptr;
+    }
+    return editor;
+  }
+
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([this](const QString& message) { errors << message; });
+};
+
 TEST(GridFocusWays, EveryWayInAndOutIsFollowedAndPainted) {
   struct Step {
     const char* name;
@@ -437,27 +487,12 @@ TEST(GridFocusWays, AnIncompleteMaskAbandonedIsNoRefusal) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.what);
-    LabelledGridWindow w;
-    QStringList errors;
-    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-    w.d.items.Edit();
-    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-    w.d.items.Post();
-    ASSERT_TRUE(w.Show());
-    QTest::keyClick(w.before, Qt::Key_Tab);
-    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-    w.grid->SetSelectedIndex(3);
-    w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-    QTest::keyClick(w.grid, Qt::Key_F2);
-    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-    ASSERT_TRUE(editor && editor->isVisible());
-    QTest::keyClick(editor->LineBody(), Qt::Key_End);
-    QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
-    ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    MaskedQuantityWindow w;
+    TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+    ASSERT_TRUE(editor);
     way.act(w, editor->LineBody());
     QApplication::processEvents();
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
     EXPECT_TRUE(FocusInsideIs(*w.grid, !way.leaves));
     if (way.leaves) {
       EXPECT_EQ(QApplication::focusWidget(), w.after);
@@ -478,31 +513,17 @@ namespace {
 // A reload that puts the typed text back (the grid's options set anew by the program) leaves it
 // the user's: Tab out of the grid still refuses the incomplete mask, once, and posts nothing.
 TEST(GridFocusWays, TypedTextAReloadKeepsIsStillCheckedOnLeaving) {
-  LabelledGridWindow w;
-  QStringList errors;
-  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-  w.d.items.Edit();
-  w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-  w.d.items.Post();
-  ASSERT_TRUE(w.Show());
-  QTest::keyClick(w.before, Qt::Key_Tab);
-  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-  w.grid->SetSelectedIndex(3);
-  w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-  QTest::keyClick(w.grid, Qt::Key_F2);
-  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-  ASSERT_TRUE(editor && editor->isVisible());
-  QTest::keyClick(editor->LineBody(), Qt::Key_End);
-  QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
+  MaskedQuantityWindow w;
+  TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+  ASSERT_TRUE(editor);
   w.grid->SetOptions(w.grid->Options() ^ dgRowLines);
   QApplication::processEvents();
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
   ASSERT_TRUE(editor->isVisible());
   ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
   QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
   QApplication::processEvents();
-  EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+  EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
   EXPECT_TRUE(FocusInsideIs(*w.grid, true));
   EXPECT_EQ(w.d.items.State(), dsEdit);
   EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
@@ -518,24 +539,9 @@ namespace {
 // cancelled by the program, is no longer the user's: the cell later holding a stored value that
 // shows as the same text is left by Tab without a refusal.
 TEST(GridFocusWays, TypedTextDroppedWhileHiddenMarksNoLaterEqualValue) {
-  LabelledGridWindow w;
-  QStringList errors;
-  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-  const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-  w.d.items.Edit();
-  w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-  w.d.items.Post();
-  ASSERT_TRUE(w.Show());
-  QTest::keyClick(w.before, Qt::Key_Tab);
-  ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-  w.grid->SetSelectedIndex(3);
-  w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-  QTest::keyClick(w.grid, Qt::Key_F2);
-  auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-  ASSERT_TRUE(editor && editor->isVisible());
-  QTest::keyClick(editor->LineBody(), Qt::Key_End);
-  QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
-  ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+  MaskedQuantityWindow w;
+  TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+  ASSERT_TRUE(editor);
   w.window.hide();
   w.grid->SetOptions(w.grid->Options() ^ dgRowLines);
   w.d.items.Cancel();
@@ -550,10 +556,10 @@ TEST(GridFocusWays, TypedTextDroppedWhileHiddenMarksNoLaterEqualValue) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }));
   ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
   // The hide's own check of the typed text may have spoken; only the leaving counts here.
-  errors.clear();
+  w.errors.clear();
   QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
   QApplication::processEvents();
-  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
   EXPECT_TRUE(FocusInsideIs(*w.grid, false));
   EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("4"));
 }
@@ -601,37 +607,21 @@ TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
   };
   for (const auto& [name, change] : changes) {
     SCOPED_TRACE(name);
-    LabelledGridWindow w;
-    QStringList errors;
-    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-    w.d.items.Edit();
-    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-    w.d.items.Post();
-    ASSERT_TRUE(w.Show());
-    QTest::keyClick(w.before, Qt::Key_Tab);
-    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-    w.grid->SetSelectedIndex(3);
-    TColumnX* qty = w.grid->GetColumn(3);
-    qty->SetEditMask(QStringLiteral("00;1;_"));
-    QTest::keyClick(w.grid, Qt::Key_F2);
-    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-    ASSERT_TRUE(editor && editor->isVisible());
-    QTest::keyClick(editor->LineBody(), Qt::Key_End);
-    QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
-    ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    MaskedQuantityWindow w;
+    TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+    ASSERT_TRUE(editor);
     change(*w.grid);
     QApplication::processEvents();
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
     ASSERT_TRUE(w.grid->EditorMode());
     ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
-    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
     ASSERT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
     EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
     EXPECT_TRUE(editor->LineBody()->hasFocus());
     QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
     QApplication::processEvents();
-    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
     EXPECT_TRUE(FocusInsideIs(*w.grid, true));
     EXPECT_EQ(w.d.items.State(), dsEdit);
     EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
@@ -655,25 +645,9 @@ TEST(GridFocusWays, AValueTypedOverALayoutChangeIsWrittenOrAbandonedAsTyped) {
   for (const auto& [name, change] : changes) {
     for (const bool tab : {true, false}) {
       SCOPED_TRACE(std::string(name) + (tab ? ", Tab" : ", Esc"));
-      LabelledGridWindow w;
-      QStringList errors;
-      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-      const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-      w.d.items.Edit();
-      w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-      w.d.items.Post();
-      ASSERT_TRUE(w.Show());
-      QTest::keyClick(w.before, Qt::Key_Tab);
-      ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-      w.grid->SetSelectedIndex(3);
-      w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-      QTest::keyClick(w.grid, Qt::Key_F2);
-      auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-      ASSERT_TRUE(editor && editor->isVisible());
-      QTest::keyClick(editor->LineBody(), Qt::Key_End);
-      QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
-      QTest::keyClicks(editor->LineBody(), QStringLiteral("7"));
-      ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("47"));
+      MaskedQuantityWindow w;
+      TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("47"));
+      ASSERT_TRUE(editor);
       change(*w.grid);
       QApplication::processEvents();
       ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
@@ -691,7 +665,7 @@ TEST(GridFocusWays, AValueTypedOverALayoutChangeIsWrittenOrAbandonedAsTyped) {
         EXPECT_TRUE(FocusInsideIs(*w.grid, true));
         EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
       }
-      EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+      EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
     }
   }
 }
@@ -731,38 +705,19 @@ TEST(GridFocusWays, TextTypedOverTwoLayoutChangesLeavesByEveryWay) {
         SCOPED_TRACE(std::string(change) + ", " +
                      (typed == Typed::Complete ? "complete" : "nothing typed") +
                      ", " + way.name);
-        LabelledGridWindow w;
+        MaskedQuantityWindow w;
         auto* afterLabel = new QLabel(QStringLiteral("&Other"));
         afterLabel->setBuddy(w.after);
         w.window.layout()->addWidget(afterLabel);
-        QStringList errors;
-        const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-        const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-        w.d.items.Edit();
-        w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-        w.d.items.Post();
-        ASSERT_TRUE(w.Show());
-        QTest::keyClick(w.before, Qt::Key_Tab);
-        ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-        w.grid->SetSelectedIndex(3);
-        w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-        QTest::keyClick(w.grid, Qt::Key_F2);
-        auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-        ASSERT_TRUE(editor && editor->isVisible());
-        QString shown = QStringLiteral("42");
-        if (typed == Typed::Complete) {
-          QTest::keyClick(editor->LineBody(), Qt::Key_End);
-          QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
-          QTest::keyClicks(editor->LineBody(), QStringLiteral("7"));
-          shown = QStringLiteral("47");
-        }
-        ASSERT_EQ(editor->LineBody()->displayText(), shown);
+        const QString shown = typed == Typed::Complete ? QStringLiteral("47") : QStringLiteral("42");
+        TDBGridInplaceEdit* editor = w.OpenQuantity(shown);
+        ASSERT_TRUE(editor);
         apply(*w.grid);
         QApplication::processEvents();
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->isVisible(); }, 2000));
         ASSERT_EQ(editor->LineBody()->displayText(), shown);
         ASSERT_TRUE(editor->LineBody()->hasFocus());
-        ASSERT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        ASSERT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
         bool refuse = way.way == Way::RefusedPostThenTab;
         int refusals = 0;
         const Subscription refusing = w.d.items.BeforePost.Subscribe([&](DataSet&) {
@@ -794,7 +749,7 @@ TEST(GridFocusWays, TextTypedOverTwoLayoutChangesLeavesByEveryWay) {
             break;
         }
         QApplication::processEvents();
-        EXPECT_EQ(errors.size(), size_t(refusals)) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(w.errors.size(), size_t(refusals)) << w.errors.join(u'\n').toStdString();
         if (w.d.items.State() != dsBrowse) w.d.items.Post();
         // An untouched cell posts nothing: Down moved on to the next record.
         w.d.items.First();
@@ -821,24 +776,9 @@ TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
-    LabelledGridWindow w;
-    QStringList errors;
-    const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-    w.d.items.Edit();
-    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-    w.d.items.Post();
-    ASSERT_TRUE(w.Show());
-    QTest::keyClick(w.before, Qt::Key_Tab);
-    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-    w.grid->SetSelectedIndex(3);
-    w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-    QTest::keyClick(w.grid, Qt::Key_F2);
-    auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-    ASSERT_TRUE(editor && editor->isVisible());
-    QTest::keyClick(editor->LineBody(), Qt::Key_End);
-    QTest::keyClick(editor->LineBody(), Qt::Key_Backspace);
-    ASSERT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    MaskedQuantityWindow w;
+    TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+    ASSERT_TRUE(editor);
     const int row = w.grid->Row() - w.grid->TitleOffset();
     switch (way.way) {
       case Way::Enter: QTest::keyClick(editor->LineBody(), Qt::Key_Return); break;
@@ -855,14 +795,14 @@ TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
         other.hide();
         ASSERT_TRUE(ShowActive(&w.window));
         ASSERT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
         QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
         break;
       }
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }));
     QApplication::processEvents();
-    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
     EXPECT_TRUE(FocusInsideIs(*w.grid, true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
     EXPECT_TRUE(editor->isVisible());
@@ -896,30 +836,14 @@ TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
       // told once, the focus ends on no widget (under X11 it stays in the editor); still open.
       if (!complete && way.way == Way::MenuThenTab) continue;
       SCOPED_TRACE(std::string(way.name) + (complete ? ", complete" : ", incomplete"));
-      LabelledGridWindow w;
+      MaskedQuantityWindow w;
       auto* afterLabel = new QLabel(QStringLiteral("&After"));
       afterLabel->setBuddy(w.after);
       w.window.layout()->addWidget(afterLabel);
-      QStringList errors;
-      const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
-      const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
-      w.d.items.Edit();
-      w.d.F("Qty")->SetAsString(QStringLiteral("42"));
-      w.d.items.Post();
-      ASSERT_TRUE(w.Show());
-      QTest::keyClick(w.before, Qt::Key_Tab);
-      ASSERT_TRUE(FocusInsideIs(*w.grid, true));
-      w.grid->SetSelectedIndex(3);
-      w.grid->GetColumn(3)->SetEditMask(QStringLiteral("00;1;_"));
-      QTest::keyClick(w.grid, Qt::Key_F2);
-      auto* editor = static_cast<TDBGridInplaceEdit*>(w.grid->InplaceEditor());
-      ASSERT_TRUE(editor && editor->isVisible());
-      QLineEdit* body = editor->LineBody();
-      QTest::keyClick(body, Qt::Key_End);
-      QTest::keyClick(body, Qt::Key_Backspace);
-      if (complete) QTest::keyClick(body, Qt::Key_7);
       const QString typed = complete ? QStringLiteral("47") : QStringLiteral("4_");
-      ASSERT_EQ(body->displayText(), typed);
+      TDBGridInplaceEdit* editor = w.OpenQuantity(typed);
+      ASSERT_TRUE(editor);
+      QLineEdit* body = editor->LineBody();
       QWidget* target = w.after;
       QLineEdit other;
       other.move(w.window.geometry().topRight() + QPoint(40, 0));
@@ -954,7 +878,7 @@ TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
           }));
           QTest::keyClick(menu, Qt::Key_Escape);
           ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget() && body->hasFocus(); }));
-          EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+          EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
           QTest::keyClick(body, Qt::Key_Tab);
           break;
         }
@@ -962,13 +886,13 @@ TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
       if (complete) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return target->hasFocus(); }));
         QApplication::processEvents();
-        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
         EXPECT_FALSE(editor->isVisible());
         EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("47"));
       } else {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !errors.isEmpty(); }));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }));
         QApplication::processEvents();
-        EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return body->hasFocus(); }));
         EXPECT_TRUE(editor->isVisible());
         EXPECT_EQ(body->displayText(), typed);
