@@ -358,6 +358,9 @@ class TCustomGridX : public QAbstractScrollArea {
   // The shown editor goes only for a moment and comes back over the same cell: its typed text
   // waits unchecked, as a reload keeps it, and comes back as typed.
   void KeepTypedTextPending();
+  // A step about to take the shown editor from its cell checks the typed text against its mask
+  // first: a refusal stops the step and keeps the editor with its text and the focus.
+  void CheckEditorBeforeLeavingCell();
   virtual void UpdateEdit();
   virtual void UpdateText();
   // Creates the editor when there is none; true when it did.

@@ -126,6 +126,10 @@ void TCustomGridX::KeepTypedTextPending() {
   inplaceEditor_->SetModified(false);
 }
 
+void TCustomGridX::CheckEditorBeforeLeavingCell() {
+  if (inplaceEditor_ && inplaceCol_ != -1) inplaceEditor_->CheckBeforeHiding();
+}
+
 void TCustomGridX::ForgetTypedText() {
   typedCol_ = typedRow_ = -1;
   typedText_.clear();

@@ -174,9 +174,12 @@ void TCustomGridX::KeyDown(int& key, int shift) {
   const TGridCoord maxTopLeft = CalcMaxTopLeftCellX(GridCoordX(colCount_ - 1, rowCount_ - 1), info);
   n.topLeft.X = std::max(fixedCols_, std::min(n.topLeft.X, maxTopLeft.X));
   n.topLeft.Y = std::max(fixedRows_, std::min(n.topLeft.Y, maxTopLeft.Y));
-  if (!(n.topLeft == topLeft_)) MoveTopLeft(n.topLeft.X, n.topLeft.Y);
   n.current.X = std::clamp(n.current.X, fixedCols_ - frozenColCount_, colCount_ - 1);
   n.current.Y = std::clamp(n.current.Y, fixedRows_ - frozenRowCount_, rowCount_ - 1);
+  // Checked before the view or the cell moves: hidden first, the editor would take the focus
+  // back as it goes.
+  if (!(n.current == current_)) CheckEditorBeforeLeavingCell();
+  if (!(n.topLeft == topLeft_)) MoveTopLeft(n.topLeft.X, n.topLeft.Y);
   if (!(n.current == current_)) FocusCell(n.current.X, n.current.Y, (n.shift & ssShiftX) == 0);
   if (n.rtlRepaint && UseRightToLeftAlignment()) InvalidateGrid();
 }

@@ -31,6 +31,31 @@ bool IsShortCut(int key, int shift, quint16 shortCut) { return MatchesShortCutX(
 
 bool OnlyCtrl(int shift) { return (shift & (ssCtrlX | ssShiftX | ssAltX)) == ssCtrlX; }
 
+// The keys of the key map that take the current cell elsewhere: another cell, another record or
+// a new one.
+bool LeavesTheCell(int key, int shift, TDBGridXOptions options) {
+  const bool ctrl = shift & ssCtrlX;
+  switch (key) {
+    case Qt::Key_Tab:
+      return !(shift & ssAltX) && !ctrl;
+    case Qt::Key_Return:
+      return (options & dghEnterAsTab) && !ctrl;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      return true;
+    case Qt::Key_Insert:
+      return !(shift & (ssCtrlX | ssShiftX));
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // The columns' own current mark follows column moves only, so a grid nobody moved in yet has
@@ -160,6 +185,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
   DataSet* ds = DataLinkX().GetDataSet();
   // A key's step may run handlers (the selection's, the record's, the column's) that free the grid.
   const QPointer<TCustomDBGridX> alive(this);
+  // Checked before the move: hidden first, the editor would take the focus back as it goes.
+  if (LeavesTheCell(key, shift, optionsX_) && !(options_ & dgRowSelect)) CheckEditorBeforeLeavingCell();
   switch (key) {
     case Qt::Key_Tab:
       if (!(shift & ssAltX) && !ctrl) TabStep(shifted);

@@ -467,6 +467,52 @@ TEST(GridEditorCombinations, AChangedCharacterKeepsTheCellsRules) {
   }
 }
 
+// A key that moves the current cell while the shown editor holds an incomplete mask: the mask's
+// error is told once, the cell stays, and the editor keeps its typed text and the focus.
+TEST(GridEditorCombinations, AKeyMovingFromAnIncompleteMaskIsRefusedOnce) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    TGridOptionsX extra;
+  } keys[] = {
+      {"Down", Qt::Key_Down, Qt::NoModifier, 0},
+      {"PgDn", Qt::Key_PageDown, Qt::NoModifier, 0},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, 0},
+      {"Tab with Tabs", Qt::Key_Tab, Qt::NoModifier, goTabs},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.what);
+    ShownGrid s(kDefaultGridOptions | goEditing | k.extra);
+    auto* grid = new MaskedGrid;
+    s.window.layout()->replaceWidget(s.grid, grid);
+    delete s.grid;
+    s.grid = grid;
+    grid->SetOptions(kDefaultGridOptions | goEditing | k.extra);
+    grid->setFixedSize(330, 130);
+    QApplication::processEvents();
+    grid->mask = QStringLiteral("000;1;_");
+    grid->texts[{1, 1}] = QStringLiteral("123");
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& m) { errors << m; });
+    grid->setFocus();
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    QLineEdit* line = s.Editor()->LineBody();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    ASSERT_EQ(line->displayText(), QStringLiteral("12_"));
+    QTest::keyClick(line, k.key, k.modifiers);
+    QApplication::processEvents();
+    SetErrorReporter(previous);
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(grid->Current(), GridCoordX(1, 1));
+    EXPECT_TRUE(s.EditorShown());
+    EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->displayText(), QStringLiteral("12_"));
+  }
+}
+
 // The window's memory of its focus after the program hid the editor while the window was in the
 // background: the grid where the editor had it, left alone where another control had it, and
 // never the hidden editor where the grid itself is hidden.

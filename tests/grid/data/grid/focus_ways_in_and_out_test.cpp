@@ -904,3 +904,56 @@ TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A key that takes the editor from its cell, to another cell, another record or a new one, with
+// an incomplete mask typed: the mask's error is told once, the key goes no further, the editor
+// stays shown with the typed text and the focus, and nothing typed reaches the record.
+TEST(GridFocusWays, AKeyLeavingTheCellWithAnIncompleteMaskIsRefusedOnce) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Up", Qt::Key_Up, Qt::NoModifier},
+      {"Down", Qt::Key_Down, Qt::NoModifier},
+      {"Ctrl+Up", Qt::Key_Up, Qt::ControlModifier},
+      {"PgUp", Qt::Key_PageUp, Qt::NoModifier},
+      {"PgDn", Qt::Key_PageDown, Qt::NoModifier},
+      {"Ctrl+Home", Qt::Key_Home, Qt::ControlModifier},
+      {"Ctrl+End", Qt::Key_End, Qt::ControlModifier},
+      {"Insert", Qt::Key_Insert, Qt::NoModifier},
+      {"Tab walking the cells", Qt::Key_Tab, Qt::NoModifier},
+      {"Enter as Tab", Qt::Key_Return, Qt::NoModifier},
+  };
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.name);
+    MaskedQuantityWindow w;
+    // The second record, so that every key has a record to go to.
+    w.d.items.Next();
+    w.d.items.Edit();
+    w.d.F("Qty")->SetAsString(QStringLiteral("42"));
+    w.d.items.Post();
+    if (k.key == Qt::Key_Tab) w.grid->SetOptions(w.grid->Options() | dgTabs);
+    if (k.key == Qt::Key_Return) w.grid->SetOptionsX(w.grid->OptionsX() | dghEnterAsTab);
+    TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(w.d.items.RecNo(), 2);
+    QTest::keyClick(editor->LineBody(), k.key, k.modifiers);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
+    EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    EXPECT_EQ(w.d.items.RecNo(), 2);
+    EXPECT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
+    EXPECT_EQ(w.d.items.State(), dsEdit);
+    EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
