@@ -402,7 +402,13 @@ void TCustomDBAxisGridX::BeginLayout() {
 
 void TCustomDBAxisGridX::CaptureEditorBeforeLayout() {
   editorBeforeLayout_ = {};
-  if (TInplaceEdit* editor = InplaceEditor(); editor && editor->isVisible())
+  TInplaceEdit* editor = InplaceEditor();
+  if (!editor) return;
+  // Hidden only because an earlier layout put its cell out of view, the editor is still open
+  // over that cell with its typed text: this layout may bring the cell back.
+  const bool outOfView = !editor->isVisible() && editor->isHidden() && EditorMode() && InplaceCol() == Col() &&
+                         InplaceRow() == Row() && CalcCellDrawRect(Col(), Row()).isEmpty();
+  if (editor->isVisible() || outOfView)
     editorBeforeLayout_ = {true,
                            Col(),
                            Row() - FixedRows(),
@@ -462,9 +468,13 @@ void TCustomDBAxisGridX::ShowEditorAfterLayout() {
   if (!before.shown || !EditorMode() || !sameCell) return;
   if (!IsEditorVisible()) UpdateEdit();
   TInplaceEdit* editor = InplaceEditor();
-  if (!editor || !editor->isVisible() || editor->Text() != before.text) return;
+  if (!editor || editor->Text() != before.text) return;
+  // Still open over its cell but out of view, the editor holds the typed text as the user's all
+  // the same, for the layout or scroll that brings the cell back.
+  const bool open = editor->isVisible() || (InplaceCol() == Col() && InplaceRow() == Row());
   // Also where the layout moved its cell (its column moved): still the user's typing.
-  if (before.typed) editor->SetModified(true);
+  if (before.typed && open) editor->SetModified(true);
+  if (!editor->isVisible()) return;
   if (before.selLength > 0) editor->SetSelection(before.selStart, before.selLength);
   else editor->SetCursorPosition(before.caret);
 }

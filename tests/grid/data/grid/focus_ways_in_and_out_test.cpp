@@ -595,6 +595,16 @@ TEST(GridFocusWays, ALayoutChangeWhileAMaskIsTypedIsNoLeaving) {
          font.setPointSize(font.pointSize() - 2);
          g.setFont(font);
        }},
+      {"the grid's font, the cell out of view and back",
+       [](RecordingGrid& g) {
+         const QFont original = g.font();
+         QFont big = original;
+         big.setPointSizeF(QFontInfo(original).pointSizeF() * 3);
+         g.setFont(big);
+         QApplication::processEvents();
+         EXPECT_TRUE(g.CalcCellDrawRect(g.Col(), g.Row()).isEmpty()) << "the cell stayed in view";
+         g.setFont(original);
+       }},
       {"another column moved before it", [](RecordingGrid& g) { g.GetColumn(2)->SetIndex(0); }},
       {"a column moved from before it to after it", [](RecordingGrid& g) { g.GetColumn(1)->SetIndex(3); }},
       {"the edited column moved", [](RecordingGrid& g) { g.GetColumn(3)->SetIndex(1); }},
