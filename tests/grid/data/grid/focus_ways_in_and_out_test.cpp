@@ -842,8 +842,9 @@ TEST(GridFocusWays, LeavingForAnotherControlChecksTheMaskByEveryWay) {
   InstallKeyboardContextMenus(QCoreApplication::instance());
   for (const bool complete : {false, true}) {
     for (const auto& way : ways) {
-      // Not asserted for an incomplete value: offscreen, after the menu closes and the error is
-      // told once, the focus ends on no widget (under X11 it stays in the editor); still open.
+      // Not asserted for an incomplete value: offscreen, the window loses the activation to no
+      // window a moment after the menu closes, whatever the editor does (nothing is typed then), so
+      // the focus ends on no widget; under X11 it stays in the editor, told once.
       if (!complete && way.way == Way::MenuThenTab) continue;
       SCOPED_TRACE(std::string(way.name) + (complete ? ", complete" : ", incomplete"));
       MaskedQuantityWindow w;
