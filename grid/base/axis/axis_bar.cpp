@@ -711,7 +711,10 @@ void TGridAxisBarsX::Notify(TAxisBarX* item, TCollectionNotificationX action) {
     if (grid_) {
       if (TDBAxisGridInplaceEdit* editor = grid_->AxisEditor()) editor->ColumnDeleting(item);
       grid_->ForgetEditedColumn(item);
+      // A handler of the selection dropped with the column may free the grid and its columns.
+      const std::weak_ptr<const void> alive = Life().Watch();
       grid_->ColumnDeleting(item);
+      if (alive.expired()) return;
     }
     ColumnListChanged(item, 1);
   } else if (action == cnAddedX) {

@@ -3,6 +3,8 @@
 // container; the column model stands on it.
 #pragma once
 
+#include "data/life_token.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -43,7 +45,10 @@ class TOwnedCollectionX {
   std::unique_ptr<Item> Extract(Item* item) {
     const int index = IndexOf(item);
     if (index < 0) return nullptr;
+    // Its handlers may free the owner, and this collection with the item.
+    const std::weak_ptr<const void> alive = life_.Watch();
     Notify(item, cnExtractingX);
+    if (alive.expired()) return nullptr;
     // Notify may have moved things; look again.
     const int at = IndexOf(item);
     std::unique_ptr<Item> owned = std::move(items_[size_t(at)]);
@@ -53,7 +58,9 @@ class TOwnedCollectionX {
   }
   void Delete(int index) {
     Item* item = At(index);
+    const std::weak_ptr<const void> alive = life_.Watch();
     Notify(item, cnDeletingX);
+    if (alive.expired()) return;
     std::unique_ptr<Item> gone = Extract(item);
   }
   void Clear() {
@@ -61,9 +68,12 @@ class TOwnedCollectionX {
     BeginUpdate();
     struct End {
       TOwnedCollectionX* c;
-      ~End() { c->EndUpdate(); }
-    } end{this};
-    while (!items_.empty()) Delete(Count() - 1);
+      std::weak_ptr<const void> alive;
+      ~End() {
+        if (!alive.expired()) c->EndUpdate();
+      }
+    } end{this, life_.Watch()};
+    while (!end.alive.expired() && !items_.empty()) Delete(Count() - 1);
   }
   // Moves an item to another index (clamped into the collection).
   void Move(int from, int to) {
@@ -89,6 +99,8 @@ class TOwnedCollectionX {
   }
 
  protected:
+  // Ends with the collection: a hook's handler that freed the owner frees it too.
+  const LifeToken& Life() const { return life_; }
   // Null: everything changed.
   virtual void Update(Item* item) { (void)item; }
   virtual void Notify(Item* item, TCollectionNotificationX action) {
@@ -107,6 +119,7 @@ class TOwnedCollectionX {
 
   std::vector<std::unique_ptr<Item>> items_;
   int updateCount_ = 0;
+  LifeToken life_;
 };
 
 }  // namespace velmora::grid

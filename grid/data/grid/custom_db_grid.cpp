@@ -523,8 +523,10 @@ void TCustomDBGridX::RebuildSortMarkedColumns() {
 
 void TCustomDBGridX::ColumnDeleting(TAxisBarX* column) {
   // Also while the grid goes: the selection outlives the columns and clears itself last.
+  const QPointer<TCustomDBGridX> alive(this);
   selection_->ColumnDeleting(static_cast<TColumnX*>(column));
-  if (destroyingGrid_) return;
+  // The selection's handler may have freed the grid.
+  if (!alive || destroyingGrid_) return;
   // A title dragged over the grouping panel drops nothing once its column is gone.
   if (groupDragColumn_ == column) groupDragColumn_ = nullptr;
   sortMarkedColumns_.Remove(static_cast<TColumnX*>(column));

@@ -505,7 +505,10 @@ void TDBGridXSelection::ColumnDeleting(const TColumnX* column) {
   columns_.Forget(column);
   if (type_ == gstColumns && columns_.Count() == 0) {
     type_ = gstNon;
+    // Its handler may free the grid, and this selection with it.
+    const GridAliveX alive(grid_);
     SelectionChanged();
+    if (!alive) return;
   }
   // The rectangle names columns by index: one past the columns that stay is dropped.
   if (type_ == gstRectangle && grid_) {

@@ -344,6 +344,47 @@ TEST(SelectionHandlerFreesTheGrid, AColumnMoveThatSelectsEndsThere) {
   }
 }
 
+// A caller deletes columns while some are selected: the only selected column goes, or a rectangle
+// loses its last column. The selection drops, and the handler of that change frees the grid with
+// its columns; the deletion ends there.
+TEST(SelectionHandlerFreesTheGrid, AColumnDeletionThatDropsTheSelectionEndsThere) {
+  const auto selectColumn = [](GridInAWindow& w) { Kinds()[2].select(w); };
+  const auto selectToLastColumn = [](GridInAWindow& w) {
+    w.ClickKey(Qt::Key_Down, Qt::ShiftModifier);
+    w.ClickKey(Qt::Key_End, Qt::ShiftModifier);
+  };
+  const struct {
+    const char* name;
+    std::function<void(GridInAWindow&)> select;
+    TDBGridXSelectionType type;
+    std::function<void(TGridAxisBarsX&)> remove;
+  } cases[] = {
+      {"the selected column deleted", selectColumn, gstColumns, [](TGridAxisBarsX& c) { c.Delete(2); }},
+      {"the columns cleared over a selected column", selectColumn, gstColumns, [](TGridAxisBarsX& c) { c.Clear(); }},
+      {"a column deleted under a rectangle to the last column", selectToLastColumn, gstRectangle,
+       [](TGridAxisBarsX& c) { c.Delete(0); }},
+      {"the columns cleared under a rectangle", selectToLastColumn, gstRectangle,
+       [](TGridAxisBarsX& c) { c.Clear(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(20);
+    d.items.Open();
+    GridInAWindow w(d.source);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    c.select(w);
+    QApplication::processEvents();
+    ASSERT_EQ(w.grid->Selection().SelectionType(), c.type);
+    w.FreeOnTheNextChange();
+    c.remove(w.grid->Columns());
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
+
 // Ctrl+Delete deletes the selected records one by one, the question answered OK; the records
 // leave the selection as they go, and the handler of the first change frees the grid. The rest
 // of the deletion ends there: the records not yet deleted stay.
