@@ -153,15 +153,17 @@ void TCustomDBComboBoxX::InternalSetItemIndex(int index) {
     itemImageIndex_ = previousImage;
     throw;
   }
+  // The change handler of the text put in may free the combo.
   if (index < 0) TCustomDBEditX::InternalSetText(QString());
   else PutText(items_.at(index), true);
-  DataLink().Modified();
+  if (alive) DataLink().Modified();
 }
 
 void TCustomDBComboBoxX::InternalSetText(const QString& text) {
   if (!Keyed()) {
+    const QPointer<TCustomDBComboBoxX> alive(this);
     TCustomDBEditX::InternalSetText(text);
-    SyncItemIndex();
+    if (alive) SyncItemIndex();
     return;
   }
   const int i = IndexOfTextInStringsX(items_, text, itoIgnoreCaseX);
@@ -185,9 +187,11 @@ void TCustomDBComboBoxX::InternalSetText(const QString& text) {
 }
 
 void TCustomDBComboBoxX::InternalSetValue(const Variant& value) {
+  // The change handler of the text put in may free the combo.
+  const QPointer<TCustomDBComboBoxX> alive(this);
   if (!Keyed()) {
     TCustomDBEditX::InternalSetValue(value);
-    SyncItemIndex();
+    if (alive) SyncItemIndex();
     return;
   }
   value_ = value.IsEmpty() ? Variant::Null() : value;
@@ -200,6 +204,7 @@ void TCustomDBComboBoxX::InternalSetValue(const Variant& value) {
     // A key that is no item shows nothing but stays the value.
     PutText(itemIndex_ >= 0 ? items_.at(itemIndex_) : QString(), true);
   }
+  if (!alive) return;
   UpdateImageIndex();
   SelectInList();
 }
@@ -222,8 +227,11 @@ void TCustomDBComboBoxX::UpdateData() {
 }
 
 void TCustomDBComboBoxX::DataChanged() {
+  // The change handler of the text put in may free the combo.
+  const QPointer<TCustomDBComboBoxX> alive(this);
   if (!Keyed()) {
     TCustomDBEditX::DataChanged();
+    if (!alive) return;
     SyncItemIndex();
     SetModified(false);
     return;
@@ -239,6 +247,7 @@ void TCustomDBComboBoxX::DataChanged() {
   } else {
     InternalSetValue(Variant::Null());
   }
+  if (!alive) return;
   UpdateEditReadOnly();
   SetModified(false);
 }

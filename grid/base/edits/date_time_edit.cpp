@@ -12,6 +12,7 @@
 #include "foundation/text/format.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -134,7 +135,9 @@ void TCustomDBDateTimeEditX::UpdateEditFormat() {
 // --- value and text
 
 void TCustomDBDateTimeEditX::SetTextNoParse(const QString& text) {
-  ScopedFlagX scope(settingTextNoParse_);
+  // The change handler may free the edit.
+  const QPointer<TCustomDBDateTimeEditX> alive(this);
+  ScopedFlagX scope(settingTextNoParse_, [&alive] { return !alive.isNull(); });
   PutText(text, false);
 }
 
@@ -226,6 +229,8 @@ void TCustomDBDateTimeEditX::PutValueToDataLink() {
 }
 
 void TCustomDBDateTimeEditX::DataChanged() {
+  // The change handler of the date put in may free the edit.
+  const QPointer<TCustomDBDateTimeEditX> alive(this);
   Field* field = IsUnbound() ? nullptr : GetField();
   if (field) {
     if (field->Alignment() != Alignment()) Body()->update();
@@ -235,6 +240,7 @@ void TCustomDBDateTimeEditX::DataChanged() {
   } else {
     InternalSetValue(Variant::Null());
   }
+  if (!alive) return;
   UpdateEditReadOnly();
   SetModified(false);
 }

@@ -274,8 +274,11 @@ TCustomDBEditX::TCustomDBEditX(QWidget* parent)
       emptyDataInfo_(this) {
   dataLink_->SetControl(this);
   dataLink_->OnDataChange = [this](TFieldDataLinkX*) {
+    // The load's change handler may free this edit, and the link with this handler: nothing of
+    // either is read afterwards.
+    const QPointer<TCustomDBEditX> alive(this);
     DataChanged();
-    UpdateButtonsState();
+    if (alive) alive->UpdateButtonsState();
   };
   dataLink_->OnEditingChange = [this](TFieldDataLinkX*) { EditingChanged(); };
   dataLink_->OnUpdateData = [this](TFieldDataLinkX*) { UpdateData(); };
@@ -458,9 +461,11 @@ void TCustomDBEditX::PutText(const QString& text, bool editText) {
   // longer stands over what it began on.
   composedOver_.reset();
   sawChange_ = false;
+  // The change's handler may free the edit.
+  const QPointer<TCustomDBEditX> alive(this);
   if (editText) SetEditText(text);
   else TCustomMaskEditX::SetText(text);
-  if (sawChange_) SetModified(true);
+  if (alive && sawChange_) SetModified(true);
 }
 
 void TCustomDBEditX::InternalSetValue(const Variant& value) {
@@ -516,6 +521,8 @@ bool TCustomDBEditX::IsValidChar(QChar ch) {
 }
 
 void TCustomDBEditX::DataChanged() {
+  // The change handler of the text put in may free the edit.
+  const QPointer<TCustomDBEditX> alive(this);
   Field* field = IsUnbound() ? nullptr : GetField();
   // Wrapped text is laid out by the body itself: a new field aligned otherwise, or none, re-aligns it.
   if (!storedAlignment_ && TCustomMaskEditX::Alignment() != NativeAlignment())
@@ -536,6 +543,7 @@ void TCustomDBEditX::DataChanged() {
     if (!storedEditMask_) TCustomMaskEditX::SetEditMask(QString());
     PutText(QString(), true);
   }
+  if (!alive) return;
   UpdateEditReadOnly();
   SetModified(false);
 }
@@ -577,7 +585,9 @@ void TCustomDBEditX::Change() {
   SetModified(true);
   UpdateImageIndex();
   TCustomMaskEditX::Change();
+  const QPointer<TCustomDBEditX> alive(this);
   if (OnChange) OnChange(this);
+  if (!alive) return;
   // The program's text under an open list: the list follows it (it opens only for typing).
   if (SettingText() && mruList_.DroppedDown) UpdateMRUListVisibility();
 }

@@ -194,8 +194,9 @@ void TFieldDataLinkX::SetByProgram(const std::function<void()>& set, bool inUpda
     // control shows a value that nothing holds; one already editing stays as it is.
     if (DataSet* ds = GetDataSet()) ds->Edit();
   }
+  const std::weak_ptr<const void> alive = life_.Watch();
   set();
-  if (inUpdateDataEvent) return;
+  if (alive.expired() || inUpdateDataEvent) return;
   try {
     writeBack();
   } catch (...) {

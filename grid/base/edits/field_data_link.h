@@ -4,6 +4,7 @@
 #pragma once
 
 #include "data/data_link.h"
+#include "data/life_token.h"
 #include "data/variant.h"
 
 #include <QPointer>
@@ -54,7 +55,8 @@ class TFieldDataLinkX : public DataLink {
   void SetValue(const Variant& value);
   // A control's value set by the program: a bound dataset goes into editing, set runs, then
   // writeBack unless the control is inside its own write-back event; a failing write-back
-  // reloads the control and propagates.
+  // reloads the control and propagates. A control that set's change handler freed (the link with
+  // it) ends there.
   void SetByProgram(const std::function<void()>& set, bool inUpdateDataEvent, const std::function<void()>& writeBack);
 
   Notify OnDataChange;
@@ -85,6 +87,7 @@ class TFieldDataLinkX : public DataLink {
   bool modified_ = false;
   std::vector<Field*> fields_;
   Variant unboundValue_ = Variant::Null();
+  LifeToken life_;
 };
 
 }  // namespace velmora::grid

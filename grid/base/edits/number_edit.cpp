@@ -14,6 +14,7 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QWheelEvent>
 
 namespace velmora::grid {
@@ -136,7 +137,9 @@ QString TCustomDBNumberEditX::GetDisplayTextOfValue() const {
 }
 
 void TCustomDBNumberEditX::SetTextQuietly(const QString& text) {
-  QuietScope quiet(quietTextChange_);
+  // The change handler may free the edit.
+  const QPointer<TCustomDBNumberEditX> alive(this);
+  QuietScope quiet(quietTextChange_, [&alive] { return !alive.isNull(); });
   PutText(text, true);
 }
 
@@ -145,15 +148,18 @@ void TCustomDBNumberEditX::ReformatText(const QString& text) {
   const QString current = EditText();
   if (result == current) return;
   const int caret = SelStart() + SelLength();
+  const QPointer<TCustomDBNumberEditX> alive(this);
   SetTextQuietly(result);
   // The caret keeps its distance from the end of the text.
-  if (Body()->hasFocus()) SetCursorPosition(caret + int(result.size()) - int(current.size()));
+  if (alive && Body()->hasFocus()) SetCursorPosition(caret + int(result.size()) - int(current.size()));
 }
 
 void TCustomDBNumberEditX::InternalSetValue(const Variant& value) {
+  // The change handler of the text put in may free the edit.
+  const QPointer<TCustomDBNumberEditX> alive(this);
   if (value.IsEmpty()) {
     SetTextQuietly(QString());
-    value_ = Variant::Null();
+    if (alive) value_ = Variant::Null();
     return;
   }
   const auto number = value.TryToDouble();
@@ -162,9 +168,11 @@ void TCustomDBNumberEditX::InternalSetValue(const Variant& value) {
   DataLink().Modified();
   if (Focused() && DataLink().CanModify()) {
     const QString text = FocusedText(*number, focusedFormat_);
-    QuietScope quiet(quietTextChange_);
-    PutText(text, true);
-    ReformatText(text);
+    {
+      QuietScope quiet(quietTextChange_, [&alive] { return !alive.isNull(); });
+      PutText(text, true);
+    }
+    if (alive) ReformatText(text);
   } else {
     SetTextQuietly(GetDisplayTextOfValue());
   }
@@ -188,6 +196,7 @@ void TCustomDBNumberEditX::DataChanged() {
   // Without a field the text goes back to the right, not where the field it had put it.
   if (!AlignmentIsStored() && TCustomMaskEditX::Alignment() != NativeAlignment())
     TCustomMaskEditX::SetAlignment(NativeAlignment());
+  const QPointer<TCustomDBNumberEditX> alive(this);
   if (field) {
     InternalSetValue(field->Value());
   } else if (IsUnbound()) {
@@ -195,6 +204,7 @@ void TCustomDBNumberEditX::DataChanged() {
   } else {
     InternalSetValue(Variant::Null());
   }
+  if (!alive) return;
   UpdateEditReadOnly();
   SetModified(false);
 }
@@ -204,7 +214,9 @@ void TCustomDBNumberEditX::Change() {
     TCustomDBEditX::Change();
     return;
   }
+  const QPointer<TCustomDBNumberEditX> alive(this);
   ReformatText(EditText());
+  if (!alive) return;
   const QString text = Normalize(EditText());
   if (text.isEmpty()) {
     value_ = Variant::Null();
@@ -217,6 +229,7 @@ void TCustomDBNumberEditX::Change() {
     if (!number) throw GridLibraryError(NotAFloatMessage(EditText()));
     value_ = Variant(Check(*number));
   }
+  if (!alive) return;
   TCustomDBEditX::Change();
 }
 

@@ -287,7 +287,7 @@ void TCustomMaskEditX::SetEditMask(const QString& mask) {
   const bool modified = modified_;
   mask_ = TEditMaskX(mask);
   ApplySettings();
-  SetBodyText(IsMasked() ? mask_.FillText(characters, mask_.Blank()) : characters);
+  if (!SetBodyText(IsMasked() ? mask_.FillText(characters, mask_.Blank()) : characters)) return;
   modified_ = modified;
 }
 
@@ -295,19 +295,31 @@ QString TCustomMaskEditX::BodyText() const {
   return line_ ? line_->text() : wrap_->toPlainText();
 }
 
-void TCustomMaskEditX::SetBodyText(const QString& text) {
+bool TCustomMaskEditX::SetBodyText(const QString& text) {
   settingText_ = true;
-  if (line_) {
-    // A text longer than the limit is cut to whole characters, not by Qt's units.
-    line_->setText(IsMasked() ? mask_.ToQtText(text) : maxLength_ > 0 ? WholeCharactersLeft(text, maxLength_) : text);
-    // As on the platform's edits, a text put in starts with the caret at its front.
-    line_->setCursorPosition(0);
-  } else {
-    wrap_->setPlainText(text);
+  {
+    // The body goes on with its own state after it told of the change: a handler that frees this
+    // edit, and the body with it, must come after that.
+    const QScopedValueRollback<bool> hold(holdBodyChange_, true);
+    bodyChangeHeld_ = false;
+    if (line_) {
+      // A text longer than the limit is cut to whole characters, not by Qt's units.
+      line_->setText(IsMasked() ? mask_.ToQtText(text) : maxLength_ > 0 ? WholeCharactersLeft(text, maxLength_) : text);
+      // As on the platform's edits, a text put in starts with the caret at its front.
+      line_->setCursorPosition(0);
+    } else {
+      wrap_->setPlainText(text);
+    }
+  }
+  if (std::exchange(bodyChangeHeld_, false)) {
+    const QPointer<TCustomMaskEditX> alive(this);
+    BodyChanged();
+    if (!alive) return false;
   }
   settingText_ = false;
   // A text put in by the program is no user change.
   modified_ = false;
+  return true;
 }
 
 QString TCustomMaskEditX::Text() const {
@@ -450,6 +462,10 @@ bool TCustomMaskEditX::DropHalfCharacterAtLimit() {
 }
 
 void TCustomMaskEditX::BodyChanged() {
+  if (holdBodyChange_) {
+    bodyChangeHeld_ = true;
+    return;
+  }
   GuardedCall([&] {
     // The change's own handling runs once more, for the mended text.
     if (!settingText_ && DropHalfCharacterAtLimit()) return;

@@ -125,7 +125,8 @@ class TCustomMaskEditX : public QFrame {
   // Takes back the first half of a two-unit character the length limit cut; answers whether it did.
   bool DropHalfCharacterAtLimit();
   QString BodyText() const;
-  void SetBodyText(const QString& text);
+  // False when a handler of the change freed this edit.
+  bool SetBodyText(const QString& text);
   void BodyChanged();
 
   TEditMaskX mask_;
@@ -135,6 +136,9 @@ class TCustomMaskEditX : public QFrame {
   bool wordWrap_ = false;
   bool modified_ = false;
   bool settingText_ = false;
+  // The body's change seen while the program's text goes in, handled once the body is through.
+  bool holdBodyChange_ = false;
+  bool bodyChangeHeld_ = false;
   bool readOnly_ = false;
   bool hasFrame_ = true;
   int maxLength_ = 0;

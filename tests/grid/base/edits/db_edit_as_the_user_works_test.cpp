@@ -4,6 +4,7 @@
 // window and coming back, a write-back that raises, a label's mnemonic, the record closed or the
 // edit disabled while it holds typed text, and the edit's window freed by a handler while typing.
 #include "grid/base/edits/combo_box.h"
+#include "grid/base/edits/date_time_edit.h"
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/number_edit.h"
 #include "grid/base/tools/edit_button_control.h"
@@ -284,6 +285,77 @@ TEST(FreedWhileTyping, OtherWaysIntoTheEditWhoseStartFreesTheWindowReadNothingOf
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window.isNull());
     delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The edit's change handler frees its window when the program changes the text: its Text or
+// Value set, the field's value set by code, another record reached. The handler is asked once and
+// nothing of the freed edit or its field link is read afterwards (run under AddressSanitizer too).
+TEST(FreedByTheChangeHandler, AProgramsTextChangeReadsNothingOfTheFreedEdit) {
+  const struct {
+    const char* what;
+    std::function<void(TCustomDBEditX*, SqliteQueryDataSet&, const QString&)> change;
+  } ways[] = {
+      {"Text set", [](TCustomDBEditX* e, SqliteQueryDataSet&, const QString& v) { e->SetText(v); }},
+      {"Value set", [](TCustomDBEditX* e, SqliteQueryDataSet&, const QString& v) { e->SetValue(Variant(v)); }},
+      {"the field set by code",
+       [](TCustomDBEditX* e, SqliteQueryDataSet& ds, const QString& v) {
+         ds.Edit();
+         ds.FieldByName(e->DataField())->SetAsString(v);
+       }},
+      {"another record", [](TCustomDBEditX*, SqliteQueryDataSet& ds, const QString&) { ds.Next(); }},
+  };
+  const struct {
+    const char* what;
+    const char* field;
+    const char* value;
+    std::function<TCustomDBEditX*(QWidget*)> make;
+  } kinds[] = {
+      {"plain edit", "Name", "gamma", [](QWidget* w) { return new TCustomDBEditX(w); }},
+      {"wrapped edit", "Name", "gamma",
+       [](QWidget* w) {
+         auto* e = new TCustomDBEditX(w);
+         e->SetWordWrap(true);
+         return e;
+       }},
+      {"number edit", "Qty", "7", [](QWidget* w) { return new TDBNumberEditX(w); }},
+      {"combo box", "Name", "gamma", [](QWidget* w) { return new TDBComboBoxX(w); }},
+      {"date edit", "Added", "2026-05-06", [](QWidget* w) { return new TDBDateTimeEditX(w); }},
+  };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& kind : kinds) {
+    for (const auto& w : ways) {
+      SCOPED_TRACE(testing::Message() << kind.what << ", " << w.what);
+      SqliteTestDb db;
+      db.Exec(QStringLiteral(
+          "CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20), Qty INTEGER, Added DATETIME)"));
+      db.Exec(QStringLiteral("INSERT INTO items VALUES (1, 'alpha', 12, '2026-03-04'), (2, 'beta', 15, '2026-04-05')"));
+      SqliteQueryDataSet ds(db.Main());
+      ds.SetSql(QStringLiteral("SELECT ID, Name, Qty, Added FROM items"));
+      ds.Open();
+      DataSource source(&ds);
+      QPointer<QDialog> window = new QDialog;
+      window->resize(240, 110);
+      QPointer<TCustomDBEditX> edit = kind.make(window);
+      edit->setGeometry(10, 10, 200, 60);
+      edit->SetDataSource(&source);
+      edit->SetDataField(QString::fromLatin1(kind.field));
+      window->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+      int asked = 0;
+      edit->OnChange = [&](TCustomDBEditX*) {
+        ++asked;
+        delete window.data();
+      };
+      w.change(edit, ds, QString::fromLatin1(kind.value));
+      QApplication::processEvents();
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      delete window.data();
+    }
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
