@@ -54,8 +54,10 @@ bool TCustomGridX::CellsExceedSize(int size, bool rows) {
 }
 
 void TCustomGridX::ColWidthsChanged() {
+  // A view pulled back inside a narrower range runs the top-left handler, which may free the grid.
+  const QPointer<TCustomGridX> alive(this);
   UpdateScrollRange();
-  UpdateEdit();
+  if (alive) UpdateEdit();
 }
 
 void TCustomGridX::RowHeightsChanged() {

@@ -104,7 +104,9 @@ void TCustomDBGridX::FitColumnWidths() {
 
 void TCustomDBGridX::ShowColumnWidth(int raw, int width) {
   if (GetColWidths(raw) == width) return;
-  ScopedFlagX showing(showingColumnWidth_);
+  // The view pulled back by the new width runs the top-left handler, which may free the grid.
+  const QPointer<TCustomDBGridX> alive(this);
+  ScopedFlagX showing(showingColumnWidth_, [&alive] { return !alive.isNull(); });
   SetColWidths(raw, width);
 }
 
@@ -122,7 +124,13 @@ void TCustomDBGridX::ColWidthsChanged() {
     }
     ~Release() { (*this)(); }
   } release{this};
+  const QPointer<TCustomDBGridX> alive(this);
   TCustomDBAxisGridX::ColWidthsChanged();
+  // The top-left handler of the view pulled back may have freed the grid, its layout bracket too.
+  if (!alive) {
+    release.held = false;
+    return;
+  }
   const int count = DBColumns().Count();
   int indent = groupIndent_;  // the first visible column's cell carries the group indent
   for (int i = 0; i < count; ++i) {
@@ -171,9 +179,10 @@ void TCustomDBGridX::ColWidthsChanged() {
   if (MemTableMode()) RecalcRowHeights();
   else rowHeightsPending_ = true;
   release();
+  // The layout's handlers may have freed the grid.
+  if (!alive) return;
   InvalidateEditor();
   // The handler may free the grid (its window closed as the user sized a column).
-  const QPointer<TCustomDBGridX> alive(this);
   if (OnColWidthsChanged) OnColWidthsChanged(this);
   if (alive) UpdateHorzExtScrollBar();
 }

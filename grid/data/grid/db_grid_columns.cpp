@@ -33,6 +33,8 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
     } else if (!grid->AutoFitColWidths() || grid->Designing()) {
       const int width = column->Visible() ? column->GetDisplayWidth() : 0;
       if (raw < grid->GetFullColCount()) grid->ShowColumnWidth(raw, width);
+      // The view pulled back by the width runs the top-left handler, which may free the grid.
+      if (!alive) return;
       // The bands of multi-level titles hold captions and widths: the tree is built anew.
       // Rows fitted to their records measure the column's width, font and wrapping again.
       if ((grid->TitleParams().MultiTitle() && !grid->RowPanelPart().Active()) || grid->RowsFitTheirRecords())
@@ -60,8 +62,11 @@ void TDBGridColumnsX::Update(TAxisBarX* item) {
       // The cell shows the width at once: while the layout waits, a later change of the column
       // finds its weight already matched to that width and moves nothing again.
       if (cellWidth != -1 && column->Visible()) grid->ShowColumnWidth(raw, column->GetDisplayWidth());
+      if (!alive) return;
       grid->LayoutChanged();
     }
+    // The layout's handlers (top-left, column exit and enter) may have freed the grid.
+    if (!alive) return;
   } else {
     grid->RebuildSortMarkedColumns();
     grid->Selection().ColumnsChanged();

@@ -176,5 +176,36 @@ TEST(ColumnChangesInCode, HidingTheCurrentColumnWhoseHandlerFreesTheWindowEndsTh
   }
 }
 
+// A column's width set in code on a grid scrolled to its last column, whose titles are in bands:
+// the grid is laid out at once, the last columns take less room and the view moves back; its
+// top-left handler frees the window. The change ends there (run under AddressSanitizer too).
+TEST(ColumnChangesInCode, AWidthWhoseLayoutMovesTheViewWhoseHandlerFreesTheWindowEndsTheChange) {
+  GridDb d(5);
+  QPointer<QWidget> window(new QWidget);
+  auto* grid = new RecordingGrid;
+  (new QVBoxLayout(window))->addWidget(grid);
+  grid->SetDataSource(&d.source);
+  window->resize(300, 240);
+  window->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  d.items.Open();
+  grid->TitleParams().SetMultiTitle(true);
+  for (int i = 0; i < grid->DBColumns().Count(); ++i) grid->GetColumn(i)->SetWidth(120);
+  grid->setFocus();
+  QTest::keyClick(grid, Qt::Key_End);
+  QApplication::processEvents();
+  ASSERT_GT(grid->LeftCol(), grid->IndicatorOffset());
+  TColumnX* last = grid->GetColumn(grid->DBColumns().Count() - 1);
+  int moved = 0;
+  grid->OnTopLeftChanged = [&](TCustomDBGridX*) {
+    ++moved;
+    delete window.data();
+  };
+  last->SetWidth(10);
+  EXPECT_EQ(moved, 1);
+  EXPECT_TRUE(window.isNull());
+  delete window.data();
+}
+
 }  // namespace
 }  // namespace velmora::grid
