@@ -446,7 +446,8 @@ void TDBAxisGridInplaceEdit::UpdateImageIndex() {
   if (!column || !column->ImageList()) return;
   int index = -1;
   if (column->HasPickItems()) {
-    index = column->PickList().indexOf(axisGrid_->EditText());
+    // Found without letter case, as the cell finds the image it shows.
+    index = IndexOfTextInStringsX(column->PickList(), axisGrid_->EditText(), itoIgnoreCaseX);
   } else if (Field* field = column->GetField(); field && IsNumericFieldTypeX(field->DataType())) {
     index = GetFieldValueAsIntegerX(field, -1);
   }
@@ -471,10 +472,14 @@ class EditImageArea : public QWidget {
   }
 
  protected:
-  // Outside the text the mouse places no caret and steps no value.
+  // Outside the text the mouse places no caret; a double-click steps the value as anywhere on
+  // the editor.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-  void mouseDoubleClickEvent(QMouseEvent* event) override { event->accept(); }
+  void mouseDoubleClickEvent(QMouseEvent* event) override {
+    event->accept();
+    editor_->DblClickNextValue(event->modifiers());
+  }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     GuardedCall([&] { editor_->DrawEditImage(painter, rect()); });

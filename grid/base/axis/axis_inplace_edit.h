@@ -97,6 +97,9 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // Paints the cell's image centred in the area, clipped to it.
   void DrawEditImage(QPainter& painter, const QRect& area);
   bool IsCalculatorStyle();
+  // A double-click on the editor, wherever it lands: a column that steps its value on
+  // double-clicks steps it, back with Shift.
+  void DblClickNextValue(Qt::KeyboardModifiers modifiers);
 
   // ---- drop-downs
   virtual void DropDown();

@@ -319,6 +319,14 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
   return TInplaceEdit::eventFilter(watched, event);
 }
 
+void TDBAxisGridInplaceEdit::DblClickNextValue(Qt::KeyboardModifiers modifiers) {
+  GuardedCall([&] {
+    TAxisBarX* column = GetColumn();
+    if (column && column->DblClickNextVal() && column->CanModify(true))
+      column->SetNextFieldValue((modifiers & Qt::ShiftModifier) ? -1 : 1);
+  });
+}
+
 bool TDBAxisGridInplaceEdit::IsOwnShortCut(int key, int shift) {
   TAxisBarX* column = GetColumn();
   const quint16 shortCut = ShortCutOf(key, shift);
@@ -428,13 +436,7 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       break;
     case QEvent::MouseButtonDblClick: {
       const bool consumed = DropBesideText(static_cast<QMouseEvent*>(event)) || TInplaceEdit::BodyEvent(event);
-      GuardedCall([&] {
-        TAxisBarX* column = GetColumn();
-        if (column && column->DblClickNextVal() && column->CanModify(true)) {
-          const bool shifted = (static_cast<QMouseEvent*>(event)->modifiers() & Qt::ShiftModifier) != 0;
-          column->SetNextFieldValue(shifted ? -1 : 1);
-        }
-      });
+      DblClickNextValue(static_cast<QMouseEvent*>(event)->modifiers());
       return consumed;
     }
     case QEvent::FocusOut: {

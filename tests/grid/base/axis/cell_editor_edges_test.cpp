@@ -73,6 +73,71 @@ TEST(AxisCellEditorEdges, TheImageFollowsTheTextTypedOrCommitted) {
   g.d.items.Cancel();
 }
 
+// A pick item's image goes with its text in whatever letter case the text is, as the cell
+// shows it: typing the loaded text back gives the image it was loaded with.
+TEST(AxisCellEditorEdges, ThePickItemsImageFollowsItsTextInAnyLetterCase) {
+  EdgesGrid g;
+  TImageListX images(16, 16);
+  ThreeColours(images);
+  TAxisBarX* state = g.Column("State");
+  state->PickList() = QStringList{QStringLiteral("n"), QStringLiteral("y")};
+  state->SetImageList(&images);
+  state->SetShowImageAndText(true);
+  state->SetNotInKeyListIndex(-1);
+  TDBAxisGridInplaceEdit* editor = g.Edit(state);
+  ASSERT_TRUE(editor);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+  ASSERT_EQ(editor->ImageIndex(), 1);
+  g.Key(Qt::Key_End);
+  g.Keys(QStringLiteral("x"));
+  EXPECT_EQ(editor->ImageIndex(), -1);
+  g.Key(Qt::Key_Backspace);
+  ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+  EXPECT_EQ(editor->ImageIndex(), 1);
+  g.Key(Qt::Key_Escape);
+  g.d.items.Cancel();
+}
+
+// A double-click anywhere on the editor of a column that steps its value on double-clicks steps
+// it, back with Shift: over the text, beside it and over the image in front of it.
+TEST(AxisCellEditorEdges, ADoubleClickOverTheImageOrBesideTheTextStepsTheValueToo) {
+  enum Place { kText, kBeside, kImage };
+  struct Case {
+    const char* what;
+    Place place;
+    Qt::KeyboardModifiers modifiers;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"over the text", kText, Qt::NoModifier, "M"},
+      {"beside the text", kBeside, Qt::NoModifier, "M"},
+      {"over the image", kImage, Qt::NoModifier, "M"},
+      {"over the image with Shift", kImage, Qt::ShiftModifier, "N"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EdgesGrid g;
+    TImageListX images(16, 16);
+    ThreeColours(images);
+    TAxisBarX* state = g.Column("State");
+    state->PickList() = QStringList{"N", "Y", "M"};
+    state->SetImageList(&images);
+    state->SetShowImageAndText(true);
+    state->SetDblClickNextVal(true);
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
+    auto* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
+    ASSERT_TRUE(image && image->isVisible());
+    const int y = editor->height() / 2;
+    const int textLeft = editor->GetEditRect().left();
+    if (k.place == kImage) QTest::mouseDClick(image, Qt::LeftButton, k.modifiers, image->rect().center());
+    else QTest::mouseDClick(editor->Body(), Qt::LeftButton, k.modifiers, QPoint(k.place == kText ? textLeft + 2 : textLeft - 2, y));
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QString::fromLatin1(k.stored));
+    g.d.items.Cancel();
+  }
+}
+
 TEST(AxisCellEditorEdges, RightToLeftPutsTheButtonsLeftAndTheImageRight) {
   EdgesGrid g;
   g.grid.setLayoutDirection(Qt::RightToLeft);

@@ -370,8 +370,8 @@ TEST(AxisCellEditor, ImageAreaLeavesImageWidthPlusFiveBeforeTheText) {
   state->SetShowImageAndText(true);
   editor = g.Edit(state);
   EXPECT_EQ(editor->GetEditRect().left(), plain + 16 + 5);
-  // Over the image the arrow shows and a click or double-click neither moves the caret nor
-  // steps the value.
+  // Over the image the arrow shows and neither a click nor a double-click moves the caret or
+  // selects; a double-click steps the value as anywhere on the editor.
   state->PickList() = QStringList{"N", "Y", "M"};
   state->SetDblClickNextVal(true);
   state->SetNotInKeyListIndex(0);
@@ -381,10 +381,12 @@ TEST(AxisCellEditor, ImageAreaLeavesImageWidthPlusFiveBeforeTheText) {
   EXPECT_EQ(image->cursor().shape(), Qt::ArrowCursor);
   editor->SetCursorPosition(1);
   QTest::mouseClick(image, Qt::LeftButton, {}, image->rect().center());
-  QTest::mouseDClick(image, Qt::LeftButton, {}, image->rect().center());
   EXPECT_EQ(editor->SelStart(), 1);
-  EXPECT_EQ(editor->Text(), QStringLiteral("Y"));
   EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("Y"));
+  QTest::mouseDClick(image, Qt::LeftButton, {}, image->rect().center());
+  EXPECT_EQ(editor->SelLength(), 0);
+  EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QStringLiteral("M"));
+  g.d.items.Cancel();
 }
 
 TEST(AxisCellEditor, TheTreeIndentComesBeforeTheImageOfTheFirstColumnOnly) {
