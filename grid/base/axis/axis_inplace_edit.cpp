@@ -300,7 +300,10 @@ void TDBAxisGridInplaceEdit::ApplyTextMargins() {
   }
   UpdateEditStyle();
   const QRect r = GetEditRect();
-  SetTextMargins(r.left(), width() - r.right() - 1);
+  // The text starts at the rectangle's top, where the cell draws it, however tall the row is;
+  // the line edit keeps one pixel of its own above the text.
+  SetAlignment((Alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignTop);
+  SetTextMargins(r.left(), width() - r.right() - 1, std::max(r.top() - 1, 0));
   // The pointer is followed beside the text as well, where the arrow shows.
   if (QWidget* body = WrapBody() ? WrapBody()->viewport() : Body()) body->setMouseTracking(true);
   UpdateImageArea();

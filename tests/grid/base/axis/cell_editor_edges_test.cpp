@@ -73,6 +73,45 @@ TEST(AxisCellEditorEdges, TheImageFollowsTheTextTypedOrCommitted) {
   g.d.items.Cancel();
 }
 
+// The first row from the top with dark ink between the columns given.
+int InkTop(const QImage& shot, int xFrom, int xTo) {
+  for (int y = 0; y < shot.height(); ++y) {
+    for (int x = xFrom; x < xTo; ++x) {
+      if (qGray(shot.pixel(x, y)) < 100) return y;
+    }
+  }
+  return -1;
+}
+
+// A one-line cell's editor shows its text at the top of the text rectangle, where the cell drew
+// it, in a row of one line's height and in a taller one: opening the editor moves no text.
+TEST(AxisCellEditorEdges, TheEditorsTextStaysWhereTheCellDrewItInRowsOfAnyHeight) {
+  for (const bool flat : {false, true}) {
+    for (const int rowHeight : {0, 70}) {
+      SCOPED_TRACE(std::string(flat ? "flat, " : "") + (rowHeight ? "tall row" : "one-line row"));
+      EdgesGrid g;
+      g.grid.SetFlat(flat);
+      if (rowHeight > 0) {
+        g.grid.SetDefaultRowHeight(rowHeight);
+        g.grid.SetRowHeights(1, rowHeight);
+      }
+      TAxisBarX* name = g.Column("Name");
+      name->SetWordWrap(false);
+      ASSERT_TRUE(ShowActive(&g.grid));
+      const QRect cell = g.grid.CellRect(name->Index() + 1, 1);
+      const int cellInk = InkTop(g.grid.viewport()->grab(cell).toImage(), 2, cell.width() - 2);
+      ASSERT_GE(cellInk, 0);
+      TDBAxisGridInplaceEdit* editor = g.Edit(name);
+      ASSERT_TRUE(editor);
+      ASSERT_FALSE(editor->WordWrapMode());
+      editor->SetCursorPosition(0);
+      ASSERT_EQ(editor->geometry().top(), cell.top());
+      const QImage shot = editor->grab().toImage();
+      EXPECT_EQ(InkTop(shot, 6, shot.width() - 6), cellInk);
+    }
+  }
+}
+
 // A pick item's image goes with its text in whatever letter case the text is, as the cell
 // shows it: typing the loaded text back gives the image it was loaded with.
 TEST(AxisCellEditorEdges, ThePickItemsImageFollowsItsTextInAnyLetterCase) {
