@@ -435,9 +435,14 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       if (listVisible_) return true;
       break;
     case QEvent::MouseButtonDblClick: {
+      // The grid's double-click handler or the step may free the grid, and this editor with it:
+      // the double-click is used up then.
+      const QPointer<TDBAxisGridInplaceEdit> alive(this);
+      const Qt::KeyboardModifiers modifiers = static_cast<QMouseEvent*>(event)->modifiers();
       const bool consumed = DropBesideText(static_cast<QMouseEvent*>(event)) || TInplaceEdit::BodyEvent(event);
-      DblClickNextValue(static_cast<QMouseEvent*>(event)->modifiers());
-      return consumed;
+      if (!alive) return true;
+      DblClickNextValue(modifiers);
+      return consumed || !alive;
     }
     case QEvent::FocusOut: {
       const bool consumed = TInplaceEdit::BodyEvent(event);

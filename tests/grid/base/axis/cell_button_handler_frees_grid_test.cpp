@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -147,6 +148,51 @@ TEST(CellButtonHandler, AMenuItemThatFreesTheGridEndsThePressSafely) {
     if (menuAlive) {
       EXPECT_FALSE(menuAlive->isVisible());
     }
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The grid's double-click handler frees the grid (its window closed) on a double-click over the
+// editor of a column that steps its value on double-clicks, over the text and beside it: the
+// double-click ends without touching the freed grid or editor.
+TEST(CellButtonHandler, ADoubleClickWhoseGridHandlerFreesTheGridEndsSafely) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  for (const bool overText : {true, false}) {
+    SCOPED_TRACE(overText ? "over the text" : "beside the text");
+    auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"), 500);
+    TAxisBarX* state = g->Column("State");
+    state->PickList() = QStringList{"N", "Y", "M"};
+    state->SetDblClickNextVal(true);
+    int ran = 0;
+    g->grid.OnDblClick = [&](TCustomGridX*) {
+      ++ran;
+      g.reset();
+    };
+    TDBAxisGridInplaceEdit* editor = g->Edit(state);
+    ASSERT_TRUE(editor);
+    const QPointer<QWidget> body = editor->Body();
+    const int left = editor->GetEditRect().left();
+    const QPoint at(overText ? left + 3 : left - 2, editor->height() / 2);
+    QTest::mouseClick(body, Qt::LeftButton, {}, at);
+    QTest::mousePress(body, Qt::LeftButton, {}, at);
+    // The second press's double-click, as the platform sends it after the press.
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, body->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(body, &twice);
+    QWidget standIn;
+    QTest::mouseRelease(body ? body.data() : &standIn, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    // Beside the text the double-click is the editor's alone: the grid hears none.
+    EXPECT_EQ(ran, overText ? 1 : 0);
+    EXPECT_EQ(g == nullptr, overText);
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
