@@ -283,8 +283,11 @@ void TCustomGridX::keyPressEvent(QKeyEvent* event) {
       QChar ch;
       const int code = event->key();
       // Ctrl+Enter's character is a line feed, as the desktop gives it: not the Enter that
-      // opens and closes the editor.
-      if (key == Qt::Key_Return) ch = (shift & ssCtrlX) && !(shift & ssAltX) ? QChar(10) : QChar(13);
+      // opens and closes the editor. Alt+Enter is a system key and brings no character.
+      if (key == Qt::Key_Return) {
+        if (!(shift & ssAltX)) ch = (shift & ssCtrlX) ? QChar(10) : QChar(13);
+        else if (shift & ssCtrlX) ch = QChar(13);
+      }
       // Ctrl with a letter is the letter's control character, as in the editor: never typed text.
       else if ((shift & ssCtrlX) && code >= Qt::Key_A && code <= Qt::Key_Z) ch = QChar(code - Qt::Key_A + 1);
       // Ctrl with any other key (Ctrl+' copies from the record above) types nothing either.

@@ -307,6 +307,8 @@ bool TInplaceEdit::BodyEvent(QEvent* event) {
           // Ctrl+Enter's character is a line feed here as on the closed cell: not the Enter that
           // closes the editor and writes the cell.
           else if (key == Qt::Key_Return && (shift & ssCtrlX) && !(shift & ssAltX)) ch = QChar(10);
+          // Alt+Enter is a system key: no character, and nothing else of the cell's takes it.
+          else if (key == Qt::Key_Return && (shift & ssAltX) && !(shift & ssCtrlX)) consumed = true;
           else if (!ke->text().isEmpty()) ch = ke->text().at(0);
           else if (key == Qt::Key_Return) ch = QChar(13);
           else if (key == Qt::Key_Backspace) ch = QChar(8);

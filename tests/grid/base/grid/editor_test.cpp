@@ -633,4 +633,30 @@ TEST(GridEditor, CtrlEnterInTheOpenEditorIsALineFeedThatKeepsItOpen) {
   }
 }
 
+// Alt+Enter is a system key and brings no character: not the Enter that hides the open editor,
+// hands its text over or turns its selection.
+TEST(GridEditor, AltEnterInTheOpenEditorBringsNoEnter) {
+  for (const TGridOptionsX extra : {TGridOptionsX(0), TGridOptionsX(goAlwaysShowEditor)}) {
+    for (const auto& [key, modifiers] : {std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Return, Qt::AltModifier},
+                                         std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier}}) {
+      SCOPED_TRACE(::testing::Message() << (key == Qt::Key_Enter ? "keypad " : "") << "Alt+Enter"
+                                        << (extra ? ", always shown" : ", opened by F2"));
+      EditorGrid s(extra);
+      QString pressed;
+      s.grid->OnKeyPress = [&pressed](TCustomGridX*, QChar& k) { pressed += k; };
+      if (extra) s.Editor()->setFocus();
+      else s.Key(Qt::Key_F2);
+      ASSERT_TRUE(s.EditorShown());
+      const QString selected = s.Line()->selectedText();
+      const size_t handed = s.grid->handedOver.size();
+      s.Key(key, modifiers);
+      EXPECT_TRUE(pressed.isEmpty()) << int(pressed.isEmpty() ? 0 : pressed.at(0).unicode());
+      EXPECT_TRUE(s.EditorShown());
+      EXPECT_TRUE(s.grid->EditorMode());
+      EXPECT_EQ(s.Line()->selectedText(), selected);
+      EXPECT_EQ(s.grid->handedOver.size(), handed);
+    }
+  }
+}
+
 }  // namespace

@@ -224,4 +224,16 @@ TEST(GridKeys, ARefusedCellKeepsTheCurrentCellWhilePgDnStillScrolls) {
   EXPECT_EQ(grid->TopRow(), 1 + page);
 }
 
+// Alt+Enter is a system key and brings no character: the closed cell's editor stays closed.
+TEST(GridKeys, AltEnterBringsNoEnterThatOpensTheEditor) {
+  ShownGrid s(kDefaultGridOptions | goEditing);
+  QString pressed;
+  s.grid->OnKeyPress = [&pressed](TCustomGridX*, QChar& key) { pressed += key; };
+  s.Key(Qt::Key_Return, Qt::AltModifier);
+  s.Key(Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier);
+  EXPECT_TRUE(pressed.isEmpty());
+  EXPECT_FALSE(s.grid->EditorMode());
+  EXPECT_FALSE(s.EditorShown());
+}
+
 }  // namespace

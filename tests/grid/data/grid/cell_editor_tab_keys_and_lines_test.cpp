@@ -548,6 +548,86 @@ TEST(CellEditorLeaving, AltEnterLeavesAnOpenPickListAsItIs) {
   }
 }
 
+// Ctrl+Enter in the open editor of a wrapped cell is a line break at the caret that the record
+// receives when the cell is left; the cell's rules hold for it as for a typed character, the
+// grid's key-press event may change or eat it, and Undo takes it back. Alt+Enter brings nothing.
+TEST(CellEditorLeaving, CtrlEnterBreaksTheLineOfAWrappedCellAndTheRecordReceivesIt) {
+  const QString full = QString(40, u'n');
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    std::function<void(Bench&)> arrange;
+    std::function<void(Bench&)> after;  // after the key, before the cell is left
+    QString shown;                      // the editor's text after the key; empty: the editor closed
+    QString stored;                     // the record's Name once the cell is left
+  } cases[] = {
+      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, [](Bench&) {}, [](Bench&) {},
+       QStringLiteral("item 1\n"), QStringLiteral("item 1\nx")},
+      {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, [](Bench&) {}, [](Bench&) {},
+       QStringLiteral("item 1\n"), QStringLiteral("item 1\nx")},
+      {"keypad Ctrl+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, [](Bench&) {}, [](Bench&) {},
+       QStringLiteral("item 1\n"), QStringLiteral("item 1\nx")},
+      {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, [](Bench&) {}, [](Bench&) {}, QStringLiteral("item 1"),
+       QStringLiteral("item 1x")},
+      {"Ctrl+Enter then Undo", Qt::Key_Return, Qt::ControlModifier, [](Bench&) {},
+       [](Bench& t) { t.Key(Qt::Key_Z, Qt::ControlModifier); }, QStringLiteral("item 1"), QStringLiteral("item 1x")},
+      {"Ctrl+Enter at the field's size", Qt::Key_Return, Qt::ControlModifier,
+       [&](Bench& t) { t.d.db.Exec(QStringLiteral("UPDATE items SET Name = '%1'").arg(full)); }, [](Bench&) {}, full,
+       full},
+      {"Ctrl+Enter in a read-only column", Qt::Key_Return, Qt::ControlModifier,
+       [](Bench& t) { t.Col("Name")->SetReadOnly(true); }, [](Bench&) {}, QStringLiteral("item 1"),
+       QStringLiteral("item 1")},
+      {"Ctrl+Enter eaten by the key-press event", Qt::Key_Return, Qt::ControlModifier,
+       [](Bench& t) {
+         t.grid->OnKeyPress = [](TCustomGridX*, QChar& key) {
+           if (key == QChar(10)) key = QChar();
+         };
+       },
+       [](Bench&) {}, QStringLiteral("item 1"), QStringLiteral("item 1x")},
+      {"Ctrl+Enter made Enter by the key-press event", Qt::Key_Return, Qt::ControlModifier,
+       [](Bench& t) {
+         t.grid->OnKeyPress = [](TCustomGridX*, QChar& key) {
+           if (key == QChar(10)) key = QChar(13);
+         };
+       },
+       [](Bench&) {}, QString(), QStringLiteral("item 1")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Bench t;
+    // Once for the stored rows, once more for the fields the reopened query made anew.
+    c.arrange(t);
+    t.d.items.Close();
+    t.d.items.Open();
+    c.arrange(t);
+    t.Col("Name")->SetWordWrap(true);
+    t.grid->SetRowLines(3);
+    t.Show(kNoTabs);
+    t.Key(Qt::Key_F2);
+    ASSERT_TRUE(t.EditorShown());
+    ASSERT_TRUE(t.Editor()->WrapBody());
+    const QString before = t.Editor()->Text();
+    t.Editor()->SetCursorPosition(int(before.size()));
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.modifiers);
+    QApplication::processEvents();
+    c.after(t);
+    if (c.shown.isEmpty()) {
+      EXPECT_FALSE(t.EditorShown());
+    } else {
+      ASSERT_TRUE(t.EditorShown());
+      EXPECT_EQ(t.Editor()->Text(), c.shown);
+      // One character more, typed after the key: the caret stood where the key left it.
+      if (c.shown != full && !t.Col("Name")->ReadOnly()) t.Type(QStringLiteral("x"));
+    }
+    // Enter closes the editor (Down would move the caret between its lines), Down posts.
+    if (t.EditorShown()) t.Key(Qt::Key_Return);
+    t.Key(Qt::Key_Down);
+    EXPECT_EQ(t.Stored(QStringLiteral("SELECT Name FROM items WHERE ID = 1")), c.stored);
+    EXPECT_TRUE(t.errors.isEmpty()) << t.errors.join(u'\n').toStdString();
+  }
+}
+
 // The lookup list is no popup: a click on the control beside the grid while it is open reaches
 // that control, which keeps the focus; the list closes untaken and the field holds the cell's
 // text, as leaving by Tab leaves it.
