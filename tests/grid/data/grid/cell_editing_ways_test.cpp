@@ -1324,6 +1324,52 @@ TEST_F(CellEditingWays, ACompositionEndedUncommittedOverTheOpenEditorsSelectionL
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// Ctrl+Enter in a one-line or masked cell and Alt+Enter in any cell change no text while a
+// composition stands over the selection: the editor stays open, and the composition ended with
+// nothing committed gives the text back, so Enter stores the name as it was.
+TEST_F(CellEditingWays, EnterWithCtrlOrAltDuringACompositionOverTheSelectionLeavesTheText) {
+  enum Cell { OneLine, Wrapped, Masked };
+  const struct {
+    const char* what;
+    Cell cell;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } cases[] = {
+      {"Ctrl+Enter, one line", OneLine, Qt::Key_Return, Qt::ControlModifier},
+      {"keypad Ctrl+Enter, masked", Masked, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+      {"Alt+Enter, one line", OneLine, Qt::Key_Return, Qt::AltModifier},
+      {"Alt+Enter, word-wrapped", Wrapped, Qt::Key_Return, Qt::AltModifier},
+      {"Alt+Enter, masked", Masked, Qt::Key_Return, Qt::AltModifier},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Col("Name")->SetWordWrap(c.cell == Wrapped);
+    grid->SetRowLines(c.cell == Wrapped ? 3 : 1);
+    d.F("Name")->SetEditMask(c.cell == Masked ? QStringLiteral("llll 0;1;_") : QString());
+    QApplication::setActiveWindow(&window);
+    grid->setFocus();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    Key(Qt::Key_A, Qt::ControlModifier);
+    const int selLength = Editor()->SelLength();
+    ASSERT_GT(selLength, 0);
+    Compose(QStringLiteral("ni"));
+    Key(c.key, c.modifiers);
+    EXPECT_TRUE(EditorShown());
+    Compose(QString());
+    EXPECT_EQ(Editor()->Text(), QStringLiteral("item 1"));
+    EXPECT_EQ(Editor()->SelLength(), selLength);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d.F("Name")->AsString(), QStringLiteral("item 1"));
+    grid->setFocus();
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+    ASSERT_EQ(d.items.State(), dsBrowse);
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A composition begun over the cell's selected text, on the closed cell or in the open editor,
 // one-line or word-wrapped, and left by a click on another control with nothing committed (no
 // input method there to commit it): the text it took out comes back, so leaving the record
