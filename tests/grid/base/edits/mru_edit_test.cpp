@@ -119,6 +119,36 @@ TEST_F(MruEdit, EnterTakesTheSelectedEntryEscKeepsTheText) {
   EXPECT_TRUE(errors_.isEmpty()) << Errors();
 }
 
+// Over the edit's open list, Enter's key is what closes it taking the chosen entry, whatever the
+// modifiers held with it: Ctrl+Enter, Ctrl+Shift+Enter, keypad Ctrl+Enter and Alt+Enter take the
+// entry as Enter does (the cell editor's box differs: there only Enter's character closes it).
+TEST_F(MruEdit, EnterWithModifiersTakesTheChosenEntryAsEnterDoes) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {{"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+              {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier},
+              {"keypad Ctrl+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+              {"Alt+Enter", Qt::Key_Return, Qt::AltModifier}};
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.what);
+    edit_->SetText(QString());
+    edit_->Body()->setFocus();
+    QTest::keyClicks(edit_->Body(), QStringLiteral("ap"));
+    ASSERT_TRUE(Open());
+    QTest::keyClick(edit_->Body(), Qt::Key_Down);
+    QTest::keyClick(edit_->Body(), Qt::Key_Down);
+    ASSERT_EQ(edit_->MRUListbox()->ItemIndex(), 1);
+    QTest::keyClick(edit_->Body(), k.key, k.modifiers);
+    EXPECT_FALSE(Open());
+    // Sorted: Apex, apple, apricot.
+    EXPECT_EQ(edit_->Text(), QStringLiteral("apple"));
+    EXPECT_EQ(edit_->SelLength(), 5);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << Errors();
+}
+
 TEST_F(MruEdit, GripResizeIsKeptForTheNextOpening) {
   QTest::keyClick(edit_->Body(), Qt::Key_A);
   ASSERT_TRUE(Open());
