@@ -208,19 +208,26 @@ void TAxisBarX::UpdateDataValues(QString text, Variant value, bool useText) {
   TCustomDBAxisGridX* grid = GetGrid();
   if (!grid) return;
   TAxisGridDataLinkX& link = grid->DataLinkX();
+  // The write handler, or a listener of the record's change, may free the grid (its window
+  // closed on the value) or this column: neither is reached afterwards.
+  const QPointer<TCustomDBAxisGridX> gridAlive(grid);
+  const WeakRef<TAxisBarX> alive(this);
+  const auto gone = [&] { return !gridAlive || !alive; };
   // The link must not write this cell again while the value goes in.
   const bool setFlag = !link.InUpdateData();
   struct Flag {
     TAxisGridDataLinkX& link;
     bool set;
+    const QPointer<TCustomDBAxisGridX>& grid;
     ~Flag() {
-      if (set) link.SetInUpdateData(false);
+      if (set && grid) link.SetInUpdateData(false);
     }
-  } flag{link, setFlag};
+  } flag{link, setFlag, gridAlive};
   if (setFlag) link.SetInUpdateData(true);
 
   bool handled = false;
   if (OnUpdateData) OnUpdateData(this, text, value, useText, handled);
+  if (gone()) return;
   Field* field = GetField();
   if (!handled && (field || lookupData_->GetLookupActive())) {
     if (!useText) {
@@ -236,6 +243,7 @@ void TAxisBarX::UpdateDataValues(QString text, Variant value, bool useText) {
       field->SetText(text);
     }
   }
+  if (gone()) return;
   // A handled write is the handler's own: the text joins no recent-values list.
   if (!handled && mruList_->AutoAdd && mruList_->Active() && grid->IsEditorVisible()) mruList_->Add(text);
 }

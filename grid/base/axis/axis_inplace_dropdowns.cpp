@@ -289,7 +289,10 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
         }
         const QDate date = calendar_->Date();
         const double value = day_number::FromDate(date) + time;
+        // Its write may free the grid, this editor with it, or the column.
+        const WeakRef<TAxisBarX> columnAlive(column);
         column->UpdateDataValues(DateText(date), Variant::FromDateTime(value), false);
+        if (!self || !columnAlive) return;
         SetText(GetColumnEditTextX(column));
         SelectAll();
       }

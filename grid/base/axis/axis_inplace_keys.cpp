@@ -183,7 +183,9 @@ bool TDBAxisGridInplaceEdit::RouteKey(QKeyEvent* event) {
         // The editing and clipboard keys too: nothing reaches the text behind the calculator.
         if (TPopupCalculatorX::TakesOwnersKey(event)) {
           QKeyEvent copy(event->type(), event->key(), event->modifiers(), event->text());
-          ScopedFlagX routing(routing_);
+          // Its Enter writes the result, whose handler may free the grid and this editor.
+          const QPointer<TDBAxisGridInplaceEdit> alive(this);
+          ScopedFlagX routing(routing_, [&alive] { return bool(alive); });
           QCoreApplication::sendEvent(calculator_, &copy);
           return true;
         }

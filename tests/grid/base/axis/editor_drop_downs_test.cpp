@@ -20,9 +20,12 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace velmora::grid {
 namespace {
@@ -616,5 +619,88 @@ TEST(EditorDropDowns, EveryOpenDropDownClosesWhenTheGridsWindowIsHidden) {
   }
 }
 
+// A list's choice whose writing frees the grid (the window closed on the value taken) or the
+// cell's column, by the column's write handler or by a listener of the record's changes: the
+// calendar's, the calculator's and the pick list's closing end without reaching the freed grid,
+// column or editor, and the records stay usable.
+TEST(EditorDropDowns, AChoiceWhoseWritingFreesTheGridOrColumnEndsSafely) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  enum class List { Calendar, Calculator, PickList };
+  enum class Way { HandlerFreesGrid, ListenerFreesGrid, HandlerDeletesColumn };
+  for (const List kind : {List::Calendar, List::Calculator, List::PickList}) {
+    for (const Way way : {Way::HandlerFreesGrid, Way::ListenerFreesGrid, Way::HandlerDeletesColumn}) {
+      SCOPED_TRACE(testing::Message() << "list " << int(kind) << ", way " << int(way));
+      AxisDb d;
+      d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+      d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+      d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, State, Made FROM items ORDER BY ID"));
+      auto grid = std::make_unique<PaintGrid>();
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      grid->ShowRecords(1);
+      grid->SetOptions(grid->GridOptions() | goEditing);
+      grid->resize(600, 120);
+      const QString fieldName = kind == List::Calendar     ? QStringLiteral("Made")
+                                : kind == List::Calculator ? QStringLiteral("Price")
+                                                           : QStringLiteral("State");
+      TAxisBarX* column = grid->GetFieldAxisBars(fieldName);
+      ASSERT_TRUE(column);
+      if (kind == List::Calculator) column->SetButtonStyle(cbsDropDown);
+      if (kind == List::PickList) column->PickList() = QStringList{"Y", "N", "Maybe"};
+      const int columnCount = grid->Columns().Count();
+      bool armed = false;
+      int ran = 0;
+      const auto strike = [&] {
+        if (!armed || !grid || ran > 0) return;
+        ++ran;
+        if (way == Way::HandlerDeletesColumn) grid->Columns().Delete(column->Index());
+        else grid.reset();
+      };
+      if (way != Way::ListenerFreesGrid)
+        column->OnUpdateData = [&](TAxisBarX*, QString&, Variant&, bool&, bool&) { strike(); };
+      const Subscription listener = d.source.OnDataChange.Subscribe([&](DataSource&, Field*) {
+        if (way == Way::ListenerFreesGrid) strike();
+      });
+      ASSERT_TRUE(ShowActive(grid.get()));
+      grid->setFocus();
+      grid->MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+      grid->ShowEditor();
+      TDBAxisGridInplaceEdit* editor = grid->AxisEditor();
+      ASSERT_TRUE(editor);
+      const QPointer<QWidget> body(editor->Body());
+      body->setFocus();
+      QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
+      if (kind == List::Calendar) {
+        ASSERT_TRUE(editor->Calendar() && editor->Calendar()->isVisible());
+        QTest::keyClick(body, Qt::Key_Right);
+      } else if (kind == List::Calculator) {
+        ASSERT_TRUE(editor->Calculator() && editor->Calculator()->isVisible());
+        QTest::keyClicks(body, QStringLiteral("+1="));
+      } else {
+        ASSERT_TRUE(editor->PickListBox() && editor->PickListBox()->isVisible());
+        QTest::keyClick(body, Qt::Key_Down);
+      }
+      armed = true;
+      QTest::keyPress(body, Qt::Key_Return);
+      if (body) QTest::keyRelease(body, Qt::Key_Return);
+      QApplication::processEvents();
+      EXPECT_EQ(ran, 1);
+      if (way == Way::HandlerDeletesColumn) {
+        ASSERT_TRUE(grid);
+        EXPECT_EQ(grid->Columns().Count(), columnCount - 1);
+        if (TDBAxisGridInplaceEdit* now = grid->AxisEditor(); now && now->isVisible() && now->Body())
+          QTest::keyClick(now->Body(), Qt::Key_Escape);
+      } else {
+        EXPECT_FALSE(grid);
+      }
+      // The records outlive their grid: the edit begun for the choice can still end.
+      if (d.items.State() != dsBrowse) d.items.Cancel();
+      EXPECT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  SetErrorReporter(previous);
+}
 }  // namespace
 }  // namespace velmora::grid
