@@ -205,7 +205,16 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
     QWidget* const offered = form;
     // The handler may free the opener (its window closed), and with it a form made for it.
     const QPointer<QWidget> openerAlive(opening.opener);
-    openEvent(form, *vars);
+    const QPointer<QWidget> madeAlive(madeForOpening ? form : nullptr);
+    try {
+      openEvent(form, *vars);
+    } catch (...) {
+      // A refused opening shows nothing: a form made for it goes with it, or refused presses
+      // would pile up hidden forms under the opener.
+      if (madeAlive) delete madeAlive.data();
+      madeForOpening = false;
+      throw;
+    }
     if (!openerAlive) {
       madeForOpening = false;
       return nullptr;

@@ -4,8 +4,12 @@
 
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/tools/drop_down_form_params.h"
+#include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
+
+#include "data/field.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -222,6 +226,36 @@ TEST_F(CellFormOpenings, AFormThatBecameItsClassesSharedOneOutlivesItsClosing) {
   EXPECT_EQ(made, 1);
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
   RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsSelfSharing"), DropDownFormClassX{});
+}
+
+// The column's open handler refuses by raising: the refusal is told once per press, nothing
+// opens, the button stays up, and a form made for a refused opening goes with it: refused
+// presses do not pile up hidden forms under the editor.
+TEST_F(CellFormOpenings, AnOpenHandlerThatRaisesLeavesNoFormBehind) {
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsRefused"),
+                             DropDownFormClassX{[](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  return form;
+                                                },
+                                                nullptr});
+  EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+  TAxisBarX* name = g.Column("Name");
+  name->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("CellFormOpeningsRefused"));
+  name->OnOpenDropDownForm = [](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, QWidget*&, TDynVarsX*) {
+    throw GridLibraryError(QStringLiteral("not now"));
+  };
+  for (int press = 1; press <= 2; ++press) {
+    SCOPED_TRACE(press);
+    TEditButtonControlX* button = Press(g);
+    ASSERT_TRUE(button);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(button->AlwaysDown());
+    EXPECT_TRUE(g.grid.AxisEditor()->findChildren<TCustomDropDownFormX*>().isEmpty());
+  }
+  EXPECT_EQ(errors_, QStringList(2, QStringLiteral("not now")));
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsRefused"), DropDownFormClassX{});
 }
 
 }  // namespace
