@@ -228,6 +228,161 @@ TEST_F(CellFormOpenings, AFormThatBecameItsClassesSharedOneOutlivesItsClosing) {
   RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsSelfSharing"), DropDownFormClassX{});
 }
 
+// A class's shared form serves a second grid as it serves the first, and goes with the editor
+// that made it: the grid showing it then is told its opening ended, and its next press makes
+// the class a new form.
+TEST_F(CellFormOpenings, ASharedFormServesTwoGridsAndGoesWithTheEditorThatMadeIt) {
+  QPointer<TCustomDropDownFormX> shared;
+  int made = 0;
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsSharedByTwo"),
+                             DropDownFormClassX{[&](QWidget* owner) -> QWidget* {
+                                                  ++made;
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  if (!shared) shared = form;
+                                                  return form;
+                                                },
+                                                [&shared]() -> QWidget* { return shared.data(); }});
+  const QString sql = QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID");
+  auto first = std::make_unique<EditingAxisGrid>(sql, 600);
+  EditingAxisGrid second(sql, 600);
+  for (EditingAxisGrid* g : {first.get(), &second})
+    g->Column("Name")->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("CellFormOpeningsSharedByTwo"));
+  ASSERT_TRUE(Press(*first));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shared && shared->isVisible(); }));
+  shared->SetModalResult(mrCancelX);
+  QApplication::processEvents();
+  TEditButtonControlX* button = Press(second);
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shared && shared->isVisible(); }));
+  EXPECT_EQ(made, 1);
+  EXPECT_TRUE(button->AlwaysDown());
+  first.reset();
+  QApplication::processEvents();
+  EXPECT_FALSE(shared);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !button->AlwaysDown(); }));
+  button = Press(second);
+  ASSERT_TRUE(button);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shared && shared->isVisible(); }));
+  EXPECT_EQ(made, 2);
+  shared->SetModalResult(mrCancelX);
+  QApplication::processEvents();
+  EXPECT_FALSE(button->AlwaysDown());
+  EXPECT_TRUE(shared) << "the new shared form was freed on closing";
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsSharedByTwo"), DropDownFormClassX{});
+}
+
+// The column's close handler deletes the editor's column or hides the grid, the form accepted
+// or not: the closing reaches nothing freed, and once the grid shows again a press opens the
+// form again.
+TEST_F(CellFormOpenings, ACloseHandlerThatDeletesTheColumnOrHidesTheGrid) {
+  for (const bool deleteColumn : {true, false}) {
+    for (const bool accept : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (deleteColumn ? "column deleted" : "grid hidden")
+                                      << (accept ? ", accepted" : ", cancelled"));
+      TCustomDropDownFormX form;
+      form.resize(160, 90);
+      form.OnReturnParams = [](TCustomDropDownFormX*, TDynVarsX* vars) {
+        if (vars && vars->Count() > 0) vars->GetItem(0)->SetValue(Variant(QStringLiteral("Picked")));
+      };
+      EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+      TAxisBarX* name = g.Column("Name");
+      const int columnCount = g.grid.Columns().Count();
+      name->DropDownFormParams().SetDropDownForm(&form);
+      name->DropDownFormParams().PassParams = pspFieldValueX;
+      int closes = 0;
+      name->OnCloseDropDownForm = [&](TCustomDBAxisGridX* grid, TAxisBarX* column, TEditButtonX*, bool, QWidget*,
+                                      TDynVarsX*) {
+        ++closes;
+        if (deleteColumn) grid->Columns().Delete(column->Index());
+        else grid->hide();
+      };
+      ASSERT_TRUE(Press(g));
+      ASSERT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); }));
+      form.SetModalResult(accept ? mrOkX : mrCancelX);
+      QApplication::processEvents();
+      EXPECT_EQ(closes, 1);
+      EXPECT_FALSE(form.isVisible());
+      if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+      EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Name"))->Text(),
+                accept ? QStringLiteral("Picked") : QStringLiteral("Kettle"));
+      if (deleteColumn) {
+        EXPECT_EQ(g.grid.Columns().Count(), columnCount - 1);
+        continue;
+      }
+      name->OnCloseDropDownForm = nullptr;
+      TEditButtonControlX* button = Press(g);
+      ASSERT_TRUE(button);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return form.isVisible(); })) << "the shown grid's press opens the form";
+      form.SetModalResult(mrCancelX);
+      QApplication::processEvents();
+      EXPECT_FALSE(button->AlwaysDown());
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The column's open handler frees the grid, for a form made for the opening too, whether the
+// main button's click or an edit button's shortcut opens it: nothing opens, nothing freed is
+// reached, and the made form goes with the editor.
+TEST_F(CellFormOpenings, AnOpenHandlerThatFreesTheGridWhateverOpensWhichForm) {
+  QPointer<TCustomDropDownFormX> madeForm;
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsFreedOpener"),
+                             DropDownFormClassX{[&](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  madeForm = form;
+                                                  return form;
+                                                },
+                                                nullptr});
+  for (const bool byShortcut : {false, true}) {
+    for (const bool fromClass : {false, true}) {
+      SCOPED_TRACE(testing::Message() << (byShortcut ? "edit button's shortcut" : "main button's click")
+                                      << (fromClass ? ", made form" : ", own form"));
+      TCustomDropDownFormX own;
+      own.resize(160, 90);
+      auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+      TAxisBarX* name = g->Column("Name");
+      TDropDownFormCallParamsX* params = &name->DropDownFormParams();
+      if (byShortcut) {
+        TEditButtonX* button = name->EditButtons().Add();
+        button->SetVisible(true);
+        button->SetStyle(ebsEllipsisX);
+        button->SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::CTRL | Qt::Key_E)));
+        params = &button->DropDownFormParams();
+      }
+      if (fromClass) params->SetDropDownFormClassName(QStringLiteral("CellFormOpeningsFreedOpener"));
+      else params->SetDropDownForm(&own);
+      int opens = 0;
+      name->OnOpenDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, QWidget*&, TDynVarsX*) {
+        ++opens;
+        g.reset();
+      };
+      TDBAxisGridInplaceEdit* editor = g->Edit(name);
+      ASSERT_TRUE(editor);
+      if (byShortcut) {
+        const QPointer<QWidget> body(editor->Body());
+        QTest::keyPress(body, Qt::Key_E, Qt::ControlModifier);
+        if (body) QTest::keyRelease(body, Qt::Key_E, Qt::ControlModifier);
+      } else {
+        TEditButtonControlX* button = editor->ButtonControl(0);
+        const QPoint at = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        QWidget standIn;
+        QTest::mouseRelease(g ? static_cast<QWidget*>(button) : &standIn, Qt::LeftButton, {}, at);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(opens, 1);
+      EXPECT_FALSE(g);
+      EXPECT_FALSE(own.isVisible());
+      EXPECT_FALSE(madeForm);
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsFreedOpener"), DropDownFormClassX{});
+}
+
 // The column's open handler refuses by raising: the refusal is told once per press, nothing
 // opens, the button stays up, and a form made for a refused opening goes with it: refused
 // presses do not pile up hidden forms under the editor.
