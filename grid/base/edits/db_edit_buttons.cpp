@@ -141,7 +141,8 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
     if (OnButtonDown) OnButtonDown(sender, topButton, autoRepeat, handled);
     if (!alive || !pressed) return;
     if (!handled) ShowButtonDropDownForm(editButton_.get(), sender, handled);
-    if (handled) return;
+    // The form's open handler may have freed the edit.
+    if (handled || !alive) return;
     if (QMenu* menu = editButton_->DropdownMenu()) {
       sender->setDown(false);
       menu->popup(sender->mapToGlobal(QPoint(0, sender->height())));
@@ -155,6 +156,7 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
   if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
   if (!alive || !pressed || !held) return;
   if (!handled) ShowButtonDropDownForm(button, sender, handled);
+  if (!alive) return;
   if (!handled && button->DropdownMenu()) {
     sender->setDown(false);
     button->DropdownMenu()->popup(sender->mapToGlobal(QPoint(0, sender->height())));

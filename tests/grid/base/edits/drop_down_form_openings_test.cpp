@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 using namespace velmora;
 using namespace velmora::grid;
 
@@ -468,6 +470,50 @@ TEST_F(FormOpenings, AModalRunWhoseFillingFailsLeavesTheFormToRunAgain) {
   EXPECT_FALSE(guardFired_);
   EXPECT_FALSE(form_.isVisible());
   EXPECT_EQ(events_, QStringList{QStringLiteral("return second")});
+}
+
+}  // namespace
+
+namespace {
+
+// The edit's open handler frees the edit (its window closed), for the main button's form and an
+// edit button's: nothing opens, and the press ends without reaching the freed edit or its
+// buttons.
+TEST_F(EditOpenings, AnOpenHandlerThatFreesTheEditOpensNothing) {
+  for (const bool mainButton : {false, true}) {
+    SCOPED_TRACE(mainButton ? "main button" : "edit button");
+    if (!edit_) {
+      edit_ = new TCustomDBEditX(&window_);
+      edit_->setGeometry(10, 10, 200, 24);
+      edit_->SetDataSource(&source_);
+      edit_->SetDataField(QStringLiteral("Name"));
+      edit_->show();
+    }
+    if (mainButton) {
+      edit_->EditButton().SetStyle(ebsEllipsisX);
+      edit_->EditButton().SetVisible(true);
+      edit_->EditButton().DropDownFormParams().SetDropDownForm(form_);
+    }
+    int opens = 0;
+    edit_->OnOpenDropDownForm = [&](TCustomDBEditX*, TEditButtonX*, QWidget*&, TDynVarsX*) {
+      ++opens;
+      // The handler goes with the edit: nothing of it is read after the delete.
+      delete std::exchange(edit_, nullptr);
+    };
+    ASSERT_TRUE(ShowActive(edit_));
+    const QPointer<TEditButtonControlX> control = edit_->ButtonControl(mainButton ? 0 : 1);
+    ASSERT_TRUE(control && control->isVisible());
+    const QPoint at = control->rect().center();
+    QTest::mousePress(control.data(), Qt::LeftButton, {}, at);
+    QWidget standIn;
+    QTest::mouseRelease(control ? static_cast<QWidget*>(control.data()) : &standIn, Qt::LeftButton, {}, at);
+    QApplication::processEvents();
+    EXPECT_EQ(opens, 1);
+    EXPECT_FALSE(edit_);
+    EXPECT_FALSE(form_->isVisible());
+  }
+  EXPECT_EQ(db_.Text(QStringLiteral("SELECT Name FROM items")), QStringLiteral("alpha"));
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
 }
 
 }  // namespace
