@@ -413,5 +413,41 @@ TEST_F(CellFormOpenings, AnOpenHandlerThatRaisesLeavesNoFormBehind) {
   RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsRefused"), DropDownFormClassX{});
 }
 
+// The close handler frees the grid while the form it closes was made for the opening, a child of
+// the freed editor: the form goes with the editor inside its own closing, which then ends
+// without reaching it.
+TEST_F(CellFormOpenings, ACloseHandlerThatFreesTheGridTakesAMadeFormWithIt) {
+  QPointer<TCustomDropDownFormX> made;
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsMadeAndFreed"),
+                             DropDownFormClassX{[&made](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  made = form;
+                                                  return form;
+                                                },
+                                                nullptr});
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "accepted" : "cancelled");
+    auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+    TAxisBarX* name = g->Column("Name");
+    name->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("CellFormOpeningsMadeAndFreed"));
+    int closes = 0;
+    name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+      ++closes;
+      g.reset();
+    };
+    ASSERT_TRUE(Press(*g));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made && made->isVisible(); }));
+    made->SetModalResult(accept ? mrOkX : mrCancelX);
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closes, 1);
+    EXPECT_FALSE(g);
+    EXPECT_FALSE(made);
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsMadeAndFreed"), DropDownFormClassX{});
+}
+
 }  // namespace
 }  // namespace velmora::grid
