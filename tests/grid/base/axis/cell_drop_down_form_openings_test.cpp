@@ -449,5 +449,49 @@ TEST_F(CellFormOpenings, ACloseHandlerThatFreesTheGridTakesAMadeFormWithIt) {
   RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsMadeAndFreed"), DropDownFormClassX{});
 }
 
+// The application, told that a cell's form closed, frees the grid (its window closes on the value
+// picked): the close ends without reaching the gone editor, whichever form it was and however it
+// ended.
+TEST_F(CellFormOpenings, AHandlerFreeingTheGridEndsTheClose) {
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsOwnForm"),
+                             DropDownFormClassX{[](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  return form;
+                                                },
+                                                nullptr});
+  for (const bool madeForOpening : {false, true}) {
+    for (const bool accept : {true, false}) {
+      SCOPED_TRACE(std::string(madeForOpening ? "a form made for the opening" : "a form of its own") +
+                   (accept ? ", accepted" : ", cancelled"));
+      TCustomDropDownFormX form;
+      form.resize(160, 90);
+      auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+      TAxisBarX* name = g->Column("Name");
+      name->DropDownFormParams().PassParams = pspFieldValueX;
+      if (madeForOpening) name->DropDownFormParams().SetDropDownFormClassName(QStringLiteral("CellFormOpeningsOwnForm"));
+      else name->DropDownFormParams().SetDropDownForm(&form);
+      int closes = 0;
+      name->OnCloseDropDownForm = [&](TCustomDBAxisGridX*, TAxisBarX*, TEditButtonX*, bool, QWidget*, TDynVarsX*) {
+        ++closes;
+        g.reset();
+      };
+      ASSERT_TRUE(Press(*g));
+      QPointer<TCustomDropDownFormX> shown;
+      ASSERT_TRUE(QTest::qWaitFor([&] {
+        shown = madeForOpening ? g->grid.AxisEditor()->findChild<TCustomDropDownFormX*>() : &form;
+        return shown && shown->isVisible();
+      }));
+      if (accept) shown->SetModalResult(mrOkX);
+      else QTest::keyClick(shown, Qt::Key_Escape);
+      QApplication::processEvents();
+      EXPECT_EQ(closes, 1);
+      EXPECT_FALSE(g);
+      EXPECT_TRUE(madeForOpening ? shown.isNull() : !form.isVisible());
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
 }  // namespace
 }  // namespace velmora::grid
