@@ -3,6 +3,7 @@
 #include "grid/base/edits/db_edit.h"
 
 #include "grid/base/edits/committed_text.h"
+#include "grid/base/edits/drop_down_form_intf.h"
 #include "grid/base/edits/standard_menu.h"
 
 #include "grid/base/tools/button_faces.h"
@@ -811,8 +812,12 @@ void TCustomDBEditX::changeEvent(QEvent* event) {
     switch (event->type()) {
       case QEvent::EnabledChange:
         UpdateButtonsState();
-        // Disabled, the edit leaves no drop-down open to choose from.
+        // Disabled, the edit leaves no drop-down open to choose from: a form it made goes
+        // disabled with it and could no longer be closed.
         if (!isEnabled() && watchedDropDown_) CloseUp(false);
+        if (!isEnabled() && openForm_ && openForm_->isVisible()) {
+          if (auto* form = dynamic_cast<IDropDownFormX*>(openForm_.data())) form->CloseForm();
+        }
         break;
       case QEvent::FontChange:
         UpdateFixedHeight();

@@ -452,6 +452,9 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   PostedMessageX formClosed_{pmDropDownFormClosedX};
   const void* formClosedButton_ = nullptr;
   std::vector<QPointer<QWidget>> ownedForms_;
+  // The drop-down form open for this edit, until its close reaches the edit.
+  QPointer<QWidget> openForm_;
+  quint64 formCloses_ = 0;
   WheelNotchesX wheelNotches_;
   GetImageIndexEvent onGetImageIndex_;
   QPointer<QWidget> watchedDropDown_;

@@ -254,6 +254,7 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
     return;
   }
   bool madeForOpening = false;
+  const quint64 closes = formCloses_;
   QWidget* form = OpenDropDownFormX(
       DropDownFormOpening(button), std::make_unique<TEditControlDropDownFormSysParamsX>(),
       [this, button](QWidget*& shown, TDynVarsX& vars) {
@@ -267,12 +268,16 @@ void TCustomDBEditX::ShowButtonDropDownForm(TEditButtonX* button, TEditButtonCon
       madeForOpening);
   if (!form) return;
   if (madeForOpening) ownedForms_.push_back(form);
+  // A form whose opening ended while it started is open no more.
+  if (formCloses_ == closes) openForm_ = form;
   handled = true;
 }
 
 void TCustomDBEditX::CloseDropDownFormCallback(TEditButtonX* button, bool buttonGone, QWidget* form, bool accept,
                                                TDynVarsX& dynParams, TDropDownFormSysParamsX& sysParams) {
   for (const ButtonEntry& entry : buttonControls_) entry.control->SetAlwaysDown(false);
+  openForm_ = nullptr;
+  ++formCloses_;
   // The close handler may free the edit (its window closed on the value picked).
   const QPointer<TCustomDBEditX> alive(this);
   if (buttonGone) {

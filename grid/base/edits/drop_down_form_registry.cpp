@@ -252,6 +252,8 @@ void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool
                         const std::function<void(const TDynVarX& var)>& writeOwn,
                         const std::function<void()>& closeEvent) {
   auto* intf = dynamic_cast<IDropDownFormX*>(form);
+  // A failing handler may have freed the form first (with its opener, when the opener made it).
+  const QPointer<QWidget> alive(form);
   try {
     const TDropDownFormCallParamsX& params = *opening.params;
     const bool intoOwnField = params.AssignBackFieldNames.isEmpty();
@@ -267,9 +269,10 @@ void CloseDropDownFormX(const DropDownFormOpeningX& opening, QWidget* form, bool
     if (closeEvent) closeEvent();
   } catch (...) {
     // Reported while the form knows, so that the report does not close it once more.
+    if (!alive) intf = nullptr;
     if (intf) intf->SetInExceptionHandling(true);
     GuardedCall([] { throw; });
-    if (intf) intf->SetInExceptionHandling(false);
+    if (intf && alive) intf->SetInExceptionHandling(false);
   }
 }
 
