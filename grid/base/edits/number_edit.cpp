@@ -158,8 +158,9 @@ void TCustomDBNumberEditX::InternalSetValue(const Variant& value) {
   // The change handler of the text put in may free the edit.
   const QPointer<TCustomDBNumberEditX> alive(this);
   if (value.IsEmpty()) {
+    // Emptied before the text: the text's change chooses the picture from the value.
+    value_ = Variant::Null();
     SetTextQuietly(QString());
-    if (alive) value_ = Variant::Null();
     return;
   }
   const auto number = value.TryToDouble();

@@ -11,6 +11,10 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/image_list.h"
 
+#include "data/data_source.h"
+#include "data/sqlite_query_dataset.h"
+#include "tests/data/sqlite_test_db.h"
+
 #include <QApplication>
 #include <QPixmap>
 #include <QPointer>
@@ -132,6 +136,99 @@ TEST(EditButtonsLayout, AStyleChangedUnderAFlatEditKeepsTheTextClearOfTheButtons
     EXPECT_EQ(edit->ButtonsPanel()->geometry(), edit->ButtonsRect());
     EXPECT_EQ(edit->TextMargins().left(), text.left() - client.left());
     EXPECT_EQ(edit->TextMargins().right(), client.right() - text.right());
+  }
+  QApplication::setStyle(QStyleFactory::create(before));
+}
+
+// A bound edit's picture handler set while the dataset is closed chooses at once; when the data
+// comes, a number value is the index the handler starts from, and a text, even one that reads as
+// a number, leaves it the default.
+TEST(EditPicture, AHandlerSetOnAClosedDataSetFollowsTheDataThatComes) {
+  SqliteTestDb db;
+  db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Rank REAL, Code VARCHAR(5))"));
+  db.Exec(QStringLiteral("INSERT INTO items VALUES (1, 1.4, '2')"));
+  SqliteQueryDataSet ds(db.Main());
+  ds.SetSql(QStringLiteral("SELECT ID, Rank, Code FROM items"));
+  DataSource source(&ds);
+  QWidget window;
+  window.resize(300, 100);
+  TImageListX images(16, 16);
+  for (const QColor colour : {Qt::red, Qt::green, Qt::blue}) {
+    QPixmap face(16, 16);
+    face.fill(colour);
+    images.Add(face);
+  }
+  auto* number = new TCustomDBNumberEditX(&window);
+  auto* text = new TCustomDBEditX(&window);
+  QList<int> offered;
+  for (TCustomDBEditX* edit : {static_cast<TCustomDBEditX*>(number), text}) {
+    edit->SetImages(&images);
+    edit->SetDataSource(&source);
+    edit->SetDataField(edit == number ? QStringLiteral("Rank") : QStringLiteral("Code"));
+    edit->SetOnGetImageIndex([&offered](TCustomDBEditX*, int& index) {
+      offered << index;
+      if (index < 0) index = 2;
+    });
+    EXPECT_EQ(edit->EditImage().ImageIndex(), 2) << "set on a closed dataset";
+  }
+  ds.Open();
+  EXPECT_EQ(number->EditImage().ImageIndex(), 1) << "1.4 rounds to the second picture";
+  EXPECT_EQ(text->EditImage().ImageIndex(), 2);
+  EXPECT_TRUE(offered.contains(1));
+  EXPECT_EQ(text->Text(), QStringLiteral("2"));
+  // Replaced by a handler that keeps what it is offered, then the dataset closed: the value's
+  // picture, then none.
+  number->SetOnGetImageIndex([](TCustomDBEditX*, int&) {});
+  EXPECT_EQ(number->EditImage().ImageIndex(), 1);
+  ds.Close();
+  EXPECT_TRUE(number->Value().IsNull());
+  EXPECT_EQ(number->EditImage().ImageIndex(), -1) << "the emptied edit kept the picture of its last value";
+}
+
+// A font or style change of an edit whose buttons are hidden, or of a flat edit with buttons,
+// either way the text reads: the panel stays on the button area and the text area beside it.
+TEST(EditButtonsLayout, AFontOrStyleChangeKeepsPanelAndTextAreaTogether) {
+  const QString before = QApplication::style()->name();
+  for (const bool rightToLeft : {false, true}) {
+    for (const bool buttonsShown : {false, true}) {
+      SCOPED_TRACE(std::string(rightToLeft ? "right to left" : "left to right") +
+                   (buttonsShown ? ", a flat edit with buttons" : ", buttons hidden"));
+      QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+      QWidget window;
+      window.resize(300, 120);
+      if (rightToLeft) window.setLayoutDirection(Qt::RightToLeft);
+      auto* edit = new TCustomDBEditX(&window);
+      edit->setGeometry(10, 10, 200, 26);
+      edit->SetFlat(buttonsShown);
+      edit->EditButton().SetVisible(buttonsShown);
+      if (buttonsShown) edit->EditButtons().Add()->SetWidth(15);
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      const auto together = [edit] {
+        const QRect client = edit->ClientRect();
+        const QRect text = edit->GetEditRect();
+        EXPECT_EQ(edit->TextMargins().left(), text.left() - client.left());
+        EXPECT_EQ(edit->TextMargins().right(), client.right() - text.right());
+        if (edit->ButtonWidth() == 0) {
+          EXPECT_FALSE(edit->ButtonsPanel()->isVisible());
+          EXPECT_EQ(text, client);
+        } else {
+          EXPECT_TRUE(edit->ButtonsPanel()->isVisible());
+          EXPECT_EQ(edit->ButtonsPanel()->geometry(), edit->ButtonsRect());
+        }
+      };
+      QFont font = edit->font();
+      font.setPointSize(font.pointSize() * 2);
+      edit->setFont(font);
+      together();
+      QApplication::setStyle(QStyleFactory::create(QStringLiteral("Windows")));
+      together();
+      if (!buttonsShown) {
+        EXPECT_EQ(edit->ButtonWidth(), 0);
+      }
+      QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+      together();
+    }
   }
   QApplication::setStyle(QStyleFactory::create(before));
 }
