@@ -348,17 +348,14 @@ bool TCustomGridX::eventFilter(QObject* watched, QEvent* event) {
     auto* bar = static_cast<QScrollBar*>(watched);
     if (bar->isSliderDown()) bar->setSliderDown(false);
   }
-  if (event->type() == QEvent::Wheel && (watched == Bar(SB_HORZ) || watched == Bar(SB_VERT))) {
+  if (event->type() == QEvent::Wheel && isEnabled() && (watched == Bar(SB_HORZ) || watched == Bar(SB_VERT))) {
     // The bars belong to the grid: the wheel turned over them is the grid's, as over its cells.
     // Qt's own step there would move a whole-cell bar not at all (it has no page) and a bar of
-    // pixels by a few pixels. A bar a descendant pages by cells of its own keeps Qt's step, and
-    // a sideways tilt over the horizontal bar stays the bar's.
-    auto* sb = static_cast<QScrollBar*>(watched);
+    // pixels by a few pixels. A sideways tilt over the horizontal bar stays the bar's. A disabled
+    // grid takes no wheel: its disabled bar lets it go on, to nothing, as its cells do.
     auto* wheel = static_cast<QWheelEvent*>(event);
-    const bool vert = sb == Bar(SB_VERT);
     const bool turned = std::abs(wheel->angleDelta().y()) > std::abs(wheel->angleDelta().x());
-    const bool pixels = vert ? IsSmoothVertScroll() : IsSmoothHorzScroll();
-    if ((vert || turned) && (sb->pageStep() == 0 || pixels)) {
+    if (watched == Bar(SB_VERT) || turned) {
       wheelEvent(wheel);
       return true;
     }

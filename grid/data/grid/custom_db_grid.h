@@ -938,7 +938,7 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  // The wheel over a vertical bar that shows records turns as over the cells.
+  // The wheel over a bar the grid watches turns as over the cells.
   bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;

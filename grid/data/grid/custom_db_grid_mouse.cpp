@@ -907,8 +907,13 @@ bool TCustomDBGridX::eventFilter(QObject* watched, QEvent* event) {
     auto* wheel = static_cast<QWheelEvent*>(event);
     const bool turned = std::abs(wheel->angleDelta().y()) > std::abs(wheel->angleDelta().x());
     if (bar && (bar->orientation() == Qt::Vertical || turned)) {
-      wheelEvent(wheel);
-      return true;
+      // A disabled grid takes no wheel, over its bars as over its cells: its own bars pass it on
+      // to nothing, and an outside bar's own step would move the grid still.
+      if (isEnabled()) {
+        wheelEvent(wheel);
+        return true;
+      }
+      if (!isAncestorOf(bar)) return true;
     }
   }
   return TCustomDBAxisGridX::eventFilter(watched, event);

@@ -234,4 +234,35 @@ TEST(GridScrollBarDirection, ADirectionChangedWhereNoPositionIsWrittenIsWrittenL
   }
 }
 
+// A disabled grid, by itself or with its window, moves no row for a turn over its bars, as it
+// moves none for a turn over its cells.
+TEST(GridScrollBarWheel, ADisabledGridMovesNoRowForATurnOverItsBars) {
+  for (const bool byWindow : {false, true}) {
+    SCOPED_TRACE(byWindow ? "window disabled" : "grid disabled");
+    QWidget window;
+    auto* g = new TestGrid(&window);
+    g->SetRowCount(100);
+    g->SetColCount(20);
+    g->setGeometry(0, 0, 400, 240);
+    window.resize(400, 240);
+    ASSERT_TRUE(velmora::ShowActive(&window));
+    ASSERT_TRUE(g->verticalScrollBar()->isVisible());
+    ASSERT_TRUE(g->horizontalScrollBar()->isVisible());
+    g->SetRow(50);
+    (byWindow ? &window : static_cast<QWidget*>(g))->setEnabled(false);
+    QApplication::processEvents();
+    for (QWidget* over : {static_cast<QWidget*>(g->viewport()), static_cast<QWidget*>(g->verticalScrollBar()),
+                          static_cast<QWidget*>(g->horizontalScrollBar())}) {
+      SCOPED_TRACE(over == g->viewport() ? "over the cells" : over == g->verticalScrollBar() ? "vertical" : "horizontal");
+      TurnOver(over, -1, Qt::NoModifier, 1);
+      EXPECT_EQ(g->Row(), 50);
+      EXPECT_EQ(g->LeftCol(), g->FixedCols());
+    }
+    // Enabled again, the turn over a bar moves the row.
+    (byWindow ? &window : static_cast<QWidget*>(g))->setEnabled(true);
+    TurnOver(g->verticalScrollBar(), -1, Qt::NoModifier, 1);
+    EXPECT_EQ(g->Row(), 51);
+  }
+}
+
 }  // namespace scroll_bar_direction_and_wheel

@@ -60,5 +60,41 @@ TEST(VertBarWheel, ANotchOverAHorizontalBarMovesTheRecordAsOverTheCells) {
   }
 }
 
+// A disabled grid moves no record for a turn over any of its vertical bars, as it moves none for a
+// turn over its cells; enabled again, the turn over the bar moves it.
+TEST(VertBarWheel, ADisabledGridMovesNoRecordForATurnOverItsBar) {
+  for (const char* kind : VertBarOfKind::kKinds) {
+    SCOPED_TRACE(kind);
+    VertBarOfKind g(true, kind);
+    ASSERT_TRUE(g.bar->isVisible());
+    for (int i = 1; i < 20; ++i) g.ds.Next();
+    g.grid.setEnabled(false);
+    QApplication::processEvents();
+    TurnWheelOver(g.grid.viewport(), -1, 1, g.grid.viewport()->rect().center());
+    TurnWheelOver(g.bar, -1, 1, g.bar->rect().center());
+    EXPECT_EQ(g.Id(), 20);
+    g.grid.setEnabled(true);
+    QApplication::processEvents();
+    TurnWheelOver(g.bar, -1, 1, g.bar->rect().center());
+    EXPECT_EQ(g.Id(), 21);
+  }
+}
+
+// The grid's own bar, always shown and disabled because every record fits: the grid is enabled,
+// and a notch over its bar moves the record as over the cells.
+TEST(VertBarWheel, ABarDisabledForWantOfRangeStillTurnsTheEnabledGrid) {
+  GridDb d(5);
+  RecordingGrid grid;
+  ShowGrid(grid, d.source, 400, 300);
+  d.items.Open();
+  grid.VertScrollBar().SetVisibleMode(sbAlwaysShowX);
+  QApplication::processEvents();
+  QScrollBar* bar = grid.verticalScrollBar();
+  ASSERT_TRUE(bar->isVisible());
+  ASSERT_FALSE(bar->isEnabled());
+  TurnWheelOver(bar, -1, 1, bar->rect().center());
+  EXPECT_EQ(d.F("ID")->AsInteger(), 2);
+}
+
 }  // namespace
 }  // namespace velmora::grid
