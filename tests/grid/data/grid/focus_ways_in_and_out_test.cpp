@@ -19,6 +19,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QWheelEvent>
 
 #include <functional>
 #include <stdexcept>
@@ -772,9 +773,10 @@ TEST(GridFocusWays, TextTypedOverTwoLayoutChangesLeavesByEveryWay) {
 
 // An incomplete mask left by a way that stays in the grid, or after the window lost and took
 // back the activation: the mask's error is told once, the editor stays shown with the typed
-// text and the focus in it, and the record stays in edit.
+// text and the focus in it, and the record stays in edit. A fast wheel turn (three notches in
+// one event) over the rows or over the grid's bar is refused so too: no record moves.
 TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
-  enum class Way { Enter, ClickOtherCell, ClickOtherRow, OtherWindowThenTab };
+  enum class Way { Enter, ClickOtherCell, ClickOtherRow, OtherWindowThenTab, WheelOverRows, WheelOverBar };
   const struct {
     const char* name;
     Way way;
@@ -783,10 +785,21 @@ TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
       {"a click into another cell of the row", Way::ClickOtherCell},
       {"a click into another row", Way::ClickOtherRow},
       {"another window, then Tab", Way::OtherWindowThenTab},
+      {"a fast wheel turn over the rows", Way::WheelOverRows},
+      {"a fast wheel turn over the bar", Way::WheelOverBar},
+  };
+  // Through the window, as the platform delivers it.
+  const auto fastTurnOver = [](QWidget* over, QPoint at) {
+    QWidget* top = over->window();
+    QWheelEvent wheel(over->mapTo(top, QPointF(at)), over->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -3 * 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(top->windowHandle(), &wheel);
   };
   for (const auto& way : ways) {
     SCOPED_TRACE(way.name);
     MaskedQuantityWindow w;
+    // Every record fits: the bar is shown without a range.
+    if (way.way == Way::WheelOverBar) w.grid->VertScrollBar().SetVisibleMode(sbAlwaysShowX);
     TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
     ASSERT_TRUE(editor);
     const int row = w.grid->Row() - w.grid->TitleOffset();
@@ -809,10 +822,16 @@ TEST(GridFocusWays, AnIncompleteMaskIsToldOnceByEveryWayOut) {
         QTest::keyClick(editor->LineBody(), Qt::Key_Tab);
         break;
       }
+      case Way::WheelOverRows: fastTurnOver(w.grid->viewport(), w.CellCentre(1, row + 1)); break;
+      case Way::WheelOverBar:
+        ASSERT_TRUE(w.grid->verticalScrollBar()->isVisible());
+        fastTurnOver(w.grid->verticalScrollBar(), w.grid->verticalScrollBar()->rect().center());
+        break;
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }));
     QApplication::processEvents();
     EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
+    EXPECT_EQ(w.d.items.RecNo(), 1);
     EXPECT_TRUE(FocusInsideIs(*w.grid, true));
     EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
     EXPECT_TRUE(editor->isVisible());
