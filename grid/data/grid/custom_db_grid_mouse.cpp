@@ -862,18 +862,15 @@ void TCustomDBGridX::WheelStep(bool down, int shift) {
   const int dir = down ? 1 : -1;
   // Typed text its mask refuses keeps the record, the editor and the focus, as a press does: the
   // refusal ends the turn. Written without the check, the text would be stored as it is.
-  const auto checkEditor = [this] {
-    if (TInplaceEdit* editor = InplaceEditor(); editor && InplaceCol() != -1) editor->CheckBeforeHiding();
-  };
   // A record window has no rows of its own to scroll: the wheel moves the record.
   if (!MemTableMode()) {
-    checkEditor();
+    CheckEditorBeforeLeavingCell();
     MoveBy(dir);
     return;
   }
   const bool shifted = shift & ssShiftX, ctrl = shift & ssCtrlX;
   if (shifted) {
-    checkEditor();
+    CheckEditorBeforeLeavingCell();
     MoveBy(ctrl ? dir * VisibleDataRowCount() : dir);
   } else if (IsSmoothVertScroll()) {
     ScrollByPixels(0, dir * (ctrl ? VertPageSize() : GetVertScrollStep()));
