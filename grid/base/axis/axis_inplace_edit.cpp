@@ -475,13 +475,13 @@ class EditImageArea : public QWidget {
   }
 
  protected:
-  // Outside the text the mouse places no caret; a double-click steps the value as anywhere on
-  // the editor.
+  // Outside the text the mouse places no caret; a double-click reaches the grid and steps the
+  // value as anywhere on the editor. It may free the grid, and this area with it.
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     event->accept();
-    editor_->DblClickNextValue(event->modifiers());
+    editor_->DblClickToGridAndStep(event->modifiers());
   }
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);

@@ -100,6 +100,10 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   // A double-click on the editor, wherever it lands: a column that steps its value on
   // double-clicks steps it, back with Shift.
   void DblClickNextValue(Qt::KeyboardModifiers modifiers);
+  // A double-click the one-line text does not pass to the grid (beside the text, over the
+  // image, on the wrapped text's viewport): the grid hears it and the value steps, as over the
+  // one-line text. False when the grid, and this editor with it, is gone.
+  bool DblClickToGridAndStep(Qt::KeyboardModifiers modifiers);
 
   // ---- drop-downs
   virtual void DropDown();

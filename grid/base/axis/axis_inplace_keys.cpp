@@ -257,6 +257,13 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
       event->accept();
       return true;
     }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      // The wrapped text's double-clicks come to its viewport, past the body: the grid hears them
+      // and the value steps here. The text still selects its word, unless the grid went.
+      if (DblClickToGridAndStep(static_cast<QMouseEvent*>(event)->modifiers())) return false;
+      event->accept();
+      return true;
+    }
     if (event->type() == QEvent::MouseButtonRelease)
       return PasteSelection(static_cast<QMouseEvent*>(event), WrapBody()->viewport());
     if (event->type() == QEvent::MouseButtonPress) return TakeMiddlePress(static_cast<QMouseEvent*>(event));
@@ -327,6 +334,15 @@ void TDBAxisGridInplaceEdit::DblClickNextValue(Qt::KeyboardModifiers modifiers) 
     if (column && column->DblClickNextVal() && column->CanModify(true))
       column->SetNextFieldValue((modifiers & Qt::ShiftModifier) ? -1 : 1);
   });
+}
+
+bool TDBAxisGridInplaceEdit::DblClickToGridAndStep(Qt::KeyboardModifiers modifiers) {
+  // The grid's handler or the step may free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
+  GuardedCall([&] { axisGrid_->DblClick(); });
+  if (!alive) return false;
+  DblClickNextValue(modifiers);
+  return bool(alive);
 }
 
 bool TDBAxisGridInplaceEdit::IsOwnShortCut(int key, int shift) {
@@ -441,7 +457,11 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       // the double-click is used up then.
       const QPointer<TDBAxisGridInplaceEdit> alive(this);
       const Qt::KeyboardModifiers modifiers = static_cast<QMouseEvent*>(event)->modifiers();
-      const bool consumed = DropBesideText(static_cast<QMouseEvent*>(event)) || TInplaceEdit::BodyEvent(event);
+      if (DropBesideText(static_cast<QMouseEvent*>(event))) {
+        DblClickToGridAndStep(modifiers);
+        return true;
+      }
+      const bool consumed = TInplaceEdit::BodyEvent(event);
       if (!alive) return true;
       DblClickNextValue(modifiers);
       return consumed || !alive;

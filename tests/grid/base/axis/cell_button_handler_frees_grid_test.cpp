@@ -5,6 +5,7 @@
 #include "grid/base/tools/edit_button_control.h"
 #include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
+#include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_menu.h"
 
 #include <QApplication>
@@ -160,17 +161,36 @@ namespace velmora::grid {
 namespace {
 
 // The grid's double-click handler frees the grid (its window closed) on a double-click over the
-// editor of a column that steps its value on double-clicks, over the text and beside it: the
+// editor of a column that steps its value on double-clicks: over the one-line and the wrapped
+// text, beside it and over the image in front of it. The grid hears it everywhere, and the
 // double-click ends without touching the freed grid or editor.
 TEST(CellButtonHandler, ADoubleClickWhoseGridHandlerFreesTheGridEndsSafely) {
+  enum Place { kText, kWrappedText, kBeside, kImage };
   QStringList errors;
   const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
-  for (const bool overText : {true, false}) {
-    SCOPED_TRACE(overText ? "over the text" : "beside the text");
+  for (const Place place : {kText, kWrappedText, kBeside, kImage}) {
+    SCOPED_TRACE(place == kText          ? "over the text"
+                 : place == kWrappedText ? "over the wrapped text"
+                 : place == kBeside      ? "beside the text"
+                                         : "over the image");
+    TImageListX images(16, 16);
+    QPixmap red(16, 16);
+    red.fill(Qt::red);
+    images.Add(red);
+    images.Add(red);
     auto g = std::make_unique<EditingAxisGrid>(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"), 500);
     TAxisBarX* state = g->Column("State");
     state->PickList() = QStringList{"N", "Y", "M"};
     state->SetDblClickNextVal(true);
+    state->SetWordWrap(place == kWrappedText);
+    if (place == kWrappedText) {
+      g->grid.SetDefaultRowHeight(70);
+      g->grid.SetRowHeights(1, 70);
+    }
+    if (place == kImage) {
+      state->SetImageList(&images);
+      state->SetShowImageAndText(true);
+    }
     int ran = 0;
     g->grid.OnDblClick = [&](TCustomGridX*) {
       ++ran;
@@ -178,9 +198,20 @@ TEST(CellButtonHandler, ADoubleClickWhoseGridHandlerFreesTheGridEndsSafely) {
     };
     TDBAxisGridInplaceEdit* editor = g->Edit(state);
     ASSERT_TRUE(editor);
-    const QPointer<QWidget> body = editor->Body();
-    const int left = editor->GetEditRect().left();
-    const QPoint at(overText ? left + 3 : left - 2, editor->height() / 2);
+    ASSERT_EQ(editor->WordWrapMode(), place == kWrappedText);
+    QPoint onEditor;
+    if (place == kImage) {
+      QWidget* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
+      ASSERT_TRUE(image && image->isVisible());
+      onEditor = image->geometry().center();
+    } else {
+      const int left = editor->GetEditRect().left();
+      onEditor = QPoint(place == kBeside ? left - 2 : left + 3, 8);
+    }
+    // The widget under the point takes the mouse, as on the screen.
+    const QPointer<QWidget> body = editor->childAt(onEditor);
+    ASSERT_TRUE(body);
+    const QPoint at = body->mapFrom(editor, onEditor);
     QTest::mouseClick(body, Qt::LeftButton, {}, at);
     QTest::mousePress(body, Qt::LeftButton, {}, at);
     // The second press's double-click, as the platform sends it after the press.
@@ -190,9 +221,8 @@ TEST(CellButtonHandler, ADoubleClickWhoseGridHandlerFreesTheGridEndsSafely) {
     QWidget standIn;
     QTest::mouseRelease(body ? body.data() : &standIn, Qt::LeftButton, {}, at);
     QApplication::processEvents();
-    // Beside the text the double-click is the editor's alone: the grid hears none.
-    EXPECT_EQ(ran, overText ? 1 : 0);
-    EXPECT_EQ(g == nullptr, overText);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(g);
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

@@ -10,10 +10,13 @@
 #include "grid/base/tools/mru_listbox.h"
 #include "grid/base/tools/popup_listbox.h"
 
+#include "data/data_types.h"
+#include "data/event.h"
 #include "data/field.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -112,6 +115,49 @@ TEST(AxisCellEditorEdges, TheEditorsTextStaysWhereTheCellDrewItInRowsOfAnyHeight
   }
 }
 
+// The same with the text laid out otherwise: a number aligned right, a grid right to left, on
+// a flat grid too. Opening the editor moves no text up or down.
+TEST(AxisCellEditorEdges, TheEditorsTextStaysAtTheCellsHeightRightAlignedOrRightToLeft) {
+  struct Case {
+    const char* what;
+    const char* field;
+    bool wrapped;
+    bool rightToLeft;
+    bool flat;
+    int rowHeight = 0;
+  };
+  const Case cases[] = {
+      {"a number", "Price", false, false, false},
+      {"a number, flat", "Price", false, false, true},
+      {"right to left", "Name", false, true, false},
+      {"right to left in a tall row", "Name", false, true, false, 70},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EdgesGrid g;
+    g.grid.SetFlat(k.flat);
+    if (k.rightToLeft) g.grid.setLayoutDirection(Qt::RightToLeft);
+    if (k.rowHeight > 0) {
+      g.grid.SetDefaultRowHeight(k.rowHeight);
+      g.grid.SetRowHeights(1, k.rowHeight);
+    }
+    TAxisBarX* column = g.Column(k.field);
+    column->SetWordWrap(k.wrapped);
+    ASSERT_TRUE(ShowActive(&g.grid));
+    const QRect cell = g.grid.CellRect(column->Index() + 1, 1);
+    const int cellInk = InkTop(g.grid.viewport()->grab(cell).toImage(), 2, cell.width() - 2);
+    ASSERT_GE(cellInk, 0);
+    TDBAxisGridInplaceEdit* editor = g.Edit(column);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->WordWrapMode(), k.wrapped);
+    editor->SetCursorPosition(0);
+    ASSERT_EQ(editor->geometry().top(), cell.top());
+    const QImage shot = editor->grab().toImage();
+    EXPECT_EQ(InkTop(shot, 6, shot.width() - 6), cellInk);
+    g.Key(Qt::Key_Escape);
+  }
+}
+
 // A pick item's image goes with its text in whatever letter case the text is, as the cell
 // shows it: typing the loaded text back gives the image it was loaded with.
 TEST(AxisCellEditorEdges, ThePickItemsImageFollowsItsTextInAnyLetterCase) {
@@ -137,44 +183,90 @@ TEST(AxisCellEditorEdges, ThePickItemsImageFollowsItsTextInAnyLetterCase) {
   g.d.items.Cancel();
 }
 
-// A double-click anywhere on the editor of a column that steps its value on double-clicks steps
-// it, back with Shift: over the text, beside it and over the image in front of it.
-TEST(AxisCellEditorEdges, ADoubleClickOverTheImageOrBesideTheTextStepsTheValueToo) {
+// A double-click anywhere on the editor reaches the grid's double-click handler once, and on a
+// column that steps its value on double-clicks steps it, back with Shift: over the one-line or
+// the wrapped text of a tall row, beside the text and over the image in front of it. A read-only
+// cell, or a column that does not step, steps nothing, wherever it is clicked; a record that refuses its edit is told once and
+// keeps its value.
+TEST(AxisCellEditorEdges, ADoubleClickAnywhereOnTheEditorReachesTheGridAndStepsTheValue) {
   enum Place { kText, kBeside, kImage };
   struct Case {
     const char* what;
     Place place;
+    bool wrapped;
     Qt::KeyboardModifiers modifiers;
+    bool readOnly;
     const char* stored;
+    bool refused = false;
+    bool steps = true;
   };
   const Case cases[] = {
-      {"over the text", kText, Qt::NoModifier, "M"},
-      {"beside the text", kBeside, Qt::NoModifier, "M"},
-      {"over the image", kImage, Qt::NoModifier, "M"},
-      {"over the image with Shift", kImage, Qt::ShiftModifier, "N"},
+      {"over the text", kText, false, Qt::NoModifier, false, "M"},
+      {"over the wrapped text", kText, true, Qt::NoModifier, false, "M"},
+      {"over the wrapped text with Shift", kText, true, Qt::ShiftModifier, false, "N"},
+      {"beside the text", kBeside, false, Qt::NoModifier, false, "M"},
+      {"over the image", kImage, false, Qt::NoModifier, false, "M"},
+      {"over the image with Shift", kImage, false, Qt::ShiftModifier, false, "N"},
+      {"over the image of a tall row", kImage, true, Qt::NoModifier, false, "M"},
+      {"over the image, read-only", kImage, false, Qt::NoModifier, true, "Y"},
+      {"beside the text, read-only", kBeside, false, Qt::NoModifier, true, "Y"},
+      {"over the image, edit refused", kImage, false, Qt::NoModifier, false, "Y", true},
+      {"over the wrapped text, edit refused", kText, true, Qt::NoModifier, false, "Y", true},
+      {"over the image of a column that does not step", kImage, false, Qt::NoModifier, false, "Y", false, false},
   };
+  QStringList told;
+  const ErrorReporter previous = SetErrorReporter([&told](const QString& message) { told << message; });
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
     EdgesGrid g;
+    if (k.wrapped) {
+      g.grid.SetDefaultRowHeight(70);
+      g.grid.SetRowHeights(1, 70);
+    }
     TImageListX images(16, 16);
     ThreeColours(images);
     TAxisBarX* state = g.Column("State");
     state->PickList() = QStringList{"N", "Y", "M"};
     state->SetImageList(&images);
     state->SetShowImageAndText(true);
-    state->SetDblClickNextVal(true);
+    state->SetDblClickNextVal(k.steps);
+    state->SetWordWrap(k.wrapped);
+    if (k.readOnly) state->SetReadOnly(true);
+    int heard = 0;
+    g.grid.OnDblClick = [&](TCustomGridX*) { ++heard; };
+    Subscription refusal;
+    if (k.refused) refusal = g.d.items.BeforeEdit.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("Not now")); });
+    told.clear();
     TDBAxisGridInplaceEdit* editor = g.Edit(state);
     ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->WordWrapMode(), k.wrapped);
     ASSERT_EQ(editor->Text(), QStringLiteral("Y"));
     auto* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
     ASSERT_TRUE(image && image->isVisible());
-    const int y = editor->height() / 2;
     const int textLeft = editor->GetEditRect().left();
-    if (k.place == kImage) QTest::mouseDClick(image, Qt::LeftButton, k.modifiers, image->rect().center());
-    else QTest::mouseDClick(editor->Body(), Qt::LeftButton, k.modifiers, QPoint(k.place == kText ? textLeft + 2 : textLeft - 2, y));
+    const QPoint onEditor = k.place == kImage ? image->geometry().center()
+                                              : QPoint(k.place == kText ? textLeft + 3 : textLeft - 2, 8);
+    // The widget under the point takes the mouse, as on the screen.
+    QWidget* target = editor->childAt(onEditor);
+    ASSERT_TRUE(target);
+    const QPoint at = target->mapFrom(editor, onEditor);
+    // As the platform sends it: a click, then a press followed by its double-click.
+    QTest::mouseClick(target, Qt::LeftButton, k.modifiers, at);
+    QTest::mousePress(target, Qt::LeftButton, k.modifiers, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      k.modifiers);
+    QApplication::sendEvent(target, &twice);
+    QTest::mouseRelease(target, Qt::LeftButton, k.modifiers, at);
+    EXPECT_EQ(heard, 1);
     EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QString::fromLatin1(k.stored));
-    g.d.items.Cancel();
+    EXPECT_EQ(told.size(), k.refused ? 1 : 0) << told.join(u'\n').toStdString();
+    if (k.refused) {
+      EXPECT_EQ(g.d.items.State(), dsBrowse);
+      EXPECT_TRUE(editor->isVisible());
+    }
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
   }
+  SetErrorReporter(previous);
 }
 
 TEST(AxisCellEditorEdges, RightToLeftPutsTheButtonsLeftAndTheImageRight) {
