@@ -143,10 +143,16 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     else content.setRight(std::min(content.right(), button.left() - 1));
     DrawTitleFilterButton(canvas, column, leafRect, state, press);
   }
+  // The marks stand at the title's trailing edge: right to left they take the mirrored place, as
+  // the filter button does; the press still moves them right and down.
+  const auto trailing = [&](const QRect& r) {
+    return (rtl ? QRect(content.left() + RightOf(content) - RightOf(r), r.top(), r.width(), r.height()) : r)
+        .translated(press, press);
+  };
   const TSTFilterExpressionX& filter = column->STFilter().Expression();
   if (stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX && filter.DataKind != fdkNoneX &&
       filter.FirstOperator != fopNoneX)
-    DrawFilterMark(canvas, QRect(RightOf(content) - 6 + press, content.top() + press, 6, 6), selected);
+    DrawFilterMark(canvas, trailing(QRect(RightOf(content) - 6, content.top(), 6, 6)), selected);
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
   TColumnTitleX& title = column->Title();
@@ -161,14 +167,19 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
   // An image shown in place of the caption needs its own width before the marker's.
   const int required = imageOnly ? images->Width() : markerSize.width();
   const QString indexText = QString::number(title.SortIndex);
+  // The text gives up (and gets back) its room for the marks at the trailing edge.
+  const auto trailingRoom = [&](int pixels) {
+    if (rtl) textRect.setLeft(textRect.left() + pixels);
+    else textRect.setRight(textRect.right() - pixels);
+  };
   if (drawMarker) {
-    textRect.setRight(textRect.right() - 16);
+    trailingRoom(16);
     if (sortMarkedColumns_.Count() >= 2) indexWidth = QFontMetrics(SortIndexFont()).horizontalAdvance(indexText);
     if (textRect.width() < required) {
-      textRect.setRight(textRect.right() + 14 - indexWidth);
+      trailingRoom(-(14 - indexWidth));
       drawMarker = false;
       if (textRect.width() < required) {
-        textRect.setRight(textRect.right() + indexWidth + 2);
+        trailingRoom(-(indexWidth + 2));
         indexWidth = 0;
       }
     }
@@ -198,17 +209,16 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
                        multiline ? 1 : 0, multiline, title.EndEllipsis(), press, -press, rtl, !multiline);
   }
   if (drawMarker && style_) {
-    const QRect m(RightOf(content) + press - markerSize.width() - indexWidth - 2,
-                  (content.top() + BottomOf(content) - markerSize.height()) / 2 + press, markerSize.width(),
-                  markerSize.height());
+    const QRect m = trailing(QRect(RightOf(content) - markerSize.width() - indexWidth - 2,
+                                   (content.top() + BottomOf(content) - markerSize.height()) / 2, markerSize.width(),
+                                   markerSize.height()));
     style_->DrawSortMarker(canvas, markerStyle, m, highlighted, marker, GridLineParams().GetActualDarkColor(),
                            ts.ThemedFill && GridLineParams().DarkColor() == clDefault);
   }
   if (indexWidth > 0) {
     canvas.setFont(SortIndexFont());
     canvas.setPen(Resolve(highlighted ? clWhite : MixColorsX(GridLineParams().GetActualDarkColor(), cl3DDkShadow, 128)));
-    canvas.drawText(QRect(RightOf(content) + press - indexWidth - 2, content.top() + press, indexWidth + 1,
-                          content.height()),
+    canvas.drawText(trailing(QRect(RightOf(content) - indexWidth - 2, content.top(), indexWidth + 1, content.height())),
                     Qt::AlignVCenter | Qt::AlignLeft, indexText);
   }
 }

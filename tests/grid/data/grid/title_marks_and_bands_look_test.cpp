@@ -1,0 +1,86 @@
+// Titles read on grabbed pixels: the sort marker, the sort index and the filter mark stand at the
+// title's trailing edge in either reading order, the mirror of where they stand left to right, as
+// the title's filter button and picture already do.
+#include "tests/grid/data/grid/grid_fixture.h"
+#include "tests/grid/data/grid/pixel_probes.h"
+
+#include "grid/data/grid/column.h"
+#include "grid/data/grid/st_column_filter.h"
+#include "grid/data/tools/st_grid_filter.h"
+
+#include <QImage>
+
+#include <functional>
+
+namespace velmora::grid {
+namespace {
+
+// The box of the title's dark pixels inside its frame, in the cell's own coordinates.
+QRect DarkInk(const QImage& image, const QRect& cell) {
+  QRect box;
+  const QRect r = cell.adjusted(2, 2, -2, -2);
+  for (int y = r.top(); y <= r.bottom(); ++y)
+    for (int x = r.left(); x <= r.right(); ++x)
+      if (image.pixelColor(x, y).lightness() < 150) box |= QRect(x - cell.left(), y - cell.top(), 1, 1);
+  return box;
+}
+
+// A blank caption leaves the marks alone in the Name title: right to left each stands as far
+// from the cell's left edge as it stands from the right edge left to right (the index, when
+// shown, farthest out and the sort marker beside it towards the middle).
+TEST(TitleMarksMirrored, StandAtTheTrailingEdge) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> mark;
+    // A digit's ink is not mirrored with its place: then only the marker's inner edge mirrors.
+    bool digits = false;
+  };
+  const Case cases[] = {
+      {"sort marker", [](RecordingGrid& g) { g.GetFieldColumns(QStringLiteral("Name"))->Title().SetSortMarker(smDownX); }},
+      {"sort marker and index",
+       [](RecordingGrid& g) {
+         g.SetOptionsX(g.OptionsX() | dghMultiSortMarking);
+         g.GetFieldColumns(QStringLiteral("Price"))->Title().SetSortMarker(smUpX);
+         g.GetFieldColumns(QStringLiteral("Name"))->Title().SetSortMarker(smDownX);
+       },
+       true},
+      {"filter mark",
+       [](RecordingGrid& g) {
+         g.STFilter().SetVisible(true);
+         g.STFilter().SetLocation(stflInTitleFilterX);
+         g.STFilter().SetFilterButtonDrawTime(fbdtWhenCellHotX);
+         g.GetFieldColumns(QStringLiteral("Name"))->STFilter().SetExpressionText(QStringLiteral("item 1"));
+       }},
+  };
+  ClassicLook classic;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QRect ink[2];
+    int width = 0;
+    for (const bool rtl : {false, true}) {
+      GridDb d(5);
+      RecordingGrid grid;
+      if (rtl) grid.setLayoutDirection(Qt::RightToLeft);
+      ShowGrid(grid, d.source, 500, 200);
+      d.items.Open();
+      TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+      name->SetWidth(150);
+      name->Title().SetCaption(QStringLiteral(" "));
+      c.mark(grid);
+      QApplication::processEvents();
+      const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
+      width = cell.width();
+      ink[rtl] = DarkInk(grid.viewport()->grab().toImage(), cell);
+    }
+    ASSERT_FALSE(ink[0].isEmpty());
+    ASSERT_GT(ink[0].left(), width / 2) << "left to right the marks stand in the right half";
+    EXPECT_EQ(ink[1].right(), width - 1 - ink[0].left());
+    EXPECT_EQ(ink[1].top(), ink[0].top());
+    EXPECT_EQ(ink[1].height(), ink[0].height());
+    if (c.digits) EXPECT_LT(ink[1].left(), width / 4);
+    else EXPECT_EQ(ink[1].left(), width - 1 - ink[0].right());
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
