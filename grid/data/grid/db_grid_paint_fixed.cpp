@@ -304,7 +304,9 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
     {
       band->Painted = true;
       TFixedCellFillParamsX f;
-      f.Color = titleParams_->Color();
+      // The column defaults' title colour, as the leaves below take it (it follows the grid's
+      // title colour until set).
+      f.Color = ColumnDefValues().Title().Color();
       TColor fontColor = titleParams_->Font().Color;
       // A band stands over several columns: it is selected only when everything is.
       f.Highlighted = GetSelectionColors(selection_->SelectionType() == gstAll, true, f.Color, fontColor);

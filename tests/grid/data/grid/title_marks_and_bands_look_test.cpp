@@ -1,10 +1,12 @@
 // Titles read on grabbed pixels: the sort marker, the sort index and the filter mark stand at the
 // title's trailing edge in either reading order, the mirror of where they stand left to right, as
-// the title's filter button and picture already do.
+// the title's filter button and picture already do; the bands of multi-level titles wear the
+// colour the column defaults give the titles.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 
 #include "grid/data/grid/column.h"
+#include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/st_column_filter.h"
 #include "grid/data/tools/st_grid_filter.h"
 
@@ -79,6 +81,43 @@ TEST(TitleMarksMirrored, StandAtTheTrailingEdge) {
     EXPECT_EQ(ink[1].height(), ink[0].height());
     if (c.digits) EXPECT_LT(ink[1].left(), width / 4);
     else EXPECT_EQ(ink[1].left(), width - 1 - ink[0].right());
+  }
+}
+
+// The bands above the leaves take the column defaults' title colour, as the leaves below them
+// do, whether that colour is set on the defaults or comes from the grid's title colour.
+TEST(TitleBandsLook, WearTheColumnDefaultsTitleColour) {
+  struct Case {
+    const char* what;
+    std::function<void(RecordingGrid&)> colour;
+  };
+  const TColor yellow = TColor::Rgb(250, 240, 120);
+  const Case cases[] = {
+      {"set on the column defaults", [&](RecordingGrid& g) { g.ColumnDefValues().Title().SetColor(yellow); }},
+      {"set on the grid's titles", [&](RecordingGrid& g) { g.TitleParams().SetColor(yellow); }},
+  };
+  ClassicLook classic;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GridDb d(5);
+    d.items.Open();
+    RecordingGrid grid;
+    ShowGrid(grid, d.source, 500, 200);
+    grid.TitleParams().SetMultiTitle(true);
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("Item|Name"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("Item|Price"));
+    c.colour(grid);
+    QApplication::processEvents();
+    const THeadTreeNode& band = *grid.HeadTree().Children[1];
+    ASSERT_EQ(band.NodeText, QStringLiteral("Item"));
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect name = grid.CellRect(grid.IndicatorOffset() + 1, 0);
+    const QColor expected = grid.Resolve(yellow);
+    // The band's ground over the Name column, and the leaf's below it.
+    EXPECT_EQ(GroundOf(image, QRect(name.left() + 2, name.top() + 2, name.width() - 4, band.NodeHeight - 4)), expected);
+    EXPECT_EQ(GroundOf(image, QRect(name.left() + 2, name.top() + band.NodeHeight + 2, name.width() - 4,
+                                    name.height() - band.NodeHeight - 4)),
+              expected);
   }
 }
 
