@@ -4,6 +4,7 @@
 // colour the column defaults give the titles.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
+#include "tests/support/pointer.h"
 
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/head_tree.h"
@@ -69,6 +70,8 @@ TEST(TitleMarksMirrored, StandAtTheTrailingEdge) {
       name->SetWidth(150);
       name->Title().SetCaption(QStringLiteral(" "));
       c.mark(grid);
+      // The pointer over a record, away from the titles: no title is hot and shows its button.
+      MovePointer(grid.viewport(), grid.CellRect(grid.IndicatorOffset() + 2, grid.TitleOffset() + 2).center());
       QApplication::processEvents();
       const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
       width = cell.width();
