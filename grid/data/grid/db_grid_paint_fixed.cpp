@@ -284,15 +284,21 @@ void TCustomDBGridX::DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const
   const QPalette pal = palette();
   ScopedCanvasClip clip(canvas, QRect(leafRect.left(), 0, leafRect.width(), BottomOf(leafRect)));
   const bool borderInFill = titleParams_->BorderInFillStyle();
+  const bool rtl = UseRightToLeftAlignment();
   THeadTreeNode* node = leaf;
   QRect below = leafRect;
+  // Right to left the earlier columns stand to the right: the band reaches from its first
+  // column's right edge (its line pixel included) leftwards.
+  int rightEdge = RightOf(leafRect);
   while (node->ParentNode && node->ParentNode != &headTree_) {
     THeadTreeNode* band = node->ParentNode;
     int left = below.left();
     for (const auto& sibling : band->Children) {
       if (sibling.get() == node) break;
       left -= sibling->NodeWidth + sibling->LineWidth;
+      rightEdge += sibling->NodeWidth + sibling->LineWidth;
     }
+    if (rtl) left = rightEdge - band->NodeWidth - band->LineWidth;
     // The band's width leaves out the line pixel of its last column; its line goes there, or the
     // fill when it draws none (the viewport is opaque: nothing else paints that pixel).
     const bool vertLine = titleParams_->VertLines() && !borderInFill;

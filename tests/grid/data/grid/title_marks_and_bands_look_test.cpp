@@ -1,11 +1,12 @@
 // Titles read on grabbed pixels: the sort marker, the sort index and the filter mark stand at the
 // title's trailing edge in either reading order, the mirror of where they stand left to right, as
 // the title's filter button and picture already do; the bands of multi-level titles wear the
-// colour the column defaults give the titles.
+// colour the column defaults give the titles and stand over their columns in either direction.
 #include "tests/grid/data/grid/grid_fixture.h"
 #include "tests/grid/data/grid/pixel_probes.h"
 #include "tests/support/pointer.h"
 
+#include "grid/base/tools/graphics.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/st_column_filter.h"
@@ -13,7 +14,9 @@
 
 #include <QImage>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace velmora::grid {
 namespace {
@@ -122,6 +125,42 @@ TEST(TitleBandsLook, WearTheColumnDefaultsTitleColour) {
                                     name.height() - band.NodeHeight - 4)),
               expected);
   }
+}
+
+// Right to left a band stands over its columns as it does left to right: its caption centred
+// over all of them and no line of its own between them. Read in the band's rows, from the left
+// edge of the columns it covers, the dark pixels of each pixel column are the same either way.
+TEST(TitleBandsLook, RightToLeftStandOverTheirColumnsAsLeftToRight) {
+  ClassicLook classic;
+  std::vector<int> profile[2];
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    GridDb d(5);
+    d.items.Open();
+    RecordingGrid grid;
+    if (rtl) grid.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(grid, d.source, 500, 200);
+    grid.TitleParams().SetMultiTitle(true);
+    grid.TitleParams().SetVertLines(true);
+    grid.GetColumn(1)->Title().SetCaption(QStringLiteral("Item|Name"));
+    grid.GetColumn(2)->Title().SetCaption(QStringLiteral("Item|Price"));
+    grid.GetColumn(1)->SetWidth(150);
+    grid.GetColumn(2)->SetWidth(60);
+    QApplication::processEvents();
+    const THeadTreeNode& band = *grid.HeadTree().Children[1];
+    ASSERT_EQ(band.NodeText, QStringLiteral("Item"));
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect covered = grid.CellRect(grid.IndicatorOffset() + 1, 0) | grid.CellRect(grid.IndicatorOffset() + 2, 0);
+    // Inside the band's outer lines: its caption, and a line between its columns if one is drawn.
+    for (int x = covered.left() + 2; x < RightOf(covered) - 2; ++x) {
+      int dark = 0;
+      for (int y = covered.top() + 2; y < covered.top() + band.NodeHeight - 2; ++y)
+        dark += image.pixelColor(x, y).lightness() < 128;
+      profile[rtl].push_back(dark);
+    }
+  }
+  ASSERT_GT(std::count_if(profile[0].begin(), profile[0].end(), [](int n) { return n > 0; }), 3);
+  EXPECT_EQ(profile[1], profile[0]);
 }
 
 }  // namespace
