@@ -156,7 +156,8 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
   if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
   if (!alive || !pressed || !held) return;
   if (!handled) ShowButtonDropDownForm(button, sender, handled);
-  if (!alive) return;
+  // The form's open handler may have freed the edit, or taken this button away.
+  if (!alive || !pressed || !held) return;
   if (!handled && button->DropdownMenu()) {
     sender->setDown(false);
     button->DropdownMenu()->popup(sender->mapToGlobal(QPoint(0, sender->height())));

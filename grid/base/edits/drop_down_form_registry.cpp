@@ -6,6 +6,7 @@
 
 #include "grid/base/tools/dyn_vars.h"
 #include "grid/base/tools/edit_button_control.h"
+#include "grid/base/tools/edit_buttons.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/value_helpers.h"
 #include "data/dataset.h"
@@ -206,6 +207,9 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
     // The handler may free the opener (its window closed), and with it a form made for it.
     const QPointer<QWidget> openerAlive(opening.opener);
     const QPointer<QWidget> madeAlive(madeForOpening ? form : nullptr);
+    // It may also take away the pressed button, and with it the parameters or the control.
+    const WeakRef<TEditButtonX> buttonAlive(opening.button);
+    const QPointer<TEditButtonControlX> latchAlive(latch);
     try {
       openEvent(form, *vars);
     } catch (...) {
@@ -216,6 +220,11 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
       throw;
     }
     if (!openerAlive) {
+      madeForOpening = false;
+      return nullptr;
+    }
+    if ((opening.button && !buttonAlive) || (latch && !latchAlive)) {
+      if (madeAlive) delete madeAlive.data();
       madeForOpening = false;
       return nullptr;
     }

@@ -1,6 +1,6 @@
 // An edit's drop-down form whose opening the window around it ends: the edit disabled with its
-// page or window, an open handler that refuses, and the number edit's picture when the program
-// empties its value.
+// page or window, an open handler that refuses or takes the pressed button away, and the number
+// edit's picture when the program empties its value.
 #include "grid/base/edits/db_edit.h"
 #include "grid/base/edits/drop_down_form.h"
 #include "grid/base/edits/drop_down_form_intf.h"
@@ -266,6 +266,46 @@ TEST(EditFormEndedByTheWindow, ARefusedOpeningLeavesOnlyTheFormsThatAreKept) {
       ASSERT_TRUE(form);
       QTest::keyClick(form, Qt::Key_Escape);
       EXPECT_EQ(s.closes, QList<bool>{false});
+    }
+  }
+}
+
+// The open handler takes away the pressed edit button (the edit stays): its control goes with
+// it (the last one), or the control stays for the button after it. The opening ends without
+// reaching the freed button, its parameters or its control; nothing is left held down, and the
+// button left still opens its form.
+TEST(EditFormEndedByTheWindow, AnOpenHandlerTakingThePressedButtonAwayOpensNothing) {
+  for (const FormKind kind : {FormKind::ButtonsOwn, FormKind::MadeForTheOpening, FormKind::ClassShared}) {
+    for (const int buttons : {1, 2}) {
+      SCOPED_TRACE(std::string(KindName(kind)) + (buttons == 1 ? ", its control goes" : ", its control stays"));
+      Scene s(kind);
+      for (int i = 0; i < buttons; ++i) s.GiveForm(*s.edit->EditButtons().Add());
+      int opens = 0;
+      s.edit->OnOpenDropDownForm = [&](TCustomDBEditX* edit, TEditButtonX*, QWidget*&, TDynVarsX*) {
+        if (++opens == 1) edit->EditButtons().Delete(0);
+      };
+      ASSERT_TRUE(ShowActive(s.edit->Body()));
+      const QPointer<TEditButtonControlX> control = s.edit->ButtonControl(1);
+      ASSERT_TRUE(control && control->isVisible());
+      const QPoint at = control->rect().center();
+      QTest::mousePress(control.data(), Qt::LeftButton, {}, at);
+      QWidget standIn;
+      QTest::mouseRelease(control ? static_cast<QWidget*>(control.data()) : &standIn, Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      EXPECT_EQ(opens, 1);
+      ASSERT_TRUE(s.edit);
+      EXPECT_EQ(s.edit->EditButtons().Count(), buttons - 1);
+      EXPECT_EQ(s.closes.size(), 0);
+      EXPECT_EQ(s.MadeForms(), 0);
+      EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(u'\n').toStdString();
+      for (int i = 0; i < buttons; ++i) EXPECT_FALSE(s.edit->ButtonControl(i)->AlwaysDown());
+      if (buttons == 2) {
+        QTest::mouseClick(control, Qt::LeftButton, Qt::NoModifier, at);
+        const QPointer<TCustomDropDownFormX> form = s.Shown();
+        ASSERT_TRUE(form) << "the button left opened nothing";
+        QTest::keyClick(form, Qt::Key_Escape);
+        EXPECT_EQ(s.closes, QList<bool>{false});
+      }
     }
   }
 }
