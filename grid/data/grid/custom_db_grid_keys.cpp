@@ -39,7 +39,7 @@ bool LeavesTheCell(int key, int shift, TDBGridXOptions options) {
     case Qt::Key_Tab:
       return !(shift & ssAltX) && !ctrl;
     case Qt::Key_Return:
-      return (options & dghEnterAsTab) && !ctrl;
+      return (options & dghEnterAsTab) && !(shift & ssAltX) && !ctrl;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_Home:
@@ -192,7 +192,8 @@ void TCustomDBGridX::KeyMap(int& key, int shift) {
       if (!(shift & ssAltX) && !ctrl) TabStep(shifted);
       break;
     case Qt::Key_Return:
-      if ((optionsX_ & dghEnterAsTab) && !ctrl) TabStep(shifted);
+      // Enter moves as Tab does, so not with Alt held either.
+      if ((optionsX_ & dghEnterAsTab) && !(shift & ssAltX) && !ctrl) TabStep(shifted);
       break;
     case Qt::Key_Escape: {
       const TGridStateX state = GridState();

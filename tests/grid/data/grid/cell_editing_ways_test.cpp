@@ -191,6 +191,44 @@ TEST_F(CellEditingWays, EnterAsTabWritesTheCellAndMovesOn) {
   EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Price"));
 }
 
+// Enter moves as Tab does, and Tab does nothing with Alt held: Alt+Enter, on the closed cell or
+// in the open editor, stays on the cell; Enter and Shift+Enter still move.
+TEST_F(CellEditingWays, EnterAsTabMovesOnNoAltEnter) {
+  grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* reached;
+  } keys[] = {
+      {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, "Name"},
+      {"keypad Alt+Enter", Qt::Key_Enter, Qt::AltModifier | Qt::KeypadModifier, "Name"},
+      {"Alt+Shift+Enter", Qt::Key_Return, Qt::AltModifier | Qt::ShiftModifier, "Name"},
+      {"Enter", Qt::Key_Return, Qt::NoModifier, "Price"},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "Price"},
+  };
+  for (const bool open : {false, true}) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(testing::Message() << k.what << (open ? ", editor open" : ", closed cell"));
+      grid->setFocus();
+      grid->SetSelectedIndex(Col("Name")->Index());
+      QApplication::processEvents();
+      if (open) Key(Qt::Key_F2);
+      ASSERT_EQ(EditorShown(), open);
+      const int row = grid->Row();
+      Key(k.key, k.modifiers);
+      EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QString::fromLatin1(k.reached));
+      EXPECT_EQ(grid->Row(), row);
+      if (std::string(k.reached) == "Name") {
+        EXPECT_EQ(EditorShown(), open);
+      }
+      Key(Qt::Key_Escape);
+    }
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A post the dataset's BeforePost refuses on the way to another record, by key or by click:
 // the grid stays on the record, which keeps what was typed, and nothing is stored.
 TEST_F(CellEditingWays, ARefusedPostKeepsTheGridOnTheTypedRecord) {
