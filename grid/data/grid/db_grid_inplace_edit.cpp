@@ -141,7 +141,8 @@ bool TDBGridInplaceEdit::EditKeyDown(int key, int shift) {
   const bool mruOpen = MRUList() && MRUList()->DroppedDown;
   if (key == Qt::Key_Return && !mruOpen && (options & dghEnterAsTab)) {
     grid_->KeyDown(key, shift);
-    return true;
+    // Ctrl+Enter moves nowhere; its key goes no further, but its line feed is still typed.
+    return shift != ssCtrlX && shift != (ssCtrlX | ssShiftX);
   }
   if (MatchesShortCutX(key, shift, globals.CopyPriorValueShortCut)) {
     grid_->KeyDown(key, shift);

@@ -229,6 +229,39 @@ TEST_F(CellEditingWays, EnterAsTabMovesOnNoAltEnter) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// Enter as Tab takes no Ctrl+Enter: in the open editor of a wrapped cell it still breaks the
+// line, and the record receives the break when Enter moves on.
+TEST_F(CellEditingWays, EnterAsTabLeavesCtrlEnterItsLineBreakInAWrappedCell) {
+  grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+  Col("Name")->SetWordWrap(true);
+  grid->SetRowLines(3);
+  QApplication::processEvents();
+  for (const auto& [key, modifiers] : {std::pair<Qt::Key, Qt::KeyboardModifiers>{Qt::Key_Return, Qt::ControlModifier},
+                                       std::pair<Qt::Key, Qt::KeyboardModifiers>{
+                                           Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier}}) {
+    SCOPED_TRACE(key == Qt::Key_Enter ? "keypad Ctrl+Enter" : "Ctrl+Enter");
+    grid->setFocus();
+    grid->SetSelectedIndex(Col("Name")->Index());
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    ASSERT_TRUE(Editor()->WrapBody());
+    const QString before = Editor()->Text();
+    Editor()->SetCursorPosition(int(before.size()));
+    Key(key, modifiers);
+    ASSERT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->Text(), before + u'\n');
+    EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Name"));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Price"));
+    Key(Qt::Key_Down);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    Key(Qt::Key_Up);
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1\nx\nx"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A post the dataset's BeforePost refuses on the way to another record, by key or by click:
 // the grid stays on the record, which keeps what was typed, and nothing is stored.
 TEST_F(CellEditingWays, ARefusedPostKeepsTheGridOnTheTypedRecord) {
