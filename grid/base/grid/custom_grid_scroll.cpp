@@ -688,14 +688,25 @@ void TCustomGridX::UpdateScrollPos() {
 
 // ---- wheel and gestures -------------------------------------------------------------------------
 
+// A notch that moves the current row first checks the typed text against its mask, as a key
+// does: a refusal keeps the cell, the editor and the focus, and ends the turn. Left unchecked,
+// the text would be stored as it is and the refusal told as the editor goes.
 void TCustomGridX::DoMouseWheelDown() {
-  if (IsSmoothVertScroll()) ScrollByPixels(0, GetVertScrollStep());
-  else if (current_.Y < rowCount_ - 1) SetRow(current_.Y + 1);
+  if (IsSmoothVertScroll()) {
+    ScrollByPixels(0, GetVertScrollStep());
+  } else if (current_.Y < rowCount_ - 1) {
+    CheckEditorBeforeLeavingCell();
+    SetRow(current_.Y + 1);
+  }
 }
 
 void TCustomGridX::DoMouseWheelUp() {
-  if (IsSmoothVertScroll()) ScrollByPixels(0, -GetVertScrollStep());
-  else if (current_.Y > fixedRows_) SetRow(current_.Y - 1);
+  if (IsSmoothVertScroll()) {
+    ScrollByPixels(0, -GetVertScrollStep());
+  } else if (current_.Y > fixedRows_) {
+    CheckEditorBeforeLeavingCell();
+    SetRow(current_.Y - 1);
+  }
 }
 
 void TCustomGridX::wheelEvent(QWheelEvent* event) {

@@ -3,6 +3,7 @@
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/keyboard_context_menu.h"
 #include "tests/grid/base/grid/input_grid.h"
+#include "tests/grid/base/wheel_turn.h"
 #include "tests/support/window_system.h"
 
 #include <QClipboard>
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -509,6 +512,45 @@ TEST(GridEditorCombinations, AKeyMovingFromAnIncompleteMaskIsRefusedOnce) {
     EXPECT_EQ(grid->Current(), GridCoordX(1, 1));
     EXPECT_TRUE(s.EditorShown());
     EXPECT_TRUE(line->hasFocus());
+    EXPECT_EQ(line->displayText(), QStringLiteral("12_"));
+  }
+}
+
+// A wheel notch that moves the current row while the shown editor holds an incomplete mask, over
+// the cells or over the vertical bar: refused as a key is, told once, the cell, the editor, its
+// text and the focus kept.
+TEST(GridEditorCombinations, AWheelNotchFromAnIncompleteMaskIsRefusedOnce) {
+  for (const bool overBar : {false, true}) {
+    SCOPED_TRACE(overBar ? "over the bar" : "over the cells");
+    ShownGrid s(kDefaultGridOptions | goEditing);
+    auto* grid = new MaskedGrid;
+    s.window.layout()->replaceWidget(s.grid, grid);
+    delete s.grid;
+    s.grid = grid;
+    grid->SetOptions(kDefaultGridOptions | goEditing);
+    grid->SetRowCount(30);
+    grid->setFixedSize(330, 130);
+    QApplication::processEvents();
+    grid->mask = QStringLiteral("000;1;_");
+    grid->texts[{1, 1}] = QStringLiteral("123");
+    QStringList errors;
+    const ErrorReporter previous = SetErrorReporter([&](const QString& m) { errors << m; });
+    const auto restore = qScopeGuard([&] { SetErrorReporter(previous); });
+    grid->setFocus();
+    s.Key(Qt::Key_F2);
+    ASSERT_TRUE(s.EditorShown());
+    QLineEdit* line = s.Editor()->LineBody();
+    QTest::keyClick(line, Qt::Key_End);
+    QTest::keyClick(line, Qt::Key_Backspace);
+    ASSERT_EQ(line->displayText(), QStringLiteral("12_"));
+    QWidget* over = overBar ? static_cast<QWidget*>(grid->verticalScrollBar()) : grid->viewport();
+    ASSERT_TRUE(over->isVisible());
+    TurnWheel(over, -1, 1, QRectF(over->rect()).center());
+    QApplication::processEvents();
+    EXPECT_EQ(errors.size(), 1) << errors.join(u'\n').toStdString();
+    EXPECT_EQ(grid->Current(), GridCoordX(1, 1));
+    EXPECT_TRUE(s.EditorShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
     EXPECT_EQ(line->displayText(), QStringLiteral("12_"));
   }
 }
