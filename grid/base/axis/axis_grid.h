@@ -12,6 +12,7 @@
 
 #include "data/data_link.h"
 #include "data/dataset.h"
+#include "data/life_token.h"
 #include "data/variant.h"
 
 #include <exception>
@@ -59,8 +60,11 @@ class TAxisGridDataLinkX : public DataLink {
   // is what goes on, not a failing reload after it.
   template <typename Change>
   void ChangeLeavingNoText(bool textPending, Change&& change) {
+    // The change's write handler may free the grid, and this link with it: nothing is left to
+    // take back then.
+    const std::weak_ptr<const void> alive = life_.Watch();
     const auto unmark = [&] {
-      if (!textPending && modified_) Reset();
+      if (!alive.expired() && !textPending && modified_) Reset();
     };
     try {
       change();
@@ -100,6 +104,7 @@ class TAxisGridDataLinkX : public DataLink {
   bool modified_ = false;
   Bookmark savedBookmark_;
   DataSetState savedState_ = dsInactive;
+  LifeToken life_;
 };
 
 class TCustomDBAxisGridX : public TCustomGridX {

@@ -273,11 +273,15 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
     dataList->SetListDataSet(nullptr);
   }
   update();
+  // The record's edit start and the choice's write may free the grid, this editor and the
+  // column with it, or the column alone.
+  const WeakRef<TAxisBarX> columnAlive(column);
+  const auto gone = [&] { return !self || !columnAlive; };
   if (column && accept) {
     if (dataList) {
       WriteDataListChoice(*column, chosen, listHasSelection, listText);
     } else if (list == calendar_) {
-      if (column->CanModify(true) && axisGrid_->CanModifyCellData()) {
+      if (column->CanModify(true) && !gone() && axisGrid_->CanModifyCellData()) {
         Field* field = column->GetField();
         double time = 0;
         if (field) {
@@ -289,15 +293,13 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
         }
         const QDate date = calendar_->Date();
         const double value = day_number::FromDate(date) + time;
-        // Its write may free the grid, this editor with it, or the column.
-        const WeakRef<TAxisBarX> columnAlive(column);
         column->UpdateDataValues(DateText(date), Variant::FromDateTime(value), false);
-        if (!self || !columnAlive) return;
+        if (gone()) return;
         SetText(GetColumnEditTextX(column));
         SelectAll();
       }
     } else if (list == calculator_) {
-      if (column->CanModify(true) && axisGrid_->CanModifyCellData()) {
+      if (column->CanModify(true) && !gone() && axisGrid_->CanModifyCellData()) {
         const Variant value = calculator_->GetValue();
         const bool number = value.type() == Variant::Type::Int || value.type() == Variant::Type::Double ||
                             value.type() == Variant::Type::Currency;
@@ -413,6 +415,8 @@ void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Varian
   }
   if (hasSelection) SetText(listText);
   SelectAll();
+  // The write's handler may delete the column, or free the grid with this editor and the column.
+  const WeakRef<TAxisBarX> columnAlive(&column);
   {
     // A "not in the list" handler asked for the chosen text may move the focus (a question,
     // its window closed), which must not write the text again, and may free the grid and this
@@ -423,7 +427,7 @@ void TDBAxisGridInplaceEdit::WriteDataListChoice(TAxisBarX& column, const Varian
     link.SetInUpdateData(true);
     axisGrid_->UpdateData();
   }
-  if (!alive) return;
+  if (!alive || !columnAlive) return;
   // A key of several fields is written field by field, and the editor was reloaded from the
   // half-written key in between: it shows the chosen record's text again.
   if (hasSelection && Text() != listText) {
@@ -501,7 +505,10 @@ void TDBAxisGridInplaceEdit::CloseMRUList(bool accept) {
   mru->DroppedDown = false;
   mruListBox_->hide();
   if (hadFocus && Body()) Body()->setFocus();
-  if (!accept || ReadOnly() || !axisGrid_->DataLinkX().Edit()) return;
+  if (!accept || ReadOnly()) return;
+  // The record's edit start may free the grid, and this editor with it.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
+  if (!axisGrid_->DataLinkX().Edit() || !alive) return;
   const int index = mruListBox_->ItemIndex();
   if (index < 0) return;
   const QString text = mruListBox_->ItemText(index);

@@ -81,11 +81,17 @@ TDBAxisGridInplaceEdit::~TDBAxisGridInplaceEdit() {
   // Their hiding on the way out is no close from outside for a half-gone editor to follow.
   if (pickListBox_) pickListBox_->removeEventFilter(this);
   if (mruListBox_) mruListBox_->removeEventFilter(this);
-  // The popups are windows of their own; they go with the editor.
-  delete pickListBox_;
-  delete calendar_;
-  delete calculator_;
-  delete mruListBox_;
+  if (calculator_) calculator_->SetOwnerCombo(nullptr);
+  // The popups are windows of their own; they go with the editor. A click on one may have taken
+  // the choice whose write freed the grid, and this editor with it, while the popup is still
+  // inside that click: it goes once its event is over, owned by no editor meanwhile.
+  for (QWidget* popup : {static_cast<QWidget*>(pickListBox_), static_cast<QWidget*>(calendar_),
+                         static_cast<QWidget*>(calculator_), static_cast<QWidget*>(mruListBox_)}) {
+    if (!popup) continue;
+    popup->hide();
+    popup->setParent(nullptr);
+    popup->deleteLater();
+  }
 }
 
 TAxisBarX* TDBAxisGridInplaceEdit::GetColumn() const {
@@ -673,10 +679,17 @@ bool TDBAxisGridInplaceEdit::EditButtonMouseUp(TEditButtonControlX* sender, QMou
 
 void TDBAxisGridInplaceEdit::UpDownStep(bool lower) {
   TAxisBarX* column = GetColumn();
-  if (!column || !column->CanModify(true)) return;
+  if (!column) return;
+  // The record's edit start and the typed text's write may free the grid, this editor and the
+  // column with it, or the column alone: the step then has nothing to go into.
+  const QPointer<TDBAxisGridInplaceEdit> alive(this);
+  const WeakRef<TAxisBarX> columnAlive(column);
+  const auto gone = [&] { return !alive || !columnAlive; };
+  if (!column->CanModify(true) || gone()) return;
   if (Text() != GetColumnEditTextX(column)) {
     axisGrid_->SetGridEditText(Text());
     axisGrid_->UpdateData();
+    if (gone()) return;
   }
   double step = lower ? -column->Increment : column->Increment;
   if (column->GetValueDisplayKind() != vkTextX) step = -step;

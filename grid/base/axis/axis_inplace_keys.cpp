@@ -331,8 +331,10 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
 void TDBAxisGridInplaceEdit::DblClickNextValue(Qt::KeyboardModifiers modifiers) {
   GuardedCall([&] {
     TAxisBarX* column = GetColumn();
-    if (column && column->DblClickNextVal() && column->CanModify(true))
-      column->SetNextFieldValue((modifiers & Qt::ShiftModifier) ? -1 : 1);
+    if (!column || !column->DblClickNextVal()) return;
+    // The record's edit start may free the grid, and this editor and the column with it.
+    const WeakRef<TAxisBarX> columnAlive(column);
+    if (column->CanModify(true) && columnAlive) column->SetNextFieldValue((modifiers & Qt::ShiftModifier) ? -1 : 1);
   });
 }
 

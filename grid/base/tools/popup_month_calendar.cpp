@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QTableView>
 #include <QWheelEvent>
 
@@ -46,7 +47,9 @@ IComboEditX* TPopupMonthCalendarX::Owner() const { return dynamic_cast<IComboEdi
 void TPopupMonthCalendarX::Close(bool accept) {
   IComboEditX* owner = Owner();
   if (!owner || closing_) return;
-  ScopedFlagX closing(closing_);
+  // The choice's write may free the owner, and this calendar with it.
+  const QPointer<TPopupMonthCalendarX> alive(this);
+  ScopedFlagX closing(closing_, [&alive] { return !alive.isNull(); });
   owner->CloseUp(accept);
 }
 

@@ -17,10 +17,12 @@
 
 #include "data/field.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QTableView>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -697,6 +699,266 @@ TEST(EditorDropDowns, AChoiceWhoseWritingFreesTheGridOrColumnEndsSafely) {
       // The records outlive their grid: the edit begun for the choice can still end.
       if (d.items.State() != dsBrowse) d.items.Cancel();
       EXPECT_EQ(d.items.State(), dsBrowse);
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  SetErrorReporter(previous);
+}
+
+// What frees the grid or the column, or hides the grid, while a list's choice or a stepped value
+// is written: the column's write handler, a listener of the record's change, or a listener of
+// the record entering edit (the first write of the cell).
+enum class Strike { HandlerFreesGrid, ListenerFreesGrid, EditStartFreesGrid, HandlerDeletesColumn, HandlerHidesGrid };
+
+// A heap grid over the items with the striking handlers in place: Arm() lets the next write
+// strike once.
+class StrikeBench {
+ public:
+  StrikeBench(const char* fieldName, Strike strike) : strike_(strike) {
+    d.db.Exec(QStringLiteral("ALTER TABLE items ADD COLUMN Made DATETIME"));
+    d.db.Exec(QStringLiteral("UPDATE items SET Made = '2024-03-05 14:30:00' WHERE ID = 1"));
+    d.items.SetSql(QStringLiteral("SELECT ID, Name, Price, Qty, State, Made FROM items ORDER BY ID"));
+    grid = std::make_unique<PaintGrid>();
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    grid->ShowRecords(1);
+    grid->SetOptions(grid->GridOptions() | goEditing);
+    grid->resize(700, 120);
+    column = grid->GetFieldAxisBars(QString::fromLatin1(fieldName));
+    columnCount = grid->Columns().Count();
+    if (strike == Strike::HandlerFreesGrid || strike == Strike::HandlerDeletesColumn || strike == Strike::HandlerHidesGrid)
+      column->OnUpdateData = [this](TAxisBarX*, QString&, Variant&, bool&, bool&) { Hit(); };
+    changed_ = d.source.OnDataChange.Subscribe([this](DataSource&, Field*) {
+      if (strike_ == Strike::ListenerFreesGrid) Hit();
+    });
+    stateChanged_ = d.source.OnStateChange.Subscribe([this](DataSource&) {
+      if (strike_ == Strike::EditStartFreesGrid && d.items.State() == dsEdit) Hit();
+    });
+  }
+  ~StrikeBench() {
+    grid.reset();
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+  }
+  StrikeBench(const StrikeBench&) = delete;
+  StrikeBench& operator=(const StrikeBench&) = delete;
+
+  TDBAxisGridInplaceEdit* Edit() {
+    if (!ShowActive(grid.get())) return nullptr;
+    grid->setFocus();
+    grid->MoveCurrentCell(column->Index() + 1, 1, true, true, true);
+    grid->ShowEditor();
+    TDBAxisGridInplaceEdit* editor = grid->AxisEditor();
+    if (editor) editor->Body()->setFocus();
+    return editor;
+  }
+  void Arm() { armed_ = true; }
+  // The strike ran once and left what it freed freed, and the records still end their edit.
+  void ExpectStruck() {
+    EXPECT_EQ(ran, 1);
+    if (strike_ == Strike::HandlerHidesGrid) {
+      ASSERT_TRUE(grid);
+      EXPECT_FALSE(grid->isVisible());
+      // Shown again, the grid edits its cell as before (whether the window is active again after
+      // a popup is the platform's).
+      grid->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(grid.get()));
+      grid->activateWindow();
+      grid->setFocus();
+      grid->ShowEditor();
+      ASSERT_TRUE(grid->AxisEditor() && grid->AxisEditor()->isVisible());
+      QTest::keyClick(grid->AxisEditor()->Body(), Qt::Key_Escape);
+    } else if (strike_ == Strike::HandlerDeletesColumn) {
+      ASSERT_TRUE(grid);
+      EXPECT_EQ(grid->Columns().Count(), columnCount - 1);
+      if (TDBAxisGridInplaceEdit* now = grid->AxisEditor(); now && now->isVisible() && now->Body())
+        QTest::keyClick(now->Body(), Qt::Key_Escape);
+    } else {
+      EXPECT_FALSE(grid);
+    }
+    if (d.items.State() != dsBrowse) d.items.Cancel();
+    EXPECT_EQ(d.items.State(), dsBrowse);
+  }
+
+  AxisDb d;
+  std::unique_ptr<PaintGrid> grid;
+  TAxisBarX* column = nullptr;
+  int columnCount = 0;
+  int ran = 0;
+
+ private:
+  void Hit() {
+    if (!armed_ || !grid || ran > 0) return;
+    ++ran;
+    if (strike_ == Strike::HandlerDeletesColumn) grid->Columns().Delete(column->Index());
+    else if (strike_ == Strike::HandlerHidesGrid) grid->hide();
+    else grid.reset();
+  }
+  Strike strike_;
+  bool armed_ = false;
+  Subscription changed_;
+  Subscription stateChanged_;
+};
+
+const std::pair<Strike, const char*> kStrikes[] = {
+    {Strike::HandlerFreesGrid, "the write handler frees the grid"},
+    {Strike::ListenerFreesGrid, "a change listener frees the grid"},
+    {Strike::EditStartFreesGrid, "the record entering edit frees the grid"},
+    {Strike::HandlerDeletesColumn, "the write handler deletes the column"},
+    {Strike::HandlerHidesGrid, "the write handler hides the grid"},
+};
+
+// A left click that may free the widget it lands on between its press and its release.
+void ClickThatMayFree(QWidget* target, const QPoint& at) {
+  const QPointer<QWidget> alive(target);
+  QTest::mousePress(target, Qt::LeftButton, {}, at);
+  QWidget standIn;
+  QTest::mouseRelease(alive ? alive.data() : &standIn, Qt::LeftButton, {}, at);
+}
+
+// Every way of taking a list's choice, whatever frees the grid or the column while it is
+// written: the closing ends without reaching the freed grid, editor or column.
+TEST(EditorDropDowns, AChoiceTakenAnyWayWhoseWritingFreesTheGridOrColumnEndsSafely) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  enum class Take { PickClick, PickAltUp, CalendarClick, CalendarAltUp, CalculatorEquals, CalculatorOk, RecentEnter, RecentClick };
+  const std::pair<Take, const char*> takes[] = {
+      {Take::PickClick, "pick list, click"},        {Take::PickAltUp, "pick list, Alt+Up"},
+      {Take::CalendarClick, "calendar, click"},     {Take::CalendarAltUp, "calendar, Alt+Up"},
+      {Take::CalculatorEquals, "calculator, ="},    {Take::CalculatorOk, "calculator, Ok clicked"},
+      {Take::RecentEnter, "recent values, Enter"},  {Take::RecentClick, "recent values, click"},
+  };
+  for (const auto& [take, takeName] : takes) {
+    for (const auto& [strike, strikeName] : kStrikes) {
+      const bool recent = take == Take::RecentEnter || take == Take::RecentClick;
+      // Taking a recent value only fills the editor: the record entering edit is its one write.
+      if (recent && strike != Strike::EditStartFreesGrid) continue;
+      SCOPED_TRACE(testing::Message() << takeName << "; " << strikeName);
+      const bool calendar = take == Take::CalendarClick || take == Take::CalendarAltUp;
+      const bool calculator = take == Take::CalculatorEquals || take == Take::CalculatorOk;
+      StrikeBench b(calendar ? "Made" : calculator ? "Price" : recent ? "Name" : "State", strike);
+      if (calculator) b.column->SetButtonStyle(cbsDropDown);
+      if (take == Take::PickClick || take == Take::PickAltUp) b.column->PickList() = QStringList{"Y", "N", "Maybe"};
+      if (recent) {
+        b.column->MRUList().SetItems({QStringLiteral("Kettle lid"), QStringLiteral("Kettle base")});
+        b.column->MRUList().SetActive(true);
+      }
+      TDBAxisGridInplaceEdit* editor = b.Edit();
+      ASSERT_TRUE(editor);
+      const QPointer<QWidget> body(editor->Body());
+      if (recent) {
+        editor->SelectAll();
+        QTest::keyClicks(body, QStringLiteral("Ket"));
+        ASSERT_TRUE(editor->MRUListBox() && editor->MRUListBox()->isVisible());
+        // The typing put the record into edit: it goes back to browsing for the taking to start it.
+        b.d.items.Cancel();
+        b.Arm();
+        TMRUListboxX* box = editor->MRUListBox();
+        if (take == Take::RecentEnter) {
+          QTest::keyClick(body, Qt::Key_Down);
+          QTest::keyClick(body, Qt::Key_Return);
+        } else {
+          ClickThatMayFree(box->viewport(), box->visualRect(box->model()->index(0, 0)).center());
+        }
+      } else {
+        QTest::keyClick(body, Qt::Key_Down, Qt::AltModifier);
+        QWidget* list = editor->ActiveList();
+        ASSERT_TRUE(list && list->isVisible());
+        if (take == Take::PickClick) {
+          auto* pick = editor->PickListBox();
+          b.Arm();
+          ClickThatMayFree(pick->viewport(), pick->visualRect(pick->model()->index(2, 0)).center());
+        } else if (take == Take::PickAltUp) {
+          QTest::keyClick(body, Qt::Key_Down);
+          b.Arm();
+          QTest::keyClick(body, Qt::Key_Up, Qt::AltModifier);
+        } else if (take == Take::CalendarClick) {
+          auto* days = editor->Calendar()->findChild<QTableView*>();
+          ASSERT_TRUE(days);
+          QPoint at;
+          for (int r = 1; r < days->model()->rowCount() && at.isNull(); ++r)
+            for (int c = 0; c < days->model()->columnCount(); ++c)
+              if (days->model()->index(r, c).data().toInt() == 20) at = days->visualRect(days->model()->index(r, c)).center();
+          b.Arm();
+          ClickThatMayFree(days->viewport(), at);
+        } else if (take == Take::CalendarAltUp) {
+          QTest::keyClick(body, Qt::Key_Right);
+          b.Arm();
+          QTest::keyClick(body, Qt::Key_Up, Qt::AltModifier);
+        } else {
+          // The result shown, the equals key is the calculator's Ok.
+          QTest::keyClicks(body, QStringLiteral("+1="));
+          ASSERT_TRUE(editor->Calculator()->GetOkShown());
+          b.Arm();
+          if (take == Take::CalculatorEquals) {
+            QTest::keyPress(body, '=');
+            if (body) QTest::keyRelease(body, '=');
+          } else {
+            QWidget* ok = nullptr;
+            for (auto* button : editor->Calculator()->findChildren<QAbstractButton*>())
+              if (button->text() == QStringLiteral("Ok")) ok = button;
+            ASSERT_TRUE(ok);
+            ClickThatMayFree(ok, ok->rect().center());
+          }
+        }
+      }
+      QApplication::processEvents();
+      b.ExpectStruck();
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  SetErrorReporter(previous);
+}
+
+// A value stepped by a double-click or by the up-down button (also over typed text), whatever
+// frees the grid or the column while it is written: the step ends without reaching the freed
+// grid, its data link, the editor or the column.
+TEST(EditorDropDowns, AStepWhoseWritingFreesTheGridOrColumnEndsSafely) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  enum class Step { DoubleClick, UpDown, UpDownOverTyping };
+  const std::pair<Step, const char*> steps[] = {
+      {Step::DoubleClick, "double-click"}, {Step::UpDown, "up-down button"}, {Step::UpDownOverTyping, "up-down over typing"}};
+  for (const auto& [step, stepName] : steps) {
+    for (const auto& [strike, strikeName] : kStrikes) {
+      // Typing put the record into edit already.
+      if (step == Step::UpDownOverTyping && strike == Strike::EditStartFreesGrid) continue;
+      SCOPED_TRACE(testing::Message() << stepName << "; " << strikeName);
+      StrikeBench b(step == Step::DoubleClick ? "State" : "Qty", strike);
+      if (step == Step::DoubleClick) {
+        // From Y to M: an inner step, written through the column's write.
+        b.column->PickList() = QStringList{"N", "Y", "M"};
+        b.column->SetDblClickNextVal(true);
+      } else {
+        b.column->SetButtonStyle(cbsUpDown);
+      }
+      TDBAxisGridInplaceEdit* editor = b.Edit();
+      ASSERT_TRUE(editor);
+      const QPointer<QWidget> body(editor->Body());
+      if (step == Step::DoubleClick) {
+        const QPoint at(editor->GetEditRect().left() + 3, editor->height() / 2);
+        QTest::mouseClick(body, Qt::LeftButton, {}, at);
+        b.Arm();
+        QTest::mousePress(body, Qt::LeftButton, {}, at);
+        if (body) {
+          QMouseEvent twice(QEvent::MouseButtonDblClick, at, body->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+          QApplication::sendEvent(body, &twice);
+        }
+        QWidget standIn;
+        QTest::mouseRelease(body ? body.data() : &standIn, Qt::LeftButton, {}, at);
+      } else {
+        ASSERT_EQ(editor->EditStyle(), esUpDownX);
+        if (step == Step::UpDownOverTyping) {
+          editor->SelectAll();
+          QTest::keyClicks(body, QStringLiteral("7"));
+        }
+        TEditButtonControlX* main = editor->ButtonControl(0);
+        ASSERT_TRUE(main && main->isVisible());
+        b.Arm();
+        ClickThatMayFree(main, QPoint(main->width() / 2, 2));
+      }
+      QApplication::processEvents();
+      b.ExpectStruck();
     }
   }
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
