@@ -82,8 +82,10 @@ TCustomDBDateTimeEditX::~TCustomDBDateTimeEditX() = default;
 void TCustomDBDateTimeEditX::SetKind(TDateTimeKindX kind) {
   if (kind == kind_) return;
   kind_ = kind;
+  // The text under the new mask is a change, whose handler may free the edit.
+  const QPointer<TCustomDBDateTimeEditX> alive(this);
   UpdateEditFormat();
-  DataChanged();
+  if (alive) DataChanged();
 }
 
 void TCustomDBDateTimeEditX::SetEditFormat(const QString& format) {

@@ -337,14 +337,21 @@ void TCustomDBEditX::WireEditButton() {
 }
 
 void TCustomDBEditX::SetDataSource(DataSource* source) {
+  // The change handler of the text the new binding puts in may free the edit.
+  const QPointer<TCustomDBEditX> alive(this);
   dataLink_->SetDataSource(source);
+  if (!alive) return;
   DataChanged();
+  if (!alive) return;
   Body()->update();
 }
 
 void TCustomDBEditX::SetDataField(const QString& name) {
   ResetMaxLength();
+  // The change handler of the text the new binding puts in may free the edit.
+  const QPointer<TCustomDBEditX> alive(this);
   dataLink_->SetFieldName(name);
+  if (!alive) return;
   UpdateButtonsState();
   Body()->update();
 }
@@ -375,7 +382,10 @@ Qt::Alignment TCustomDBEditX::NativeAlignment() const {
 void TCustomDBEditX::SetEditMask(const QString& mask) {
   if (storedEditMask_ && mask == EditMask()) return;
   storedEditMask_ = true;
+  // The text under the new mask is a change, whose handler may free the edit.
+  const QPointer<TCustomDBEditX> alive(this);
   TCustomMaskEditX::SetEditMask(mask);
+  if (!alive) return;
   if (IsUnbound()) PutValueToDataLink();
   else dataLink_->Reset();
 }
@@ -522,7 +532,7 @@ bool TCustomDBEditX::IsValidChar(QChar ch) {
 }
 
 void TCustomDBEditX::DataChanged() {
-  // The change handler of the text put in may free the edit.
+  // The change handler of the text put in, under the field's mask or in its text, may free the edit.
   const QPointer<TCustomDBEditX> alive(this);
   Field* field = IsUnbound() ? nullptr : GetField();
   // Wrapped text is laid out by the body itself: a new field aligned otherwise, or none, re-aligns it.
@@ -531,6 +541,7 @@ void TCustomDBEditX::DataChanged() {
   if (field) {
     if (field->Alignment() != alignmentValue_) Body()->update();
     if (!storedEditMask_) TCustomMaskEditX::SetEditMask(field->EditMask());
+    if (!alive) return;
     const FieldType type = field->DataType();
     if ((type == ftString || type == ftWideString) && MaxLength() == 0) SetMaxLength(field->Size());
     const bool memo = type == ftMemo || type == ftWideMemo;
@@ -538,10 +549,12 @@ void TCustomDBEditX::DataChanged() {
     else PutText(memo ? field->AsString() : field->DisplayText(), true);
   } else if (IsUnbound()) {
     if (!storedEditMask_) TCustomMaskEditX::SetEditMask(QString());
+    if (!alive) return;
     const Variant& value = dataLink_->UnboundValue();
     PutText(value.IsArray() ? QString() : value.ToString(), true);
   } else {
     if (!storedEditMask_) TCustomMaskEditX::SetEditMask(QString());
+    if (!alive) return;
     PutText(QString(), true);
   }
   if (!alive) return;

@@ -361,6 +361,140 @@ TEST(FreedByTheChangeHandler, AProgramsTextChangeReadsNothingOfTheFreedEdit) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A program's change of the text is told once, every edit kind alike, and the handler already
+// reads the new text; nothing is told twice when the body reports its own setting.
+TEST(ProgramsTextChange, IsToldOnceWithTheNewTextInPlace) {
+  const struct {
+    const char* what;
+    std::function<void(TCustomDBEditX*, SqliteQueryDataSet&)> change;
+  } ways[] = {
+      {"Text set", [](TCustomDBEditX* e, SqliteQueryDataSet&) { e->SetText(QStringLiteral("4321")); }},
+      {"the field set by code",
+       [](TCustomDBEditX* e, SqliteQueryDataSet& ds) {
+         ds.Edit();
+         ds.FieldByName(e->DataField())->SetAsString(QStringLiteral("4321"));
+       }},
+      {"another record", [](TCustomDBEditX*, SqliteQueryDataSet& ds) { ds.Next(); }},
+  };
+  const struct {
+    const char* what;
+    const char* field;
+    std::function<TCustomDBEditX*(QWidget*)> make;
+  } kinds[] = {
+      {"plain edit", "Name", [](QWidget* w) { return new TCustomDBEditX(w); }},
+      {"masked edit", "Name",
+       [](QWidget* w) {
+         auto* e = new TCustomDBEditX(w);
+         e->SetEditMask(QStringLiteral("0000;1;_"));
+         return e;
+       }},
+      {"wrapped edit", "Name",
+       [](QWidget* w) {
+         auto* e = new TCustomDBEditX(w);
+         e->SetWordWrap(true);
+         return e;
+       }},
+      {"number edit", "Qty", [](QWidget* w) { return new TDBNumberEditX(w); }},
+      {"combo box", "Name", [](QWidget* w) { return new TDBComboBoxX(w); }},
+  };
+  for (const auto& kind : kinds) {
+    for (const auto& w : ways) {
+      SCOPED_TRACE(testing::Message() << kind.what << ", " << w.what);
+      SqliteTestDb db;
+      db.Exec(QStringLiteral("CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20), Qty INTEGER)"));
+      db.Exec(QStringLiteral("INSERT INTO items VALUES (1, '1234', 12), (2, '5678', 15)"));
+      SqliteQueryDataSet ds(db.Main());
+      ds.SetSql(QStringLiteral("SELECT ID, Name, Qty FROM items"));
+      ds.Open();
+      DataSource source(&ds);
+      QDialog window;
+      window.resize(240, 110);
+      TCustomDBEditX* edit = kind.make(&window);
+      edit->setGeometry(10, 10, 200, 60);
+      edit->SetDataSource(&source);
+      edit->SetDataField(QString::fromLatin1(kind.field));
+      window.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+      QStringList seen;
+      edit->OnChange = [&](TCustomDBEditX* e) { seen << e->Text(); };
+      w.change(edit, ds);
+      QApplication::processEvents();
+      EXPECT_EQ(seen, QStringList{edit->Text()});
+    }
+  }
+}
+
+// The edit's binding changes in code, or its mask: the dataset opened or closed, another field,
+// the data source taken, the field's mask taken or dropped, a mask or a date kind set. The text
+// put in is a change whose handler frees the edit's window. Nothing of the freed edit or its field link is read afterwards
+// (run under AddressSanitizer too).
+TEST(FreedByTheChangeHandler, ABindingOrMaskChangedInCodeReadsNothingOfTheFreedEdit) {
+  const auto plain = [](QWidget* w) { return new TCustomDBEditX(w); };
+  const struct {
+    const char* what;
+    const char* field;  // the field bound first
+    std::function<TCustomDBEditX*(QWidget*)> make;
+    std::function<void(TCustomDBEditX*, SqliteQueryDataSet&)> change;
+    bool closedFirst = false;
+  } cases[] = {
+      {"the dataset opened", "Name", plain, [](TCustomDBEditX*, SqliteQueryDataSet& ds) { ds.Open(); },
+       true},
+      {"re-bound to another field", "Name", plain,
+       [](TCustomDBEditX* e, SqliteQueryDataSet&) { e->SetDataField(QStringLiteral("ID")); }},
+      {"the data source taken", "Name", plain, [](TCustomDBEditX* e, SqliteQueryDataSet&) { e->SetDataSource(nullptr); }},
+      {"re-bound to a field with a mask", "Name", plain,
+       [](TCustomDBEditX* e, SqliteQueryDataSet&) { e->SetDataField(QStringLiteral("Code")); }},
+      {"the data source taken from a masked field", "Code", plain,
+       [](TCustomDBEditX* e, SqliteQueryDataSet&) { e->SetDataSource(nullptr); }},
+      {"the dataset of a masked field closed", "Code", plain,
+       [](TCustomDBEditX*, SqliteQueryDataSet& ds) { ds.Close(); }},
+      {"a mask set by the program", "Name", plain,
+       [](TCustomDBEditX* e, SqliteQueryDataSet&) { e->SetEditMask(QStringLiteral("00-00;1;_")); }},
+      {"a date edit's kind set by the program", "Added", [](QWidget* w) { return new TDBDateTimeEditX(w); },
+       [](TCustomDBEditX* e, SqliteQueryDataSet&) { static_cast<TCustomDBDateTimeEditX*>(e)->SetKind(dtkTimeX); }},
+  };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    SqliteTestDb db;
+    db.Exec(QStringLiteral(
+        "CREATE TABLE items (ID INTEGER PRIMARY KEY, Name varchar(20), Code varchar(10), Added DATETIME)"));
+    db.Exec(QStringLiteral("INSERT INTO items VALUES (1, '1234', '5678', '2026-05-06')"));
+    SqliteQueryDataSet ds(db.Main());
+    ds.SetSql(QStringLiteral("SELECT ID, Name, Code, Added FROM items"));
+    ds.Open();
+    ds.FieldByName(QStringLiteral("Code"))->SetEditMask(QStringLiteral("00-00;1;_"));
+    DataSource source(&ds);
+    QPointer<QDialog> window = new QDialog;
+    window->resize(240, 60);
+    QPointer<TCustomDBEditX> edit = c.make(window);
+    edit->setGeometry(10, 10, 200, 24);
+    edit->SetDataSource(&source);
+    edit->SetDataField(QString::fromLatin1(c.field));
+    window->show();
+    QApplication::setActiveWindow(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    edit->Body()->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return edit->Body()->hasFocus(); }));
+    if (c.closedFirst) ds.Close();
+    const QString before = edit->EditText();
+    int asked = 0;
+    edit->OnChange = [&](TCustomDBEditX* changed) {
+      ++asked;
+      EXPECT_NE(changed->EditText(), before);
+      delete window.data();
+    };
+    c.change(edit, ds);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The same ways into the record's edit when the record refuses it (its handler raises): the
 // refusal is told once, the edit keeps its text and the record stays unedited.
 TEST(FreedWhileTyping, OtherWaysIntoAnEditTheRecordRefusesTellItOnceAndKeepTheText) {
