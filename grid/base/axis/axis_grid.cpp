@@ -36,13 +36,16 @@ constexpr int kMaxMappedFields = 0x0FFFFFFF;
 // Holds back scroll-bar updates for one scope.
 class ScopedScrollBarLock {
  public:
-  explicit ScopedScrollBarLock(TCustomGridX& grid) : grid_(grid) { grid_.LockScrollBarUpdate(); }
-  ~ScopedScrollBarLock() { grid_.UnlockScrollBarUpdate(); }
+  explicit ScopedScrollBarLock(TCustomGridX& grid) : grid_(&grid) { grid_->LockScrollBarUpdate(); }
+  // A handler run inside may free the grid: nothing is left to unlock then.
+  ~ScopedScrollBarLock() {
+    if (grid_) grid_->UnlockScrollBarUpdate();
+  }
   ScopedScrollBarLock(const ScopedScrollBarLock&) = delete;
   ScopedScrollBarLock& operator=(const ScopedScrollBarLock&) = delete;
 
  private:
-  TCustomGridX& grid_;
+  QPointer<TCustomGridX> grid_;
 };
 
 }  // namespace
@@ -130,17 +133,22 @@ void TAxisGridDataLinkX::LayoutChanged() {
   // The data change after the layout loads the editor anew, all its text selected: the editor
   // comes back as it was only once both are done.
   grid_->HoldEditorAcrossLayout();
+  // The layout's handlers (a selection dropped with its column, the view moved) may free the
+  // grid, and this link with it.
   struct Restore {
-    TCustomDBAxisGridX* grid;
+    QPointer<TCustomDBAxisGridX> grid;
     bool old;
     bool done = false;
     ~Restore() {
+      if (!grid) return;
       grid->SetDataLinkLayout(old);
       if (!done && grid->ReleaseEditorHold()) grid->editorBeforeLayout_ = {};
     }
   } restore{grid_, old};
   grid_->LayoutChanged();
+  if (!restore.grid) return;
   DataLink::LayoutChanged();
+  if (!restore.grid) return;
   restore.done = true;
   grid_->SetDataLinkLayout(old);
   if (grid_->ReleaseEditorHold()) grid_->ShowEditorAfterLayout();
@@ -598,6 +606,8 @@ void TCustomDBAxisGridX::InternalLayout() {
   ScopedScrollBarLock lock(*this);
   TGridAxisBarsX& columns = Columns();
   TAxisGridDataLinkX& link = DataLinkX();
+  // A grid-made column that goes may take the selection with it, whose handler may free the grid.
+  const QPointer<TCustomDBAxisGridX> alive(this);
 
   // Designed columns after grid-made ones: the grid-made ones go.
   bool seenDefault = false;
@@ -611,7 +621,9 @@ void TCustomDBAxisGridX::InternalLayout() {
   }
   if (mixed) {
     for (int i = columns.Count() - 1; i >= 0; --i) {
-      if (!columns.At(i)->Stored()) columns.Delete(i);
+      if (columns.At(i)->Stored()) continue;
+      columns.Delete(i);
+      if (!alive) return;
     }
   }
 
@@ -636,10 +648,13 @@ void TCustomDBAxisGridX::InternalLayout() {
     if (link.Active()) {
       for (int i = columns.Count() - 1; i >= 0; --i) {
         const Field* field = columns.At(i)->GetField();
-        if (!field || !isMapped(field)) columns.Delete(i);
+        if (field && isMapped(field)) continue;
+        columns.Delete(i);
+        if (!alive) return;
       }
     } else {
       columns.Clear();
+      if (!alive) return;
     }
     const int passes = mapped > 0 ? mapped : (columns.Count() == 0 ? 1 : 0);
     for (int i = 0; i < passes; ++i) {

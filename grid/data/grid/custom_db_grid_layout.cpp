@@ -86,7 +86,11 @@ void TCustomDBGridX::InternalLayout() {
   const int editorRow = Row() - FixedRows();
   const Bookmark editorRecord = editorOpen ? EditedRecord() : Bookmark();
   indicatorOffset_ = HasIndicatorColumn() ? 1 : 0;
+  // The columns dropped there, and the rows and the current cell moved in view below, run handlers
+  // (selection, top-left) that may free the grid (its window closed).
+  const QPointer<TCustomDBGridX> alive(this);
   TCustomDBAxisGridX::InternalLayout();
+  if (!alive) return;
 
   // Visible columns in collection order; FrozenCols counts visible columns only.
   TDBGridColumnsX& columns = DBColumns();
@@ -169,9 +173,6 @@ void TCustomDBGridX::InternalLayout() {
   }
   UpdateColWidths();
   const int leftCol = LeftCol();
-  // The rows and the current cell moved in view run the top-left handler, which may free the
-  // grid (its window closed as the view moved).
-  const QPointer<TCustomDBGridX> alive(this);
   UpdateRowCount();
   if (!alive) return;
   if ((options_ & dgRowSelect) && leftCol < ColCount() && leftCol >= FixedCols()) SetLeftCol(leftCol);

@@ -217,7 +217,9 @@ std::vector<IGroupColumnX*> TDBGridXDataGroupsX::GroupColumns() const {
 void TDBGridXDataGroupsX::GridColumnDeleting(TColumnX* column) {
   const auto it = columns_.find(column);
   if (it == columns_.end()) return;
+  const std::weak_ptr<const void> alive = Life().Watch();
   ColumnDeleted(it->second.get());
+  if (alive.expired()) return;
   // Footer items and levels no longer name it; the adapter goes with the column.
   columns_.erase(it);
 }

@@ -5,6 +5,8 @@
 
 #include "data/data_source.h"
 
+#include <QPointer>
+
 namespace velmora::grid {
 
 bool TDataSetActionX::HandlesTarget(DataSource* source) { return source && source->GetDataSet(); }
@@ -35,10 +37,13 @@ TGridDataLinkX::TGridDataLinkX(TCustomDBGridX* grid) : TAxisGridDataLinkX(grid),
 void TGridDataLinkX::LayoutChanged() {
   const bool old = dbGrid_->InDataLinkLayout();
   dbGrid_->SetInDataLinkLayout(true);
+  // The layout's handlers may free the grid, and this link with it.
   struct Restore {
-    TCustomDBGridX* grid;
+    QPointer<TCustomDBGridX> grid;
     bool old;
-    ~Restore() { grid->SetInDataLinkLayout(old); }
+    ~Restore() {
+      if (grid) grid->SetInDataLinkLayout(old);
+    }
   } restore{dbGrid_, old};
   TAxisGridDataLinkX::LayoutChanged();
 }

@@ -249,8 +249,14 @@ int TGridDataGroupsX::ActiveIndexOf(const TGridDataGroupLevelX* level) const {
 void TGridDataGroupsX::LevelsUpdate() { CheckActiveLevelsChanged(); }
 
 void TGridDataGroupsX::ColumnDeleted(IGroupColumnX* column) {
-  for (const auto& level : std::vector(levels_))
-    if (level->Column() == column) level->SetColumn(nullptr);
+  // A level that loses its column changes the structure, whose handler may free the grid, and
+  // these settings with it.
+  const std::weak_ptr<const void> alive = life_.Watch();
+  for (const auto& level : std::vector(levels_)) {
+    if (level->Column() != column) continue;
+    level->SetColumn(nullptr);
+    if (alive.expired()) return;
+  }
   for (const auto& footer : footers_)
     for (int i = footer->ColumnItemsCount() - 1; i >= 0; --i)
       if (footer->ColumnItem(i)->Column() == column) footer->ColumnItem(i)->Bind(nullptr);

@@ -385,6 +385,38 @@ TEST(SelectionHandlerFreesTheGrid, AColumnDeletionThatDropsTheSelectionEndsThere
   }
 }
 
+// The grid's own columns follow the dataset's fields: the field of the one selected column hidden,
+// or the dataset closed, drops that column in the layout, and with it the selection; the handler of
+// that change frees the grid. The layout ends there.
+TEST(SelectionHandlerFreesTheGrid, ALayoutThatDropsTheSelectedGridMadeColumnEndsThere) {
+  const struct {
+    const char* name;
+    std::function<void(GridDb&)> change;
+  } cases[] = {
+      {"its field hidden", [](GridDb& d) { d.F("Price")->SetVisible(false); }},
+      {"the dataset closed", [](GridDb& d) { d.items.Close(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GridDb d(20);
+    d.items.Open();
+    GridInAWindow w(d.source);
+    ASSERT_TRUE(ShowActive(&w.window));
+    w.grid->setFocus();
+    QApplication::processEvents();
+    ASSERT_EQ(w.grid->DBColumns().GetState(), csDefaultX);
+    Kinds()[2].select(w);
+    QApplication::processEvents();
+    ASSERT_EQ(w.grid->Selection().SelectionType(), gstColumns);
+    ASSERT_EQ(w.grid->Selection().Columns().Count(), 1);
+    w.FreeOnTheNextChange();
+    c.change(d);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.grid.isNull());
+    EXPECT_EQ(w.freed, 1);
+  }
+}
+
 // Ctrl+Delete deletes the selected records one by one, the question answered OK; the records
 // leave the selection as they go, and the handler of the first change frees the grid. The rest
 // of the deletion ends there: the records not yet deleted stay.

@@ -1173,5 +1173,44 @@ TEST(GroupedGridFreed, AScrollHandlerThatHidesTheFooterRowReachedAndFreesTheGrid
   window.grab();
 }
 
+// The column a group level stands on is deleted in code: the level loses it, the grouping's
+// structure changes, and that change's handler frees the grid. The deletion ends there: nothing
+// of the grid, its grouping or its columns is read afterwards (run under AddressSanitizer too).
+TEST(GroupedGridFreed, DeletingTheGroupedColumnWhoseStructureHandlerFreesTheGrid) {
+  TMemTableDataX data;
+  memtable_test::AddFields(data, {{"ID", mfcNumeric, ftInteger}, {"Cat", mfcString, ftWideString, 20}});
+  int id = 0;
+  for (const char* cat : {"a", "a", "b"}) memtable_test::AddRow(data, {++id, cat});
+  MemTableDataSet dataSet{&data};
+  dataSet.Open();
+  DataSource source;
+  source.SetDataSet(&dataSet);
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  QPointer<RecordingGrid> grid = new RecordingGrid;
+  layout->addWidget(grid);
+  window.resize(500, 300);
+  grid->SetDataSource(&source);
+  ASSERT_TRUE(ShowActive(&window));
+  TDBGridXDataGroupsX& grouping = grid->DataGrouping();
+  grouping.SetDefaultStateExpanded(true);
+  TColumnX* cat = grid->GetFieldColumns(QStringLiteral("Cat"));
+  grouping.AddGroupLevel(grouping.GroupColumnOf(cat));
+  grouping.SetActive(true);
+  grouping.AddFooter()->SetVisible(true);
+  QApplication::processEvents();
+  ASSERT_EQ(ShownRows(grouping.GroupDataTree()), "a #1 #2 f b #3 f");
+  int told = 0;
+  grid->OnActiveGroupingStructChanged = [&](TCustomDBGridX*) {
+    ++told;
+    delete grid.data();
+  };
+  grid->DBColumns().Delete(cat->Index());
+  QApplication::processEvents();
+  EXPECT_EQ(told, 1);
+  EXPECT_TRUE(grid.isNull());
+  window.grab();
+}
+
 }  // namespace
 }  // namespace velmora::grid
