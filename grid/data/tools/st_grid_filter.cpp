@@ -973,6 +973,9 @@ void TSTDBGridXFilter::FilterEditTextToColumn() {
 void TSTDBGridXFilter::ShowFilterEdit(int index) {
   TCustomDBGridX* grid = Grid();
   if (!visible_ || location_ != stflUnderTitleFilterX || !CanFilterColumn(index)) return;
+  // A cell editor holding an incomplete mask keeps the user in its cell: checked before the post
+  // writes its text and the filter editor takes the focus from it.
+  grid->CheckEditorBeforeLeavingCell();
   if (DataSet* ds = GridDataSetOf(grid); ds && ds->Active()) {
     // The post's handlers may free the grid, and this filter with it.
     const QPointer<TCustomDBGridX> alive(grid);

@@ -987,3 +987,56 @@ TEST(GridFocusWays, AKeyLeavingTheCellWithAnIncompleteMaskIsRefusedOnce) {
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The way into the filter row from the first record, by Up, Ctrl+Up or a press on a filter
+// cell, with an incomplete mask typed: the mask's error is told once, the filter editor does not
+// open, the cell editor keeps its text and the focus, and nothing typed reaches the record.
+TEST(GridFocusWays, GoingIntoTheFilterRowWithAnIncompleteMaskIsRefusedOnce) {
+  enum class Way { Up, CtrlUp, Press };
+  const struct {
+    const char* name;
+    Way way;
+  } ways[] = {
+      {"Up on the first record", Way::Up},
+      {"Ctrl+Up", Way::CtrlUp},
+      {"a press on the column's filter cell", Way::Press},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    MaskedQuantityWindow w;
+    w.grid->STFilter().SetLocation(stflUnderTitleFilterX);
+    w.grid->STFilter().SetVisible(true);
+    TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(w.d.items.RecNo(), 1);
+    switch (way.way) {
+      case Way::Up: QTest::keyClick(editor->LineBody(), Qt::Key_Up); break;
+      case Way::CtrlUp: QTest::keyClick(editor->LineBody(), Qt::Key_Up, Qt::ControlModifier); break;
+      case Way::Press: {
+        const QPoint filterCell =
+            w.grid->CellRect(w.grid->IndicatorOffset() + 3, w.grid->TitleOffset() - 1).center();
+        QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, filterCell);
+        break;
+      }
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
+    EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+    EXPECT_EQ(w.d.items.State(), dsEdit);
+    // A press takes the focus to the grid first, which hands the editor's text to the record's
+    // buffer as a press on another cell does; a key writes nothing.
+    if (way.way != Way::Press) {
+      EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
+    }
+    EXPECT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
