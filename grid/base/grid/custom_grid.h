@@ -560,6 +560,9 @@ class TCustomGridX : public QAbstractScrollArea {
   QPointer<QWidget> focusBeforePress_;
   // A press gave the grid the focus (from focusBeforePress_, or from no widget at all).
   bool focusTakenByPress_ = false;
+  // The focus left the grid with its window: coming back to another control of that window is
+  // the grid's leaving, which no focus change told.
+  bool leftWithWindow_ = false;
   QBasicTimer timer_;
   int timerInterval_ = 0;
   bool sizingLineShown_ = false;

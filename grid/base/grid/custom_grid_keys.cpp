@@ -351,15 +351,21 @@ void TCustomGridX::FocusChanged(QWidget* old, QWidget* now) {
     InvalidateGrid();
     UpdateEdit();
   }
+  const bool inWindow = now && now->window() == window();
+  const bool backElsewhere = !inside(old) && inWindow && !inside(now);
+  const bool leftWithWindow = leftWithWindow_;
+  // Set before any leave handler runs: it may free the grid.
+  leftWithWindow_ = !inWindow && (inside(old) || leftWithWindow);
   // Leaving the grid and its editor for another control of the same window.
-  if (inside(old) && now && now->window() == window() && !inside(now)) DoExit();
+  if (inside(old) && inWindow && !inside(now)) DoExit();
   // The editor left for another window, and the focus comes back to another control of this one
   // (clicked while the other window was active): the leaving its own focus change never told.
-  else if (!inside(old) && now && now->window() == window() && !inside(now) && inplaceEditor_ &&
-           inplaceCol_ != -1 && inplaceEditor_->AwayWithItsWindow()) {
+  else if (backElsewhere && inplaceEditor_ && inplaceCol_ != -1 && inplaceEditor_->AwayWithItsWindow()) {
     inplaceEditor_->CheckBeforeHiding();
     DoExit();
   }
+  // The same with no editor open: the grid itself had the focus.
+  else if (backElsewhere && leftWithWindow) DoExit();
 }
 
 }  // namespace velmora::grid

@@ -991,6 +991,95 @@ TEST(GridFocusWays, AKeyLeavingTheCellWithAnIncompleteMaskIsRefusedOnce) {
 namespace velmora::grid {
 namespace {
 
+// The grid holds the focus with no editor open and another window takes it; the focus comes back
+// to another control of the grid's window, or to the grid itself. Going to another control is
+// the grid's leaving, told once however the window's activation went; coming back to the grid is
+// none, and the next leaving is told once.
+TEST(GridFocusWays, LeavingWithNoEditorOpenIsToldWhateverTheActivation) {
+  enum class Back { ClickOtherControl, ProgramFocusesOtherControl, ToTheGridThenTab };
+  const struct {
+    const char* name;
+    Back back;
+  } ways[] = {
+      {"a click on another control while the other window is active", Back::ClickOtherControl},
+      {"the program focuses another control while the other window is active", Back::ProgramFocusesOtherControl},
+      {"back to the grid, then Tab", Back::ToTheGridThenTab},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    LabelledGridWindow w;
+    int exits = 0;
+    w.grid->OnExit = [&exits](TCustomGridX*) { ++exits; };
+    ASSERT_TRUE(w.Show());
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 1));
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    ASSERT_FALSE(w.grid->IsEditorVisible());
+    QLineEdit other;
+    other.move(w.window.geometry().topRight() + QPoint(40, 0));
+    ASSERT_TRUE(ShowActive(&other));
+    ASSERT_TRUE(FocusInsideIs(*w.grid, false));
+    EXPECT_EQ(exits, 0) << "another window is no leaving";
+    switch (way.back) {
+      case Back::ClickOtherControl: QTest::mouseClick(w.after, Qt::LeftButton); break;
+      case Back::ProgramFocusesOtherControl: w.after->setFocus(Qt::OtherFocusReason); break;
+      case Back::ToTheGridThenTab: break;
+    }
+    other.hide();
+    ASSERT_TRUE(ShowActive(&w.window));
+    if (way.back == Back::ToTheGridThenTab) {
+      ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+      QApplication::processEvents();
+      EXPECT_EQ(exits, 0) << "coming back to the grid is no leaving";
+      QTest::keyClick(w.grid, Qt::Key_Tab);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.after->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(FocusInsideIs(*w.grid, false));
+    // Back in by a click and out by Tab: told once more, nothing left over from the first time.
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 2));
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    QTest::keyClick(w.grid, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.after->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 2);
+  }
+}
+
+// Keys that keep the caret inside the text of an incomplete mask, or act without taking the cell
+// anywhere, are no leaving: nothing is told, the editor stays with its text and the focus.
+TEST(GridFocusWays, KeysThatStayInTheCellWithAnIncompleteMaskAreNotRefused) {
+  const struct {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+  } keys[] = {
+      {"Left", Qt::Key_Left, Qt::NoModifier},
+      {"Right", Qt::Key_Right, Qt::NoModifier},
+      {"Home", Qt::Key_Home, Qt::NoModifier},
+      {"Shift+Left", Qt::Key_Left, Qt::ShiftModifier},
+      {"Shift+Home", Qt::Key_Home, Qt::ShiftModifier},
+      {"Ctrl+C", Qt::Key_C, Qt::ControlModifier},
+      {"Ctrl+A", Qt::Key_A, Qt::ControlModifier},
+  };
+  for (const bool always : {false, true}) {
+    for (const auto& k : keys) {
+      SCOPED_TRACE(std::string(k.name) + (always ? ", editor always shown" : ""));
+      MaskedQuantityWindow w;
+      if (always) w.grid->SetOptions(w.grid->Options() | dgAlwaysShowEditor);
+      TDBGridInplaceEdit* editor = w.OpenQuantity(QStringLiteral("4_"));
+      ASSERT_TRUE(editor);
+      QTest::keyClick(editor->LineBody(), k.key, k.modifiers);
+      QApplication::processEvents();
+      EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_TRUE(editor->LineBody()->hasFocus());
+      EXPECT_EQ(editor->LineBody()->displayText(), QStringLiteral("4_"));
+      EXPECT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
+    }
+  }
+}
+
 // The way into the filter row from the first record, by Up, Ctrl+Up or a press on a filter
 // cell, with an incomplete mask typed: the mask's error is told once, the filter editor does not
 // open, the cell editor keeps its text and the focus, and nothing typed reaches the record.
