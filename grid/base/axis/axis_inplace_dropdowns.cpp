@@ -548,6 +548,7 @@ DropDownFormOpeningX TDBAxisGridInplaceEdit::DropDownFormOpening(TAxisBarX* colu
   opening.fieldName = column->FieldName();
   opening.text = Text();
   opening.readOnly = column->GetField() && column->GetField()->ReadOnly();
+  opening.paramsHeld = [held = WeakRef<TAxisBarX>(column)] { return bool(held); };
   return opening;
 }
 

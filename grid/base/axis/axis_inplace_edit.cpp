@@ -557,8 +557,8 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
     if (column->OnEditButtonDown) column->OnEditButtonDown(column, topButton, autoRepeat, handled);
     if (ended()) return;
     if (!handled) ShowDropDownForm(nullptr, sender, handled);
-    // The form's open handler may have freed the grid.
-    if (!editorAlive) return;
+    // The form's open handler may have freed the grid, or ended the press as the press's may.
+    if (ended()) return;
     if (!handled) ButtonDown(!topButton);
     return;
   }
@@ -572,7 +572,8 @@ void TDBAxisGridInplaceEdit::EditButtonDown(TEditButtonControlX* sender, bool to
   // A handler that took the button away ended the press as well.
   if (!alive || ended()) return;
   if (!handled) ShowDropDownForm(button, sender, handled);
-  if (handled || !editorAlive) return;
+  // So may the form's open handler, or take the button away with its menu.
+  if (handled || !alive || ended()) return;
   if (QMenu* menu = button->DropdownMenu()) {
     // Under the button's left edge; a right-to-left menu opens leftwards from its right edge.
     QPoint at = sender->mapToGlobal(QPoint(0, sender->height()));

@@ -99,6 +99,9 @@ struct DropDownFormOpeningX {
   QString fieldName;    // the opener's own field
   QString text;         // the opener's text, handed over as that field's value
   bool readOnly = false;
+  // Whether what holds the parameters (a grid's column) is still there: the open handler may
+  // free it. Not set when the opener or the button holds them.
+  std::function<bool()> paramsHeld;
 };
 
 // Called once the form has closed (form nullptr when it was freed while open); the variables

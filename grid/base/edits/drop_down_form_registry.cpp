@@ -207,7 +207,8 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
     // The handler may free the opener (its window closed), and with it a form made for it.
     const QPointer<QWidget> openerAlive(opening.opener);
     const QPointer<QWidget> madeAlive(madeForOpening ? form : nullptr);
-    // It may also take away the pressed button, and with it the parameters or the control.
+    // It may also take away the pressed button or the column, and with them the parameters or
+    // the control.
     const WeakRef<TEditButtonX> buttonAlive(opening.button);
     const QPointer<TEditButtonControlX> latchAlive(latch);
     try {
@@ -223,7 +224,7 @@ QWidget* OpenDropDownFormX(const DropDownFormOpeningX& opening,
       madeForOpening = false;
       return nullptr;
     }
-    if ((opening.button && !buttonAlive) || (latch && !latchAlive)) {
+    if ((opening.button && !buttonAlive) || (latch && !latchAlive) || (opening.paramsHeld && !opening.paramsHeld())) {
       if (madeAlive) delete madeAlive.data();
       madeForOpening = false;
       return nullptr;

@@ -12,6 +12,7 @@
 #include "data/field.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QtTest/QTest>
 
@@ -491,6 +492,106 @@ TEST_F(CellFormOpenings, AHandlerFreeingTheGridEndsTheClose) {
     }
   }
   EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+}
+
+// The column's open handler takes away what was pressed: the editor's column, the pressed edit
+// button or every edit button, by a click or by the button's shortcut. Nothing opens, a form made
+// for the opening goes, no button stays down and nothing freed is read; taking away another
+// column's buttons leaves the opening as it was.
+TEST_F(CellFormOpenings, AnOpenHandlerThatTakesThePressedButtonOrColumnAwayOpensNothing) {
+  QPointer<TCustomDropDownFormX> madeForm;
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsTakenAway"),
+                             DropDownFormClassX{[&](QWidget* owner) -> QWidget* {
+                                                  auto* form = new TCustomDropDownFormX(owner);
+                                                  form->resize(160, 90);
+                                                  madeForm = form;
+                                                  return form;
+                                                },
+                                                nullptr});
+  enum class Taken { Column, PressedButton, AllButtons };
+  struct Case {
+    const char* name;
+    bool extraButton;
+    bool byShortcut;
+    Taken taken;
+  };
+  const Case cases[] = {
+      {"main button, column deleted", false, false, Taken::Column},
+      {"edit button's click, column deleted", true, false, Taken::Column},
+      {"edit button's shortcut, column deleted", true, true, Taken::Column},
+      {"edit button's click, button deleted", true, false, Taken::PressedButton},
+      {"edit button's shortcut, button deleted", true, true, Taken::PressedButton},
+      {"edit button's click, buttons cleared", true, false, Taken::AllButtons},
+      {"edit button's shortcut, buttons cleared", true, true, Taken::AllButtons},
+  };
+  QMenu menu;
+  menu.addAction(QStringLiteral("Item"));
+  int menuShows = 0;
+  // A menu shown runs its own loop: it goes at once, so that the press ends.
+  QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
+    ++menuShows;
+    QMetaObject::invokeMethod(&menu, &QMenu::hide, Qt::QueuedConnection);
+  });
+  for (const Case& c : cases) {
+    for (const bool fromClass : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.name << (fromClass ? ", made form" : ", own form"));
+      TCustomDropDownFormX own;
+      own.resize(160, 90);
+      EditingAxisGrid g(QStringLiteral("SELECT ID, Name, Price FROM items ORDER BY ID"), 600);
+      TAxisBarX* name = g.Column("Name");
+      const int columnCount = g.grid.Columns().Count();
+      TDropDownFormCallParamsX* params = &name->DropDownFormParams();
+      if (c.extraButton) {
+        TEditButtonX* button = name->EditButtons().Add();
+        button->SetVisible(true);
+        button->SetStyle(ebsEllipsisX);
+        button->SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::CTRL | Qt::Key_E)));
+        // A button with a menu shows it when no form opened: a freed button's menu must not.
+        button->SetDropdownMenu(&menu);
+        params = &button->DropDownFormParams();
+      }
+      if (fromClass) params->SetDropDownFormClassName(QStringLiteral("CellFormOpeningsTakenAway"));
+      else params->SetDropDownForm(&own);
+      int opens = 0;
+      name->OnOpenDropDownForm = [&](TCustomDBAxisGridX* grid, TAxisBarX* column, TEditButtonX*, QWidget*&,
+                                     TDynVarsX*) {
+        ++opens;
+        switch (c.taken) {
+          case Taken::Column: grid->Columns().Delete(column->Index()); break;
+          case Taken::PressedButton: column->EditButtons().Delete(0); break;
+          case Taken::AllButtons: column->EditButtons().Clear(); break;
+        }
+      };
+      TDBAxisGridInplaceEdit* editor = g.Edit(name);
+      ASSERT_TRUE(editor);
+      const QPointer<TDBAxisGridInplaceEdit> editorAlive(editor);
+      if (c.byShortcut) {
+        const QPointer<QWidget> body(editor->Body());
+        QTest::keyPress(body, Qt::Key_E, Qt::ControlModifier);
+        if (body) QTest::keyRelease(body, Qt::Key_E, Qt::ControlModifier);
+      } else {
+        const QPointer<TEditButtonControlX> button(editor->ButtonControl(c.extraButton ? 1 : 0));
+        ASSERT_TRUE(button);
+        const QPoint at = button->rect().center();
+        QTest::mousePress(button, Qt::LeftButton, {}, at);
+        QWidget standIn;
+        QTest::mouseRelease(button ? static_cast<QWidget*>(button) : &standIn, Qt::LeftButton, {}, at);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(opens, 1);
+      EXPECT_FALSE(own.isVisible());
+      EXPECT_FALSE(madeForm) << "a form made for the ended opening stays behind";
+      EXPECT_EQ(menuShows, 0) << "the taken button's menu was shown";
+      menuShows = 0;
+      EXPECT_EQ(g.grid.Columns().Count(), c.taken == Taken::Column ? columnCount - 1 : columnCount);
+      if (editorAlive) {
+        for (int i = 0; i < editorAlive->ButtonControlCount(); ++i)
+          EXPECT_FALSE(editorAlive->ButtonControl(i)->AlwaysDown()) << "button " << i;
+      }
+    }
+  }
+  EXPECT_TRUE(errors_.isEmpty()) << errors_.join(u'\n').toStdString();
+  RegisterDropDownFormClassX(QStringLiteral("CellFormOpeningsTakenAway"), DropDownFormClassX{});
 }
 
 }  // namespace
