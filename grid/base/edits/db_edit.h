@@ -348,6 +348,8 @@ class TCustomDBEditX : public TCustomMaskEditX, public IComboEditX, public IInpl
   struct ButtonEntry {
     QWidget* separator = nullptr;
     TEditButtonControlX* control = nullptr;
+    // The edit button the last press on this control was for, until its click.
+    std::optional<WeakRef<TEditButtonX>> pressed;
   };
 
   void WireEditButton();

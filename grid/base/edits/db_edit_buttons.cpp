@@ -153,6 +153,7 @@ void TCustomDBEditX::EditButtonMouseDown(TEditButtonControlX* sender, bool topBu
   }
   TEditButtonX* button = editButtons_->EditButtons(index - 1);
   const WeakRef<TEditButtonX> held(button);
+  buttonControls_[size_t(index)].pressed = held;
   if (button->OnDown) button->OnDown(sender, topButton, autoRepeat, handled);
   if (!alive || !pressed || !held) return;
   if (!handled) ShowButtonDropDownForm(button, sender, handled);
@@ -175,8 +176,14 @@ void TCustomDBEditX::EditButtonClick(TEditButtonControlX* sender) {
     if (!handled && OnButtonClick) OnButtonClick(sender, handled);
   } else {
     for (size_t i = 1; i < buttonControls_.size(); ++i) {
-      if (buttonControls_[i].control != sender) continue;
-      editButtons_->EditButtons(int(i) - 1)->Click(sender, handled);
+      ButtonEntry& entry = buttonControls_[i];
+      if (entry.control != sender) continue;
+      TEditButtonX* button = editButtons_->EditButtons(int(i) - 1);
+      // The buttons may have changed since the press: a control whose pressed button went, and
+      // that shows another one now, clicks nothing.
+      const bool another = entry.pressed && !entry.pressed->Is(button);
+      entry.pressed.reset();
+      if (!another) button->Click(sender, handled);
       break;
     }
   }

@@ -310,6 +310,48 @@ TEST(EditFormEndedByTheWindow, AnOpenHandlerTakingThePressedButtonAwayOpensNothi
   }
 }
 
+// The open handler takes away the pressed button: the button after it, which now answers the
+// same control, is not clicked by that press, whether a click or the taken button's shortcut
+// made it (as in a grid's cell).
+TEST(EditFormEndedByTheWindow, APressWhoseButtonTheOpenHandlerTakesClicksNoOtherButton) {
+  for (const bool byShortcut : {false, true}) {
+    SCOPED_TRACE(byShortcut ? "by the button's shortcut" : "by a click");
+    Scene s(FormKind::MadeForTheOpening);
+    TEditButtonX* taken = s.edit->EditButtons().Add();
+    s.GiveForm(*taken);
+    taken->SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::CTRL | Qt::Key_E)));
+    TEditButtonX* next = s.edit->EditButtons().Add();
+    int nextClicks = 0;
+    next->OnClick = [&](QObject*, bool&) { ++nextClicks; };
+    int opens = 0;
+    s.edit->OnOpenDropDownForm = [&](TCustomDBEditX* edit, TEditButtonX*, QWidget*&, TDynVarsX*) {
+      if (++opens == 1) edit->EditButtons().Delete(0);
+    };
+    ASSERT_TRUE(ShowActive(s.edit->Body()));
+    const QPointer<TEditButtonControlX> control = s.edit->ButtonControl(1);
+    ASSERT_TRUE(control && control->isVisible());
+    const QPoint at = control->rect().center();
+    if (byShortcut) {
+      QTest::keyClick(s.edit->Body(), Qt::Key_E, Qt::ControlModifier);
+    } else {
+      QTest::mousePress(control.data(), Qt::LeftButton, {}, at);
+      QWidget standIn;
+      QTest::mouseRelease(control ? static_cast<QWidget*>(control.data()) : &standIn, Qt::LeftButton, {}, at);
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(opens, 1);
+    ASSERT_TRUE(s.edit);
+    EXPECT_EQ(s.edit->EditButtons().Count(), 1);
+    EXPECT_EQ(nextClicks, 0) << "the press clicked a button it was not made on";
+    EXPECT_EQ(s.MadeForms(), 0);
+    EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(u'\n').toStdString();
+    // The button left answers a click of its own.
+    ASSERT_TRUE(control);
+    QTest::mouseClick(control.data(), Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_EQ(nextClicks, 1);
+  }
+}
+
 struct Emptying {
   const char* name;
   std::function<void(SqliteQueryDataSet&, TCustomDBNumberEditX*)> empty;
