@@ -352,6 +352,68 @@ TEST(EditFormEndedByTheWindow, APressWhoseButtonTheOpenHandlerTakesClicksNoOther
   }
 }
 
+// The open handler changes the edit around a pressed button it keeps: the edit's window made
+// again, the other buttons cleared, the button hidden or of another kind. The form opens for
+// the press, by a click or the button's shortcut, and closes leaving no button down.
+TEST(EditFormEndedByTheWindow, AnOpenHandlerChangingTheEditAroundTheKeptButtonStillOpensTheForm) {
+  struct Change {
+    const char* name;
+    std::function<void(TCustomDBEditX*, TEditButtonX& pressed, bool extra)> apply;
+  };
+  const Change changes[] = {
+      {"window made again", [](TCustomDBEditX* e, TEditButtonX&, bool) { e->SetPasswordChar(u'*'); }},
+      {"the other buttons cleared",
+       [](TCustomDBEditX* e, TEditButtonX&, bool extra) {
+         if (extra) e->EditButtons().Delete(1);
+         else e->EditButtons().Clear();
+       }},
+      {"the button hidden", [](TCustomDBEditX*, TEditButtonX& b, bool) { b.SetVisible(false); }},
+      {"the button's kind changed", [](TCustomDBEditX*, TEditButtonX& b, bool) { b.SetStyle(ebsGlyphX); }},
+  };
+  for (const bool extra : {false, true}) {
+    for (const bool byShortcut : {false, true}) {
+      for (const Change& change : changes) {
+        SCOPED_TRACE(testing::Message() << (extra ? "edit button" : "main button") << ", "
+                                        << (byShortcut ? "shortcut" : "click") << ", " << change.name);
+        Scene s(FormKind::MadeForTheOpening);
+        TEditButtonX* button = nullptr;
+        if (extra) {
+          button = s.edit->EditButtons().Add();
+          s.GiveForm(*button);
+          s.GiveForm(*s.edit->EditButtons().Add());
+        }
+        (button ? *button : s.edit->EditButton())
+            .SetShortCut(KeySequenceToShortCutX(QKeySequence(Qt::CTRL | Qt::Key_E)));
+        int opens = 0;
+        // The main button's form is reported with the main button too.
+        s.edit->OnOpenDropDownForm = [&](TCustomDBEditX* edit, TEditButtonX* pressed, QWidget*&, TDynVarsX*) {
+          if (++opens == 1) change.apply(edit, *pressed, extra);
+        };
+        ASSERT_TRUE(ShowActive(s.edit->Body()));
+        const QPointer<TEditButtonControlX> control = s.edit->ButtonControl(extra ? 1 : 0);
+        ASSERT_TRUE(control && control->isVisible());
+        if (byShortcut) {
+          QTest::keyClick(s.edit->Body(), Qt::Key_E, Qt::ControlModifier);
+        } else {
+          const QPoint at = control->rect().center();
+          QTest::mousePress(control.data(), Qt::LeftButton, {}, at);
+          QWidget standIn;
+          QTest::mouseRelease(control ? static_cast<QWidget*>(control.data()) : &standIn, Qt::LeftButton, {}, at);
+        }
+        const QPointer<TCustomDropDownFormX> form = s.Shown();
+        ASSERT_TRUE(form) << "the kept button's form did not open";
+        EXPECT_EQ(opens, 1);
+        QTest::keyClick(form, Qt::Key_Escape);
+        ASSERT_TRUE(s.edit);
+        EXPECT_EQ(s.closes, QList<bool>{false});
+        for (int i = 0; i < s.edit->ButtonControlCount(); ++i)
+          EXPECT_FALSE(s.edit->ButtonControl(i)->AlwaysDown()) << "button " << i;
+        EXPECT_TRUE(s.errors.isEmpty()) << s.errors.join(u'\n').toStdString();
+      }
+    }
+  }
+}
+
 struct Emptying {
   const char* name;
   std::function<void(SqliteQueryDataSet&, TCustomDBNumberEditX*)> empty;
