@@ -141,8 +141,9 @@ bool TDBGridInplaceEdit::EditKeyDown(int key, int shift) {
   const bool mruOpen = MRUList() && MRUList()->DroppedDown;
   if (key == Qt::Key_Return && !mruOpen && (options & dghEnterAsTab)) {
     grid_->KeyDown(key, shift);
-    // Ctrl+Enter moves nowhere; its key goes no further, but its line feed is still typed.
-    return shift != ssCtrlX && shift != (ssCtrlX | ssShiftX);
+    // Ctrl+Enter moves nowhere; its key goes no further, but its line feed is still typed
+    // unless the grid's key-down handler ate the key.
+    return key == 0 || (shift != ssCtrlX && shift != (ssCtrlX | ssShiftX));
   }
   if (MatchesShortCutX(key, shift, globals.CopyPriorValueShortCut)) {
     grid_->KeyDown(key, shift);

@@ -262,6 +262,40 @@ TEST_F(CellEditingWays, EnterAsTabLeavesCtrlEnterItsLineBreakInAWrappedCell) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// A key-down handler that eats Ctrl+Enter in the open editor of a wrapped cell leaves the text as
+// it was, with Enter as Tab or without; the handler is asked once either way.
+TEST_F(CellEditingWays, AnEatenCtrlEnterBreaksNoLineWithEnterAsTabOrWithout) {
+  Col("Name")->SetWordWrap(true);
+  grid->SetRowLines(3);
+  QApplication::processEvents();
+  int asked = 0;
+  grid->OnKeyDown = [&](TCustomGridX*, int& key, int shift) {
+    if (key == Qt::Key_Return && shift == ssCtrlX) {
+      ++asked;
+      key = 0;
+    }
+  };
+  for (const bool enterAsTab : {false, true}) {
+    SCOPED_TRACE(enterAsTab ? "Enter as Tab" : "Enter alone");
+    grid->SetOptionsX(enterAsTab ? grid->OptionsX() | dghEnterAsTab : grid->OptionsX() & ~dghEnterAsTab);
+    grid->setFocus();
+    grid->SetSelectedIndex(Col("Name")->Index());
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    ASSERT_TRUE(Editor()->WrapBody());
+    const QString before = Editor()->Text();
+    asked = 0;
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(EditorShown());
+    EXPECT_EQ(Editor()->Text(), before);
+    Key(Qt::Key_Escape);
+    Key(Qt::Key_Escape);
+  }
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A post the dataset's BeforePost refuses on the way to another record, by key or by click:
 // the grid stays on the record, which keeps what was typed, and nothing is stored.
 TEST_F(CellEditingWays, ARefusedPostKeepsTheGridOnTheTypedRecord) {

@@ -88,6 +88,60 @@ TEST(WindowFreedByAKey, TheEditorsKeyTouchesNothingOfTheFreedGrid) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// With Enter as Tab the editor hands Enter to the grid's key handling itself: a handler freeing
+// the window there, on Enter, Shift+Enter, Ctrl+Enter of a wrapped cell or Ctrl+Alt+Enter, leaves
+// nothing of the grid or its editor read afterwards, and is asked once.
+TEST(WindowFreedByAKey, EnterAsTabInTheEditorTouchesNothingOfTheFreedGrid) {
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+  } keys[] = {
+      {"Enter", Qt::Key_Return, Qt::NoModifier},
+      {"Shift+Enter", Qt::Key_Return, Qt::ShiftModifier},
+      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier},
+      {"keypad Ctrl+Shift+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier},
+      {"Ctrl+Alt+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::AltModifier},
+  };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& k : keys) {
+    SCOPED_TRACE(k.what);
+    GridDb d(5);
+    QPointer<QWidget> window;
+    RecordingGrid* grid = GridInOwnWindow(window);
+    grid->SetOptions(grid->Options() | dgEditing | dgTabs);
+    grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+    grid->SetDataSource(&d.source);
+    d.items.Open();
+    ASSERT_TRUE(ShowActive(grid));
+    QTest::keyClick(grid, Qt::Key_Right);
+    grid->GetColumn(grid->GetSelectedIndex())->SetWordWrap(true);
+    grid->SetRowLines(3);
+    QTest::keyClick(grid, Qt::Key_F2);
+    QApplication::processEvents();
+    ASSERT_TRUE(grid->InplaceEditor() && grid->InplaceEditor()->isVisible());
+    QWidget* editorFocus = QApplication::focusWidget();
+    ASSERT_TRUE(editorFocus && editorFocus != grid);
+    int asked = 0;
+    grid->OnKeyDown = [&](TCustomGridX*, int& key, int) {
+      if (key != Qt::Key_Return) return;
+      ++asked;
+      delete window.data();
+    };
+    QPointer<QWidget> target(editorFocus);
+    QTest::keyPress(editorFocus, k.key, k.mods);
+    QWidget standIn;
+    QTest::keyRelease(target ? target.data() : &standIn, k.key, k.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(window.isNull());
+    delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // The same with the handler of the typed character: Enter on the grid, Space on a check-box
 // cell, and Enter or a letter typed into the cell editor.
 TEST(WindowFreedByAKey, ACharacterWhoseHandlerFreesTheGridTouchesNothingOfIt) {
