@@ -296,6 +296,72 @@ TEST_F(CellEditingWays, AnEatenCtrlEnterBreaksNoLineWithEnterAsTabOrWithout) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+// With Enter as Tab Ctrl+Enter's line break in a wrapped cell follows the cell's rules as without:
+// Undo takes it back and leaves nothing to write; a read-only column takes no break.
+TEST_F(CellEditingWays, EnterAsTabCtrlEnterLineBreakTakesUndoAndReadOnly) {
+  grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+  Col("Name")->SetWordWrap(true);
+  grid->SetRowLines(3);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only column" : "editable column");
+    Col("Name")->SetReadOnly(readOnly);
+    grid->setFocus();
+    grid->SetSelectedIndex(Col("Name")->Index());
+    QApplication::processEvents();
+    Key(Qt::Key_F2);
+    ASSERT_TRUE(EditorShown());
+    ASSERT_TRUE(Editor()->WrapBody());
+    const QString before = Editor()->Text();
+    Editor()->SetCursorPosition(int(before.size()));
+    Key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->Text(), readOnly ? before : before + u'\n');
+    Key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(Editor()->Text(), before);
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Price"));
+    Key(Qt::Key_Down);
+    Key(Qt::Key_Up);
+  }
+  EXPECT_EQ(d.items.State(), dsBrowse);
+  EXPECT_EQ(StoredName(1), QStringLiteral("item 1"));
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Enter as Tab past the last cell of the last record wraps as Tab does: the typed cell is written
+// and a new record is appended with its first editable column current; Shift+Enter from there
+// goes back to the last cell of the record above. From the open editor as on the closed cell.
+TEST_F(CellEditingWays, EnterAsTabWrapsIntoTheNextOrPreviousRecord) {
+  grid->SetOptionsX(grid->OptionsX() | dghEnterAsTab);
+  for (const bool open : {false, true}) {
+    SCOPED_TRACE(open ? "editor open" : "closed cell");
+    grid->setFocus();
+    Key(Qt::Key_End, Qt::ControlModifier);
+    grid->SetSelectedIndex(Col("Qty")->Index());
+    QApplication::processEvents();
+    const int records = d.items.RecordCount();
+    if (open) {
+      Key(Qt::Key_F2);
+      ASSERT_TRUE(EditorShown());
+      Editor()->SelectAll();
+      QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+    }
+    Key(Qt::Key_Return);
+    EXPECT_EQ(d.items.State(), dsInsert);
+    EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Name"));
+    if (open) {
+      EXPECT_EQ(Stored(QStringLiteral("SELECT Qty FROM items WHERE ID = %1").arg(records)), QStringLiteral("7"));
+    }
+    // Back over the untouched new record: it goes, and the last cell of the record above is current.
+    Key(Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(d.items.State(), dsBrowse);
+    EXPECT_EQ(d.items.RecordCount(), records);
+    EXPECT_EQ(d.items.FieldByName(QStringLiteral("ID"))->AsInteger(), records);
+    EXPECT_EQ(grid->GetColumn(grid->GetSelectedIndex())->FieldName(), QStringLiteral("Qty"));
+    Key(Qt::Key_Escape);
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
 // A post the dataset's BeforePost refuses on the way to another record, by key or by click:
 // the grid stays on the record, which keeps what was typed, and nothing is stored.
 TEST_F(CellEditingWays, ARefusedPostKeepsTheGridOnTheTypedRecord) {

@@ -140,6 +140,43 @@ TEST_F(FindEdges, CtrlEnterFindsTheNextMatchAndOpensNoEditor) {
   EXPECT_FALSE(grid.EditorMode());
 }
 
+// With Enter as Tab a running search keeps Ctrl+Enter and Ctrl+Shift+Enter, keypad ones too, for
+// its next and previous match: the column stays and no editor opens. Enter ends the search and
+// then moves on as Tab does.
+TEST_F(FindEdges, EnterAsTabLeavesTheSearchItsCtrlEnterAndEndsItOnEnter) {
+  grid.SetOptions(grid.Options() | dgEditing);
+  grid.SetOptionsX((grid.OptionsX() | dghIncSearch | dghPreferIncSearch | dghEnterAsTab) & ~dghDialogFind);
+  grid.SetSelectedIndex(1);
+  GoTo(1);
+  QTest::keyClicks(&grid, QStringLiteral("item 2"));
+  ASSERT_EQ(Id(), 2);
+  ASSERT_TRUE(grid.IncrementalSearchActive());
+  const struct {
+    const char* what;
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    int reached;
+  } steps[] = {
+      {"Ctrl+Enter", Qt::Key_Return, Qt::ControlModifier, 20},
+      {"keypad Ctrl+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier, 21},
+      {"Ctrl+Shift+Enter", Qt::Key_Return, Qt::ControlModifier | Qt::ShiftModifier, 20},
+      {"keypad Ctrl+Shift+Enter", Qt::Key_Enter, Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier, 2},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    QTest::keyClick(&grid, s.key, s.mods);
+    EXPECT_EQ(Id(), s.reached);
+    EXPECT_EQ(grid.GetSelectedIndex(), 1);
+    EXPECT_TRUE(grid.IncrementalSearchActive());
+    EXPECT_FALSE(grid.IsEditorVisible());
+  }
+  QTest::keyClick(&grid, Qt::Key_Return);
+  EXPECT_FALSE(grid.IncrementalSearchActive());
+  EXPECT_EQ(Id(), 2);
+  EXPECT_EQ(grid.GetSelectedIndex(), 2);
+  EXPECT_FALSE(grid.IsEditorVisible());
+}
+
 // Ctrl+Enter in the open editor is no Enter either: the typed text stays in the open editor and
 // nothing is written back to the record.
 TEST_F(FindEdges, CtrlEnterInTheOpenEditorWritesNothingBackAndKeepsItOpen) {
