@@ -603,5 +603,38 @@ TEST(RowPanelCheckBoxes, AClickOnACheckBoxCellStepsItsValue) {
   }
 }
 
+// Enter as Tab in the panel's editor, left to right and mirrored: Ctrl+Enter and Alt+Enter in a
+// one-line cell keep the editor and its text on the cell; Enter writes the text and moves on to
+// the next column, Shift+Enter back.
+TEST_F(RowPanelModeTest, EnterAsTabInThePanelsEditorMovesOnlyOnEnter) {
+  grid.SetOptionsX(grid.OptionsX() | dghEnterAsTab);
+  for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
+    SCOPED_TRACE(direction == Qt::RightToLeft ? "right to left" : "left to right");
+    grid.setLayoutDirection(direction);
+    grid.setFocus();
+    grid.SetSelectedIndex(Column("Name")->Index());
+    QApplication::processEvents();
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_TRUE(grid.IsEditorVisible());
+    const QString stored = d.F("Name")->AsString();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("x"));
+    for (const Qt::KeyboardModifiers mods : {Qt::KeyboardModifiers(Qt::ControlModifier),
+                                             Qt::KeyboardModifiers(Qt::AltModifier)}) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, mods);
+      EXPECT_TRUE(grid.IsEditorVisible());
+      EXPECT_EQ(grid.GetSelectedIndex(), Column("Name")->Index());
+      EXPECT_EQ(grid.InplaceEditor()->Text(), stored + u'x');
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetSelectedIndex(), Column("Price")->Index());
+    EXPECT_EQ(d.F("Name")->AsString(), stored + u'x');
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(grid.GetSelectedIndex(), Column("Name")->Index());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  }
+  grid.setLayoutDirection(Qt::LeftToRight);
+}
+
 }  // namespace
 }  // namespace velmora::grid
