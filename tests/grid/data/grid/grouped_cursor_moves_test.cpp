@@ -213,6 +213,49 @@ TEST_F(GroupedCursorMoves, ShiftTabOntoAGroupRowKeepsTheColumn) {
   EXPECT_EQ(grid_.GetSelectedIndex(), 2);
 }
 
+// Enter as Tab from the open editor over grouped rows moves as Tab does: Shift+Enter from a
+// record's first column that takes input onto a group row keeps the column and closes the
+// editor; Shift+Enter onto a record row takes its last such column, Enter from there the next
+// row's first one. Ctrl+Enter and Alt+Enter move nowhere.
+TEST_F(GroupedCursorMoves, EnterAsTabFromTheEditorMovesOverGroupRowsAsTabDoes) {
+  ASSERT_EQ(Rows(), "a #1 #2 #4 b #3");
+  grid_.SetOptions(grid_.Options() | dgEditing);
+  grid_.SetOptionsX(grid_.OptionsX() | dghEnterAsTab);
+  grid_.GetColumn(0)->SetReadOnly(true);
+  const struct {
+    const char* what;
+    int fromFlat;
+    int fromColumn;
+    Qt::KeyboardModifiers mods;
+    int flat;
+    int column;
+  } steps[] = {
+      {"Shift+Enter onto a group row", 5, 1, Qt::ShiftModifier, 4, 1},
+      {"Shift+Enter onto a record row", 2, 1, Qt::ShiftModifier, 1, 2},
+      {"Enter onto the next record row", 1, 2, Qt::NoModifier, 2, 1},
+      {"Enter onto a group row", 3, 2, Qt::NoModifier, 4, 1},
+      {"Ctrl+Enter", 2, 1, Qt::ControlModifier, 2, 1},
+      {"Alt+Enter", 2, 1, Qt::AltModifier, 2, 1},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.what);
+    GoToFlat(s.fromFlat);
+    grid_.SetSelectedIndex(s.fromColumn);
+    grid_.setFocus();
+    QApplication::processEvents();
+    KeyToFocus(grid_, Qt::Key_F2);
+    ASSERT_TRUE(grid_.IsEditorVisible());
+    KeyToFocus(grid_, Qt::Key_Return, s.mods);
+    EXPECT_EQ(CurrentFlat(), s.flat);
+    EXPECT_EQ(grid_.GetSelectedIndex(), s.column);
+    if (Flat(s.flat)->NodeType == gntGroup) {
+      EXPECT_FALSE(grid_.IsEditorVisible());
+    }
+    KeyToFocus(grid_, Qt::Key_Escape);
+  }
+  EXPECT_EQ(Rows(), "a #1 #2 #4 b #3");
+}
+
 // Insert on a record row: the new record stands before the current one, in its group, and
 // keeps that group when posted.
 TEST_F(GroupedCursorMoves, InsertOnARecordRowFilesTheNewRecordInThatRecordsGroup) {
