@@ -483,7 +483,11 @@ class EditImageArea : public QWidget {
  protected:
   // Outside the text the mouse places no caret; a double-click reaches the grid and steps the
   // value as anywhere on the editor. It may free the grid, and this area with it.
-  void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+  void mousePressEvent(QMouseEvent* event) override {
+    event->accept();
+    // With the press that opened the editor it makes a double-click.
+    if (editor_->PressCompletesDoubleClick(event)) editor_->DblClickToGridAndStep(event->modifiers());
+  }
   void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
   void mouseDoubleClickEvent(QMouseEvent* event) override {
     event->accept();

@@ -266,7 +266,21 @@ bool TDBAxisGridInplaceEdit::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::MouseButtonRelease)
       return PasteSelection(static_cast<QMouseEvent*>(event), WrapBody()->viewport());
-    if (event->type() == QEvent::MouseButtonPress) return TakeMiddlePress(static_cast<QMouseEvent*>(event));
+    if (event->type() == QEvent::MouseButtonPress) {
+      auto* press = static_cast<QMouseEvent*>(event);
+      if (PressCompletesDoubleClick(press)) {
+        // With the press that opened the editor it makes a double-click, as on the one-line text:
+        // handled as the wrapped text's own ones are, above.
+        QMouseEvent twice(QEvent::MouseButtonDblClick, press->position(), press->scenePosition(),
+                          press->globalPosition(), press->button(), press->buttons(), press->modifiers(),
+                          press->pointingDevice());
+        twice.setTimestamp(press->timestamp());
+        QCoreApplication::sendEvent(watched, &twice);
+        event->accept();
+        return true;
+      }
+      return TakeMiddlePress(press);
+    }
     if (event->type() == QEvent::MouseMove) FollowPointer(WrapBody()->viewport(), static_cast<QMouseEvent*>(event));
     if (event->type() == QEvent::CursorChange) CursorChangedUnderArrow(WrapBody()->viewport());
   }
@@ -437,7 +451,13 @@ bool TDBAxisGridInplaceEdit::BodyEvent(QEvent* event) {
       if (event->type() == QEvent::Drop && EditDrop(static_cast<QDropEvent*>(event))) return true;
       break;
     case QEvent::MouseButtonPress:
-      if (DropBesideText(static_cast<QMouseEvent*>(event))) return true;
+      if (DropBesideText(static_cast<QMouseEvent*>(event))) {
+        // Dropped from the text, it still makes a double-click with the press that opened the
+        // editor, which the grid hears.
+        if (PressCompletesDoubleClick(static_cast<QMouseEvent*>(event)))
+          DblClickToGridAndStep(static_cast<QMouseEvent*>(event)->modifiers());
+        return true;
+      }
       if (TakeMiddlePress(static_cast<QMouseEvent*>(event))) return true;
       break;
     case QEvent::MouseButtonRelease:

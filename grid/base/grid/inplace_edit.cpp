@@ -461,22 +461,28 @@ bool TInplaceEdit::RefuseDrag(QEvent* event) {
   return true;
 }
 
+bool TInplaceEdit::PressCompletesDoubleClick(const QMouseEvent* press) {
+  if (press->button() != Qt::LeftButton) return false;
+  const quint64 last = std::exchange(lastClickTime_, 0);
+  return last != 0 && press->timestamp() >= last && press->timestamp() - last < quint64(DoubleClickTimeX());
+}
+
 bool TInplaceEdit::EditMousePress(QEvent* event) {
   auto* me = static_cast<QMouseEvent*>(event);
-  if (me->button() != Qt::LeftButton) return false;
-  const quint64 last = lastClickTime_;
-  lastClickTime_ = 0;
-  if (last == 0 || me->timestamp() < last || me->timestamp() - last >= quint64(DoubleClickTimeX()))
-    return false;
-  // The press that showed the editor and this one make a double click.
+  if (!PressCompletesDoubleClick(me)) return false;
+  // The press that showed the editor and this one make a double click: the grid hears it first,
+  // as it hears any other, then the text takes it. Either may free the grid, and this editor
+  // with it: the press is used up then.
+  const QPointer<TInplaceEdit> alive(this);
+  GuardedCall([&] { grid_->DblClick(); });
+  if (!alive) return true;
   QMouseEvent dbl(QEvent::MouseButtonDblClick, me->position(), me->scenePosition(),
                   me->globalPosition(), me->button(), me->buttons(), me->modifiers(),
                   me->pointingDevice());
   dbl.setTimestamp(me->timestamp());
   inOwnEvent_ = true;
   QCoreApplication::sendEvent(Body(), &dbl);
-  inOwnEvent_ = false;
-  GuardedCall([&] { grid_->DblClick(); });
+  if (alive) inOwnEvent_ = false;
   return true;
 }
 

@@ -13,6 +13,7 @@
 
 class QInputMethodEvent;
 class QMenu;
+class QMouseEvent;
 class QPoint;
 
 namespace velmora::grid {
@@ -31,6 +32,9 @@ class TInplaceEdit : public TCustomMaskEditX {
   // double-click time of it completes a double click.
   quint64 LastClickTime() const { return lastClickTime_; }
   void SetLastClickTime(quint64 value) { lastClickTime_ = value; }
+  // A left press on the editor, wherever it lands: true when it completes a double click with
+  // the press on the grid. Either way that press is used up.
+  bool PressCompletesDoubleClick(const QMouseEvent* press);
 
   virtual void ApplyTextMargins();
   virtual void LoadCellContents();

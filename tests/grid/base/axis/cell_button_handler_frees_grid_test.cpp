@@ -8,6 +8,8 @@
 #include "grid/base/tools/image_list.h"
 #include "grid/base/tools/popup_menu.h"
 
+#include "data/event.h"
+
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -223,6 +225,103 @@ TEST(CellButtonHandler, ADoubleClickWhoseGridHandlerFreesTheGridEndsSafely) {
     QApplication::processEvents();
     EXPECT_EQ(ran, 1);
     EXPECT_FALSE(g);
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A quick second press on the editor its first press opened makes a double-click there, over the
+// one-line or wrapped text, beside it and over the image. The grid's double-click handler, or
+// the start of the record's edit that the value's step makes, frees the grid (its window
+// closed): the double-click ends without touching the freed grid or editor.
+TEST(CellButtonHandler, ADoubleClickMadeOfTheOpeningPressWhoseHandlerFreesTheGridEndsSafely) {
+  enum Place { kText, kWrappedText, kBeside, kImage };
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  for (const bool byStep : {false, true}) {
+    for (const Place place : {kText, kWrappedText, kBeside, kImage}) {
+      SCOPED_TRACE(std::string(byStep ? "the step's edit start frees, " : "the grid's handler frees, ") +
+                   (place == kText          ? "over the text"
+                    : place == kWrappedText ? "over the wrapped text"
+                    : place == kBeside      ? "beside the text"
+                                            : "over the image"));
+      TImageListX images(16, 16);
+      QPixmap red(16, 16);
+      red.fill(Qt::red);
+      images.Add(red);
+      images.Add(red);
+      AxisDb d;
+      d.items.SetSql(QStringLiteral("SELECT ID, Name, State FROM items ORDER BY ID"));
+      auto grid = std::make_unique<PaintGrid>();
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      grid->ShowRecords(1);
+      grid->SetOptions(grid->GridOptions() | goEditing);
+      grid->resize(500, 120);
+      TAxisBarX* state = grid->GetFieldAxisBars(QStringLiteral("State"));
+      state->PickList() = QStringList{"N", "Y", "M"};
+      state->SetDblClickNextVal(true);
+      state->SetWordWrap(place == kWrappedText);
+      if (place == kWrappedText) {
+        grid->SetDefaultRowHeight(70);
+        grid->SetRowHeights(1, 70);
+      }
+      if (place == kImage) {
+        state->SetImageList(&images);
+        state->SetShowImageAndText(true);
+      }
+      int ran = 0;
+      Subscription freeing;
+      if (byStep) {
+        freeing = d.items.AfterEdit.Subscribe([&](DataSet&) {
+          ++ran;
+          grid.reset();
+        });
+      } else {
+        grid->OnDblClick = [&](TCustomGridX*) {
+          ++ran;
+          grid.reset();
+        };
+      }
+      ASSERT_TRUE(ShowActive(grid.get()));
+      grid->MoveCurrentCell(state->Index() + 1, 1, true, true, true);
+      grid->ShowEditor();
+      TDBAxisGridInplaceEdit* editor = grid->AxisEditor();
+      ASSERT_TRUE(editor);
+      ASSERT_EQ(editor->WordWrapMode(), place == kWrappedText);
+      QPoint onEditor;
+      if (place == kImage) {
+        QWidget* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
+        ASSERT_TRUE(image && image->isVisible());
+        onEditor = image->geometry().center();
+      } else {
+        const int left = editor->GetEditRect().left();
+        onEditor = QPoint(place == kBeside ? left - 2 : left + 3, 8);
+      }
+      const QPoint inView = editor->mapTo(grid->viewport(), onEditor);
+      grid->HideEditor();
+      grid->setFocus();
+      // The first press, on the cell, opens the editor.
+      QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, inView + QPoint(40, 0));
+      ASSERT_TRUE(editor->isVisible());
+      // The widget under the point takes the second press, within the double-click time.
+      const QPointer<QWidget> under = editor->childAt(onEditor);
+      ASSERT_TRUE(under);
+      const QPoint at = under->mapFrom(editor, onEditor);
+      QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+      QTest::mousePress(under, Qt::LeftButton, {}, at);
+      QWidget standIn;
+      QTest::mouseRelease(under ? under.data() : &standIn, Qt::LeftButton, {}, at);
+      QApplication::processEvents();
+      EXPECT_EQ(ran, 1);
+      EXPECT_FALSE(grid);
+    }
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();

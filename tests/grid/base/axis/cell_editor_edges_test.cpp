@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
@@ -635,6 +636,90 @@ TEST(AxisCellEditorEdges, AWrappedCellKeepsItsButtonsImageAndListRules) {
     g.Keys(QStringLiteral("Pot"));
     EXPECT_EQ(name->Text(), QStringLiteral("Pot"));
     g.d.items.Cancel();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A double-click through the window on the current cell: its first press opens the editor, its
+// second lands on the editor, near the first (the platform's own double-click) or farther off
+// within the double-click time (the editor makes it one). The grid hears it once, before the
+// value steps, and the value steps once, wherever on the editor the second press lands.
+TEST(AxisCellEditorEdges, ADoubleClickWhoseFirstPressOpensTheEditorIsHeardAndStepsOnce) {
+  enum Place { kText, kBeside, kImage };
+  struct Case {
+    const char* what;
+    Place place;
+    bool wrapped;
+    bool near;
+    Qt::KeyboardModifiers modifiers;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"over the text", kText, false, true, Qt::NoModifier, "M"},
+      {"over the text with Shift", kText, false, true, Qt::ShiftModifier, "N"},
+      {"over the wrapped text", kText, true, true, Qt::NoModifier, "M"},
+      {"beside the text", kBeside, false, true, Qt::NoModifier, "M"},
+      {"over the image", kImage, false, true, Qt::NoModifier, "M"},
+      {"farther off, over the text", kText, false, false, Qt::NoModifier, "M"},
+      {"farther off, over the text with Shift", kText, false, false, Qt::ShiftModifier, "N"},
+      {"farther off, over the wrapped text", kText, true, false, Qt::NoModifier, "M"},
+      {"farther off, beside the text", kBeside, false, false, Qt::NoModifier, "M"},
+      {"farther off, over the image", kImage, false, false, Qt::NoModifier, "M"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EdgesGrid g;
+    if (k.wrapped) {
+      g.grid.SetDefaultRowHeight(70);
+      g.grid.SetRowHeights(1, 70);
+    }
+    TImageListX images(16, 16);
+    ThreeColours(images);
+    TAxisBarX* state = g.Column("State");
+    state->PickList() = QStringList{"N", "Y", "M"};
+    state->SetImageList(&images);
+    state->SetShowImageAndText(true);
+    state->SetDblClickNextVal(true);
+    state->SetWordWrap(k.wrapped);
+    int heard = 0;
+    QString valueHeard;
+    g.grid.OnDblClick = [&](TCustomGridX*) {
+      ++heard;
+      valueHeard = g.d.items.FieldByName(QStringLiteral("State"))->AsString();
+    };
+    // Where the editor's parts lie, learnt from the editor opened and closed again.
+    TDBAxisGridInplaceEdit* editor = g.Edit(state);
+    ASSERT_TRUE(editor);
+    ASSERT_EQ(editor->WordWrapMode(), k.wrapped);
+    const int textLeft = editor->GetEditRect().left();
+    auto* image = editor->findChild<QWidget*>(QStringLiteral("ImageArea"));
+    ASSERT_TRUE(image && image->isVisible());
+    const QPoint onEditor = k.place == kImage ? image->geometry().center()
+                                              : QPoint(k.place == kText ? textLeft + 3 : textLeft - 2, 8);
+    QWidget* window = g.grid.window();
+    const QPoint second = editor->mapTo(window, onEditor);
+    const QPoint first = k.near ? second : second + QPoint(40, 0);
+    g.grid.HideEditor();
+    g.grid.setFocus();
+    ASSERT_FALSE(editor->isVisible());
+    QWindow* handle = window->windowHandle();
+    ASSERT_TRUE(handle);
+    QTest::mousePress(handle, Qt::LeftButton, k.modifiers, first);
+    QTest::mouseRelease(handle, Qt::LeftButton, k.modifiers, first);
+    ASSERT_TRUE(editor->isVisible());
+    // Qt Test moves its clock past the double-click time on every release: the user is quicker.
+    QTest::lastMouseTimestamp -= QTest::mouseDoubleClickInterval;
+    QTest::mousePress(handle, Qt::LeftButton, k.modifiers, second);
+    QTest::mouseRelease(handle, Qt::LeftButton, k.modifiers, second);
+    EXPECT_EQ(heard, 1);
+    EXPECT_EQ(valueHeard, QStringLiteral("Y"));
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("State"))->AsString(), QString::fromLatin1(k.stored));
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
   }
 }
 
