@@ -725,3 +725,33 @@ TEST(AxisCellEditorEdges, ADoubleClickWhoseFirstPressOpensTheEditorIsHeardAndSte
 
 }  // namespace
 }  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// A double-click on the up-down button of a column that also steps on double-clicks: each of its
+// presses is a press of the button, one step each; the double-click is the button's, not the
+// cell's, so the grid hears none and the column's own step does not come on top.
+TEST(AxisCellEditorEdges, ADoubleClickOnTheUpDownButtonStepsPerPressAndIsNotTheGridsDoubleClick) {
+  for (const bool upper : {true, false}) {
+    SCOPED_TRACE(upper ? "upper half" : "lower half");
+    EdgesGrid g;
+    TAxisBarX* qty = g.Column("Qty");
+    qty->SetButtonStyle(cbsUpDown);
+    qty->SetDblClickNextVal(true);
+    int heard = 0;
+    g.grid.OnDblClick = [&](TCustomGridX*) { ++heard; };
+    TDBAxisGridInplaceEdit* editor = g.Edit(qty);
+    ASSERT_EQ(editor->EditStyle(), esUpDownX);
+    TEditButtonControlX* main = editor->ButtonControl(0);
+    ASSERT_TRUE(main && main->isVisible());
+    const QPoint at(main->width() / 2, upper ? 2 : main->height() - 3);
+    QTest::mouseDClick(g.grid.window()->windowHandle(), Qt::LeftButton, {}, main->mapTo(g.grid.window(), at));
+    EXPECT_EQ(heard, 0);
+    EXPECT_EQ(g.d.items.FieldByName(QStringLiteral("Qty"))->AsInteger(), upper ? 5 : 1);
+    if (g.d.items.State() != dsBrowse) g.d.items.Cancel();
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
