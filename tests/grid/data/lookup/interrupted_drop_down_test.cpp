@@ -18,6 +18,7 @@
 #include "tests/support/event_wait.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QInputMethodEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -234,6 +235,9 @@ TEST(InterruptedDropDown, TheListsRecordsClosedOrFreedWhileItShows) {
     if (c.d.items.State() != dsBrowse) c.d.items.Cancel();
     EXPECT_TRUE(VarEqualsX(c.StoredKey(), CatKey(20, 1)));
     if (loss == kClosed) {
+      // The pointer left over the list's rows would choose the row under it as the list shows
+      // again (a user's pointer is elsewhere).
+      QCursor::setPos(QApplication::primaryScreen()->geometry().bottomRight());
       own->Open();
       TPopupDataGridX* again = c.Open();
       ASSERT_TRUE(again);
