@@ -411,6 +411,10 @@ class TCustomGridX : public QAbstractScrollArea {
   std::function<void(TCustomGridX* grid)> OnClick;
   std::function<void(TCustomGridX* grid)> OnDblClick;
   std::function<void(TCustomGridX* grid)> OnExit;
+  // A wheel notch, before the grid's own move; a handler that sets handled keeps it. (The data
+  // grid turns its wheel itself, with a pair of its own.)
+  std::function<void(TCustomGridX* grid, bool& handled)> OnMouseWheelDown;
+  std::function<void(TCustomGridX* grid, bool& handled)> OnMouseWheelUp;
 
   // Scroll-bar actions arrive here: a QAbstractSlider action on one bar.
   void ScrollBarAction(int bar, int action);

@@ -711,12 +711,17 @@ void TCustomGridX::DoMouseWheelUp() {
 
 void TCustomGridX::wheelEvent(QWheelEvent* event) {
   event->accept();
-  // A fast turn brings several notches at once; a notch's move runs the descendant's handlers,
-  // which may free the grid: the notches after it go nowhere.
+  // A fast turn brings several notches at once; a notch's handler, or its move running the
+  // descendant's handlers, may free the grid: the notches after it go nowhere.
   const QPointer<TCustomGridX> alive(this);
   GuardedCall([&] {
     wheelNotches_.Turn(event->angleDelta().y(), [this, &alive](bool up) {
-      if (alive) up ? DoMouseWheelUp() : DoMouseWheelDown();
+      if (!alive) return;
+      // A copy: the handler may free the grid, and its member with it, while it runs.
+      const auto handler = up ? OnMouseWheelUp : OnMouseWheelDown;
+      bool handled = false;
+      if (handler) handler(this, handled);
+      if (alive && !handled) up ? DoMouseWheelUp() : DoMouseWheelDown();
     });
   });
 }

@@ -251,3 +251,57 @@ TEST(GridWheelOverUnfinishedMask, AReportThatFreesTheGridEndsTheTurn) {
 }
 
 }  // namespace wheelmask
+
+namespace wheelmask {
+
+// The grid's wheel handlers come first: one that keeps the notch leaves the row, the editor and
+// its unfinished text alone and nothing is told; one that lets it go leaves the notch to the grid,
+// held to the mask; one that frees the grid ends the turn there.
+TEST(GridWheelOverUnfinishedMask, TheWheelHandlersComeFirst) {
+  const struct {
+    const char* what;
+    int direction;  // positive is up
+    bool keeps, frees;
+    int toldAfter, rowAfter;
+  } cases[] = {
+      {"a handler keeping a notch down", -1, true, false, 0, 5},
+      {"a handler keeping a notch up", 1, true, false, 0, 5},
+      {"a handler letting a notch down go", -1, false, false, 1, 5},
+      {"a handler letting a notch up go", 1, false, false, 1, 5},
+      {"a handler freeing the grid", -1, false, true, 0, -1},
+  };
+  for (const auto& c : cases) {
+    for (const bool overBar : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (overBar ? " over the bar" : " over the cells"));
+      Fixture f(0);
+      QLineEdit* line = f.OpenUnfinished(5);
+      ASSERT_TRUE(line);
+      int heard = 0;
+      QPointer<QWidget> window = f.window;
+      const auto handler = [&](TCustomGridX* grid, bool& handled) {
+        EXPECT_EQ(grid, f.grid.data());
+        ++heard;
+        handled = c.keeps;
+        if (c.frees) delete window;
+      };
+      (c.direction > 0 ? f.grid->OnMouseWheelUp : f.grid->OnMouseWheelDown) = handler;
+      QWidget* over = overBar ? static_cast<QWidget*>(f.grid->verticalScrollBar()) : f.grid->viewport();
+      Notch(over, c.direction, Qt::NoModifier, 1, 3);
+      QApplication::processEvents();
+      EXPECT_EQ(f.told.size(), c.toldAfter) << f.told.join(u'\n').toStdString();
+      if (c.frees) {
+        EXPECT_TRUE(window.isNull());
+        EXPECT_EQ(heard, 1);
+        continue;
+      }
+      // A kept notch goes on to the next; a refused one ends the turn.
+      EXPECT_EQ(heard, c.keeps ? 3 : 1);
+      EXPECT_EQ(f.grid->Current(), GridCoordX(1, c.rowAfter));
+      ASSERT_TRUE(f.grid->InplaceEditor()->isVisible());
+      EXPECT_EQ(line->displayText(), QStringLiteral("10_"));
+      EXPECT_TRUE(QTest::qWaitFor([&] { return line->hasFocus(); }));
+    }
+  }
+}
+
+}  // namespace wheelmask
