@@ -238,7 +238,7 @@ TEST(GridEditorCombinations, TheFocusComingBackFromAnotherWindow) {
     SCOPED_TRACE(hiddenMeanwhile ? "editor hidden meanwhile" : "editor still shown");
     velmora::grid::testing::EditAboveGrid s;
     auto* grid = new TextGrid;
-    s.layout->replaceWidget(s.grid, grid);
+    delete s.layout->replaceWidget(s.grid, grid);
     delete s.grid;
     s.grid = nullptr;
     grid->SetOptions(kDefaultGridOptions | goEditing);
@@ -446,7 +446,7 @@ TEST(GridEditorCombinations, AChangedCharacterKeepsTheCellsRules) {
     SCOPED_TRACE(c.what);
     ShownGrid s(kDefaultGridOptions | goEditing);
     auto* grid = new MaskedGrid;
-    s.window.layout()->replaceWidget(s.grid, grid);
+    delete s.window.layout()->replaceWidget(s.grid, grid);
     delete s.grid;
     s.grid = grid;
     grid->SetOptions(kDefaultGridOptions | goEditing);
@@ -488,7 +488,7 @@ TEST(GridEditorCombinations, AKeyMovingFromAnIncompleteMaskIsRefusedOnce) {
     SCOPED_TRACE(k.what);
     ShownGrid s(kDefaultGridOptions | goEditing | k.extra);
     auto* grid = new MaskedGrid;
-    s.window.layout()->replaceWidget(s.grid, grid);
+    delete s.window.layout()->replaceWidget(s.grid, grid);
     delete s.grid;
     s.grid = grid;
     grid->SetOptions(kDefaultGridOptions | goEditing | k.extra);
@@ -524,7 +524,7 @@ TEST(GridEditorCombinations, AWheelNotchFromAnIncompleteMaskIsRefusedOnce) {
     SCOPED_TRACE(overBar ? "over the bar" : "over the cells");
     ShownGrid s(kDefaultGridOptions | goEditing);
     auto* grid = new MaskedGrid;
-    s.window.layout()->replaceWidget(s.grid, grid);
+    delete s.window.layout()->replaceWidget(s.grid, grid);
     delete s.grid;
     s.grid = grid;
     grid->SetOptions(kDefaultGridOptions | goEditing);
