@@ -1156,6 +1156,9 @@ class TCustomDBGridX : public TCustomDBAxisGridX, public ItemGridParts {
   std::optional<QString> paintError_;
   THeadTreeNode headTree_;
   std::vector<THeadTreeNode*> headLeaves_;
+  // A column's leaf while its title shows levels: none in row panel mode, whose cells show
+  // whole captions (the tree stays built for the exports).
+  THeadTreeNode* TitleLeafOf(int columnIndex) const;
   void BuildHeadTree();
   void CalcFooterRowHeights();
   void DrawTitleBands(QPainter& canvas, THeadTreeNode* leaf, const QRect& leafRect, int cellTop);

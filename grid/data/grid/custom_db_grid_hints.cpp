@@ -65,7 +65,7 @@ bool TCustomDBGridX::CalcTitleHint(TColumnX* column, const QRect& paintedCell, c
       alignment == taCenter ? 0 : ((optionsX_ & dghFixed3D) && TitleFillStyle() != cfstThemedX ? 2 : 3);
   QRect area = cell.adjusted(0, 0, -rightMargin, 0);
   const int index = column->Index();
-  THeadTreeNode* leaf = index < int(headLeaves_.size()) ? headLeaves_[size_t(index)] : nullptr;
+  THeadTreeNode* leaf = TitleLeafOf(index);
   if (leaf) {
     // Multi-level titles: only the leaf's own part of the title tells its text.
     area.setTop(TitleLeafRect(index, cell).top());

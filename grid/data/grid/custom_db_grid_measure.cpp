@@ -47,8 +47,9 @@ int TCustomDBGridX::TitleWidthOf(TColumnX* column) {
     if (!title.ShowImageAndText()) return width;
   }
   const int index = column->Index();
-  const bool multiLevel = index < int(headLeaves_.size()) && headLeaves_[size_t(index)];
-  const QString caption = multiLevel ? headLeaves_[size_t(index)]->NodeText : title.Caption();
+  const THeadTreeNode* leaf = TitleLeafOf(index);
+  const bool multiLevel = leaf != nullptr;
+  const QString caption = multiLevel ? leaf->NodeText : title.Caption();
   const QFont& titleFont = title.Font().Font;
   const QFontMetrics metrics(titleFont);
   if (title.Orientation() == tohVertical) return width + metrics.height();

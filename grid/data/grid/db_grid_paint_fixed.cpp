@@ -78,7 +78,7 @@ void TCustomDBGridX::DrawTitleCell(int col, int row, const TCellTypeX& type, TGr
   // In row panel mode the current cell's title stands out a little under visual styles.
   if (column && rowPanel_->Active() && StyleServicesEnabledX() && type.AreaCol == GetSelectedIndex())
     background = MixColorsPercentX(background, clBlack, 10);
-  THeadTreeNode* leaf = column && type.AreaCol < int(headLeaves_.size()) ? headLeaves_[size_t(type.AreaCol)] : nullptr;
+  THeadTreeNode* leaf = column ? TitleLeafOf(type.AreaCol) : nullptr;
   // The leaf takes the bottom of the title; its bands stand above it.
   QRect leafRect = TitleLeafRect(type.AreaCol, rect);
   if (leaf && leaf->ParentNode != &headTree_) DrawTitleBands(canvas, leaf, leafRect, rect.top());
@@ -237,9 +237,13 @@ void TCustomDBGridX::DrawTitleImageStrip(QPainter& canvas, const TColumnTitleX& 
 
 // ---- multi-level titles -----------------------------------------------------------------------------------------
 
+THeadTreeNode* TCustomDBGridX::TitleLeafOf(int columnIndex) const {
+  if (rowPanel_->Active() || columnIndex < 0 || columnIndex >= int(headLeaves_.size())) return nullptr;
+  return headLeaves_[size_t(columnIndex)];
+}
+
 QRect TCustomDBGridX::TitleLeafRect(int columnIndex, const QRect& cell) const {
-  const THeadTreeNode* leaf =
-      columnIndex >= 0 && columnIndex < int(headLeaves_.size()) ? headLeaves_[size_t(columnIndex)] : nullptr;
+  const THeadTreeNode* leaf = TitleLeafOf(columnIndex);
   if (!leaf || leaf->ParentNode == &headTree_) return cell;
   QRect r = cell;
   r.setTop(std::max(cell.top(), BottomOf(cell) - leaf->NodeHeight));

@@ -130,6 +130,36 @@ TEST_F(RowPanelTitlesTest, TitleTipsFollowThePanelCellUnderTheMouse) {
   EXPECT_TRUE(hint.Text.isEmpty()) << hint.Text.toStdString();
 }
 
+// Multi-level titles are off while the row panel shows: the panel's titles paint whole captions,
+// as a grid with titles of several lines paints them, no band covers the title above a cell on
+// the second line, and a cut caption's tip shows it whole.
+TEST_F(RowPanelTitlesTest, MultiLevelTitlesStayOffInThePanel) {
+  ClassicLook classic;
+  grid.STFilter().SetVisible(false);
+  const QString name = QStringLiteral("商品信息很长很长很长|名称™");
+  grid.GetColumn(1)->Title().SetCaption(name);
+  grid.GetColumn(2)->Title().SetCaption(QStringLiteral("商品信息很长很长很长|价格"));
+  grid.GetColumn(1)->Title().SetToolTips(true);
+  const auto titles = [this] {
+    QApplication::processEvents();
+    return grid.viewport()->grab().toImage().copy(TitleCell(0) | TitleCell(1) | TitleCell(2) | TitleCell(3));
+  };
+  grid.TitleParams().SetRowLines(1);
+  const QImage severalLines = titles();
+  grid.TitleParams().SetRowLines(0);
+  grid.TitleParams().SetMultiTitle(true);
+  const QImage levels = titles();
+  ASSERT_EQ(levels.size(), severalLines.size());
+  int differing = 0;
+  for (int y = 0; y < levels.height(); ++y)
+    for (int x = 0; x < levels.width(); ++x) differing += levels.pixel(x, y) != severalLines.pixel(x, y);
+  EXPECT_EQ(differing, 0);
+  TCustomDBGridX::HintX hint;
+  const QRect cell = TitleCell(1);
+  ASSERT_TRUE(grid.CalcHint(QPoint(cell.left() + 4, cell.top() + 3), hint));
+  EXPECT_EQ(hint.Text, name);
+}
+
 // A row panel title click cycles the marker without asking the centre whether the column can
 // be sorted (the grid's own titles ask and refuse).
 TEST_F(RowPanelTitlesTest, ATitleClickMarksTheColumnWithoutTheSortableQuestion) {
