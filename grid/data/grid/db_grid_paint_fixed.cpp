@@ -141,7 +141,6 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     const QRect button = TitleFilterButtonRect(leafRect);
     if (rtl) content.setLeft(std::max(content.left(), RightOf(button)));
     else content.setRight(std::min(content.right(), button.left() - 1));
-    DrawTitleFilterButton(canvas, column, leafRect, state, press);
   }
   // The marks stand at the title's trailing edge: right to left they take the mirrored place, as
   // the filter button does; the press still moves them right and down.
@@ -149,10 +148,6 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     return (rtl ? QRect(content.left() + RightOf(content) - RightOf(r), r.top(), r.width(), r.height()) : r)
         .translated(press, press);
   };
-  const TSTFilterExpressionX& filter = column->STFilter().Expression();
-  if (stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX && filter.DataKind != fdkNoneX &&
-      filter.FirstOperator != fopNoneX)
-    DrawFilterMark(canvas, trailing(QRect(RightOf(content) - 6, content.top(), 6, 6)), selected);
   canvas.setFont(font.Font);
   canvas.setPen(Resolve(font.Color));
   TColumnTitleX& title = column->Title();
@@ -221,6 +216,13 @@ void TCustomDBGridX::DrawTitleCellData(TColumnX* column, const QRect& leafRect, 
     canvas.drawText(trailing(QRect(RightOf(content) - indexWidth - 2, content.top(), indexWidth + 1, content.height())),
                     Qt::AlignVCenter | Qt::AlignLeft, indexText);
   }
+  // The button and the mark go over the content: a picture wider than a narrow title leaves
+  // them whole.
+  if (ts.ShowFilterButton) DrawTitleFilterButton(canvas, column, leafRect, state, press);
+  const TSTFilterExpressionX& filter = column->STFilter().Expression();
+  if (stFilter_->Visible() && stFilter_->Location() == stflInTitleFilterX && filter.DataKind != fdkNoneX &&
+      filter.FirstOperator != fopNoneX)
+    DrawFilterMark(canvas, trailing(QRect(RightOf(content) - 6, content.top(), 6, 6)), selected);
 }
 
 void TCustomDBGridX::DrawTitleImageStrip(QPainter& canvas, const TColumnTitleX& title, QRect& textRect, int press) {

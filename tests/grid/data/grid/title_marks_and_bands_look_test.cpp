@@ -11,6 +11,7 @@
 #include "grid/data/grid/head_tree.h"
 #include "grid/data/grid/st_column_filter.h"
 #include "grid/data/tools/st_grid_filter.h"
+#include "grid/base/tools/image_list.h"
 
 #include <QImage>
 
@@ -161,6 +162,47 @@ TEST(TitleBandsLook, RightToLeftStandOverTheirColumnsAsLeftToRight) {
   }
   ASSERT_GT(std::count_if(profile[0].begin(), profile[0].end(), [](int n) { return n > 0; }), 3);
   EXPECT_EQ(profile[1], profile[0]);
+}
+
+// A title too narrow for its picture beside its filter button: the picture stands under the
+// button and the filter mark, which are drawn over the title's content, in either reading order.
+TEST(TitleMarksCrowded, TheFilterButtonAndMarkStandOverThePicture) {
+  ClassicLook classic;
+  const QColor magenta(255, 0, 255);
+  for (const bool rtl : {false, true}) {
+    SCOPED_TRACE(rtl ? "right to left" : "left to right");
+    GridDb d(5);
+    RecordingGrid grid;
+    if (rtl) grid.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(grid, d.source, 500, 200);
+    d.items.Open();
+    TImageListX images{12, 12};
+    QPixmap picture(12, 12);
+    picture.fill(magenta);
+    images.Add(picture);
+    grid.SetTitleImages(&images);
+    TColumnX* name = grid.GetFieldColumns(QStringLiteral("Name"));
+    name->Title().SetCaption(QStringLiteral("商品™"));
+    name->Title().SetImageIndex(0);
+    name->Title().SetShowImageAndText(true);
+    grid.STFilter().SetVisible(true);
+    grid.STFilter().SetLocation(stflInTitleFilterX);
+    grid.STFilter().SetFilterButtonDrawTime(fbdtAlwaysX);
+    name->STFilter().SetExpressionText(QStringLiteral("item 1"));
+    name->SetWidth(25);
+    MovePointer(grid.viewport(), grid.CellRect(grid.IndicatorOffset() + 2, grid.TitleOffset() + 2).center());
+    QApplication::processEvents();
+    const QRect cell = grid.CellRect(grid.IndicatorOffset() + name->Index(), 0);
+    const QImage image = grid.viewport()->grab().toImage();
+    ASSERT_GT(PixelsOf(image, cell, magenta), 0) << "the picture is drawn";
+    const QRect button = grid.TitleFilterButtonRect(cell);
+    ASSERT_FALSE(button.isEmpty());
+    EXPECT_EQ(PixelsOf(image, button, magenta), 0);
+    // The mark's six pixels wide top row, at the content's trailing corner beside the button.
+    const QColor mark = grid.Resolve(MixColorsPercentX(grid.GridLineParams().GetActualDarkColor(), clBlack, 30));
+    const QRect markRow(rtl ? RightOf(button) : button.left() - 6, cell.top(), 6, 6);
+    EXPECT_GE(PixelsOf(image, markRow, mark), 6);
+  }
 }
 
 }  // namespace
