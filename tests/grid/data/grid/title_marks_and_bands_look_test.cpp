@@ -205,5 +205,62 @@ TEST(TitleMarksCrowded, TheFilterButtonAndMarkStandOverThePicture) {
   }
 }
 
+// Three levels over a frozen column and a hidden one: right to left each band's caption stands
+// in its columns' span where it stands left to right, and a grid turned right to left while shown
+// paints its titles as one made so.
+TEST(TitleBandsLook, ThreeLevelsOverFrozenAndHiddenColumnsMirror) {
+  ClassicLook classic;
+  struct Shot {
+    QImage titles;
+    QRect goods, item;  // the bands' rows over their shown columns
+  };
+  Shot shots[3];
+  for (const int mode : {0, 1, 2}) {
+    SCOPED_TRACE(mode);
+    GridDb d(5);
+    d.items.Open();
+    RecordingGrid grid;
+    if (mode == 1) grid.setLayoutDirection(Qt::RightToLeft);
+    ShowGrid(grid, d.source, 600, 200);
+    grid.TitleParams().SetMultiTitle(true);
+    grid.TitleParams().SetVertLines(true);
+    grid.TitleParams().SetHorzLines(true);
+    const char* captions[] = {"商品|Item|Id", "商品|Item|Name™", "商品|Price", "商品|Qty"};
+    const int widths[] = {70, 90, 80, 110};
+    for (int c = 0; c < 4; ++c) {
+      grid.GetColumn(c)->Title().SetCaption(QString::fromUtf8(captions[c]));
+      grid.GetColumn(c)->SetWidth(widths[c]);
+    }
+    grid.GetColumn(2)->SetVisible(false);
+    grid.SetFrozenCols(1);
+    QApplication::processEvents();
+    if (mode == 2) {
+      grid.setLayoutDirection(Qt::RightToLeft);
+      QApplication::processEvents();
+    }
+    const THeadTreeNode& goods = *grid.HeadTree().Children[0];
+    ASSERT_EQ(goods.NodeText, QStringLiteral("商品"));
+    ASSERT_EQ(goods.Children[0]->NodeText, QStringLiteral("Item"));
+    const auto cell = [&](int c) { return grid.CellRect(grid.IndicatorOffset() + c, 0); };
+    const QRect all = cell(0) | cell(1) | cell(3), pair = cell(0) | cell(1);
+    Shot& s = shots[mode];
+    s.titles = grid.viewport()->grab().toImage().copy(0, 0, grid.viewport()->width(), BottomOf(all));
+    s.goods = QRect(all.left(), all.top(), all.width(), goods.NodeHeight);
+    s.item = QRect(pair.left(), s.goods.bottom() + 1, pair.width(), goods.Children[0]->NodeHeight);
+  }
+  for (const auto band : {&Shot::goods, &Shot::item}) {
+    const QRect ltr = shots[0].*band, rtl = shots[1].*band;
+    const QRect inkLtr = DarkInk(shots[0].titles, ltr), inkRtl = DarkInk(shots[1].titles, rtl);
+    ASSERT_FALSE(inkLtr.isEmpty());
+    EXPECT_EQ(inkRtl, inkLtr) << "the caption's place in its band: left to right at " << inkLtr.x() << ","
+                              << inkLtr.y() << " " << inkLtr.width() << "x" << inkLtr.height() << ", right to left at "
+                              << inkRtl.x() << "," << inkRtl.y() << " " << inkRtl.width() << "x" << inkRtl.height();
+  }
+  int differing = 0;
+  for (int y = 0; y < shots[1].titles.height(); ++y)
+    for (int x = 0; x < shots[1].titles.width(); ++x) differing += shots[1].titles.pixel(x, y) != shots[2].titles.pixel(x, y);
+  EXPECT_EQ(differing, 0) << "turned right to left while shown";
+}
+
 }  // namespace
 }  // namespace velmora::grid
