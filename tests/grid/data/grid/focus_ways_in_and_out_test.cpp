@@ -9,6 +9,7 @@
 #include "grid/base/grid/inplace_edit.h"
 #include "grid/base/tools/error_reporter.h"
 #include "grid/base/tools/keyboard_context_menu.h"
+#include "grid/base/tools/popup_menu.h"
 #include "grid/data/grid/db_grid_inplace_edit.h"
 #include "grid/data/tools/st_grid_filter.h"
 #include "tests/support/window_system.h"
@@ -1124,6 +1125,247 @@ TEST(GridFocusWays, GoingIntoTheFilterRowWithAnIncompleteMaskIsRefusedOnce) {
       EXPECT_EQ(w.d.F("Qty")->AsString(), QStringLiteral("42"));
     }
     EXPECT_EQ(w.grid->GetSelectedField(), w.d.F("Qty"));
+  }
+}
+
+}  // namespace
+}  // namespace velmora::grid
+
+namespace velmora::grid {
+namespace {
+
+// The grid holds the focus with no editor open. Every way out to another control of its window
+// tells the leave handler once; ways that keep the focus in the grid, its editor or its own menu,
+// or only lend it to another window for a while, tell nothing. Back in by a click and out by Tab,
+// it is told once more: nothing is left over from the first way.
+TEST(GridFocusWays, EveryWayOutWithNoEditorOpenIsToldOnce) {
+  enum class Way {
+    Tab, ShiftTab, Click, Mnemonic, OtherWindowBackToGrid, ClickWhileAnotherWindow, MenuClosed, EditorOpened,
+    Hidden, Disabled
+  };
+  const struct {
+    const char* name;
+    Way way;
+    int told;  // by the way itself, before the Tab that follows when the grid kept the focus
+  } ways[] = {
+      {"Tab", Way::Tab, 1},
+      {"Shift+Tab", Way::ShiftTab, 1},
+      {"a click on another control", Way::Click, 1},
+      {"the mnemonic of another control", Way::Mnemonic, 1},
+      {"another window, then back to the grid", Way::OtherWindowBackToGrid, 0},
+      {"another window, then a click on another control", Way::ClickWhileAnotherWindow, 1},
+      {"the grid's menu opened and closed", Way::MenuClosed, 0},
+      {"the grid's editor opened by F2", Way::EditorOpened, 0},
+      {"the grid hidden", Way::Hidden, 1},
+      {"the grid disabled", Way::Disabled, 1},
+  };
+  InstallKeyboardContextMenus(QCoreApplication::instance());
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    TPopupMenuX columnMenu;
+    columnMenu.addAction(QStringLiteral("Item"));
+    LabelledGridWindow w;
+    w.grid->GetColumn(1)->SetPopupMenu(&columnMenu);
+    auto* afterLabel = new QLabel(QStringLiteral("&After"));
+    afterLabel->setBuddy(w.after);
+    w.window.layout()->addWidget(afterLabel);
+    int exits = 0;
+    w.grid->OnExit = [&exits](TCustomGridX*) { ++exits; };
+    ASSERT_TRUE(w.Show());
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 1));
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    ASSERT_FALSE(w.grid->IsEditorVisible());
+    QLineEdit other;
+    other.move(w.window.geometry().topRight() + QPoint(40, 0));
+    switch (way.way) {
+      case Way::Tab: QTest::keyClick(w.grid, Qt::Key_Tab); break;
+      case Way::ShiftTab: QTest::keyClick(w.grid, Qt::Key_Backtab, Qt::ShiftModifier); break;
+      case Way::Click: QTest::mouseClick(w.after, Qt::LeftButton); break;
+      case Way::Mnemonic: QTest::keyClick(w.grid, Qt::Key_A, Qt::AltModifier); break;
+      case Way::OtherWindowBackToGrid:
+      case Way::ClickWhileAnotherWindow:
+        ASSERT_TRUE(ShowActive(&other));
+        ASSERT_TRUE(FocusInsideIs(*w.grid, false));
+        if (way.way == Way::ClickWhileAnotherWindow) QTest::mouseClick(w.after, Qt::LeftButton);
+        other.hide();
+        ASSERT_TRUE(ShowActive(&w.window));
+        break;
+      case Way::MenuClosed: {
+        PressMenuKey(w.grid);
+        QMenu* menu = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+          return menu && menu->isVisible();
+        }));
+        QTest::keyClick(menu, Qt::Key_Escape);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }));
+        // Offscreen the window loses the activation to no window once the menu closes.
+        ASSERT_TRUE(ShowActive(&w.window));
+        break;
+      }
+      case Way::EditorOpened:
+        QTest::keyClick(w.grid, Qt::Key_F2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.grid->IsEditorVisible(); }));
+        break;
+      case Way::Hidden: w.grid->hide(); break;
+      case Way::Disabled: w.grid->setEnabled(false); break;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(exits, way.told);
+    if (way.way == Way::Hidden) w.grid->show();
+    if (way.way == Way::Disabled) w.grid->setEnabled(true);
+    if (way.told == 0) {
+      // Still in the grid: the next leaving is told once.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() && w.grid->IsFocusInside(); }));
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return w.after->hasFocus(); }));
+      QApplication::processEvents();
+      EXPECT_EQ(exits, 1);
+    }
+    ASSERT_TRUE(FocusInsideIs(*w.grid, false));
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 2));
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    QTest::keyClick(w.grid, Qt::Key_Tab);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.after->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 2);
+  }
+}
+
+// A leave handler told on coming back from another window, with no editor open, that frees the
+// grid or shows a box: nothing touches the freed grid afterwards, and the box's own focus
+// changes tell nothing more.
+TEST(GridFocusWays, ALeaveHandlerToldAfterAnotherWindowFreesTheGridOrShowsABox) {
+  for (const bool frees : {true, false}) {
+    SCOPED_TRACE(frees ? "frees the grid" : "shows a box");
+    LabelledGridWindow w;
+    QPointer<RecordingGrid> grid(w.grid);
+    int exits = 0;
+    w.grid->OnExit = [&, frees](TCustomGridX* g) {
+      ++exits;
+      if (frees) {
+        delete g;
+        return;
+      }
+      QWidget box(&w.window, Qt::Dialog);
+      box.setWindowModality(Qt::ApplicationModal);
+      auto* button = new QPushButton(QStringLiteral("OK"), &box);
+      QObject::connect(button, &QPushButton::clicked, &box, &QWidget::close);
+      box.show();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return button->isVisible() && QApplication::activeWindow() == &box; }));
+      button->setFocus();
+      EXPECT_TRUE(QTest::qWaitFor([&] { return button->hasFocus(); }));
+      QTest::keyClick(button, Qt::Key_Space);
+      EXPECT_TRUE(QTest::qWaitFor([&] { return !box.isVisible(); }));
+    };
+    ASSERT_TRUE(w.Show());
+    QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, w.CellCentre(1, 1));
+    ASSERT_TRUE(FocusInsideIs(*w.grid, true));
+    QLineEdit other;
+    other.move(w.window.geometry().topRight() + QPoint(40, 0));
+    ASSERT_TRUE(ShowActive(&other));
+    QTest::mouseClick(w.after, Qt::LeftButton);
+    other.hide();
+    // The handler runs as the window takes the activation back, and its box takes it away again.
+    w.window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return exits > 0; }));
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    if (frees) {
+      EXPECT_TRUE(grid.isNull());
+      continue;
+    }
+    // Offscreen the activation goes to no window once the box closes: taken back by the test.
+    ASSERT_TRUE(ShowActive(w.after));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.after->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(FocusInsideIs(*w.grid, false));
+  }
+}
+
+// The way into the filter row with a value the mask takes, typed or left as it was: the record
+// is posted with it, no error is told and the filter editor takes the focus. A post the dataset
+// refuses is told once and keeps the cell editor with its text and the focus. The program's own
+// call with an incomplete mask fails to it and opens nothing.
+TEST(GridFocusWays, GoingIntoTheFilterRowWithACompleteOrUnchangedValue) {
+  enum class Way { Up, CtrlUp, Press, ProgramCall };
+  const struct {
+    const char* name;
+    Way way;
+  } ways[] = {
+      {"Up on the first record", Way::Up},
+      {"Ctrl+Up", Way::CtrlUp},
+      {"a press on the column's filter cell", Way::Press},
+      {"the program's own call", Way::ProgramCall},
+  };
+  enum class Typed { Complete, Unchanged, RefusedPost, Incomplete };
+  for (const Typed typed : {Typed::Complete, Typed::Unchanged, Typed::RefusedPost, Typed::Incomplete}) {
+    for (const auto& way : ways) {
+      // The incomplete mask by keys and press has its own test.
+      if (typed == Typed::Incomplete && way.way != Way::ProgramCall) continue;
+      SCOPED_TRACE(std::string(way.name) + ", " +
+                   (typed == Typed::Complete    ? "complete"
+                    : typed == Typed::Unchanged ? "unchanged"
+                    : typed == Typed::Incomplete ? "incomplete"
+                                                 : "post refused"));
+      MaskedQuantityWindow w;
+      w.grid->STFilter().SetLocation(stflUnderTitleFilterX);
+      w.grid->STFilter().SetVisible(true);
+      const QString text = typed == Typed::Unchanged    ? QStringLiteral("42")
+                           : typed == Typed::Incomplete ? QStringLiteral("4_")
+                                                        : QStringLiteral("47");
+      Subscription refusal;
+      if (typed == Typed::RefusedPost)
+        refusal = w.d.items.BeforePost.Subscribe([](DataSet&) { throw DataSetError(QStringLiteral("not now")); });
+      TDBGridInplaceEdit* editor = w.OpenQuantity(text);
+      ASSERT_TRUE(editor);
+      ASSERT_EQ(w.d.items.RecNo(), 1);
+      bool failedToCaller = false;
+      switch (way.way) {
+        case Way::Up: QTest::keyClick(editor->LineBody(), Qt::Key_Up); break;
+        case Way::CtrlUp: QTest::keyClick(editor->LineBody(), Qt::Key_Up, Qt::ControlModifier); break;
+        case Way::Press: {
+          const QPoint filterCell =
+              w.grid->CellRect(w.grid->IndicatorOffset() + 3, w.grid->TitleOffset() - 1).center();
+          QTest::mouseClick(w.grid->viewport(), Qt::LeftButton, {}, filterCell);
+          break;
+        }
+        case Way::ProgramCall:
+          try {
+            w.grid->STFilter().ShowFilterEdit(3);
+          } catch (...) {
+            failedToCaller = true;
+          }
+          break;
+      }
+      QWidget* filterEdit = w.grid->STFilter().FilterEditWidget();
+      if (typed == Typed::Complete || typed == Typed::Unchanged) {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+          filterEdit = w.grid->STFilter().FilterEditWidget();
+          return filterEdit && filterEdit->isVisible() && filterEdit->hasFocus();
+        }));
+        QApplication::processEvents();
+        EXPECT_FALSE(failedToCaller);
+        EXPECT_TRUE(w.errors.isEmpty()) << w.errors.join(u'\n').toStdString();
+        EXPECT_EQ(w.d.items.State(), dsBrowse);
+        EXPECT_EQ(w.d.F("Qty")->AsString(), text);
+        continue;
+      }
+      if (way.way == Way::ProgramCall) {
+        EXPECT_TRUE(failedToCaller);
+      } else {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.errors.isEmpty(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(w.errors.size(), 1) << w.errors.join(u'\n').toStdString();
+      }
+      QApplication::processEvents();
+      EXPECT_TRUE(!filterEdit || !filterEdit->isVisible());
+      EXPECT_TRUE(editor->isVisible());
+      EXPECT_TRUE(QTest::qWaitFor([&] { return editor->LineBody()->hasFocus(); }));
+      EXPECT_EQ(editor->LineBody()->displayText(), text);
+      EXPECT_EQ(w.d.items.State(), dsEdit);
+    }
   }
 }
 
