@@ -581,8 +581,11 @@ bool TGridRowPanelX::MouseUp(TMouseButtonX button, int shift, int x, int y) {
     // whether it may change. Group and footer rows hold no record's cell.
     const TGroupDataTreeNodeX* node = grid->GroupNodeOfDataRow(type.AreaRow);
     if (released && released->GetValueDisplayKind() == vkCheckboxX && !released->DblClickNextVal() &&
-        column == selectedColumn_ && (!node || node->NodeType == gntRecord))
+        column == selectedColumn_ && (!node || node->NodeType == gntRecord)) {
+      // The record's edit start or the value's write may free the grid, and this panel with it.
       released->SetNextFieldValue((shift & ssShiftX) ? -1 : 1);
+      if (!alive) return true;
+    }
   }
   pressedColumn_ = pressedRow_ = -1;
   return true;

@@ -13,6 +13,7 @@
 #include "grid/base/tools/keyboard_context_menu.h"
 #include "grid/data/grid/column.h"
 #include "grid/data/grid/db_grid_selection.h"
+#include "grid/data/panels/grid_row_panel.h"
 #include "tests/support/active_window.h"
 #include "tests/support/drag_events.h"
 #include "tests/support/window_system.h"
@@ -501,6 +502,85 @@ TEST(WindowFreedByAKey, SteppingACheckBoxWhoseEditStartFreesTheGridTouchesNothin
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(window.isNull());
     delete window.data();
+  }
+  SetErrorReporter(previous);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A check-box cell's step or emptying written through the column's write handler or a listener of
+// the record's change, which frees the window; and a click on the cell in row panel mode, whose
+// record's edit start frees it too. Nothing of the grid, its panel or its column is reached
+// afterwards; the handler is asked once.
+TEST(WindowFreedByAKey, SteppingACheckBoxWhoseWriteFreesTheGridTouchesNothingOfIt) {
+  enum Way { kSpace, kShiftSpace, kDelete, kClick, kDoubleClick, kPanelClick };
+  enum Strike { kEditStart, kWriteHandler, kChangeListener };
+  const std::pair<Way, const char*> ways[] = {{kSpace, "Space"},         {kShiftSpace, "Shift+Space"},
+                                              {kDelete, "Delete"},       {kClick, "a click"},
+                                              {kDoubleClick, "a double click"}, {kPanelClick, "a click in the row panel"}};
+  const std::pair<Strike, const char*> strikes[] = {
+      {kEditStart, "the edit's start"}, {kWriteHandler, "the write handler"}, {kChangeListener, "a change listener"}};
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&](const QString& message) { errors << message; });
+  for (const auto& [way, wayName] : ways) {
+    for (const auto& [strike, strikeName] : strikes) {
+      // The edit's start in the plain grid is the test above.
+      if (strike == kEditStart && way != kPanelClick) continue;
+      SCOPED_TRACE(testing::Message() << wayName << "; " << strikeName);
+      GridDb d(5);
+      QPointer<QWidget> window;
+      QPointer<RecordingGrid> grid = GridInOwnWindow(window);
+      if (way != kPanelClick) grid->SetOptions(grid->Options() | dgEditing);
+      grid->SetDataSource(&d.source);
+      d.items.Open();
+      TColumnX* qty = grid->GetColumn(3);
+      qty->SetCheckboxes(true);
+      qty->SetDblClickNextVal(way == kDoubleClick);
+      if (way == kPanelClick) {
+        qty->SetInRowLinePos(1);
+        grid->RowPanel().SetActive(true);
+      }
+      ASSERT_TRUE(ShowActive(grid));
+      grid->SetSelectedIndex(3);
+      QApplication::processEvents();
+      const QPoint at = way == kPanelClick
+                            ? grid->RowPanel().PanelOrigin(grid->TitleOffset()) + qty->InRow.DataRect().center()
+                            : grid->CellRect(grid->IndicatorOffset() + 3, grid->TitleOffset()).center();
+      if (way == kDoubleClick) QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+      ASSERT_EQ(d.items.State(), dsBrowse);
+      int asked = 0;
+      const auto strikeNow = [&] {
+        if (asked++ == 0) delete window.data();
+      };
+      if (strike == kWriteHandler) qty->OnUpdateData = [&](TAxisBarX*, QString&, Variant&, bool&, bool&) { strikeNow(); };
+      const Subscription changed = d.source.OnDataChange.Subscribe([&](DataSource&, Field* field) {
+        if (strike == kChangeListener && field && field->FieldName() == QStringLiteral("Qty")) strikeNow();
+      });
+      const Subscription editing = d.items.BeforeEdit.Subscribe([&](DataSet&) {
+        if (strike == kEditStart) strikeNow();
+      });
+      QWidget standIn;
+      if (way == kClick || way == kDoubleClick || way == kPanelClick) {
+        if (way == kDoubleClick) {
+          // The second press, as the platform delivers it.
+          QMouseEvent dbl(QEvent::MouseButtonDblClick, at, grid->viewport()->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(grid->viewport(), &dbl);
+        } else {
+          QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        }
+        QTest::mouseRelease(grid ? grid->viewport() : &standIn, Qt::LeftButton, {}, at);
+      } else {
+        const Qt::Key key = way == kDelete ? Qt::Key_Delete : Qt::Key_Space;
+        const Qt::KeyboardModifiers mods = way == kShiftSpace ? Qt::ShiftModifier : Qt::NoModifier;
+        QTest::keyPress(grid.data(), key, mods);
+        QTest::keyRelease(grid ? static_cast<QWidget*>(grid.data()) : &standIn, key, mods);
+      }
+      QApplication::processEvents();
+      EXPECT_EQ(asked, 1);
+      EXPECT_TRUE(window.isNull());
+      delete window.data();
+      if (d.items.State() != dsBrowse) d.items.Cancel();
+    }
   }
   SetErrorReporter(previous);
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
