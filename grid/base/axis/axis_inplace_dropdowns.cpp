@@ -195,6 +195,8 @@ void TDBAxisGridInplaceEdit::DropDown() {
   if (list == pickListBox_) pickListBox_->SetSizeChanged(false);
   if (dataList) dataList->SetResizedByUser(false);
   listVisible_ = true;
+  droppedFor_ = WeakRef<TAxisBarX>(column);
+  droppedForField_ = column ? column->FieldName() : QString();
   update();
   if (Body()) Body()->setFocus(Qt::OtherFocusReason);
   if (TEditButtonControlX* first = FirstVisibleControl()) first->SetAlwaysDown(true);
@@ -210,6 +212,9 @@ void TDBAxisGridInplaceEdit::CloseUp(bool accept) {
   if (TEditButtonControlX* first = FirstVisibleControl()) first->SetAlwaysDown(false);
   if (LockCloseUp) return;
   TAxisBarX* column = GetColumn();
+  // The list's choice belongs to the cell it was opened for: with its column deleted meanwhile,
+  // another column's cell is under the editor (one made anew for the same field is the same).
+  if (!droppedFor_.Is(column) && (droppedFor_ || !column || column->FieldName() != droppedForField_)) accept = false;
   QWidget* list = activeList_;
   Variant chosen = Variant::Null();
   int pickIndex = -1;

@@ -213,6 +213,10 @@ class TDBAxisGridInplaceEdit : public TInplaceEdit, public IComboEditX {
   int buttonWidth_ = 0;
   QString typedText_;
   bool listDropped_ = false;
+  // The column the open list was dropped down for, and its field's name: a column deleted under
+  // the open list leaves another column's cell under the editor.
+  WeakRef<TAxisBarX> droppedFor_;
+  QString droppedForField_;
   std::vector<ControlLine> controls_;
   TEditStyleX editStyle_ = esSimpleX;
   TEditStyleX columnEditStyle_ = esSimpleX;

@@ -964,5 +964,84 @@ TEST(EditorDropDowns, AStepWhoseWritingFreesTheGridOrColumnEndsSafely) {
   EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
   SetErrorReporter(previous);
 }
+
+// An open list, calendar, calculator or recent-values box whose editor goes while it shows (the
+// grid freed, its window closed) is hidden at once and gone once the events are over. With the
+// cell's column deleted under it, its choice goes into no other column's cell.
+TEST(EditorDropDowns, AnOpenPopupGoesWithItsEditor) {
+  QStringList errors;
+  const ErrorReporter previous = SetErrorReporter([&errors](const QString& message) { errors << message; });
+  enum class Kind { Pick, Calendar, Calculator, Recent };
+  enum class End { GridFreed, WindowClosed, ColumnDeleted };
+  const std::pair<Kind, const char*> kinds[] = {
+      {Kind::Pick, "pick list"}, {Kind::Calendar, "calendar"}, {Kind::Calculator, "calculator"}, {Kind::Recent, "recent values"}};
+  const std::pair<End, const char*> ends[] = {
+      {End::GridFreed, "grid freed"}, {End::WindowClosed, "window closed"}, {End::ColumnDeleted, "column deleted"}};
+  for (const auto& [kind, kindName] : kinds) {
+    for (const auto& [end, endName] : ends) {
+      SCOPED_TRACE(testing::Message() << kindName << "; " << endName);
+      StrikeBench b(kind == Kind::Calendar ? "Made" : kind == Kind::Calculator ? "Price" : kind == Kind::Recent ? "Name" : "State",
+                    Strike::ListenerFreesGrid);
+      if (kind == Kind::Calculator) b.column->SetButtonStyle(cbsDropDown);
+      if (kind == Kind::Pick) b.column->PickList() = QStringList{"Y", "N", "Maybe"};
+      if (kind == Kind::Recent) {
+        b.column->MRUList().SetItems({QStringLiteral("Kettle lid"), QStringLiteral("Kettle base")});
+        b.column->MRUList().SetActive(true);
+      }
+      TDBAxisGridInplaceEdit* editor = b.Edit();
+      ASSERT_TRUE(editor);
+      QPointer<QWidget> popup;
+      if (kind == Kind::Recent) {
+        editor->SelectAll();
+        QTest::keyClicks(editor->Body(), QStringLiteral("Ket"));
+        popup = editor->MRUListBox();
+      } else {
+        QTest::keyClick(editor->Body(), Qt::Key_Down, Qt::AltModifier);
+        popup = editor->ActiveList();
+      }
+      ASSERT_TRUE(popup && popup->isVisible());
+      const QPointer<TDBAxisGridInplaceEdit> editorAlive(editor);
+      if (end == End::GridFreed) {
+        b.grid.reset();
+      } else if (end == End::WindowClosed) {
+        PaintGrid* window = b.grid.release();
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->close();
+      } else {
+        b.grid->Columns().Delete(b.column->Index());
+      }
+      // A freed editor hides its popup at once.
+      if (end != End::ColumnDeleted) {
+        EXPECT_TRUE(!popup || !popup->isVisible());
+      } else {
+        // The keys that would have taken the choice write nothing into the column now under the
+        // editor.
+        const auto values = [&] {
+          QStringList all;
+          for (int i = 0; i < b.d.items.FieldCount(); ++i) all << b.d.items.Fields(i)->AsString();
+          return all;
+        };
+        const QStringList before = values();
+        if (TDBAxisGridInplaceEdit* now = b.grid->AxisEditor(); now && now->isVisible() && now->Body()) {
+          QTest::keyClick(now->Body(), Qt::Key_Down);
+          QTest::keyClick(now->Body(), Qt::Key_Return);
+        }
+        EXPECT_EQ(values(), before);
+      }
+      // Nothing shows it again while the events are handled; a freed editor's popups go.
+      ASSERT_TRUE(QTest::qWaitFor([&] { return end == End::ColumnDeleted ? true : !editorAlive && !popup; }));
+      QApplication::processEvents();
+      if (end != End::ColumnDeleted) {
+        EXPECT_FALSE(popup);
+      }
+      for (QWidget* shown : QApplication::topLevelWidgets())
+        EXPECT_FALSE(shown->isVisible() && shown->windowType() == Qt::Popup) << "a popup still shows";
+      if (b.d.items.State() != dsBrowse) b.d.items.Cancel();
+    }
+  }
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+  SetErrorReporter(previous);
+}
+
 }  // namespace
 }  // namespace velmora::grid
